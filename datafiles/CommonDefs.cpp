@@ -1,0 +1,19 @@
+#include "datafiles/CommonDefs.h"
+
+#include <QDir>
+
+const std::array<QString, 2> ReductionKindNames = {QStringLiteral("Standard"),
+                                                   QStringLiteral("Flipper")};
+
+TSetGlb GlobalSettings;
+
+QString TSetGlb::DefaultDataDirectory() {
+    QString home = QDir::homePath();
+    if (!home.endsWith(u'/'))
+        home += u'/';
+    return home;
+}
+
+std::optional<TDetector> CurrentDetector() {
+    return DetectorAtLocation(GlobalSettings.Location, GlobalSettings.DetectorNumber);
+}

@@ -1,0 +1,111 @@
+#include "TestSupport.h"
+
+#include "datafiles/BlockFileDefs.h"
+#include "datafiles/CommonDefs.h"
+#include "shell/Forms.h"
+#include "shell/Main.h"
+#include "shell/PlaceholderForm.h"
+#include "shell/Start.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class StartUpTest : public TempDirTest {
+protected:
+    void TearDown() override { ShutDown(); }
+
+    // Start-up without waits; the tables are emptied first so the test sees them filled.
+    void Start(QStringList arguments = {}) {
+        DetectorTable = {};
+        LocationTable = {};
+        TStartUpOptions options;
+        options.Arguments = std::move(arguments);
+        options.FirstWaitMs = 0;
+        options.SecondWaitMs = 0;
+        options.FormCreated = [this](QWidget* form) {
+            CreatedNames << form->objectName();
+            if (CreatedNames.size() == 1)
+                TablesFilledAtFirstForm = DetectorTable[DetOKRR9_112].HighY == 111 &&
+                                          LocationTable[LocILL].DefaultDetector == 1;
+        };
+        StartUp(options);
+    }
+
+    QString SplashText(const char* label) const {
+        return StartForm->findChild<QLabel*>(QString::fromLatin1(label))->text();
+    }
+
+    QStringList CreatedNames;
+    bool TablesFilledAtFirstForm = false;
+};
+
+} // namespace
+
+TEST_F(StartUpTest, CreatesTheWindowsInOrderAfterTheTables) {
+    Start();
+    const QStringList expected = {
+        u"MainForm"_s,         u"MessageForm"_s,        u"MessageDetailsForm"_s,
+        u"MessageProgressForm"_s, u"PlotOutForm"_s,     u"TextOutForm"_s,
+        u"AniplotForm"_s,      u"IsoplotForm"_s,        u"AniComFileForm"_s,
+        u"TransComFileForm"_s, u"MergeComFileForm"_s,   u"PolarisForm"_s,
+        u"RadialForm"_s,       u"ListForm"_s,           u"ModifyForm"_s,
+        u"ListmodeForm"_s,     u"ImportForm"_s,         u"ExportForm"_s,
+        u"CalibrationForm"_s,  u"TestForm"_s,           u"IsoplotDataGroupForm"_s,
+        u"AniDataGroupForm"_s, u"TransDataGroupForm"_s, u"DataManForm"_s,
+        u"SearchDataForm"_s,   u"SaveRunExtForm"_s,     u"LoadSaveFileForm"_s,
+        u"LoadExtDataForm"_s};
+    EXPECT_EQ(CreatedNames, expected);
+    EXPECT_EQ(CreatedForms().size(), 28);
+    EXPECT_TRUE(TablesFilledAtFirstForm);
+    EXPECT_EQ(QCoreApplication::applicationName(), u"Tolvane"_s);
+    EXPECT_FALSE(StartForm->isVisible());
+    for (QWidget* form : CreatedForms())
+        EXPECT_FALSE(form->isVisible()) << form->objectName().toStdString();
+}
+
+TEST_F(StartUpTest, SplashWithoutInitializationFile) {
+    Start();
+    EXPECT_EQ(SplashText("ProductLabel1"), u" *   Tolvane   * "_s);
+    EXPECT_EQ(SplashText("ProductLabel2"), u"Data Reduction Program"_s);
+    EXPECT_EQ(SplashText("VersionLabel"), u"Version: 14-Aug-2014"_s);
+    EXPECT_FALSE(SplashText("CopyrightLabel").isEmpty());
+    EXPECT_EQ(SplashText("InitializationFileLabel"), u"No initialization file used."_s);
+    EXPECT_TRUE(StartForm->InitializationFileName.isEmpty());
+
+    MainForm->show();
+    EXPECT_EQ(MainForm->windowTitle(), u" Tolvane - Main program"_s);
+}
+
+TEST_F(StartUpTest, SplashSpeaksTheLanguageOfTheSettings) {
+    GlobalSettings.Language = German;
+    Start();
+    EXPECT_EQ(SplashText("ProductLabel2"), u"Datenreduktions-Programm"_s);
+    EXPECT_EQ(SplashText("InitializationFileLabel"), u"Kein Initialisierungsfile verwendet."_s);
+    MainForm->show();
+    EXPECT_EQ(MainForm->windowTitle(), u" Tolvane - Hauptprogramm"_s);
+}
+
+TEST_F(StartUpTest, MissingInitializationFileIsAnErrorLineAndNoTitleSuffix) {
+    const QString path = PathOf(u"missing/setup.ini"_s);
+    Start({path, u"ignored-second-parameter"_s});
+    EXPECT_EQ(SplashText("InitializationFileLabel"),
+              u"Error in \""_s + path.toUpper() + u"\": "_s);
+    EXPECT_TRUE(StartForm->InitializationFileName.isEmpty());
+    MainForm->show();
+    EXPECT_EQ(MainForm->windowTitle(), u" Tolvane - Main program"_s);
+}
+
+TEST_F(StartUpTest, ClosingTheMainWindowEndsTheMessageLoopWithStatusZero) {
+    Start();
+    MainForm->show();
+    ListForm->show(); // an open tool window does not keep the program alive
+    QTimer::singleShot(0, MainForm, [] { MainForm->close(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
