@@ -2,14 +2,24 @@
 # anything that includes a widget, painter or printer header goes in TOLVANE_GUI_SOURCES.
 
 set(TOLVANE_CORE_SOURCES
+    # toolbox
     toolbox/MyMath.h toolbox/MyMath.cpp
     toolbox/MySystem.h toolbox/MySystem.cpp
+    toolbox/MyStrings.h toolbox/MyStrings.cpp
+    toolbox/MyTime.h toolbox/MyTime.cpp
+    toolbox/Reporting.h toolbox/Reporting.cpp
+    # datafiles
     datafiles/BlockFileDefs.h datafiles/BlockFileDefs.cpp
     datafiles/CommonDefs.h datafiles/CommonDefs.cpp
     datafiles/BlockFile.h datafiles/BlockFile.cpp
 )
 
 set(TOLVANE_GUI_SOURCES
+    # toolbox
+    toolbox/forMessage.h toolbox/forMessage.cpp
+    toolbox/Metafile.h toolbox/Metafile.cpp
+    toolbox/MySystemGraphics.h toolbox/MySystemGraphics.cpp
+    # shell
     shell/Start.h shell/Start.cpp forms/Start.ui
     shell/Main.h shell/Main.cpp
     shell/Forms.h shell/Forms.cpp

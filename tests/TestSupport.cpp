@@ -29,3 +29,33 @@ QString TempDirTest::WriteFile(const QString& name, const QByteArray& content) c
 QString FixturePath(const QString& name) {
     return QStringLiteral(TOLVANE_FIXTURES) + u'/' + name;
 }
+
+TRecordingMessages::TRecordingMessages() : Previous(SetMessageSink(this)) {}
+
+TRecordingMessages::~TRecordingMessages() { SetMessageSink(Previous); }
+
+int TRecordingMessages::ShowMessageBox(const QString& message, const QString& title,
+                                       TMessageButtons buttons, TMessageImage image) {
+    return ShowMessageBoxWithDetails(message, {}, title, buttons, image);
+}
+
+int TRecordingMessages::ShowMessageBoxWithDetails(const QString& message,
+                                                  const QStringList& details, const QString& title,
+                                                  TMessageButtons buttons, TMessageImage image) {
+    Shown.push_back({message, details, title, buttons, image});
+    if (Answers.empty())
+        return ModalResultNo;
+    const int answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+}
+
+TRecordingProgress::TRecordingProgress() : Previous(SetProgressSink(this)) {}
+
+TRecordingProgress::~TRecordingProgress() { SetProgressSink(Previous); }
+
+void TRecordingProgress::ShowProgress(int, int maximum, int, const QString& title) {
+    Maximum = maximum;
+    Steps = 0;
+    Title = title;
+}

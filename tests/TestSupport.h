@@ -26,3 +26,61 @@ protected:
 
 // Path of a file under tests/fixtures.
 QString FixturePath(const QString& name);
+
+#include "toolbox/Reporting.h"
+
+#include <deque>
+#include <vector>
+
+// Records the messages GUI-free code shows and answers questions from a script (No when the
+// script is empty). Installed for its lifetime.
+class TRecordingMessages final : public TMessageSink {
+public:
+    struct TShown {
+        QString Message;
+        QStringList Details;
+        QString Title;
+        TMessageButtons Buttons;
+        TMessageImage Image;
+    };
+
+    TRecordingMessages();
+    ~TRecordingMessages() override;
+
+    int ShowMessageBox(const QString& message, const QString& title, TMessageButtons buttons,
+                       TMessageImage image) override;
+    int ShowMessageBoxWithDetails(const QString& message, const QStringList& details,
+                                  const QString& title, TMessageButtons buttons,
+                                  TMessageImage image) override;
+    TLanguage MessageLanguage() const override { return Language; }
+
+    TLanguage Language = English;
+    std::deque<int> Answers;
+    std::vector<TShown> Shown;
+
+private:
+    TMessageSink* Previous;
+};
+
+// Records progress calls; ProgressAborted answers AbortAfterSteps once that many steps were made.
+class TRecordingProgress final : public TProgressSink {
+public:
+    TRecordingProgress();
+    ~TRecordingProgress() override;
+
+    void ShowProgress(int minimum, int maximum, int step, const QString& title) override;
+    void StepProgress() override { ++Steps; }
+    bool ProgressAborted() const override { return AbortAfterSteps >= 0 && Steps >= AbortAfterSteps; }
+    void FinishProgress(const QString& text) override { Finished << text; }
+    void CloseProgress() override { ++Closed; }
+
+    int Maximum = 0;
+    int Steps = 0;
+    int Closed = 0;
+    int AbortAfterSteps = -1;
+    QString Title;
+    QStringList Finished;
+
+private:
+    TProgressSink* Previous;
+};
