@@ -16,7 +16,7 @@ set(TOLVANE_CORE_SOURCES
 
 set(TOLVANE_GUI_SOURCES
     # toolbox
-    toolbox/forMessage.h toolbox/forMessage.cpp
+    toolbox/forMessage.h toolbox/forMessage.cpp forms/forMessage.ui
     toolbox/Metafile.h toolbox/Metafile.cpp
     toolbox/MySystemGraphics.h toolbox/MySystemGraphics.cpp
     # shell

@@ -1,12 +1,10 @@
 #include "shell/Forms.h"
 
+#include "datafiles/CommonDefs.h"
 #include "shell/Main.h"
 #include "shell/PlaceholderForm.h"
 
 TMainForm* MainForm = nullptr;
-TPlaceholderForm* MessageForm = nullptr;
-TPlaceholderForm* MessageDetailsForm = nullptr;
-TPlaceholderForm* MessageProgressForm = nullptr;
 TPlaceholderForm* PlotOutForm = nullptr;
 TPlaceholderForm* TextOutForm = nullptr;
 TPlaceholderForm* AniplotForm = nullptr;
@@ -36,17 +34,26 @@ namespace {
 
 QList<QWidget*> Created;
 
+struct TMessageRow {
+    TMessageForm** Variable;
+    const char* Name;
+};
+
+// The message windows follow MainForm.
+const TMessageRow MessageRows[] = {
+    {&MessageForm, "MessageForm"},
+    {&MessageDetailsForm, "MessageDetailsForm"},
+    {&MessageProgressForm, "MessageProgressForm"},
+};
+
 struct TPlaceholderRow {
     TPlaceholderForm** Variable;
     const char* Name;
     const char* Role;
 };
 
-// Windows after MainForm, in creation order.
+// Windows after the message windows, in creation order.
 const TPlaceholderRow PlaceholderRows[] = {
-    {&MessageForm, "MessageForm", "Message"},
-    {&MessageDetailsForm, "MessageDetailsForm", "Message"},
-    {&MessageProgressForm, "MessageProgressForm", "Progress"},
     {&PlotOutForm, "PlotOutForm", "Chart output"},
     {&TextOutForm, "TextOutForm", "Text output"},
     {&AniplotForm, "AniplotForm", "2-D viewer"},
@@ -85,23 +92,43 @@ void CreateForms(const std::function<void(QWidget*)>& formCreated) {
     Created.clear();
     MainForm = new TMainForm();
     Register(MainForm, formCreated);
+    for (const TMessageRow& row : MessageRows) {
+        *row.Variable = new TMessageForm(QString::fromLatin1(row.Name));
+        (*row.Variable)->UpdateLanguage(GlobalSettings.Language);
+        Register(*row.Variable, formCreated);
+    }
+    // Windows created from here on may already report through the message windows.
+    InstallMessageSinks();
     for (const TPlaceholderRow& row : PlaceholderRows) {
-        *row.Variable = new TPlaceholderForm(QString::fromLatin1(row.Name),
-                                             QStringLiteral(" Tolvane - ") +
-                                                 QString::fromLatin1(row.Role));
+        *row.Variable =
+            new TPlaceholderForm(QString::fromLatin1(row.Name),
+                                 QStringLiteral(" Tolvane - ") + QString::fromLatin1(row.Role));
         Register(*row.Variable, formCreated);
     }
 }
 
-const QList<QWidget*>& CreatedForms() { return Created; }
+const QList<QWidget*>& CreatedForms() {
+    return Created;
+}
 
-void DestroyForms() {
-    // Later windows may refer to earlier ones (never the other way round), so they go first.
-    for (auto it = PlaceholderRows + std::size(PlaceholderRows); it != PlaceholderRows;) {
+namespace {
+
+template <typename Row, std::size_t Count>
+void DestroyInReverse(const Row (&rows)[Count]) {
+    for (auto it = rows + Count; it != rows;) {
         --it;
         delete *it->Variable;
         *it->Variable = nullptr;
     }
+}
+
+} // namespace
+
+void DestroyForms() {
+    UninstallMessageSinks();
+    // Later windows may refer to earlier ones (never the other way round), so they go first.
+    DestroyInReverse(PlaceholderRows);
+    DestroyInReverse(MessageRows);
     delete MainForm;
     MainForm = nullptr;
     Created.clear();

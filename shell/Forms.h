@@ -3,18 +3,16 @@
 // The program's windows, each created once at start-up in a fixed order and hidden, never
 // destroyed, when closed.
 
+#include "toolbox/forMessage.h"
+
 #include <QList>
 #include <QWidget>
-
 #include <functional>
 
 class TMainForm;
 class TPlaceholderForm;
 
 extern TMainForm* MainForm;
-extern TPlaceholderForm* MessageForm;
-extern TPlaceholderForm* MessageDetailsForm;
-extern TPlaceholderForm* MessageProgressForm;
 extern TPlaceholderForm* PlotOutForm;
 extern TPlaceholderForm* TextOutForm;
 extern TPlaceholderForm* AniplotForm;
@@ -42,9 +40,11 @@ extern TPlaceholderForm* LoadExtDataForm;
 
 // Creates the 28 windows, MainForm first; formCreated (may be empty) sees each one as it is
 // made. A window's constructor may run before later windows exist and must test for them.
+// Messages and progress reach the message windows from the moment these exist.
 void CreateForms(const std::function<void(QWidget*)>& formCreated);
 
 // The windows in creation order.
 const QList<QWidget*>& CreatedForms();
 
+// Also takes the message windows out of the message and progress routines.
 void DestroyForms();

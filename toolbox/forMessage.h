@@ -1,1 +1,85 @@
 #pragma once
+
+// The program's own message, question and progress window. Three instances live for the whole
+// run: MessageForm (plain modal message), MessageDetailsForm (modal message with a list of
+// detail lines) and MessageProgressForm (non-modal progress of long operations). GUI-free code
+// reaches them through the routines of toolbox/Reporting.h once InstallMessageSinks has run.
+
+#include "toolbox/MySystem.h"
+#include "toolbox/Reporting.h"
+
+#include <QDialog>
+#include <QRect>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Ui {
+class TMessageForm;
+}
+
+class TMessageForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TMessageForm(const QString& formName, QWidget* parent = nullptr);
+    ~TMessageForm() override;
+
+    // Lays this instance out for one message; which parts show depends on which of the three
+    // instances AForm is. ATitle UseOldWindowTitle keeps the title of the previous message.
+    void DesignForm(TMessageForm* AForm, const QString& AMessage, const QString& ATitle,
+                    TMessageButtons AButtons, TMessageImage AImage, int AWidth);
+    void UpdateLanguage(TLanguage ALanguage);
+
+public slots:
+    void OKBitBtnOnClick();
+    void AbortBitBtnOnClick();
+
+    // Escape and the window system's close request: a question is answered No, anything else
+    // stays open until its button is pressed.
+    void reject() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class TMessageWindows;
+
+    void arrangeControls();
+    void centreOnScreen();
+    int showModalMessage();
+    const QString& imageText(TMessageImage image) const;
+
+    std::unique_ptr<Ui::TMessageForm> ui;
+    TLanguage Language = English;
+    QString WindowTitle;
+    QString DoneText;
+    QString ErrorText;
+    QString InfoText;
+    QString QuestionText;
+    QString WaitText;
+    QString WarningText;
+    bool Aborted = false;
+    int ProgressStep = 1; // the progress bar's advance per step
+    // The controls that follow the window's width, with their design geometry.
+    int DesignClientWidth = 0;
+    std::vector<std::pair<QWidget*, QRect>> StretchedControls;
+};
+
+extern TMessageForm* MessageForm;
+extern TMessageForm* MessageDetailsForm;
+extern TMessageForm* MessageProgressForm;
+
+// Routes the messages, progress and busy cursor of toolbox/Reporting.h to the three windows and
+// the application's override cursor; the three instances must exist. Uninstalling puts back the
+// silent defaults and drops a busy cursor still shown.
+void InstallMessageSinks();
+void UninstallMessageSinks();
+
+// For window tests: while a hook is set, a modal message is laid out and shown as usual, then
+// handed to the hook instead of running its own event loop. The hook inspects the window and
+// presses a button (or types Escape); the message returns that button's result, or 0 when the
+// hook left the window open (it is then hidden). Returns the previous hook.
+using TMessageTestHook = std::function<void(TMessageForm&)>;
+TMessageTestHook SetMessageTestHook(TMessageTestHook hook);
