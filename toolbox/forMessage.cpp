@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScreen>
+
 #include <algorithm>
 #include <utility>
 

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QRect>
+
 #include <functional>
 #include <memory>
 #include <utility>

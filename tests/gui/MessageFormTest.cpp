@@ -8,7 +8,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+
 #include <gtest/gtest.h>
+
 #include <vector>
 
 using namespace Qt::StringLiterals;
