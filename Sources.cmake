@@ -12,6 +12,8 @@ set(TOLVANE_CORE_SOURCES
     datafiles/BlockFileDefs.h datafiles/BlockFileDefs.cpp
     datafiles/CommonDefs.h datafiles/CommonDefs.cpp
     datafiles/BlockFile.h datafiles/BlockFile.cpp
+    datafiles/ValueFormat.h datafiles/ValueFormat.cpp
+    datafiles/Common.h datafiles/Common.cpp
 )
 
 set(TOLVANE_GUI_SOURCES
@@ -19,6 +21,7 @@ set(TOLVANE_GUI_SOURCES
     toolbox/forMessage.h toolbox/forMessage.cpp forms/forMessage.ui
     toolbox/Metafile.h toolbox/Metafile.cpp
     toolbox/MySystemGraphics.h toolbox/MySystemGraphics.cpp
+    toolbox/MyInterface.h toolbox/MyInterface.cpp
     # shell
     shell/Start.h shell/Start.cpp forms/Start.ui
     shell/Main.h shell/Main.cpp

@@ -5,6 +5,9 @@
 const std::array<QString, 2> ReductionKindNames = {QStringLiteral("Standard"),
                                                    QStringLiteral("Flipper")};
 
+const std::array<TItem, 5> NormalizerItems = {CounterMoni1, CounterMoni2, CounterMoni3,
+                                               CounterTime, NoItem};
+
 TSetGlb GlobalSettings;
 
 QString TSetGlb::DefaultDataDirectory() {

@@ -20,6 +20,9 @@ enum TNormalizer : std::uint8_t {
     NoNormalizer
 };
 
+// The counter item that holds each normalizer in raw data files.
+extern const std::array<TItem, 5> NormalizerItems;
+
 // ReadFast reads a block file up to its "%Counts" block line only; ReadFull reads it whole.
 enum TReadMode : std::uint8_t { ReadFast, ReadFull };
 
