@@ -1,12 +1,16 @@
 #pragma once
 
-// Result codes, languages and the trilingual message table shared by every unit.
+// Result codes, languages and the trilingual message table shared by every unit; the text and
+// byte files, file-system helpers and event pump through which every unit reaches the disk.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // The user-interface language. Values are stored in settings, so the order is fixed.
 enum TLanguage : std::uint8_t { English, German, Spanish };
@@ -23,72 +27,72 @@ inline const QString& LanguageTextOf(const TLanguageText& text, TLanguage langua
 // Outcome of every routine that can fail. The numbers matter: stored nowhere, but other
 // units rely on ranges (the block-file check results are the contiguous codes 20 to 30).
 enum TResultCode : std::uint8_t {
-    ResultOK, // 0
-    ResultNotOK, // 1
-    ResultUndefinedError, // 2
-    ResultCantCreateFileName, // 3
-    ResultFileExists, // 4
-    ResultFileNotFound, // 5
-    ResultCantOpenReadFile, // 6
-    ResultCantOpenAppendFile, // 7
-    ResultCantReadFile, // 8
-    ResultCantCreateFile, // 9
-    ResultCantWriteFile, // 10
-    ResultWriteProtected, // 11
-    ResultDiskFull, // 12
-    ResultCantCloseFile, // 13
-    ResultCantRenameFile, // 14
-    ResultCantCopyFile, // 15
-    ResultCantDeleteFile, // 16
-    ResultErrorInTemporaryFile, // 17
-    ResultEndOfFileFound, // 18
+    ResultOK,                     // 0
+    ResultNotOK,                  // 1
+    ResultUndefinedError,         // 2
+    ResultCantCreateFileName,     // 3
+    ResultFileExists,             // 4
+    ResultFileNotFound,           // 5
+    ResultCantOpenReadFile,       // 6
+    ResultCantOpenAppendFile,     // 7
+    ResultCantReadFile,           // 8
+    ResultCantCreateFile,         // 9
+    ResultCantWriteFile,          // 10
+    ResultWriteProtected,         // 11
+    ResultDiskFull,               // 12
+    ResultCantCloseFile,          // 13
+    ResultCantRenameFile,         // 14
+    ResultCantCopyFile,           // 15
+    ResultCantDeleteFile,         // 16
+    ResultErrorInTemporaryFile,   // 17
+    ResultEndOfFileFound,         // 18
     ResultFileActionNotCompleted, // 19
-    ResultFileNotData, // 20
-    ResultFileNotDataPurpose, // 21
-    ResultFileNotMask, // 22
-    ResultFileNotMaskPurpose, // 23
-    ResultFileNotCommand, // 24
-    ResultFileNotCommandPurpose, // 25
-    ResultFileNotPreset, // 26
-    ResultFileNotPresetPurpose, // 27
-    ResultFileNotInitialization, // 28
-    ResultFileWrongDetectorSize, // 29
-    ResultFileErrorInContent, // 30
-    ResultNoSubBlocks, // 31
-    ResultNoNextSubBlock, // 32
-    ResultErrorInSubBlock, // 33
-    ResultCantPrint, // 34
-    ResultNoSerialPort, // 35
-    ResultCantOpenPort, // 36
-    ResultNoReply, // 37
-    ResultCheckSumError, // 38
-    ResultInvalidFunction, // 39
-    ResultInvalidDataAddress, // 40
-    ResultInvalidDataValue, // 41
-    ResultDeviceFailure, // 42
-    ResultDeviceNotInitialized, // 43
-    ResultNotAllowed, // 44
-    ResultDirectoryNotFound, // 45
-    ResultWrongFileType, // 46
-    ResultWrongFileSize, // 47
-    ResultNoTimeInformation, // 48
-    ResultNotSelection, // 49
-    ResultNotFloatNumber, // 50
-    ResultNotIntegerNumber, // 51
-    ResultNotMinLessThanMax, // 52
-    ResultNotMinLessThanMaxAxis, // 53
-    ResultNotAllowedOnLogAxis, // 54
-    ResultOutOfRange, // 55
-    ResultConfirmed, // 56
-    ResultIncremented, // 57
-    ResultShortened, // 58
-    ResultNoMore, // 59
-    ResultErrorInBlock, // 60
-    ResultMinimum, // 61
-    ResultMaximum, // 62
-    ResultNotFound, // 63
-    ResultNotCommon, // 64
-    ResultMismatch, // 65
+    ResultFileNotData,            // 20
+    ResultFileNotDataPurpose,     // 21
+    ResultFileNotMask,            // 22
+    ResultFileNotMaskPurpose,     // 23
+    ResultFileNotCommand,         // 24
+    ResultFileNotCommandPurpose,  // 25
+    ResultFileNotPreset,          // 26
+    ResultFileNotPresetPurpose,   // 27
+    ResultFileNotInitialization,  // 28
+    ResultFileWrongDetectorSize,  // 29
+    ResultFileErrorInContent,     // 30
+    ResultNoSubBlocks,            // 31
+    ResultNoNextSubBlock,         // 32
+    ResultErrorInSubBlock,        // 33
+    ResultCantPrint,              // 34
+    ResultNoSerialPort,           // 35
+    ResultCantOpenPort,           // 36
+    ResultNoReply,                // 37
+    ResultCheckSumError,          // 38
+    ResultInvalidFunction,        // 39
+    ResultInvalidDataAddress,     // 40
+    ResultInvalidDataValue,       // 41
+    ResultDeviceFailure,          // 42
+    ResultDeviceNotInitialized,   // 43
+    ResultNotAllowed,             // 44
+    ResultDirectoryNotFound,      // 45
+    ResultWrongFileType,          // 46
+    ResultWrongFileSize,          // 47
+    ResultNoTimeInformation,      // 48
+    ResultNotSelection,           // 49
+    ResultNotFloatNumber,         // 50
+    ResultNotIntegerNumber,       // 51
+    ResultNotMinLessThanMax,      // 52
+    ResultNotMinLessThanMaxAxis,  // 53
+    ResultNotAllowedOnLogAxis,    // 54
+    ResultOutOfRange,             // 55
+    ResultConfirmed,              // 56
+    ResultIncremented,            // 57
+    ResultShortened,              // 58
+    ResultNoMore,                 // 59
+    ResultErrorInBlock,           // 60
+    ResultMinimum,                // 61
+    ResultMaximum,                // 62
+    ResultNotFound,               // 63
+    ResultNotCommon,              // 64
+    ResultMismatch,               // 65
 };
 
 inline constexpr int ResultCodeCount = static_cast<int>(ResultMismatch) + 1;
@@ -123,3 +127,192 @@ enum TOutputDestination : std::uint8_t {
     OutputDestinationSave,
     OutputDestinationClipboard
 };
+
+// ---------------------------------------------------------------------------------------------
+// Files and the file system. Every failure comes back as a result code whose class is taken
+// from the operating system's error number: a missing file, a full disk, a write-protected disk
+// or file, or anything else.
+
+// Lists the names (without folder) of the entries of a directory that match a wildcard mask
+// such as "D*.*" ('*', '?' and [...] as in QDir name filters, letter case ignored): files and
+// folders, hidden ones included, "." and ".." never. ListFiles empties the list first and keeps
+// the order of the file system; ListFilesSorted appends and then sorts the whole list, letter
+// case ignored, duplicates kept. Both return the list's count; a missing directory adds nothing.
+int ListFiles(QStringList& strings, const QString& directory, const QString& mask);
+int ListFilesSorted(QStringList& strings, const QString& directory, const QString& mask);
+
+// Takes the next line off the front of text read from a file: the bytes up to a line feed, or
+// up to the end when there is none, without the line feed and a carriage return before it.
+// Returns false when the text is empty.
+bool TakeTextLine(std::string_view& text, std::string_view& line);
+
+// The result each class of failure gives in one routine.
+struct TFileErrorResults {
+    TResultCode NotFound;
+    TResultCode DiskFull;
+    TResultCode WriteProtected;
+    TResultCode Other;
+};
+
+class TTextFile;
+class TUntypedFile;
+
+// An open file of the operating system with its read and write buffers; closed (without
+// reporting) when destroyed. The open and close routines below fill and empty it.
+class TFileHandle {
+public:
+    TFileHandle() = default;
+    ~TFileHandle();
+    TFileHandle(TFileHandle&& other) noexcept;
+    TFileHandle& operator=(TFileHandle&& other) noexcept;
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+
+    bool IsOpen() const { return Handle >= 0; }
+    // The name the file was opened with.
+    const QString& FileName() const { return Name; }
+    // The error number of the last failed operation, 0 when none failed.
+    int ErrorNumber() const { return LastError; }
+
+    // Everything from the current position to the end of the file, in one piece.
+    // ResultCantReadFile when the system fails to read.
+    TResultCode ReadAll(QByteArray& bytes);
+
+protected:
+    TResultCode OpenFile(const QString& name, int flags, const TFileErrorResults& results);
+    // Writes what is buffered and closes; the first failure is mapped by the table.
+    TResultCode CloseFile(const TFileErrorResults& results);
+    // The bytes up to the next line feed (without it) or up to the end of the file; terminated
+    // tells which. The view is valid until the next read. ResultEndOfFileFound at the end.
+    TResultCode TakeLine(std::string_view& line, bool& terminated);
+    // Writes all bytes or fails; a write that makes no progress counts as a full disk.
+    bool WriteBytes(const char* data, std::size_t size);
+    bool FlushWriteBuffer();
+    // Reads up to size bytes, the buffered ones first; fewer only at the end of the file.
+    bool ReadBytes(char* data, std::size_t size, std::size_t& done);
+    // Adds bytes from the file behind the buffered ones; false on a read failure.
+    bool FillReadBuffer();
+
+    int Handle = -1;
+    QString Name;
+    int LastError = 0;
+    bool WriteFailed = false;
+    std::vector<char> ReadBuffer;
+    std::size_t ReadBegin = 0;
+    std::size_t ReadEnd = 0;
+    bool ReadFinished = false;
+    std::string WriteBuffer;
+
+private:
+    friend TResultCode OpenTextFileForWrite(TTextFile& file, const QString& name);
+    friend TResultCode OpenTextFileForRead(TTextFile& file, const QString& name);
+    friend TResultCode OpenTextFileForAppend(TTextFile& file, const QString& name);
+    friend TResultCode CloseTextFile(TTextFile& file);
+    friend TResultCode OpenUntypedFileForWrite(TUntypedFile& file, const QString& name);
+    friend TResultCode OpenUntypedFileForRead(TUntypedFile& file, const QString& name);
+    friend TResultCode CloseUntypedFile(TUntypedFile& file);
+    friend TResultCode ReadUntypedFileLine(TUntypedFile& file, QString& line);
+
+    // One read of the system into data + done, at most size bytes; done grows by what came.
+    bool ReadFromFile(char* data, std::size_t size, std::size_t& done);
+    // Forgets the open file and its buffers (the name and the last error stay).
+    void Reset();
+};
+
+// A text file: 8-bit Latin-1 characters; lines are written with CR LF and read with CR LF or
+// LF. Reading and writing are buffered.
+class TTextFile : public TFileHandle {
+public:
+    // The next line; ResultEndOfFileFound when there is none, ResultCantReadFile when the system
+    // fails to read. Read a file as: while ((result = file.ReadLine(line)) == ResultOK) ...
+    TResultCode ReadLine(QString& line);
+    // The same without a copy: the view holds the line's bytes until the next read.
+    TResultCode ReadLineView(std::string_view& line);
+    // True when no line is left (or the file cannot be read further).
+    bool AtEnd();
+
+    // Characters outside Latin-1 are written as "?". A failure of the system to take the
+    // bytes gives ResultDiskFull, ResultWriteProtected or ResultCantWriteFile; as the writes
+    // are buffered it may come with a later write or with CloseTextFile.
+    TResultCode Write(const QString& text);
+    TResultCode WriteLine(const QString& line = QString());
+
+private:
+    TResultCode Append(const QString& text, bool endLine);
+};
+
+// An untyped (byte) file.
+class TUntypedFile : public TFileHandle {
+public:
+    // Reads up to count bytes; done is the number read, fewer than count only at the end of
+    // the file. ResultCantReadFile when the system fails to read.
+    TResultCode Read(void* data, std::int64_t count, std::int64_t& done);
+    // Writes all count bytes or gives ResultDiskFull, ResultWriteProtected or
+    // ResultCantWriteFile.
+    TResultCode Write(const void* data, std::int64_t count);
+};
+
+// Creates (or empties) a text file for writing: ResultDiskFull, ResultWriteProtected or
+// ResultCantCreateFile on failure.
+TResultCode OpenTextFileForWrite(TTextFile& file, const QString& name);
+// Opens a text file for reading: ResultFileNotFound or ResultCantOpenReadFile on failure.
+TResultCode OpenTextFileForRead(TTextFile& file, const QString& name);
+// Opens an existing text file for writing at its end: ResultFileNotFound, ResultWriteProtected
+// or ResultCantOpenAppendFile on failure.
+TResultCode OpenTextFileForAppend(TTextFile& file, const QString& name);
+// Writes what is buffered and closes: ResultDiskFull, ResultWriteProtected or
+// ResultCantCloseFile on failure. A file that is not open gives ResultOK.
+TResultCode CloseTextFile(TTextFile& file);
+// Opens the first name that can be opened, in list order (the work directory's name before the
+// read directory's); the result is that of the last attempt.
+TResultCode OpenTextFilesForRead(TTextFile& file, const QStringList& names);
+
+TResultCode OpenUntypedFileForWrite(TUntypedFile& file, const QString& name);
+TResultCode OpenUntypedFileForRead(TUntypedFile& file, const QString& name);
+TResultCode CloseUntypedFile(TUntypedFile& file);
+TResultCode OpenUntypedFilesForRead(TUntypedFile& file, const QStringList& names);
+
+// Reads a line of Latin-1 text from a byte file, as in the text head of a binary file: carriage
+// returns are dropped and a line feed ends the line (ResultOK). At the end of the file before a
+// line feed the result is ResultCantReadFile with the characters read so far. Reading bytes
+// afterwards goes on right behind the line feed.
+TResultCode ReadUntypedFileLine(TUntypedFile& file, QString& line);
+
+// The lines of a text file (the list is left as it was when the file cannot be read:
+// ResultCantReadFile).
+TResultCode LoadStringsFromFile(QStringList& strings, const QString& name);
+// Writes the lines, each followed by CR LF, replacing the file. A file that cannot be created
+// gives ResultCantWriteFile; a failed write ResultDiskFull or ResultCantWriteFile.
+TResultCode SaveStringsToFile(const QStringList& strings, const QString& name);
+
+// What a copy or move does with a destination that exists already.
+enum TCopyMode : std::uint8_t { CopyModeReplace, CopyModeKeep };
+
+// Copies a file byte for byte. No source: ResultFileNotFound. An existing destination is
+// deleted first (CopyModeReplace; ResultCantDeleteFile when it cannot be) or kept
+// (CopyModeKeep: ResultFileExists, nothing copied). A disk that fills up gives ResultDiskFull,
+// any other failure while copying ResultCantCopyFile (also a copy of a file onto itself);
+// failures to open give the open routines' results. A failed copy leaves no destination. A mode
+// outside the enumeration gives ResultNotAllowed and does nothing.
+TResultCode CopyFileChecked(const QString& source, const QString& destination, TCopyMode mode);
+// Tries CopyFileChecked with each source in turn until one succeeds; the result is that of the
+// last attempt.
+TResultCode CopyFiles(const QStringList& sources, const QString& destination, TCopyMode mode);
+// Moves a file to a new name, also into another folder or onto another file system. No
+// source: ResultFileNotFound; an existing destination as for CopyFileChecked; a failed move
+// ResultCantRenameFile (ResultDiskFull when a move across file systems runs out of space).
+TResultCode MoveFileChecked(const QString& source, const QString& destination, TCopyMode mode);
+// ResultOK, or ResultCantDeleteFile when the file is not there or cannot be deleted.
+TResultCode DeleteFileChecked(const QString& name);
+// Writes the sources one after the other into the destination, which is created anew. A missing
+// source gives ResultFileNotFound before anything is written; a destination that is one of the
+// sources ResultCantCreateFile. A failure while joining leaves no destination.
+TResultCode ConcatenateFiles(const QStringList& sources, const QString& destination);
+
+// Waits until a file of the name exists (another program writes it), testing after each sleep
+// of the given seconds. Gives up with ResultFileActionNotCompleted once the time-out has passed.
+TResultCode WaitForFile(const QString& name, double seconds, double timeoutSeconds = 60.0);
+
+// Lets the application handle all pending events once (repaints, a click on a progress
+// window's abort button), then returns.
+void ProcessWindowMessages();

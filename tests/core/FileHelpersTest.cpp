@@ -1,0 +1,628 @@
+#include "TestSupport.h"
+#include "toolbox/MySystem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+bool Exists(const QString& path) {
+    return QFileInfo::exists(path);
+}
+
+// Bytes of every value, so a copy that drops or changes a byte (CR, LF, 0) is seen.
+QByteArray BinaryBytes(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131 + 7) & 0xFF);
+    return bytes;
+}
+
+QStringList Sorted(QStringList names) {
+    names.sort();
+    return names;
+}
+
+// A tmpfs of its own over a folder, so that a test sees a real full or read-only disk. Only
+// root may mount; elsewhere Mounted stays false and the test is skipped.
+class TScratchFileSystem {
+public:
+    TScratchFileSystem(const QString& folder, const char* options) : Folder(folder) {
+        QDir().mkpath(folder);
+        Mounted = ::geteuid() == 0 && ::mount("tolvane-test", QFile::encodeName(folder).constData(),
+                                              "tmpfs", 0, options) == 0;
+    }
+    ~TScratchFileSystem() {
+        if (Mounted)
+            ::umount2(QFile::encodeName(Folder).constData(), MNT_DETACH);
+    }
+    TScratchFileSystem(const TScratchFileSystem&) = delete;
+    TScratchFileSystem& operator=(const TScratchFileSystem&) = delete;
+
+    bool MakeReadOnly() {
+        return ::mount(nullptr, QFile::encodeName(Folder).constData(), nullptr,
+                       MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+    QString Folder;
+    bool Mounted = false;
+};
+
+class FileHelpers : public TempDirTest {
+protected:
+    QString MakeFolder(const QString& name) const {
+        QDir().mkpath(PathOf(name));
+        return PathOf(name);
+    }
+};
+
+} // namespace
+
+TEST_F(FileHelpers, ListFilesMatchesTheMaskWithOrWithoutTrailingDelimiter) {
+    const QString folder = MakeFolder(u"data"_s);
+    for (const QString& name :
+         {u"D0000001.001"_s, u"d0000002.001"_s, u"Dnodot"_s, u"x.001"_s, u".hidden"_s})
+        WriteFile(u"data/"_s + name, "x");
+    MakeFolder(u"data/Dfolder.dir"_s);
+
+    struct Row {
+        QString Mask;
+        QStringList Expected;
+    };
+    // Letter case is ignored, as data files may come from a system that ignores it.
+    const Row rows[] = {
+        {u"D*.*"_s, {u"D0000001.001"_s, u"Dfolder.dir"_s, u"d0000002.001"_s}},
+        {u"*"_s,
+         {u".hidden"_s, u"D0000001.001"_s, u"Dfolder.dir"_s, u"Dnodot"_s, u"d0000002.001"_s,
+          u"x.001"_s}},
+        {u"Q*"_s, {}},
+    };
+    for (const Row& row : rows) {
+        for (const QString& directory : {folder, folder + u'/'}) {
+            QStringList names{u"stale"_s};
+            EXPECT_EQ(ListFiles(names, directory, row.Mask), row.Expected.size())
+                << row.Mask.toStdString();
+            EXPECT_EQ(Sorted(names), Sorted(row.Expected)) << directory.toStdString();
+        }
+    }
+    QStringList names{u"stale"_s};
+    EXPECT_EQ(ListFiles(names, PathOf(u"missing"_s), u"*"_s), 0);
+    EXPECT_TRUE(names.isEmpty());
+}
+
+TEST_F(FileHelpers, ListFilesSortedJoinsBothDirectoriesIntoOneSortedList) {
+    const QString work = MakeFolder(u"work"_s);
+    const QString read = MakeFolder(u"read"_s);
+    WriteFile(u"work/D0000002.001"_s, "");
+    WriteFile(u"work/d0000001.001"_s, "");
+    WriteFile(u"read/D0000002.001"_s, "");
+    WriteFile(u"read/D0000003.001"_s, "");
+
+    QStringList names;
+    ListFiles(names, work, u"D*.*"_s);
+    EXPECT_EQ(ListFilesSorted(names, read, u"D*.*"_s), 4);
+    const QStringList expected{u"d0000001.001"_s, u"D0000002.001"_s, u"D0000002.001"_s,
+                               u"D0000003.001"_s};
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(FileHelpers, TextFileWritesLatin1LinesEndedByCrLf) {
+    const QString path = PathOf(u"out.txt"_s);
+    TTextFile file;
+    ASSERT_EQ(OpenTextFileForWrite(file, path), ResultOK);
+    EXPECT_EQ(file.WriteLine(u"Type=SANSDRaw"_s), ResultOK);
+    EXPECT_EQ(file.Write(u"Temp"_s), ResultOK);
+    EXPECT_EQ(file.WriteLine(u"=µ25 Ä"_s), ResultOK);
+    EXPECT_EQ(file.WriteLine(), ResultOK);
+    EXPECT_EQ(file.WriteLine(u"π"_s), ResultOK); // outside Latin-1
+    ASSERT_EQ(CloseTextFile(file), ResultOK);
+    EXPECT_FALSE(file.IsOpen());
+    const QByteArray written = "Type=SANSDRaw\r\nTemp=\xB5"
+                               "25 \xC4\r\n\r\n?\r\n";
+    EXPECT_EQ(FileBytes(path), written);
+
+    ASSERT_EQ(OpenTextFileForAppend(file, path), ResultOK);
+    EXPECT_EQ(file.WriteLine(u"end"_s), ResultOK);
+    ASSERT_EQ(CloseTextFile(file), ResultOK);
+    EXPECT_EQ(FileBytes(path), written + "end\r\n");
+
+    // A file that is not open takes no text, and closing it again is no failure.
+    EXPECT_EQ(file.WriteLine(u"lost"_s), ResultCantWriteFile);
+    EXPECT_EQ(CloseTextFile(file), ResultOK);
+}
+
+TEST_F(FileHelpers, TextFileReadsCrLfAndLfLines) {
+    struct Row {
+        QByteArray Content;
+        QStringList Lines;
+    };
+    const Row rows[] = {
+        {"a\r\nb\n\r\n\nlast", {u"a"_s, u"b"_s, u""_s, u""_s, u"last"_s}},
+        {"one\r\n", {u"one"_s}},
+        {"x\ry\r\n\xE9\n", {u"x\ry"_s, u"é"_s}}, // a lone carriage return is text
+        {"", {}},
+    };
+    for (const Row& row : rows) {
+        const QString path = WriteFile(u"in.txt"_s, row.Content);
+        TTextFile file;
+        ASSERT_EQ(OpenTextFileForRead(file, path), ResultOK);
+        QStringList lines;
+        QString line;
+        TResultCode result;
+        while ((result = file.ReadLine(line)) == ResultOK)
+            lines << line;
+        EXPECT_EQ(result, ResultEndOfFileFound);
+        EXPECT_TRUE(file.AtEnd());
+        EXPECT_EQ(lines, row.Lines) << row.Content.toStdString();
+        EXPECT_EQ(CloseTextFile(file), ResultOK);
+    }
+}
+
+TEST_F(FileHelpers, TextFileReadsLinesLongerThanItsBufferAndTheRestAtOnce) {
+    QByteArray content(200000, 'x');
+    content += "\r\n";
+    for (int i = 0; i < 30000; ++i)
+        content += "123 456,789\r\n";
+    content += "tail\n";
+    const QString path = WriteFile(u"big.txt"_s, content);
+
+    TTextFile file;
+    ASSERT_EQ(OpenTextFileForRead(file, path), ResultOK);
+    std::string_view line;
+    ASSERT_EQ(file.ReadLineView(line), ResultOK);
+    EXPECT_EQ(line, std::string(200000, 'x'));
+    int count = 0;
+    while (file.ReadLineView(line) == ResultOK && line == "123 456,789")
+        ++count;
+    EXPECT_EQ(count, 30000);
+    EXPECT_EQ(line, "tail");
+
+    // The rest of a file in one piece, after a line was read.
+    ASSERT_EQ(OpenTextFileForRead(file, path), ResultOK);
+    ASSERT_EQ(file.ReadLineView(line), ResultOK);
+    QByteArray rest;
+    ASSERT_EQ(file.ReadAll(rest), ResultOK);
+    EXPECT_EQ(rest, content.mid(200002));
+    ASSERT_EQ(file.ReadAll(rest), ResultOK);
+    EXPECT_TRUE(rest.isEmpty());
+}
+
+TEST(TakeTextLine, SplitsBytesAsTheFileReaderDoes) {
+    const std::pair<std::string_view, std::vector<std::string_view>> rows[] = {
+        {"a\r\nb\nc", {"a", "b", "c"}},
+        {"\n", {""}},
+        {"x\r", {"x"}},
+        {"", {}},
+    };
+    for (const auto& [text, expected] : rows) {
+        std::string_view rest = text;
+        std::string_view line;
+        std::vector<std::string_view> lines;
+        while (TakeTextLine(rest, line))
+            lines.push_back(line);
+        EXPECT_EQ(lines, expected) << text;
+    }
+}
+
+TEST_F(FileHelpers, OpenFailuresAreClassedByTheSystemError) {
+    const QString plain = WriteFile(u"plain.txt"_s, "x\r\n");
+    const QString folder = MakeFolder(u"folder"_s);
+    const QString missing = PathOf(u"missing.txt"_s);
+    const QString underFile = plain + u"/child.txt"_s; // a file where a folder should be
+    const QString underMissing = PathOf(u"nofolder/new.txt"_s);
+
+    using TOpen = std::function<TResultCode(const QString&)>;
+    TTextFile text;
+    TUntypedFile bytes;
+    const TOpen textRead = [&](const QString& name) { return OpenTextFileForRead(text, name); };
+    const TOpen textAppend = [&](const QString& name) { return OpenTextFileForAppend(text, name); };
+    const TOpen textWrite = [&](const QString& name) { return OpenTextFileForWrite(text, name); };
+    const TOpen bytesRead = [&](const QString& name) {
+        return OpenUntypedFileForRead(bytes, name);
+    };
+    const TOpen bytesWrite = [&](const QString& name) {
+        return OpenUntypedFileForWrite(bytes, name);
+    };
+    struct Row {
+        const char* Case;
+        const TOpen& Open;
+        QString Name;
+        TResultCode Expected;
+    };
+    const Row rows[] = {
+        {"read missing", textRead, missing, ResultFileNotFound},
+        {"read folder", textRead, folder, ResultCantOpenReadFile},
+        {"read under file", textRead, underFile, ResultCantOpenReadFile},
+        {"append missing", textAppend, missing, ResultFileNotFound},
+        {"append folder", textAppend, folder, ResultCantOpenAppendFile},
+        {"write folder", textWrite, folder, ResultCantCreateFile},
+        {"write under file", textWrite, underFile, ResultCantCreateFile},
+        {"write in missing folder", textWrite, underMissing, ResultCantCreateFile},
+        {"bytes read missing", bytesRead, missing, ResultFileNotFound},
+        {"bytes read folder", bytesRead, folder, ResultCantOpenReadFile},
+        {"bytes write folder", bytesWrite, folder, ResultCantCreateFile},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.Open(row.Name), row.Expected) << row.Case;
+        EXPECT_FALSE(text.IsOpen() || bytes.IsOpen()) << row.Case;
+    }
+    EXPECT_FALSE(Exists(missing));
+}
+
+TEST_F(FileHelpers, WriteProtectedPlacesAreReported) {
+    // Root writes through permission bits, so as root the folder is a read-only file system.
+    const QString folder = MakeFolder(u"protected"_s);
+    std::optional<TScratchFileSystem> readOnly;
+    if (::geteuid() == 0) {
+        readOnly.emplace(folder, "size=64k");
+        if (!readOnly->Mounted)
+            GTEST_SKIP() << "running as root without the right to mount a read-only file system";
+    }
+    const QString old = WriteFile(u"protected/old.txt"_s, "old\r\n");
+    if (readOnly)
+        ASSERT_TRUE(readOnly->MakeReadOnly());
+    else
+        ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0444) |
+                      ::chmod(QFile::encodeName(folder).constData(), 0555),
+                  0);
+    const QString source = WriteFile(u"source.txt"_s, "source\r\n");
+    const QString fresh = folder + u"/new.txt"_s;
+
+    TTextFile text;
+    TUntypedFile bytes;
+    struct Row {
+        const char* Case;
+        std::function<TResultCode()> Call;
+        TResultCode Expected;
+    };
+    const Row rows[] = {
+        {"text write", [&] { return OpenTextFileForWrite(text, fresh); }, ResultWriteProtected},
+        {"text rewrite", [&] { return OpenTextFileForWrite(text, old); }, ResultWriteProtected},
+        {"text append", [&] { return OpenTextFileForAppend(text, old); }, ResultWriteProtected},
+        {"bytes write", [&] { return OpenUntypedFileForWrite(bytes, fresh); },
+         ResultWriteProtected},
+        {"copy", [&] { return CopyFileChecked(source, fresh, CopyModeReplace); },
+         ResultWriteProtected},
+        {"join", [&] { return ConcatenateFiles({source}, fresh); }, ResultWriteProtected},
+        {"save strings", [&] { return SaveStringsToFile({u"a"_s}, fresh); }, ResultCantWriteFile},
+        {"delete", [&] { return DeleteFileChecked(old); }, ResultCantDeleteFile},
+        {"move out", [&] { return MoveFileChecked(old, PathOf(u"moved.txt"_s), CopyModeReplace); },
+         ResultCantRenameFile},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.Call(), row.Expected) << row.Case;
+    EXPECT_EQ(FileBytes(old), "old\r\n");
+    EXPECT_FALSE(Exists(fresh));
+    EXPECT_FALSE(Exists(PathOf(u"moved.txt"_s)));
+    if (!readOnly)
+        ::chmod(QFile::encodeName(folder).constData(), 0755); // lets the folder be removed
+}
+
+TEST_F(FileHelpers, FullDeviceGivesDiskFull) {
+    const QString full = u"/dev/full"_s;
+    if (!Exists(full))
+        GTEST_SKIP() << "no /dev/full on this system";
+
+    // Buffered text: the failure comes with the write that fills the buffer, or at the close.
+    TTextFile text;
+    ASSERT_EQ(OpenTextFileForWrite(text, full), ResultOK);
+    EXPECT_EQ(text.WriteLine(u"short"_s), ResultOK);
+    EXPECT_EQ(CloseTextFile(text), ResultDiskFull);
+
+    ASSERT_EQ(OpenTextFileForWrite(text, full), ResultOK);
+    TResultCode result = ResultOK;
+    for (int i = 0; i < 20000 && result == ResultOK; ++i)
+        result = text.WriteLine(u"1.000e+00 2.000e+00 3.000e+00"_s);
+    EXPECT_EQ(result, ResultDiskFull);
+    EXPECT_EQ(text.WriteLine(u"more"_s), ResultDiskFull);
+    EXPECT_EQ(CloseTextFile(text), ResultDiskFull);
+
+    TUntypedFile bytes;
+    ASSERT_EQ(OpenUntypedFileForWrite(bytes, full), ResultOK);
+    EXPECT_EQ(bytes.Write("0123456789", 10), ResultDiskFull);
+    EXPECT_EQ(CloseUntypedFile(bytes), ResultDiskFull); // the file was not written whole
+
+    EXPECT_EQ(SaveStringsToFile({u"a"_s}, full), ResultDiskFull);
+    EXPECT_TRUE(Exists(full));
+}
+
+namespace {
+
+// A 64 KiB disk of its own, filled by any file of a few hundred KiB.
+class FullDisk : public FileHelpers {
+protected:
+    void SetUp() override {
+        FileHelpers::SetUp();
+        Disk.emplace(PathOf(u"small"_s), "size=64k");
+        if (!Disk->Mounted)
+            GTEST_SKIP() << "mounting a small tmpfs needs root and the right to mount";
+    }
+    void TearDown() override { Disk.reset(); }
+
+    QString OnDisk(const QString& name) const { return PathOf(u"small/"_s + name); }
+
+    std::optional<TScratchFileSystem> Disk;
+};
+
+} // namespace
+
+TEST_F(FullDisk, CopyOrJoinThatRunsOutOfSpaceLeavesNoDestination) {
+    const QByteArray big = BinaryBytes(256 * 1024);
+    const QString source = WriteFile(u"big.bin"_s, big);
+
+    EXPECT_EQ(CopyFileChecked(source, OnDisk(u"copy.bin"_s), CopyModeReplace), ResultDiskFull);
+    EXPECT_FALSE(Exists(OnDisk(u"copy.bin"_s)));
+    EXPECT_EQ(ConcatenateFiles({source, source}, OnDisk(u"joined.bin"_s)), ResultDiskFull);
+    EXPECT_FALSE(Exists(OnDisk(u"joined.bin"_s)));
+    EXPECT_EQ(FileBytes(source), big);
+
+    // The space is free again afterwards: a small copy fits.
+    const QString small = WriteFile(u"small.bin"_s, BinaryBytes(1000));
+    EXPECT_EQ(CopyFileChecked(small, OnDisk(u"copy.bin"_s), CopyModeKeep), ResultOK);
+    EXPECT_EQ(FileBytes(OnDisk(u"copy.bin"_s)), BinaryBytes(1000));
+}
+
+TEST_F(FullDisk, MoveOntoAnotherFileSystemCopiesAndRemovesTheSource) {
+    const QString small = WriteFile(u"small.bin"_s, BinaryBytes(1000));
+    EXPECT_EQ(MoveFileChecked(small, OnDisk(u"moved.bin"_s), CopyModeKeep), ResultOK);
+    EXPECT_FALSE(Exists(small));
+    EXPECT_EQ(FileBytes(OnDisk(u"moved.bin"_s)), BinaryBytes(1000));
+
+    const QString big = WriteFile(u"big.bin"_s, BinaryBytes(256 * 1024));
+    EXPECT_EQ(MoveFileChecked(big, OnDisk(u"big.bin"_s), CopyModeKeep), ResultDiskFull);
+    EXPECT_EQ(FileBytes(big), BinaryBytes(256 * 1024));
+    EXPECT_FALSE(Exists(OnDisk(u"big.bin"_s)));
+}
+
+TEST_F(FileHelpers, CopyFileCheckedByMode) {
+    const QByteArray sourceBytes = BinaryBytes(300000); // several copy chunks
+    struct Row {
+        const char* Case;
+        bool SourceExists;
+        enum { NoDestination, OldFile, SameAsSource, FolderWithFile } Destination;
+        TCopyMode Mode;
+        TResultCode Expected;
+        QByteArray DestinationAfter;
+    };
+    const Row rows[] = {
+        {"no source", false, Row::NoDestination, CopyModeReplace, ResultFileNotFound, "<missing>"},
+        {"new", true, Row::NoDestination, CopyModeKeep, ResultOK, sourceBytes},
+        {"keep existing", true, Row::OldFile, CopyModeKeep, ResultFileExists, "old"},
+        {"replace existing", true, Row::OldFile, CopyModeReplace, ResultOK, sourceBytes},
+        {"onto itself", true, Row::SameAsSource, CopyModeReplace, ResultCantCopyFile, sourceBytes},
+        {"folder in the way", true, Row::FolderWithFile, CopyModeReplace, ResultCantDeleteFile,
+         "<missing>"},
+        {"unknown mode", true, Row::OldFile, static_cast<TCopyMode>(7), ResultNotAllowed, "old"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        const QString folder = MakeFolder(QString::number(++n));
+        const QString source = folder + u"/D0000001.001"_s;
+        QString destination = folder + u"/copy.001"_s;
+        if (row.SourceExists)
+            WriteFile(QString::number(n) + u"/D0000001.001"_s, sourceBytes);
+        if (row.Destination == Row::OldFile)
+            WriteFile(QString::number(n) + u"/copy.001"_s, "old");
+        if (row.Destination == Row::SameAsSource)
+            destination = source;
+        if (row.Destination == Row::FolderWithFile) {
+            MakeFolder(QString::number(n) + u"/copy.001"_s);
+            WriteFile(QString::number(n) + u"/copy.001/inside"_s, "x");
+        }
+
+        EXPECT_EQ(CopyFileChecked(source, destination, row.Mode), row.Expected) << row.Case;
+        if (row.Destination != Row::FolderWithFile) {
+            EXPECT_EQ(FileBytes(destination), row.DestinationAfter) << row.Case;
+        }
+        if (row.SourceExists) {
+            EXPECT_EQ(FileBytes(source), sourceBytes) << row.Case;
+        }
+    }
+}
+
+TEST_F(FileHelpers, CopyFilesTakesTheFirstSourceThatCopies) {
+    const QString second = WriteFile(u"read.001"_s, "from the read directory");
+    const QString missing = PathOf(u"work.001"_s);
+    const QString destination = PathOf(u"TempImportFile.z"_s);
+    EXPECT_EQ(CopyFiles({missing, second}, destination, CopyModeReplace), ResultOK);
+    EXPECT_EQ(FileBytes(destination), "from the read directory");
+    EXPECT_EQ(CopyFiles({missing, PathOf(u"also-missing"_s)}, destination, CopyModeReplace),
+              ResultFileNotFound);
+}
+
+TEST_F(FileHelpers, MoveFileCheckedByMode) {
+    const QString source = WriteFile(u"D0000001.001"_s, "new");
+    const QString existing = WriteFile(u"D0000001.001_bak"_s, "old");
+
+    EXPECT_EQ(MoveFileChecked(PathOf(u"missing"_s), existing, CopyModeReplace), ResultFileNotFound);
+    EXPECT_EQ(MoveFileChecked(source, existing, CopyModeKeep), ResultFileExists);
+    EXPECT_EQ(FileBytes(source), "new");
+    EXPECT_EQ(FileBytes(existing), "old");
+    EXPECT_EQ(MoveFileChecked(source, source, CopyModeReplace), ResultCantRenameFile);
+    EXPECT_EQ(FileBytes(source), "new");
+
+    EXPECT_EQ(MoveFileChecked(source, existing, CopyModeReplace), ResultOK);
+    EXPECT_FALSE(Exists(source));
+    EXPECT_EQ(FileBytes(existing), "new");
+
+    const QString other = MakeFolder(u"other"_s) + u"/moved.001"_s;
+    EXPECT_EQ(MoveFileChecked(existing, other, CopyModeKeep), ResultOK);
+    EXPECT_FALSE(Exists(existing));
+    EXPECT_EQ(FileBytes(other), "new");
+
+    EXPECT_EQ(DeleteFileChecked(other), ResultOK);
+    EXPECT_FALSE(Exists(other));
+    EXPECT_EQ(DeleteFileChecked(other), ResultCantDeleteFile);
+}
+
+TEST_F(FileHelpers, ConcatenateFilesJoinsWholeSourcesInOrder) {
+    const QString header = WriteFile(u"preheader.txt"_s, "Type=OKR-R9-Listmode\r\n");
+    const QString events = WriteFile(u"events.mdat"_s, BinaryBytes(100000));
+    const QString empty = WriteFile(u"empty"_s, "");
+    const QString destination = WriteFile(u"M0000001.md2"_s, "older and longer content");
+
+    EXPECT_EQ(ConcatenateFiles({header, events, empty}, destination), ResultOK);
+    EXPECT_EQ(FileBytes(destination), "Type=OKR-R9-Listmode\r\n" + BinaryBytes(100000));
+
+    // A missing source: nothing is created or touched.
+    const QString fresh = PathOf(u"M0000002.md2"_s);
+    EXPECT_EQ(ConcatenateFiles({header, PathOf(u"missing.mdat"_s)}, fresh), ResultFileNotFound);
+    EXPECT_FALSE(Exists(fresh));
+    EXPECT_EQ(ConcatenateFiles({PathOf(u"missing.mdat"_s)}, destination), ResultFileNotFound);
+    EXPECT_EQ(FileBytes(destination), "Type=OKR-R9-Listmode\r\n" + BinaryBytes(100000));
+
+    // Joining a file into itself would empty it first.
+    EXPECT_EQ(ConcatenateFiles({header, events}, events), ResultCantCreateFile);
+    EXPECT_EQ(FileBytes(events), BinaryBytes(100000));
+}
+
+TEST_F(FileHelpers, OpenFilesForReadTakesTheFirstNameThatOpens) {
+    MakeFolder(u"read"_s);
+    const QString inRead = WriteFile(u"read/D0000001.001"_s, "Type=SANSDRaw\r\n");
+    const QString inWork = PathOf(u"D0000001.001"_s);
+    const QString folder = MakeFolder(u"folder"_s);
+
+    TTextFile text;
+    ASSERT_EQ(OpenTextFilesForRead(text, {inWork, inRead}), ResultOK);
+    EXPECT_EQ(text.FileName(), inRead);
+    QString line;
+    EXPECT_EQ(text.ReadLine(line), ResultOK);
+    EXPECT_EQ(line, u"Type=SANSDRaw"_s);
+
+    TUntypedFile bytes;
+    ASSERT_EQ(OpenUntypedFilesForRead(bytes, {inWork, inRead}), ResultOK);
+    EXPECT_EQ(bytes.FileName(), inRead);
+
+    // When no name opens, the result is that of the last one.
+    EXPECT_EQ(OpenTextFilesForRead(text, {folder, inWork}), ResultFileNotFound);
+    EXPECT_EQ(OpenTextFilesForRead(text, {inWork, folder}), ResultCantOpenReadFile);
+    EXPECT_FALSE(text.IsOpen());
+    EXPECT_EQ(OpenUntypedFilesForRead(bytes, {inWork}), ResultFileNotFound);
+}
+
+TEST_F(FileHelpers, ReadUntypedFileLineThenBytesGoOnBehindTheLine) {
+    TUntypedFile file;
+    QString line;
+    ASSERT_EQ(OpenUntypedFileForRead(file, WriteFile(u"ab.bin"_s, "ab\r\nc")), ResultOK);
+    EXPECT_EQ(ReadUntypedFileLine(file, line), ResultOK);
+    EXPECT_EQ(line, u"ab"_s);
+    EXPECT_EQ(ReadUntypedFileLine(file, line), ResultCantReadFile);
+    EXPECT_EQ(line, u"c"_s);
+    EXPECT_EQ(ReadUntypedFileLine(file, line), ResultCantReadFile);
+    EXPECT_EQ(line, u""_s);
+
+    // A text head before binary data: the bytes after the last line are read unchanged.
+    const QByteArray events("\x00\x0A\xFF\x0D\x0A\x41\x00\x80", 8);
+    const QString path = WriteFile(u"head.md2"_s, "Type=OKR\r\r\nEndOfPreHeader\n" + events);
+    ASSERT_EQ(OpenUntypedFileForRead(file, path), ResultOK);
+    EXPECT_EQ(ReadUntypedFileLine(file, line), ResultOK);
+    EXPECT_EQ(line, u"Type=OKR"_s);
+    EXPECT_EQ(ReadUntypedFileLine(file, line), ResultOK);
+    EXPECT_EQ(line, u"EndOfPreHeader"_s);
+    QByteArray read(10, '-');
+    std::int64_t done = -1;
+    EXPECT_EQ(file.Read(read.data(), 10, done), ResultOK);
+    EXPECT_EQ(done, 8);
+    EXPECT_EQ(read.left(8), events);
+    EXPECT_EQ(file.Read(read.data(), 10, done), ResultOK);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(CloseUntypedFile(file), ResultOK);
+}
+
+TEST_F(FileHelpers, StringListsSaveWithCrLfAndLoadBack) {
+    const QString path = PathOf(u"log.txt"_s);
+    const QStringList lines{u"Execution started"_s, u""_s, u"Ä = 3"_s};
+    EXPECT_EQ(SaveStringsToFile(lines, path), ResultOK);
+    EXPECT_EQ(FileBytes(path), "Execution started\r\n\r\n\xC4 = 3\r\n");
+
+    QStringList loaded{u"stale"_s};
+    EXPECT_EQ(LoadStringsFromFile(loaded, path), ResultOK);
+    EXPECT_EQ(loaded, lines);
+
+    EXPECT_EQ(LoadStringsFromFile(loaded, PathOf(u"missing.txt"_s)), ResultCantReadFile);
+    EXPECT_EQ(loaded, lines);
+    EXPECT_EQ(SaveStringsToFile(lines, PathOf(u"nofolder/log.txt"_s)), ResultCantWriteFile);
+}
+
+namespace {
+
+class TCountingBusy final : public TBusySink {
+public:
+    TCountingBusy() : Previous(SetBusySink(this)) {}
+    ~TCountingBusy() override { SetBusySink(Previous); }
+    void BeginBusy() override { ++Begun; }
+    void EndBusy() override { ++Ended; }
+    int Begun = 0;
+    int Ended = 0;
+
+private:
+    TBusySink* Previous;
+};
+
+} // namespace
+
+TEST_F(FileHelpers, BusyCursorIsShownAndRestoredAlsoAfterAFailure) {
+    TCountingBusy busy;
+    QStringList names;
+    const QString missing = PathOf(u"missing"_s);
+    const std::function<void()> calls[] = {
+        [&] { ListFiles(names, missing, u"*"_s); },
+        [&] { ListFilesSorted(names, missing, u"*"_s); },
+        [&] { CopyFileChecked(missing, PathOf(u"copy"_s), CopyModeReplace); },
+        [&] { LoadStringsFromFile(names, missing); },
+        [&] { SaveStringsToFile(names, missing + u"/x"_s); },
+    };
+    int expected = 0;
+    for (const auto& call : calls) {
+        call();
+        ++expected;
+        EXPECT_EQ(busy.Begun, expected);
+        EXPECT_EQ(busy.Ended, expected);
+    }
+}
+
+TEST_F(FileHelpers, WaitForFileSeesAFileAppearAndGivesUpAfterTheTimeOut) {
+    using TClock = std::chrono::steady_clock;
+    const QString name = PathOf(u"TempImportFile"_s);
+    std::thread writer([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        WriteFile(u"TempImportFile"_s, "decompressed");
+    });
+    auto start = TClock::now();
+    EXPECT_EQ(WaitForFile(name, 0.02, 10), ResultOK);
+    writer.join();
+    EXPECT_LT(TClock::now() - start, std::chrono::seconds(5));
+
+    start = TClock::now();
+    EXPECT_EQ(WaitForFile(PathOf(u"never"_s), 0.02, 0.2), ResultFileActionNotCompleted);
+    const auto waited = TClock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    EXPECT_LT(waited, std::chrono::seconds(3));
+}
+
+TEST(ProcessWindowMessages, RunsThePendingEvents) {
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
+    ProcessWindowMessages();
+    EXPECT_TRUE(ran);
+}
