@@ -30,6 +30,7 @@ QString FixturePath(const QString& name);
 #include "toolbox/Reporting.h"
 
 #include <deque>
+#include <ostream>
 #include <vector>
 
 // Records the messages GUI-free code shows and answers questions from a script (No when the
@@ -84,3 +85,8 @@ public:
 private:
     TProgressSink* Previous;
 };
+
+// Result codes print as numbers in test failures, not as raw characters.
+inline void PrintTo(TResultCode code, std::ostream* os) {
+    *os << "TResultCode " << static_cast<int>(code);
+}
