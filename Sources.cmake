@@ -18,6 +18,9 @@ set(TOLVANE_GUI_SOURCES
     # toolbox
     toolbox/forMessage.h toolbox/forMessage.cpp
     toolbox/Metafile.h toolbox/Metafile.cpp
+    toolbox/GdiWriter.h toolbox/GdiWriter.cpp
+    toolbox/EmfWriter.h toolbox/EmfWriter.cpp
+    toolbox/WmfWriter.h toolbox/WmfWriter.cpp
     toolbox/MySystemGraphics.h toolbox/MySystemGraphics.cpp
     # shell
     shell/Start.h shell/Start.cpp forms/Start.ui
