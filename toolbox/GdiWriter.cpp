@@ -123,7 +123,10 @@ std::int32_t Escapement(double clockwiseDegrees) {
 } // namespace
 
 QByteArray TGdiWriter::Write(const TMetafile& metafile) {
-    Begin(std::max(metafile.Width(), 1), std::max(metafile.Height(), 1));
+    // Sizes beyond any real picture are cut, so every header field stays in range.
+    constexpr int largestSize = 1'000'000;
+    Begin(std::clamp(metafile.Width(), 1, largestSize),
+          std::clamp(metafile.Height(), 1, largestSize));
     bool clipped = false;
     for (const TMetafileRecord& record : metafile.Records()) {
         if (const auto* r = std::get_if<TMetafilePolyline>(&record)) {

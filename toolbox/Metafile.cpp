@@ -36,9 +36,14 @@ std::optional<QColor> OpaqueColor(const QColor& color, double opacity) {
 }
 
 QColor BrushColor(const QBrush& brush) {
-    // Gradients are drawn in their first colour: the metafile formats have no gradients.
+    // The metafile formats have no gradients or textures: a gradient fills in its first
+    // colour, a texture in its mean colour.
     if (const QGradient* gradient = brush.gradient(); gradient && !gradient->stops().isEmpty())
         return gradient->stops().first().second;
+    if (brush.style() == Qt::TexturePattern && !brush.textureImage().isNull())
+        return brush.textureImage()
+            .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .pixelColor(0, 0);
     return brush.color();
 }
 

@@ -394,6 +394,7 @@ TEST_F(MetafileTest, FileHeadersFollowTheSize) {
         {400, 300, 3999, 2999, 10582, 4000, 3000, 960},
         {5000, 4000, 49999, 39999, 132291, 30000, 24000, 576}, // six units per pixel fit
         {40000, 10, 399999, 99, 1058332, 32767, 10, 96},       // one unit per pixel, clamped
+        {3000000, 10, 9999999, 99, 26458332, 32767, 10, 96},   // cut to a million pixels
     };
     for (const TCase& c : cases) {
         TMetafile metafile(c.Width, c.Height);
