@@ -293,6 +293,7 @@ bool TGdiWriter::IsSelected(std::uint32_t index) const {
 }
 
 void TGdiWriter::Release(std::uint32_t index) {
+    std::erase(Released, index);
     if (IsSelected(index)) {
         Released.push_back(index);
         return;
@@ -302,8 +303,7 @@ void TGdiWriter::Release(std::uint32_t index) {
 }
 
 void TGdiWriter::DeleteReleased() {
-    std::vector<std::uint32_t> pending;
-    pending.swap(Released);
+    const std::vector<std::uint32_t> pending = Released;
     for (const std::uint32_t index : pending)
         Release(index);
 }
@@ -323,9 +323,8 @@ void TGdiWriter::PopClip() {
     SavedStates.pop_back();
     for (const std::optional<std::uint32_t>& object :
          {dropped.Pen.Object, dropped.Brush.Object, dropped.Font.Object})
-        if (object && !IsSelected(*object) &&
-            std::find(Released.begin(), Released.end(), *object) == Released.end())
-            Released.push_back(*object);
+        if (object)
+            Release(*object);
     DeleteReleased();
 }
 

@@ -179,7 +179,7 @@ private:
 
     std::uint32_t AllocateObject();
     bool IsSelected(std::uint32_t index) const;
-    // Deletes an object, or marks it for deletion once no saved state holds it selected.
+    // Deletes an object no state selects, or keeps it for deletion once none does.
     void Release(std::uint32_t index);
     void DeleteReleased();
 
@@ -193,8 +193,8 @@ private:
 
     void WriteText(const TMetafileText& text);
 
-    std::vector<bool> Used; // by object index
-    std::vector<std::uint32_t> Released;
+    std::vector<bool> Used;              // by object index
+    std::vector<std::uint32_t> Released; // objects to delete once no state selects them
     TDcState State;
     std::vector<TDcState> SavedStates;
 };

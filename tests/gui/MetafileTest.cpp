@@ -322,6 +322,34 @@ TEST_F(MetafileTest, EnhancedMetafileRecordsAreConsistent) {
     EXPECT_NEAR(width / EmfUnitsPerPixel, QFontMetricsF(font).horizontalAdvance(SampleText), 2.0);
 }
 
+TEST_F(MetafileTest, ObjectsOutliveNoClipAndAreDeletedOnce) {
+    // Pens changed inside and outside clips: each clip ends by restoring the saved state,
+    // which selects the pen of before the clip again.
+    TMetafile metafile(200, 200);
+    {
+        QPainter painter(&metafile);
+        const QColor colors[] = {Qt::red, Qt::green, Qt::blue, Qt::black};
+        for (int round = 0; round < 3; ++round) {
+            painter.setPen(colors[round]);
+            painter.drawLine(0, round, 100, round);
+            painter.setClipRect(10 * round, 0, 50, 50);
+            painter.setPen(colors[round + 1]);
+            painter.drawLine(0, 10, 100, 10);
+            painter.setClipping(false);
+            painter.setPen(colors[round]);
+            painter.drawLine(0, 20, 100, 20);
+            painter.setPen(colors[(round + 2) % 4]);
+            painter.drawLine(0, 30, 100, 30);
+            // A clip in which no pen changes.
+            painter.setClipRect(0, 0, 20, 20);
+            painter.drawLine(0, 40, 100, 40);
+            painter.setClipping(false);
+        }
+    }
+    const TEmfWalk walk = WalkEmf(MakeEnhancedMetafile(metafile));
+    EXPECT_TRUE(walk.Faults.empty()) << walk.Faults.join(u"; "_s).toStdString();
+}
+
 TEST_F(MetafileTest, WindowsMetafileRecordsAreConsistent) {
     const QByteArray wmf = MakeWindowsMetafile(SampleMetafile());
     ASSERT_GE(wmf.size(), 22 + 18);
