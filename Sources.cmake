@@ -20,6 +20,9 @@ set(TOLVANE_GUI_SOURCES
     # toolbox
     toolbox/forMessage.h toolbox/forMessage.cpp forms/forMessage.ui
     toolbox/Metafile.h toolbox/Metafile.cpp
+    toolbox/GdiWriter.h toolbox/GdiWriter.cpp
+    toolbox/EmfWriter.h toolbox/EmfWriter.cpp
+    toolbox/WmfWriter.h toolbox/WmfWriter.cpp
     toolbox/MySystemGraphics.h toolbox/MySystemGraphics.cpp
     toolbox/MyInterface.h toolbox/MyInterface.cpp
     # shell
