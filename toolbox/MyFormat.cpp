@@ -196,7 +196,8 @@ bool TFloatFormat::TDecimalDigits::SetQuickly(double magnitude, int shown) {
     const auto& powers = powersOfTen();
     int binaryExponent = 0;
     std::frexp(magnitude, &binaryExponent);
-    // floor((binaryExponent - 1) * log10(2)): the decimal exponent, or one less.
+    // About floor((binaryExponent - 1) * log10(2)): the decimal exponent or one less; where the
+    // estimate is further off, the range test below leaves the value to the exact way.
     int decimalExponent = ((binaryExponent - 1) * 78913) >> 18;
     const double lowest = powers[static_cast<std::size_t>(300 + shown - 1)];
     const double beyond = powers[static_cast<std::size_t>(300 + shown)];
