@@ -7,6 +7,7 @@ set(TOLVANE_CORE_SOURCES
     toolbox/MySystem.h toolbox/MySystem.cpp
     toolbox/MyStrings.h toolbox/MyStrings.cpp
     toolbox/MyTime.h toolbox/MyTime.cpp
+    toolbox/MyFormat.h toolbox/MyFormat.cpp
     toolbox/Reporting.h toolbox/Reporting.cpp
     # datafiles
     datafiles/BlockFileDefs.h datafiles/BlockFileDefs.cpp
