@@ -26,6 +26,7 @@ set(TOLVANE_GUI_SOURCES
     toolbox/WmfWriter.h toolbox/WmfWriter.cpp
     toolbox/MySystemGraphics.h toolbox/MySystemGraphics.cpp
     toolbox/MyInterface.h toolbox/MyInterface.cpp
+    toolbox/NumericEdit.h toolbox/NumericEdit.cpp
     # shell
     shell/Start.h shell/Start.cpp forms/Start.ui
     shell/Main.h shell/Main.cpp

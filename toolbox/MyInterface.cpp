@@ -1,1 +1,733 @@
 #include "toolbox/MyInterface.h"
+
+#include "toolbox/MyStrings.h"
+#include "toolbox/MyTime.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinterInfo>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStorageInfo>
+#include <QStyle>
+#include <QTableWidget>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The widest range of a check without a range of its own: the undefined float is its edge.
+constexpr double LowestFloat = -1.7e308;
+constexpr double HighestFloat = 1.7e308;
+
+int RoundToInt(double value) {
+    return static_cast<int>(Round(value));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Marking
+
+bool IsCaption(const QWidget* control) {
+    return qobject_cast<const QLabel*>(control) != nullptr ||
+           qobject_cast<const QRadioButton*>(control) != nullptr;
+}
+
+// Colours the caption's text in the active and inactive window; a disabled caption keeps the
+// style's grey.
+template <typename ColorOfGroup>
+void SetCaptionColor(QWidget* control, ColorOfGroup colorOf) {
+    if (!IsCaption(control))
+        return;
+    QPalette palette = control->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::WindowText, colorOf(group));
+    control->setPalette(palette);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks
+
+bool InputValid(const QString& text, int inputKind, double min, double max) {
+    if (inputKind == 0)
+        return false;
+    if (inputKind < 2 || inputKind > 10)
+        return true;
+    if (inputKind <= 5) {
+        const double value = StrToFloatOrUndefined(text);
+        if (IsUndefinedFloat(value) || value < min || value > max)
+            return false;
+        switch (inputKind) {
+        case 3:
+            return value > 0;
+        case 4:
+            return value >= 0;
+        case 5:
+            return value != 0;
+        default:
+            return true;
+        }
+    }
+    const std::int32_t value = StrToIntOrUndefined(text);
+    const double asFloat = value;
+    if (IsUndefinedInteger(value) || asFloat < min || asFloat > max)
+        return false;
+    switch (inputKind) {
+    case 6:
+    case 10:
+        return value >= 1;
+    case 7:
+    case 9:
+        return value >= 0;
+    default:
+        return true;
+    }
+}
+
+QString TextOf(const QLineEdit* edit) {
+    return edit != nullptr ? edit->text() : QString();
+}
+
+template <typename Number, typename Parse>
+Number ReadEditInRange(const QLineEdit* edit, QWidget* label, Number min, Number max,
+                       Number undefined, int& errors, Parse parse) {
+    const Number value = parse(TextOf(edit));
+    if (value != undefined && value >= min && value <= max)
+        MarkControlValid(label);
+    else
+        MarkControlInvalid(label, errors);
+    return value;
+}
+
+double ParseFloat(const QString& text) {
+    return StrToFloatOrUndefined(text);
+}
+std::int32_t ParseInteger(const QString& text) {
+    return StrToIntOrUndefined(text);
+}
+
+bool CellInside(const QTableWidget* grid, int column, int row) {
+    return grid != nullptr && column >= 0 && column < grid->columnCount() && row >= 0 &&
+           row < grid->rowCount();
+}
+
+QString CellText(const QTableWidget* grid, int column, int row) {
+    const QTableWidgetItem* item =
+        CellInside(grid, column, row) ? grid->item(row, column) : nullptr;
+    return item != nullptr ? item->text() : QString();
+}
+
+template <typename Number, typename Parse>
+Number ReadGridCell(QTableWidget* grid, int column, int row, Number undefined, int& errors,
+                    Parse parse) {
+    if (!CellInside(grid, column, row)) {
+        ++errors;
+        return undefined;
+    }
+    const Number value = parse(CellText(grid, column, row));
+    if (value == undefined) {
+        ++errors;
+        MarkGridCellInvalid(grid, column, row);
+    }
+    return value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folders
+
+QString AbsoluteDirectory(const QString& directory) {
+    return QDir::cleanPath(QDir(directory).absolutePath());
+}
+
+QString ChildPath(const QString& directory, const QString& name) {
+    return directory == u"/"_s ? directory + name : directory + u'/' + name;
+}
+
+bool PlaceHolds(const QString& place, const QString& directory) {
+    return place == u"/"_s || directory == place || directory.startsWith(place + u'/');
+}
+
+// Kernel and memory file systems and system mounts are no places a user keeps data in.
+bool IsSystemVolume(const QStorageInfo& volume) {
+    static const QStringList systemTypes = {
+        u"autofs"_s,   u"binfmt_misc"_s, u"bpf"_s,    u"cgroup"_s,     u"cgroup2"_s,
+        u"configfs"_s, u"debugfs"_s,     u"devpts"_s, u"devtmpfs"_s,   u"efivarfs"_s,
+        u"fusectl"_s,  u"hugetlbfs"_s,   u"mqueue"_s, u"nsfs"_s,       u"overlay"_s,
+        u"proc"_s,     u"pstore"_s,      u"ramfs"_s,  u"rpc_pipefs"_s, u"securityfs"_s,
+        u"squashfs"_s, u"sysfs"_s,       u"tmpfs"_s,  u"tracefs"_s};
+    if (systemTypes.contains(QString::fromLatin1(volume.fileSystemType())))
+        return true;
+    const QString root = volume.rootPath();
+    for (const QString& system :
+         {u"/proc"_s, u"/sys"_s, u"/dev"_s, u"/run"_s, u"/boot"_s, u"/snap"_s})
+        if (PlaceHolds(system, root) && !PlaceHolds(u"/run/media"_s, root))
+            return true;
+    return !QFileInfo(root).isDir(); // files bound into containers
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printers
+
+// Kept between calls: a current printer missing from the list selects the item chosen before.
+int RememberedPrinterItem = 0;
+
+// ---------------------------------------------------------------------------------------------
+// Print pages
+
+// Sizes on a page as fractions of its height (PH) or width (PW). The landscape values are the
+// portrait ones turned by the page's side ratio 1.41421, so margins, boxes and fonts keep their
+// physical size when the page is turned.
+struct TPageFractions {
+    double SideMargin; // of PW
+    double TopMargin;  // of PH
+    double BottomMargin;
+    double TitleBox;
+    double TitlePen;
+    double TitleFont;
+    double FooterPen;
+    double FooterFont;
+};
+
+constexpr TPageFractions PortraitPage = {0.0753,   0.055,   0.055,     0.0342,
+                                         0.000855, 0.02736, 0.0012825, 0.01368};
+constexpr TPageFractions LandscapePage = {0.05324527474703191, 0.07778155,    0.07778155,
+                                          0.048365982,         0.00120914955, 0.0386927856,
+                                          0.001813724325,      0.0193463928};
+
+const TLanguageText PrintedText = {u"Printed: %s %s"_s, u"Gedruckt: %s %s"_s,
+                                   u"Imprimido: %s %s"_s};
+
+// A font whose character cell (ascent + descent) is the given height in device units, as the
+// page sizes are meant.
+QFont FontOfCellHeight(const QString& family, int height, QPaintDevice* device) {
+    QFont font(family);
+    font.setPixelSize(std::max(height, 1));
+    const int cell = QFontMetrics(font, device).height();
+    if (cell > 0 && cell != height)
+        font.setPixelSize(std::max(RoundToInt(double(height) * height / cell), 1));
+    return font;
+}
+
+// Writes the text with its top left corner at (x, y).
+void DrawTextAt(QPainter& painter, int x, int y, const QString& text) {
+    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Marking and checks
+
+void MarkControlValid(QWidget* control) {
+    SetCaptionColor(control, [control](QPalette::ColorGroup group) {
+        return QApplication::palette(control).color(group, QPalette::WindowText);
+    });
+}
+
+void MarkControlInvalid(QWidget* control, int& errors) {
+    ++errors;
+    SetCaptionColor(control, [](QPalette::ColorGroup) { return QColor(Qt::red); });
+}
+
+bool CheckEditValue(QLineEdit* edit, QWidget* label, int inputKind, double min, double max,
+                    const QString& title, const QString& message) {
+    if (InputValid(TextOf(edit), inputKind, min, max)) {
+        MarkControlValid(label);
+        return false;
+    }
+    int errors = 0;
+    MarkControlInvalid(label, errors);
+    if (edit != nullptr) {
+        if (edit->isVisible())
+            edit->setFocus();
+        edit->selectAll();
+    }
+    ShowMessageBox(message, title, OK, Error);
+    return true;
+}
+
+bool CheckEditValueWithMessage(QLineEdit* edit, QWidget* label, int inputKind, double min,
+                               double max, const QString& title, TResultCode code,
+                               TLanguage language) {
+    return CheckEditValue(edit, label, inputKind, min, max, title,
+                          ResultCodeMessage(code, language, TextOf(edit)));
+}
+
+bool CheckEditValueDefault(QLineEdit* edit, QWidget* label, int inputKind, const QString& title,
+                           const QString& message) {
+    return CheckEditValue(edit, label, inputKind, LowestFloat, HighestFloat, title, message);
+}
+
+bool CheckEditValueDefaultWithMessage(QLineEdit* edit, QWidget* label, int inputKind,
+                                      const QString& title, TResultCode code, TLanguage language) {
+    return CheckEditValueWithMessage(edit, label, inputKind, LowestFloat, HighestFloat, title, code,
+                                     language);
+}
+
+double EditFloatInRange(const QLineEdit* edit, QWidget* label, double min, double max,
+                        int& errors) {
+    return ReadEditInRange(edit, label, min, max, UndefinedFloat, errors, ParseFloat);
+}
+
+double EditFloat(const QLineEdit* edit, QWidget* label, int& errors) {
+    return EditFloatInRange(edit, label, LowestFloat, HighestFloat, errors);
+}
+
+std::int32_t EditIntegerInRange(const QLineEdit* edit, QWidget* label, std::int32_t min,
+                                std::int32_t max, int& errors) {
+    return ReadEditInRange(edit, label, min, max, UndefinedInteger, errors, ParseInteger);
+}
+
+std::int32_t EditInteger(const QLineEdit* edit, QWidget* label, int& errors) {
+    return EditIntegerInRange(edit, label, -2147483647, 2147483647, errors);
+}
+
+int FindComboBoxText(const QComboBox* box, QWidget* label, int highestIndex, int& errors) {
+    const int index = box != nullptr ? box->currentIndex() : -1;
+    if (index > highestIndex)
+        MarkControlInvalid(label, errors);
+    else
+        MarkControlValid(label);
+    return index;
+}
+
+bool CheckComboBoxSelection(QComboBox* box, QWidget* label, int highestIndex, const QString& title,
+                            TResultCode code) {
+    int errors = 0;
+    const int index = FindComboBoxText(box, label, highestIndex, errors);
+    if (errors == 0)
+        return false;
+    if (box->isVisible())
+        box->setFocus();
+    ShowResultMessage(code, box->itemText(index), title);
+    return true;
+}
+
+double GridCellFloat(QTableWidget* grid, int column, int row, int& errors) {
+    return ReadGridCell(grid, column, row, UndefinedFloat, errors, ParseFloat);
+}
+
+std::int32_t GridCellInteger(QTableWidget* grid, int column, int row, int& errors) {
+    return ReadGridCell(grid, column, row, UndefinedInteger, errors, ParseInteger);
+}
+
+void MarkGridCellInvalid(QTableWidget* grid, int column, int row) {
+    if (!CellInside(grid, column, row))
+        return;
+    QTableWidgetItem* item = grid->item(row, column);
+    if (item == nullptr)
+        grid->setItem(row, column, new QTableWidgetItem(u"?"_s)); // the grid owns its items
+    else if (!item->text().startsWith(u'?'))
+        item->setText(u'?' + item->text());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void CentreControlHorizontally(const QWidget* reference, QWidget* control, int offset) {
+    control->move(offset + reference->x() + reference->width() / 2 - control->width() / 2,
+                  control->y());
+}
+
+void CentreControlVertically(const QWidget* reference, QWidget* control, int offset) {
+    control->move(control->x(),
+                  offset + reference->y() + reference->height() / 2 - control->height() / 2);
+}
+
+void CopyControlWidth(QWidget* target, const QWidget* source) {
+    target->resize(source->width(), target->height());
+}
+
+void InitUpDown(QSpinBox* upDown) {
+    upDown->setRange(-32768, 32767);
+    upDown->setValue(0);
+    upDown->setWrapping(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Graphics
+
+void FitGraphicRect(QSize& graphicSize, const QRect& rect, int& left, int& top) {
+    left = rect.left();
+    top = rect.top();
+    if (graphicSize.width() <= 0 || graphicSize.height() <= 0)
+        return;
+    const double aspect = double(graphicSize.width()) / graphicSize.height();
+    const int width = rect.width();
+    const int height = rect.height();
+    if (width >= height * aspect) {
+        const int fittedWidth = RoundToInt(height * aspect);
+        left += RoundToInt((width - fittedWidth) * 0.5);
+        graphicSize = QSize(fittedWidth, height);
+    } else {
+        const int fittedHeight = RoundToInt(width / aspect);
+        top += RoundToInt((height - fittedHeight) * 0.5);
+        graphicSize = QSize(width, fittedHeight);
+    }
+}
+
+void ShowGraphicInImage(QLabel* image, const QSize& graphicSize,
+                        const std::function<void(QPainter&)>& drawGraphic, const QRect& rect) {
+    QSize fitted = graphicSize;
+    int left = 0;
+    int top = 0;
+    FitGraphicRect(fitted, rect, left, top);
+    const qreal ratio = image->devicePixelRatioF();
+    QPixmap picture(fitted.expandedTo(QSize(1, 1)) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    if (!fitted.isEmpty() && !graphicSize.isEmpty()) {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(double(fitted.width()) / graphicSize.width(),
+                      double(fitted.height()) / graphicSize.height());
+        drawGraphic(painter);
+    }
+    image->setPixmap(picture);
+    image->setGeometry(left, top, fitted.width(), fitted.height());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid cells
+
+void DrawGridCellText(QPainter& painter, const QTableWidget* grid, int column, int row,
+                      const QString& text, const QColor& fontColor, const QColor& brushColor,
+                      int horizontalInset, int verticalInset, int textMargin, int alignment) {
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    if (!cell.isValid())
+        return;
+    const QRect inner =
+        cell.adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset);
+    painter.save();
+    painter.setFont(grid->font());
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int textWidth = metrics.horizontalAdvance(text);
+    int x = inner.left() + textMargin;
+    if (alignment == 1)
+        x = inner.left() + inner.width() - textWidth;
+    else if (alignment == 2)
+        x = cell.left() + textMargin + (cell.width() - textMargin - textWidth - 1) / 2;
+    const int y = cell.top() + (cell.height() - metrics.height() - 1) / 2;
+    painter.fillRect(inner, brushColor);
+    painter.setClipRect(inner);
+    painter.setPen(fontColor);
+    DrawTextAt(painter, x, y, text);
+    painter.restore();
+}
+
+void DrawCheckedGridCell(QPainter& painter, const QTableWidget* grid, int column, int row,
+                         int alignment, int textMargin) {
+    const QString text = CellText(grid, column, row);
+    const QColor fontColor =
+        text.startsWith(u'?') ? QColor(Qt::red) : grid->palette().color(QPalette::WindowText);
+    DrawGridCellText(painter, grid, column, row, text, fontColor,
+                     grid->palette().color(QPalette::Base), 0, 0, textMargin, alignment);
+}
+
+TGridCellDrawer::TGridCellDrawer(QTableWidget* grid, TDrawCell drawCell)
+    : QStyledItemDelegate(grid), DrawCell(std::move(drawCell)) {
+    grid->setItemDelegate(this);
+}
+
+void TGridCellDrawer::paint(QPainter* painter, const QStyleOptionViewItem&,
+                            const QModelIndex& index) const {
+    painter->save();
+    DrawCell(*painter, index.column(), index.row());
+    painter->restore();
+}
+
+void FitControlToGridCell(QWidget* control, const QTableWidget* grid, int column, int row) {
+    const QWidget* viewport = grid->viewport();
+    const QPoint cellCorner = grid->visualRect(grid->model()->index(row, column)).topLeft();
+    QWidget* parent = control->parentWidget();
+    QPoint corner = viewport->mapToGlobal(cellCorner);
+    if (parent != nullptr)
+        corner = parent->isAncestorOf(viewport) ? viewport->mapTo(parent, cellCorner)
+                                                : parent->mapFromGlobal(corner);
+    control->setGeometry(QRect(corner, QSize(grid->columnWidth(column), grid->rowHeight(row))));
+}
+
+void PlaceControlOnGridCell(QWidget* control, const QTableWidget* grid, int column, int row) {
+    FitControlToGridCell(control, grid, column, row);
+    const QString text = CellText(grid, column, row);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(text);
+        edit->selectAll(); // typing replaces the cell's value
+    } else if (auto* box = qobject_cast<QComboBox*>(control)) {
+        if (box->isEditable())
+            box->setEditText(text);
+        else
+            box->setCurrentIndex(box->findText(text));
+    }
+    control->show();
+    control->raise();
+    control->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folders
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QTreeWidget(parent) {
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item, int) {
+        const QString directory = item->data(0, Qt::UserRole).toString(); // fill() deletes item
+        if (SetDirectory(directory) != ResultOK)
+            Refresh(); // gone since it was listed
+    });
+    if (SetDirectory(QDir::currentPath()) != ResultOK)
+        SetDirectory(QDir::rootPath());
+}
+
+TResultCode TDirectoryListBox::SetDirectory(const QString& directory) {
+    if (directory.isEmpty())
+        return ResultDirectoryNotFound;
+    const QString absolute = AbsoluteDirectory(directory);
+    const QFileInfo info(absolute);
+    if (!info.isDir() || !info.isReadable() || !info.isExecutable())
+        return ResultDirectoryNotFound;
+    const bool changed = absolute != CurrentDirectory;
+    CurrentDirectory = absolute;
+    fill();
+    if (changed)
+        emit DirectoryChanged(CurrentDirectory);
+    return ResultOK;
+}
+
+void TDirectoryListBox::Refresh() {
+    fill();
+}
+
+void TDirectoryListBox::fill() {
+    clear();
+    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    auto* current = new QTreeWidgetItem(this, {u"/"_s}); // the tree owns its items
+    current->setData(0, Qt::UserRole, u"/"_s);
+    current->setIcon(0, openIcon);
+    QString path;
+    for (const QString& name : CurrentDirectory.split(u'/', Qt::SkipEmptyParts)) {
+        path += u'/' + name;
+        current = new QTreeWidgetItem(current, {name});
+        current->setData(0, Qt::UserRole, path);
+        current->setIcon(0, openIcon);
+    }
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QStringList names =
+        QDir(CurrentDirectory)
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names) {
+        auto* child = new QTreeWidgetItem(current, {name});
+        child->setData(0, Qt::UserRole, ChildPath(CurrentDirectory, name));
+        child->setIcon(0, closedIcon);
+    }
+    expandAll();
+    setCurrentItem(current);
+}
+
+QStringList SystemPlaces() {
+    QStringList places = {u"/"_s};
+    const QString home = AbsoluteDirectory(QDir::homePath());
+    if (!places.contains(home))
+        places << home;
+    QStringList volumes;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady() && !IsSystemVolume(volume))
+            volumes << AbsoluteDirectory(volume.rootPath());
+    volumes.sort();
+    for (const QString& volume : volumes)
+        if (!places.contains(volume))
+            places << volume;
+    return places;
+}
+
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
+    SetPlaces(SystemPlaces());
+    connect(this, &QComboBox::activated, this, &TDriveComboBox::placeChosen);
+}
+
+void TDriveComboBox::SetPlaces(const QStringList& places) {
+    const QSignalBlocker blocker(this);
+    clear();
+    for (const QString& place : places) {
+        const QString absolute = AbsoluteDirectory(place);
+        addItem(absolute, absolute);
+    }
+    if (DirectoryList != nullptr)
+        SelectPlaceOf(DirectoryList->Directory());
+}
+
+QStringList TDriveComboBox::Places() const {
+    QStringList places;
+    for (int i = 0; i < count(); ++i)
+        places << itemData(i).toString();
+    return places;
+}
+
+void TDriveComboBox::SetDirectoryList(TDirectoryListBox* list) {
+    if (DirectoryList != nullptr)
+        disconnect(DirectoryList, nullptr, this, nullptr);
+    DirectoryList = list;
+    if (list == nullptr)
+        return;
+    connect(list, &TDirectoryListBox::DirectoryChanged, this, &TDriveComboBox::SelectPlaceOf);
+    connect(list, &QObject::destroyed, this, [this] { DirectoryList = nullptr; });
+    SelectPlaceOf(list->Directory());
+}
+
+void TDriveComboBox::SelectPlaceOf(const QString& directory) {
+    const QString absolute = AbsoluteDirectory(directory);
+    int best = -1;
+    qsizetype bestLength = -1;
+    for (int i = 0; i < count(); ++i) {
+        const QString place = itemData(i).toString();
+        if (PlaceHolds(place, absolute) && place.size() > bestLength) {
+            best = i;
+            bestLength = place.size();
+        }
+    }
+    setCurrentIndex(best);
+}
+
+QString TDriveComboBox::Place() const {
+    return currentData().toString();
+}
+
+void TDriveComboBox::placeChosen(int index) {
+    if (DirectoryList == nullptr)
+        return;
+    if (DirectoryList->SetDirectory(itemData(index).toString()) != ResultOK)
+        SelectPlaceOf(DirectoryList->Directory());
+}
+
+TResultCode SelectDriveOfPath(TDirectoryListBox* list, TDriveComboBox* driveBox,
+                              const QString& folder) {
+    if (list == nullptr)
+        return ResultDirectoryNotFound;
+    const TResultCode result = list->SetDirectory(folder);
+    if (driveBox != nullptr)
+        driveBox->SelectPlaceOf(list->Directory());
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printers
+
+QStringList PrinterNames() {
+    return QPrinterInfo::availablePrinterNames();
+}
+
+void FillPrinterComboBox(QComboBox* box, TInteger1DArray& sortList, int currentPrinter) {
+    FillPrinterComboBox(box, sortList, currentPrinter, PrinterNames());
+}
+
+void FillPrinterComboBox(QComboBox* box, TInteger1DArray& sortList, int currentPrinter,
+                         const QStringList& printerNames) {
+    // "name index" lines sorted as text, so equal names are ordered by their index text.
+    QStringList lines;
+    for (qsizetype i = 0; i < printerNames.size(); ++i)
+        lines << printerNames[i] + u' ' + QString::number(i);
+    std::stable_sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+
+    const QSignalBlocker blocker(box);
+    box->clear();
+    sortList.assign(static_cast<std::size_t>(lines.size()), 0);
+    TSplitString splitter;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        splitter.Split(lines[k]);
+        const int index = StrToIntOrUndefined(splitter.SubStrings.last());
+        box->addItem(splitter.SubStrings.mid(0, splitter.NumberOfSubStrings - 1).join(u' '));
+        sortList[static_cast<std::size_t>(k)] = index;
+        if (index == currentPrinter)
+            RememberedPrinterItem = static_cast<int>(k);
+    }
+    if (box->count() == 0) {
+        box->setCurrentIndex(-1);
+        return;
+    }
+    if (RememberedPrinterItem < 0 || RememberedPrinterItem >= box->count())
+        RememberedPrinterItem = 0;
+    box->setCurrentIndex(RememberedPrinterItem);
+}
+
+std::optional<int> SelectedPrinterIndex(const QComboBox* box, const TInteger1DArray& sortList,
+                                        int printerCount) {
+    const int item = box->currentIndex();
+    if (item < 0 || static_cast<std::size_t>(item) >= sortList.size())
+        return std::nullopt;
+    const int printer = sortList[static_cast<std::size_t>(item)];
+    if (printer < 0 || printer >= printerCount)
+        return std::nullopt;
+    return printer;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Print pages
+
+QSize PrintPageSize(const QSize& printableSize, bool landscape) {
+    const int longSide = std::max(printableSize.width(), printableSize.height());
+    const int shortSide = std::min(printableSize.width(), printableSize.height());
+    return landscape ? QSize(longSide, shortSide) : QSize(shortSide, longSide);
+}
+
+void DrawPrintPage(QPainter& page, const QSize& printableSize, QRect& contentRect, bool landscape,
+                   const QString& title, const QString& information, TLanguage language) {
+    const QSize size = PrintPageSize(printableSize, landscape);
+    const double pw = size.width();
+    const double ph = size.height();
+    const TPageFractions& f = landscape ? LandscapePage : PortraitPage;
+    const int x1 = RoundToInt(pw * f.SideMargin);
+    const int x2 = RoundToInt((1 - f.SideMargin) * pw);
+    const int y1 = RoundToInt(ph * f.TopMargin);
+    const int y2 = RoundToInt((1 - f.BottomMargin) * ph);
+    const int titleBoxHeight = RoundToInt(ph * f.TitleBox);
+    const int yt = y1 + titleBoxHeight;
+
+    page.save();
+    page.setRenderHint(QPainter::Antialiasing, false);
+    page.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+
+    QPen pen(Qt::black);
+    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setWidth(RoundToInt(ph * f.TitlePen));
+    page.setPen(pen);
+    page.setBrush(QColor(192, 192, 192));
+    page.drawRect(QRect(x1, y1, x2 - x1 - 1, yt - y1 - 1));
+    page.setFont(FontOfCellHeight(u"Arial"_s, RoundToInt(ph * f.TitleFont), page.device()));
+    const QFontMetrics titleMetrics = page.fontMetrics();
+    DrawTextAt(page, (x1 + x2 - titleMetrics.horizontalAdvance(title)) / 2,
+               (y1 + yt - titleMetrics.height()) / 2, title);
+
+    const QString footer =
+        FormatText(LanguageTextOf(PrintedText, language), {CurrentDateText(), CurrentTimeText()});
+    const int footerPen = RoundToInt(ph * f.FooterPen);
+    pen.setWidth(footerPen);
+    page.setPen(pen);
+    page.setBrush(Qt::NoBrush);
+    page.setFont(FontOfCellHeight(u"Arial"_s, RoundToInt(ph * f.FooterFont), page.device()));
+    const QFontMetrics footerMetrics = page.fontMetrics();
+    const int footerHeight = footerMetrics.height();
+    const int yl = y2 - footerHeight - footerPen;
+    page.drawLine(x1, yl, x2, yl);
+    DrawTextAt(page, x1, y2 - footerHeight, footer);
+    DrawTextAt(page, x2 - footerMetrics.horizontalAdvance(information), y2 - footerHeight,
+               information);
+    page.restore();
+
+    // The content ends as far above the footer line as the line lies above the bottom margin.
+    contentRect =
+        QRect(QPoint(x1, y1 + RoundToInt(1.5 * f.TitleBox * ph)), QPoint(x2, 2 * yl - y2));
+}

@@ -1,1 +1,240 @@
 #pragma once
+
+// What the windows share for their controls: the red marking and checks of typed numbers, batch
+// reading of edits, combo boxes and grid cells, layout helpers, drawing and editing of string
+// grid cells, fitting a graphic into a preview, the places box and directory list, the printer
+// list and the frame of every printed page.
+//
+// Edits are QLineEdit, string grids QTableWidget (cell text = the item's text, no item = empty
+// text). A "label" is the caption of an input: a QLabel or a QRadioButton shows a wrong input by
+// red text; any other widget, or none, is not coloured.
+
+#include "toolbox/MyMath.h"
+#include "toolbox/MySystem.h"
+#include "toolbox/Reporting.h"
+
+#include <QComboBox>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QColor;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QSpinBox;
+class QTableWidget;
+
+// ---------------------------------------------------------------------------------------------
+// Marking and checks of typed numbers
+//
+// Input kinds: 0 always wrong; 1, 11 and above 11 any text; 2 float; 3 float > 0; 4 float >= 0;
+// 5 float <> 0; 6 and 10 integer >= 1; 7 and 9 integer >= 0; 8 any integer. Empty text and the
+// undefined markers are wrong for every numeric kind; bounds are inclusive.
+
+// The normal window-text colour for a label or radio button.
+void MarkControlValid(QWidget* control);
+// Counts one error (also without a control) and colours a label or radio button red.
+void MarkControlInvalid(QWidget* control, int& errors);
+
+// Exit checks; each returns true when the edit's text is wrong. Then the label turns red, the
+// edit (when visible) takes the focus with its whole text selected, and the message is shown with
+// OK and the error picture. Otherwise the label turns normal. The text is never changed.
+bool CheckEditValue(QLineEdit* edit, QWidget* label, int inputKind, double min, double max,
+                    const QString& title, const QString& message);
+// The message is the code's text in the language with the edit's text in place of "%s".
+bool CheckEditValueWithMessage(QLineEdit* edit, QWidget* label, int inputKind, double min,
+                               double max, const QString& title, TResultCode code,
+                               TLanguage language);
+// Only the kind's own condition applies (range -1.7e308 .. 1.7e308).
+bool CheckEditValueDefault(QLineEdit* edit, QWidget* label, int inputKind, const QString& title,
+                           const QString& message);
+bool CheckEditValueDefaultWithMessage(QLineEdit* edit, QWidget* label, int inputKind,
+                                      const QString& title, TResultCode code, TLanguage language);
+
+// Batch reading: no message; a wrong value turns its label red and counts one error, a right one
+// turns it normal. The value read is returned in every case (the undefined marker for a text
+// that is no number).
+double EditFloatInRange(const QLineEdit* edit, QWidget* label, double min, double max, int& errors);
+double EditFloat(const QLineEdit* edit, QWidget* label, int& errors);
+std::int32_t EditIntegerInRange(const QLineEdit* edit, QWidget* label, std::int32_t min,
+                                std::int32_t max, int& errors);
+std::int32_t EditInteger(const QLineEdit* edit, QWidget* label, int& errors);
+
+// The selected index of a box whose items are the allowed choices; an index above the highest
+// allowed one is wrong (no selection, -1, is not).
+int FindComboBoxText(const QComboBox* box, QWidget* label, int highestIndex, int& errors);
+// The same as an exit check: a wrong selection focuses the (visible) box, shows the code's
+// message with the selected item's text and gives true.
+bool CheckComboBoxSelection(QComboBox* box, QWidget* label, int highestIndex, const QString& title,
+                            TResultCode code);
+
+// Grid cells holding numbers. A cell that is no number counts one error and gets "?" put in
+// front of its text (once: a text already beginning with "?" is kept), so it stays wrong until
+// the user edits it. A cell outside the grid counts as wrong and is left alone.
+double GridCellFloat(QTableWidget* grid, int column, int row, int& errors);
+std::int32_t GridCellInteger(QTableWidget* grid, int column, int row, int& errors);
+// For cells that are numbers but break a rule of the caller's.
+void MarkGridCellInvalid(QTableWidget* grid, int column, int row);
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+// control.left := offset + reference.left + reference.width / 2 - control.width / 2.
+void CentreControlHorizontally(const QWidget* reference, QWidget* control, int offset);
+// The same with top and height.
+void CentreControlVertically(const QWidget* reference, QWidget* control, int offset);
+void CopyControlWidth(QWidget* target, const QWidget* source);
+// Value 0 in -32768 .. 32767, wrapping: a box used only for the direction of its arrow clicks.
+void InitUpDown(QSpinBox* upDown);
+
+// ---------------------------------------------------------------------------------------------
+// Graphics
+
+// The largest size of the graphic's aspect ratio that fits the rectangle (width and height as
+// the rectangle's width() and height()), centred in it: graphicSize becomes that size and
+// left, top its top left corner. An empty graphic keeps its size at the rectangle's corner.
+void FitGraphicRect(QSize& graphicSize, const QRect& rect, int& left, int& top);
+
+// Draws a graphic of the given size, fitted into the rectangle (in the coordinates of the
+// image's parent), as the image's picture, and moves and sizes the image to it. drawGraphic
+// draws the graphic in its own units, 0 .. size; it is scaled to the fitted size.
+void ShowGraphicInImage(QLabel* image, const QSize& graphicSize,
+                        const std::function<void(QPainter&)>& drawGraphic, const QRect& rect);
+
+// ---------------------------------------------------------------------------------------------
+// Grid cells: drawing and editors
+
+// Alignment of a cell's text: 0 left, 1 right, 2 centred.
+// Fills the cell shrunk by the insets with the brush colour and writes the text in the font
+// colour, clipped to that inner rectangle, with the grid's font.
+void DrawGridCellText(QPainter& painter, const QTableWidget* grid, int column, int row,
+                      const QString& text, const QColor& fontColor, const QColor& brushColor,
+                      int horizontalInset, int verticalInset, int textMargin, int alignment);
+// The cell on the grid's base colour, its text red when it begins with "?".
+void DrawCheckedGridCell(QPainter& painter, const QTableWidget* grid, int column, int row,
+                         int alignment, int textMargin);
+
+// The cell-drawing event of a grid: every cell is drawn by the owner's routine, which calls
+// DrawCheckedGridCell or DrawGridCellText. Installs itself as the grid's item delegate.
+class TGridCellDrawer final : public QStyledItemDelegate {
+public:
+    using TDrawCell = std::function<void(QPainter& painter, int column, int row)>;
+
+    TGridCellDrawer(QTableWidget* grid, TDrawCell drawCell);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    TDrawCell DrawCell;
+};
+
+// Lays the control (an edit or combo box, a child of any widget of the window) over the cell:
+// the cell's position, the column's width and the row's height.
+void FitControlToGridCell(QWidget* control, const QTableWidget* grid, int column, int row);
+// Then gives it the cell's text, shows it and gives it the focus.
+void PlaceControlOnGridCell(QWidget* control, const QTableWidget* grid, int column, int row);
+
+// ---------------------------------------------------------------------------------------------
+// Folders: a directory list bound to a box of places (Linux has no drives)
+
+// The directory shown with its ancestors from "/" down, then its sub-directories (hidden ones
+// left out, case-insensitive order), read when it is set. Activating an entry (double click or
+// Return) moves there.
+class TDirectoryListBox final : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    explicit TDirectoryListBox(QWidget* parent = nullptr);
+
+    // Absolute, without a trailing "/" ("/" for the root).
+    QString Directory() const { return CurrentDirectory; }
+    // A relative path counts from the working directory. A directory that does not exist or
+    // cannot be listed gives ResultDirectoryNotFound, and the list keeps the one it had.
+    TResultCode SetDirectory(const QString& directory);
+    // Reads the current directory again.
+    void Refresh();
+
+signals:
+    // Every change of the directory, by the user or by SetDirectory.
+    void DirectoryChanged(const QString& directory);
+
+private:
+    void fill();
+
+    QString CurrentDirectory;
+};
+
+// "/", the home directory and the mounted volumes (pseudo file systems left out), in that order.
+QStringList SystemPlaces();
+
+// A box of places. Choosing one shows it in the bound directory list (a place that cannot be
+// read leaves the list as it is); a move in the list selects the place that holds it.
+class TDriveComboBox final : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit TDriveComboBox(QWidget* parent = nullptr); // filled with SystemPlaces()
+
+    void SetPlaces(const QStringList& places);
+    QStringList Places() const;
+    void SetDirectoryList(TDirectoryListBox* list);
+    // Selects the place that holds the directory: the longest place it lies in.
+    void SelectPlaceOf(const QString& directory);
+    // The selected place, empty when none.
+    QString Place() const;
+
+private:
+    void placeChosen(int index);
+
+    TDirectoryListBox* DirectoryList = nullptr;
+};
+
+// Shows the folder in the list: ResultOK, or ResultDirectoryNotFound for a folder that does not
+// exist or cannot be read (the list keeps its directory). In either case a given box then
+// selects the place of the list's directory.
+TResultCode SelectDriveOfPath(TDirectoryListBox* list, TDriveComboBox* driveBox,
+                              const QString& folder);
+
+// ---------------------------------------------------------------------------------------------
+// Printers
+
+// The names of the system's printers; a printer's index in this list is its number in the
+// settings.
+QStringList PrinterNames();
+
+// Fills the box with the printers sorted by name (case-insensitive; equal names by their index
+// text), runs of blanks and commas in names shown as one blank; sortList[k] is the index of the
+// printer shown as item k. Selects the current printer, else the item selected by the last call
+// when the list still has it, else the first; nothing when there is no printer.
+void FillPrinterComboBox(QComboBox* box, TInteger1DArray& sortList, int currentPrinter);
+void FillPrinterComboBox(QComboBox* box, TInteger1DArray& sortList, int currentPrinter,
+                         const QStringList& printerNames);
+
+// The index of the printer selected in a box filled by FillPrinterComboBox; none when nothing is
+// selected or the index lies outside the printerCount printers known now, so that printing is
+// refused rather than sent to a printer that is no longer there.
+std::optional<int> SelectedPrinterIndex(const QComboBox* box, const TInteger1DArray& sortList,
+                                        int printerCount);
+
+// ---------------------------------------------------------------------------------------------
+// Print pages
+
+// The page in the printer's device units for a printable area: the long side vertical for
+// portrait, horizontal for landscape.
+QSize PrintPageSize(const QSize& printableSize, bool landscape);
+
+// Draws the frame of a printed page onto a device (printer, image or metafile) of the size
+// PrintPageSize gives: white page, grey title box with the title, and the footer line with
+// "Printed: date time" on the left and the information on the right. Every size is a fraction
+// of the page, so pages look alike on every printer. contentRect receives the area left for
+// the content (left, top, right and bottom as the page frame defines them; right() and bottom()
+// are the last units, so width() = right - left + 1).
+void DrawPrintPage(QPainter& page, const QSize& printableSize, QRect& contentRect, bool landscape,
+                   const QString& title, const QString& information, TLanguage language);
