@@ -15,6 +15,8 @@ set(TOLVANE_CORE_SOURCES
     datafiles/BlockFile.h datafiles/BlockFile.cpp
     datafiles/ValueFormat.h datafiles/ValueFormat.cpp
     datafiles/Common.h datafiles/Common.cpp
+    # output
+    output/ExecutionLog.h output/ExecutionLog.cpp
 )
 
 set(TOLVANE_GUI_SOURCES
@@ -32,4 +34,8 @@ set(TOLVANE_GUI_SOURCES
     shell/Main.h shell/Main.cpp
     shell/Forms.h shell/Forms.cpp
     shell/PlaceholderForm.h shell/PlaceholderForm.cpp
+    # output
+    output/TextOutput.h output/TextOutput.cpp
+    output/frmTextMemo.h output/frmTextMemo.cpp forms/frmTextMemo.ui
+    output/frmTextGrid.h output/frmTextGrid.cpp forms/frmTextGrid.ui
 )

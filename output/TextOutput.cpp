@@ -1,0 +1,37 @@
+#include "output/TextOutput.h"
+
+#include <QPrinterInfo>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+const TLanguageText PrintButtonTexts = {u"Print"_s, u"Drucken"_s, u"Imprimir"_s};
+const TLanguageText SaveButtonTexts = {u"Save"_s, u"Speichern"_s, u"Guardar"_s};
+const TLanguageText ClipboardButtonTexts = {u"Clipboard"_s, u"Ablage"_s, u"Copiar"_s};
+
+namespace {
+
+TTextOutputOpener TextOutputOpener;
+
+} // namespace
+
+TTextOutputOpener SetTextOutputOpener(TTextOutputOpener opener) {
+    return std::exchange(TextOutputOpener, std::move(opener));
+}
+
+void OpenTextOutput(TTextOutputSource& source, TTextOutFormOption option,
+                    TOutputDestination destination) {
+    if (TextOutputOpener)
+        TextOutputOpener(source, option, destination);
+}
+
+int CurrentPrinterIndex() {
+    const QString defaultName = QPrinterInfo::defaultPrinter().printerName();
+    if (defaultName.isEmpty())
+        return 0;
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    for (qsizetype index = 0; index < printers.size(); ++index)
+        if (printers[index].printerName() == defaultName)
+            return static_cast<int>(index);
+    return 0;
+}
