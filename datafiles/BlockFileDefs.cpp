@@ -402,9 +402,13 @@ template <typename ReadValue>
 TResultCode CommonAverage(const TBlockFileHeaders& headers, TBlock block, TItem item,
                           TCommonHeaderItemResults& results, ReadValue readValue,
                           double undefinedValue) {
+    if (headers.empty()) {
+        results = {ItemNotFound, UndefinedFloat};
+        return ResultNotFound;
+    }
     TStatisticsX statistics;
     bool anyDefined = false;
-    bool allDefined = !headers.empty();
+    bool allDefined = true;
     for (const TBlockFileHeader& header : headers) {
         const auto value = readValue(header, block, item);
         if (static_cast<double>(value) == undefinedValue) {

@@ -401,8 +401,9 @@ std::int32_t GetHeaderItemInteger(const TBlockFileHeader& header, TBlock block, 
 TResultCode GetCommonHeaderItem(const TBlockFileHeaders& headers, TBlock block, TItem item,
                                 TCommonHeaderItemResults& results);
 // The mean of a numeric item when every header has a number for it (ResultOK); otherwise the
-// undefined marker and ResultNotCommon when some had one, ResultNotFound when none had (also
-// for an empty list). No partial average is given.
+// undefined marker of the variant and ResultNotCommon when some had one, ResultNotFound when
+// none had. No partial average is given. An empty list gives ItemNotFound, UndefinedFloat and
+// ResultNotFound.
 TResultCode GetCommonHeaderItemAverageFloat(const TBlockFileHeaders& headers, TBlock block,
                                             TItem item, TCommonHeaderItemResults& results);
 TResultCode GetCommonHeaderItemAverageInteger(const TBlockFileHeaders& headers, TBlock block,

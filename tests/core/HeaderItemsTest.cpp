@@ -123,7 +123,6 @@ TEST(HeaderItems, AverageOnlyWhenEveryHeaderHasANumber) {
          UndefinedFloat,
          undefinedInteger},
         {{{u"Moni1=abc"_s}, {}}, ResultNotFound, UndefinedFloat, undefinedInteger},
-        {{}, ResultNotFound, UndefinedFloat, undefinedInteger},
     };
     for (const Case& c : cases) {
         TBlockFileHeaders headers;
@@ -141,4 +140,15 @@ TEST(HeaderItems, AverageOnlyWhenEveryHeaderHasANumber) {
             EXPECT_EQ(integerResult, ResultOK);
         }
     }
+    // Nothing to average.
+    TCommonHeaderItemResults results{u"stale"_s, 1.0};
+    EXPECT_EQ(GetCommonHeaderItemAverageFloat({}, CounterBlock, CounterMoni1, results),
+              ResultNotFound);
+    EXPECT_EQ(results.CommonString, ItemNotFound);
+    EXPECT_EQ(results.CommonAverage, UndefinedFloat);
+    results = {u"stale"_s, 1.0};
+    EXPECT_EQ(GetCommonHeaderItemAverageInteger({}, CounterBlock, CounterMoni1, results),
+              ResultNotFound);
+    EXPECT_EQ(results.CommonString, ItemNotFound);
+    EXPECT_EQ(results.CommonAverage, UndefinedFloat);
 }
