@@ -1,5 +1,7 @@
 #include "datafiles/BlockFileDefs.h"
 
+#include "toolbox/MyStrings.h"
+
 using namespace Qt::StringLiterals;
 
 std::array<TDetectorProperties, DetectorCount> DetectorTable;
@@ -297,4 +299,144 @@ TBlock BlockOfItem(TItem item) {
             return static_cast<TBlock>(b);
     }
     return NoBlock;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header items
+
+TBufferBlocks BlockLineLists;
+
+void CreateBlockLineLists() {
+    BlockLineLists.Clear();
+}
+
+void FreeBlockLineLists() {
+    BlockLineLists.Clear();
+}
+
+void CopyBlockLinesToHeader(TBlockFileHeader& header) {
+    for (int b = 0; b < HeaderBlockCount; ++b)
+        header[static_cast<std::size_t>(b)] = BlockLineLists[static_cast<TBlock>(b)];
+}
+
+void CopyBlockFileHeader(const TBlockFileHeader& source, TBlockFileHeader& destination) {
+    destination = source;
+}
+
+bool IsItemFound(const QString& value) {
+    return !value.isEmpty() && value != ItemNotFound;
+}
+
+QString MakeItemLine(TBlock block, TItem item, const QString& value) {
+    if (block == CommentBlock)
+        return CompressSpaces(value, true);
+    if (!IsItemFound(value))
+        return {};
+    return ItemTable[item].ItemName + u'=' + CompressSpaces(value, true);
+}
+
+TResultCode AddItemToBlockLines(TBlock block, TItem item, const QString& value) {
+    const QString line = MakeItemLine(block, item, value);
+    if (!line.isEmpty())
+        BlockLineLists[block].append(line);
+    return ResultOK;
+}
+
+QString FindKeyValueInLines(const QStringList& lines, const QString& key) {
+    // The key must stand at the very start and be followed directly by "=": "Lambda =" and
+    // " Lambda=" are no lines of the key.
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QString& line = lines[i];
+        if (line.size() > key.size() && line[key.size()] == u'=' && line.startsWith(key))
+            return line.sliced(key.size() + 1);
+    }
+    return ItemNotFound;
+}
+
+QString ItemValueInLines(const QStringList& lines, TBlock block, TItem item) {
+    if (block == CommentBlock) {
+        if (lines.isEmpty() || lines.back().isEmpty())
+            return ItemNotFound;
+        return lines.back();
+    }
+    const QString value = FindKeyValueInLines(lines, ItemTable[item].ItemName);
+    return value == ItemRemove ? ItemNotFound : value;
+}
+
+QString GetHeaderItemValue(const TBlockFileHeader& header, TBlock block, TItem item) {
+    if (static_cast<int>(block) >= HeaderBlockCount)
+        return ItemNotFound;
+    return ItemValueInLines(header[block], block, item);
+}
+
+double GetHeaderItemFloat(const TBlockFileHeader& header, TBlock block, TItem item) {
+    return StrToFloatOrUndefined(GetHeaderItemValue(header, block, item));
+}
+
+std::int32_t GetHeaderItemInteger(const TBlockFileHeader& header, TBlock block, TItem item) {
+    return StrToIntOrUndefined(GetHeaderItemValue(header, block, item));
+}
+
+TResultCode GetCommonHeaderItem(const TBlockFileHeaders& headers, TBlock block, TItem item,
+                                TCommonHeaderItemResults& results) {
+    results.CommonAverage = UndefinedFloat;
+    results.CommonString = ItemNotFound;
+    if (headers.empty())
+        return ResultNotFound;
+    const QString first = GetHeaderItemValue(headers.front(), block, item);
+    for (std::size_t h = 1; h < headers.size(); ++h) {
+        if (GetHeaderItemValue(headers[h], block, item) != first) {
+            results.CommonString = ItemNotCommon;
+            return ResultNotCommon;
+        }
+    }
+    results.CommonString = first;
+    return first == ItemNotFound ? ResultNotFound : ResultOK;
+}
+
+namespace {
+
+// The average over headers of an item read by readValue, which gives undefinedValue for an
+// absent or non-numeric item.
+template <typename ReadValue>
+TResultCode CommonAverage(const TBlockFileHeaders& headers, TBlock block, TItem item,
+                          TCommonHeaderItemResults& results, ReadValue readValue,
+                          double undefinedValue) {
+    if (headers.empty()) {
+        results = {ItemNotFound, UndefinedFloat};
+        return ResultNotFound;
+    }
+    TStatisticsX statistics;
+    bool anyDefined = false;
+    bool allDefined = true;
+    for (const TBlockFileHeader& header : headers) {
+        const auto value = readValue(header, block, item);
+        if (static_cast<double>(value) == undefinedValue) {
+            allDefined = false;
+        } else {
+            anyDefined = true;
+            statistics.AddX(static_cast<double>(value));
+        }
+    }
+    results.CommonString.clear();
+    if (allDefined) {
+        statistics.Calculate();
+        results.CommonAverage = statistics.MeanX;
+        return ResultOK;
+    }
+    results.CommonAverage = undefinedValue;
+    return anyDefined ? ResultNotCommon : ResultNotFound;
+}
+
+} // namespace
+
+TResultCode GetCommonHeaderItemAverageFloat(const TBlockFileHeaders& headers, TBlock block,
+                                            TItem item, TCommonHeaderItemResults& results) {
+    return CommonAverage(headers, block, item, results, GetHeaderItemFloat, UndefinedFloat);
+}
+
+TResultCode GetCommonHeaderItemAverageInteger(const TBlockFileHeaders& headers, TBlock block,
+                                              TItem item, TCommonHeaderItemResults& results) {
+    return CommonAverage(headers, block, item, results, GetHeaderItemInteger,
+                         static_cast<double>(UndefinedInteger));
 }

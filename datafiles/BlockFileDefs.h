@@ -4,12 +4,16 @@
 // which detectors each facility offers.
 
 #include "toolbox/MyMath.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
 
 enum TDetectionType : std::uint8_t {
     DetectionTypeArea,
@@ -335,3 +339,72 @@ struct TCommonHeaderItemResults {
     QString CommonString;
     double CommonAverage = UndefinedFloat;
 };
+
+// The line lists of the blocks that hold lines, FileBlock .. ExternalBlock: the blocks of one
+// block file in memory. A value: it is moved from one owner to the next, never shared.
+struct TBufferBlocks {
+    std::array<QStringList, BlockLineListCount> Lists;
+
+    // NoBlock has no list.
+    QStringList& operator[](TBlock block) { return Lists.at(static_cast<std::size_t>(block)); }
+    const QStringList& operator[](TBlock block) const {
+        return Lists.at(static_cast<std::size_t>(block));
+    }
+    // The nine header blocks FileBlock .. CommentBlock.
+    std::span<const QStringList, HeaderBlockCount> HeaderLists() const {
+        return std::span<const QStringList, HeaderBlockCount>(Lists.data(), HeaderBlockCount);
+    }
+    void Clear() {
+        for (QStringList& list : Lists)
+            list.clear();
+    }
+};
+
+// The blocks of the last data file read by the shared header loader, or the lines of the last
+// foreign text file read.
+extern TBufferBlocks BlockLineLists;
+
+// The lists exist for the whole run; these only empty them.
+void CreateBlockLineLists();
+void FreeBlockLineLists();
+
+// Copies the header blocks of BlockLineLists into the header.
+void CopyBlockLinesToHeader(TBlockFileHeader& header);
+void CopyBlockFileHeader(const TBlockFileHeader& source, TBlockFileHeader& destination);
+
+// False for an empty value and for ItemNotFound.
+bool IsItemFound(const QString& value);
+
+// The item line key=value with the value trimmed (only the comment text for CommentBlock);
+// empty when the value is not found.
+QString MakeItemLine(TBlock block, TItem item, const QString& value);
+
+// Appends the item line to the block's list in BlockLineLists unless it is empty.
+TResultCode AddItemToBlockLines(TBlock block, TItem item, const QString& value);
+
+// The value behind the first "=" of the last line of the lines that begins with key + "=",
+// unchanged; ItemNotFound when there is none. ItemRemove is returned as it stands.
+QString FindKeyValueInLines(const QStringList& lines, const QString& key);
+
+// The item lookup of block files: the last line of the key wins and ItemRemove reads as
+// ItemNotFound; the comment item is the last line of the comment block.
+QString ItemValueInLines(const QStringList& lines, TBlock block, TItem item);
+
+// The item lookup in a header; ItemNotFound for a block that is no header block.
+QString GetHeaderItemValue(const TBlockFileHeader& header, TBlock block, TItem item);
+double GetHeaderItemFloat(const TBlockFileHeader& header, TBlock block, TItem item);
+std::int32_t GetHeaderItemInteger(const TBlockFileHeader& header, TBlock block, TItem item);
+
+// The value text all headers share (ResultOK), ItemNotCommon when they differ
+// (ResultNotCommon), ItemNotFound when no header has the item or the list is empty
+// (ResultNotFound).
+TResultCode GetCommonHeaderItem(const TBlockFileHeaders& headers, TBlock block, TItem item,
+                                TCommonHeaderItemResults& results);
+// The mean of a numeric item when every header has a number for it (ResultOK); otherwise the
+// undefined marker of the variant and ResultNotCommon when some had one, ResultNotFound when
+// none had. No partial average is given. An empty list gives ItemNotFound, UndefinedFloat and
+// ResultNotFound.
+TResultCode GetCommonHeaderItemAverageFloat(const TBlockFileHeaders& headers, TBlock block,
+                                            TItem item, TCommonHeaderItemResults& results);
+TResultCode GetCommonHeaderItemAverageInteger(const TBlockFileHeaders& headers, TBlock block,
+                                              TItem item, TCommonHeaderItemResults& results);

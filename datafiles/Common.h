@@ -1,4 +1,60 @@
 #pragma once
 
-// The shared data-file routines of the program: file names and directories, loading and
-// writing data files.
+// The shared data-file routines of the program: file names and directories, reading block
+// files into the global block lists, foreign text files and the tool programs of imports.
+
+#include "datafiles/BlockFile.h"
+#include "toolbox/MySystem.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// True for a name that stays inside the directory it is joined to: not empty, no "/" or "\",
+// not "." or "..". Names read from inside a file pass this before they are joined to a
+// directory.
+bool IsPlainFileName(const QString& name);
+
+// Accepts exactly "D" + 7 decimal digits + "." + 3 decimal digits with a run of 1 .. 9999999
+// and an extension of 1 .. 999. Another shape: ResultNotOK with the record as it was; the
+// right shape with a number out of range or no number: ResultNotOK and the empty record.
+TResultCode SplitDataFileName(const QString& text, TDataFileName& name);
+
+// Run and extension of a foreign file name, read at the fixed positions of its kind. When
+// either is no number both are UndefinedInteger and the result is ResultCantCreateFileName.
+TResultCode SplitExternalFileName(const QString& name, TFileType fileType, std::int32_t& run,
+                                  std::int32_t& extension);
+
+// The first name of the run from the extension upwards that is free in the work directory:
+// ResultConfirmed when the given extension was free, ResultIncremented when a higher one was
+// taken, ResultNoMore (and the empty record) when none is free up to 999.
+TResultCode FindFreeExtension(std::int32_t run, std::int32_t extension, TDataFileName& name);
+
+// The lowest and highest run and extension of the names; 9999999, 1, 999 and 1 for an empty
+// list.
+void GetRunExtensionRange(const TDataFileNames& fileNames, std::int32_t& minRun,
+                          std::int32_t& maxRun, std::int32_t& minExtension,
+                          std::int32_t& maxExtension);
+
+// The data files (regular files with valid data-file names) of the work and the read
+// directory, sorted by run and extension, each name once.
+void ScanDataDirectories(TDataFileNames& fileNames);
+
+// Adds names to a list: sorted by name, each name once. False, with nothing changed, when
+// nothing is added; otherwise the short names of the new list, in order, for the list shown.
+bool MergeDataFileNames(const TDataFileNames& added, TDataFileNames& list, QStringList& shortNames);
+
+// Empties BlockLineLists and reads the block file of the full path into them (the syntax of
+// TBlockFile::LoadFromFile). The open failure, or ResultNotOK when reading fails.
+TResultCode ReadBlocksFromFile(const QString& path, TReadMode readMode);
+
+// Reads a foreign text file of the work directory, else of the read directory, into the list
+// of ExternalBlock (the other lists are emptied): every line that is not empty, exactly as
+// read; a line beginning with "*" only when keepComment. An open failure leaves the lists as
+// they were; a read failure gives ResultNotOK.
+TResultCode ReadForeignTextFile(const QString& fileName, bool keepComment);
+
+// Whether the tool program a foreign kind needs can be run: the ILL D22 files are
+// decompressed by gunzip, looked for on the search path. False with the message when it is
+// missing; true with an empty message otherwise.
+bool CheckToolProgram(TFileType fileType, QString& errorText);

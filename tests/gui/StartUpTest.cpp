@@ -104,6 +104,40 @@ TEST_F(StartUpTest, MissingInitializationFileIsAnErrorLineAndNoTitleSuffix) {
     EXPECT_EQ(MainForm->windowTitle(), u" Tolvane - Main program"_s);
 }
 
+TEST_F(StartUpTest, ValidInitializationFileIsNamedOnTheSplashAndInTheTitle) {
+    // The file is opened by the path as given; the splash shows it upper-cased and the title
+    // its file name.
+    const QString path = FixturePath(u"other_free_detector.ini"_s);
+    Start({path});
+    EXPECT_EQ(SplashText("InitializationFileLabel"),
+              u"Initialization file \""_s + path.toUpper() + u"\" used."_s);
+    EXPECT_EQ(StartForm->InitializationFileName, path.toUpper());
+    EXPECT_EQ(DetectorTable[DetOther].SizeX, 100);
+    MainForm->show();
+    EXPECT_EQ(MainForm->windowTitle(), u" Tolvane - Main program - [OTHER_FREE_DETECTOR.INI]"_s);
+}
+
+TEST_F(StartUpTest, InitializationFileLanguageReachesTheSplash) {
+    const QString path = FixturePath(u"ill_d22.ini"_s);
+    Start({path});
+    EXPECT_EQ(SplashText("ProductLabel2"), u"Datenreduktions-Programm"_s);
+    EXPECT_EQ(SplashText("InitializationFileLabel"),
+              u"Initialisierungsfile \""_s + path.toUpper() + u"\" verwendet."_s);
+    MainForm->show();
+    EXPECT_EQ(MainForm->windowTitle(), u" Tolvane - Hauptprogramm - [ILL_D22.INI]"_s);
+}
+
+TEST_F(StartUpTest, BadItemsAreNamedOnTheSplashAndTheTitleHasNoSuffix) {
+    const QString path = FixturePath(u"bad_detector_name.ini"_s);
+    Start({path});
+    EXPECT_EQ(SplashText("InitializationFileLabel"),
+              u"Error in \""_s + path.toUpper() + u"\": Detector"_s);
+    EXPECT_TRUE(StartForm->InitializationFileName.isEmpty());
+    EXPECT_EQ(GlobalSettings.Location, LocILL); // the valid items stay applied
+    MainForm->show();
+    EXPECT_EQ(MainForm->windowTitle(), u" Tolvane - Main program"_s);
+}
+
 TEST_F(StartUpTest, MessagesReachTheMessageWindowsInTheSettingsLanguageUntilShutDown) {
     GlobalSettings.Language = German;
     Start();
