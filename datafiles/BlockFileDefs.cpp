@@ -25,9 +25,9 @@ TFloat1DArray OKRR9TubeLengths() {
 }
 
 TDetectorProperties Detector(const char* name, TDetectionType type, double deadtime,
-                             double flipperFrequency, double flipperAmplitude,
-                             double flipperPickup, std::int32_t sizeX, std::int32_t sizeY,
-                             double cellSize, std::int32_t modules, std::int32_t counterInputs) {
+                             double flipperFrequency, double flipperAmplitude, double flipperPickup,
+                             std::int32_t sizeX, std::int32_t sizeY, double cellSize,
+                             std::int32_t modules, std::int32_t counterInputs) {
     TDetectorProperties d;
     d.DetectorName = QString::fromLatin1(name);
     d.DetectionType = type;
@@ -96,7 +96,8 @@ constexpr TDetectorSet OnlyR9 = DetectorBit(DetOKRR9_112);
 constexpr TDetectorSet AllButR9 = AllDetectors & ~OnlyR9;
 constexpr TDetectorSet OnlyD22 = DetectorBit(DetILLD22);
 // DetFRMDet1 .. DetOther: every detector but the four of the first facility.
-constexpr TDetectorSet FRMToOther = static_cast<TDetectorSet>(AllDetectors & ~(DetectorBit(DetFRMDet1) - 1));
+constexpr TDetectorSet FRMToOther =
+    static_cast<TDetectorSet>(AllDetectors & ~(DetectorBit(DetFRMDet1) - 1));
 
 } // namespace
 

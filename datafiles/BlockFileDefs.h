@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -51,9 +50,9 @@ struct TDetectorProperties {
     double FlipperPickup = 0.0; // V
     std::int32_t SizeX = 0;     // cells
     std::int32_t SizeY = 0;
-    std::int32_t HighX = 0; // SizeX - 1
-    std::int32_t HighY = 0; // SizeY - 1
-    double CellSize = 0.0;  // mm
+    std::int32_t HighX = 0;    // SizeX - 1
+    std::int32_t HighY = 0;    // SizeY - 1
+    double CellSize = 0.0;     // mm
     TFloat1DArray TubeLengths; // one per tube (cell row); empty for detectors without tubes
     std::int32_t DetectorModules = 0;
     std::int32_t CounterInputs = 0;
@@ -87,185 +86,185 @@ inline const QString ItemRemove = QStringLiteral("*Remove");
 inline const QString ItemNotCommon = QStringLiteral("*NotCommon");
 
 enum TItemType : std::uint8_t {
-    IWord,      // one word without blanks
-    IText,      // free text
-    ISInteger,  // signed integer
-    IUInteger,  // unsigned integer
-    IFloat,     // floating-point number
-    IPFloat,    // formatted like IFloat; no item has it
-    IDateTime,  // date or time text
-    IComment    // a comment line
+    IWord,     // one word without blanks
+    IText,     // free text
+    ISInteger, // signed integer
+    IUInteger, // unsigned integer
+    IFloat,    // floating-point number
+    IPFloat,   // formatted like IFloat; no item has it
+    IDateTime, // date or time text
+    IComment   // a comment line
 };
 
 // Every header item. The items of a block lie in one contiguous stretch (BlockTable).
 enum TItem : std::uint8_t {
-    FileName, // 0
-    FileDate, // 1
-    FileTime, // 2
-    FileType, // 3
-    FileReduction, // 4
-    FileLogging, // 5
-    FileDataSize, // 6
-    FileDataSizeX, // 7
-    FileDataSizeY, // 8
-    FileFromDate, // 9
-    FileFromTime, // 10
-    FileToDate, // 11
-    FileToTime, // 12
-    FileTitle, // 13
-    FileUser, // 14
-    FileContentX, // 15
-    FileContentY, // 16
-    VersionVorkas, // 17
-    VersionQMesyDAQ, // 18
-    VersionQMesyDAQif, // 19
-    VersionQMesyDAQlib, // 20
-    SampleName, // 21
-    SampleBackground, // 22
-    SampleEnvironment, // 23
-    SamplePosition, // 24
-    SampleOmega, // 25
-    SamplePhi, // 26
-    SampleChi, // 27
-    SampleOmegaX, // 28
-    SampleTemperature, // 29
-    SampleTempDev, // 30
-    SampleTemp1, // 31
-    SampleTemp2, // 32
-    SampleTemp3, // 33
-    SampleTemp4, // 34
-    SampleTemp5, // 35
-    SampleMagnet, // 36
-    SamplePressure, // 37
-    SampleThickness, // 38
-    SampleSlitWidth, // 39
-    SampleSlitHeight, // 40
-    SampleSlitDiameter, // 41
-    SampleFl1Setting, // 42
-    SampleFl1Frequency, // 43
-    SampleFl1Amplitude, // 44
-    SampleFl1Pickup, // 45
-    SampleGen1Frequency, // 46
-    SampleGen1Amplitude, // 47
-    SampleGen1Phase, // 48
-    SampleGen2Frequency, // 49
-    SampleGen2Amplitude, // 50
-    SampleGen2Phase, // 51
-    SampleGen3Frequency, // 52
-    SampleGen3Amplitude, // 53
-    SampleGen3Phase, // 54
-    SampleIEEE1, // 55
-    SampleIEEE2, // 56
-    SampleIEEE3, // 57
-    SampleIEEE4, // 58
-    SampleIEEE5, // 59
-    SampleIEEE6, // 60
-    SampleIEEE7, // 61
-    SampleIEEE8, // 62
-    SetupChpSlit, // 63
-    SetupLambda, // 64
-    SetupLambdaC, // 65
-    SetupTilting, // 66
-    SetupVShift, // 67
-    SetupAttenuator, // 68
-    SetupAtt1, // 69
-    SetupAtt2, // 70
-    SetupCollimation, // 71
-    SetupPolarization, // 72
-    SetupSD, // 73
-    SetupSY, // 74
-    SetupDetHAngle, // 75
-    SetupDetVAngle, // 76
-    SetupBeamstop, // 77
-    SetupBeamstopX, // 78
-    SetupBeamstopY, // 79
-    SetupBeamstopY1, // 80
-    SetupBeamstopY2, // 81
-    SetupBeamstopY3, // 82
-    SetupChp1Speed, // 83
-    SetupChp1Phase, // 84
-    SetupChp1State, // 85
-    SetupChp2Speed, // 86
-    SetupChp2Phase, // 87
-    SetupChp2State, // 88
-    SetupHVA, // 89
-    SetupHVB, // 90
-    CounterSum, // 91
-    CounterTime, // 92
-    CounterMoni1, // 93
-    CounterMoni2, // 94
-    CounterMoni3, // 95
-    CounterSumTime, // 96
-    CounterSumMoni1, // 97
-    CounterSumMoni2, // 98
-    CounterSumMoni3, // 99
-    CounterMoni1Time, // 100
-    CounterMoni2Time, // 101
-    CounterMoni3Time, // 102
-    CounterCounter1, // 103
-    CounterCounter2, // 104
-    CounterCounter3, // 105
-    CounterCounter4, // 106
-    CounterCounter5, // 107
-    CounterCounter6, // 108
-    CounterCounter7, // 109
-    CounterCounter8, // 110
-    HistoryTotalSum, // 111
-    HistoryTotalTime, // 112
-    HistoryTransmission, // 113
-    HistoryScaling, // 114
-    HistoryBeamcenterX, // 115
-    HistoryBeamcenterY, // 116
-    HistoryRadialSteps, // 117
-    HistorySectorCenter, // 118
-    HistorySectorWidth, // 119
-    HistoryMaskFile, // 120
-    HistoryAttenuation, // 121
-    HistoryProbability, // 122
-    HistoryCycles, // 123
-    HistorySeriesStart, // 124
-    HistoryChannelNumber, // 125
-    HistoryChannelStart, // 126
-    HistoryChannelWidth, // 127
-    HistoryChannelCenter, // 128
-    HistoryImport, // 129
-    HistorySampleBG, // 130
-    HistoryMerged, // 131
-    HistoryOperation, // 132
-    DefaultMultiplier, // 133
-    DefaultOffset, // 134
-    DefaultOnly1YPerX, // 135
-    DefaultMaskNegative, // 136
-    DefaultLambda, // 137
-    DefaultSD, // 138
-    DefaultBeamcenterX, // 139
-    DefaultBeamcenterY, // 140
-    DefaultUseDefault, // 141
-    DefaultRadialSteps, // 142
-    DefaultSectors, // 143
-    DefaultSectorStart, // 144
-    DefaultSectorWidth, // 145
-    DefaultSectorIncrement, // 146
-    DefaultSectorOpposite, // 147
-    DefaultMaskFile, // 148
-    DefaultCalcMode, // 149
-    DefaultMagFit, // 150
-    DefaultResolutionLambda, // 151
-    DefaultResolutionBeam, // 152
-    DefaultAreaLimits, // 153
-    DefaultDeadtime, // 154
-    DefaultNormalizer, // 155
-    DefaultPolarizerEfficiency, // 156
-    DefaultFlipperEfficiency, // 157
-    DefaultCellTransmission, // 158
-    InitializationLanguage, // 159
-    InitializationLocation, // 160
-    InitializationDetector, // 161
+    FileName,                    // 0
+    FileDate,                    // 1
+    FileTime,                    // 2
+    FileType,                    // 3
+    FileReduction,               // 4
+    FileLogging,                 // 5
+    FileDataSize,                // 6
+    FileDataSizeX,               // 7
+    FileDataSizeY,               // 8
+    FileFromDate,                // 9
+    FileFromTime,                // 10
+    FileToDate,                  // 11
+    FileToTime,                  // 12
+    FileTitle,                   // 13
+    FileUser,                    // 14
+    FileContentX,                // 15
+    FileContentY,                // 16
+    VersionVorkas,               // 17
+    VersionQMesyDAQ,             // 18
+    VersionQMesyDAQif,           // 19
+    VersionQMesyDAQlib,          // 20
+    SampleName,                  // 21
+    SampleBackground,            // 22
+    SampleEnvironment,           // 23
+    SamplePosition,              // 24
+    SampleOmega,                 // 25
+    SamplePhi,                   // 26
+    SampleChi,                   // 27
+    SampleOmegaX,                // 28
+    SampleTemperature,           // 29
+    SampleTempDev,               // 30
+    SampleTemp1,                 // 31
+    SampleTemp2,                 // 32
+    SampleTemp3,                 // 33
+    SampleTemp4,                 // 34
+    SampleTemp5,                 // 35
+    SampleMagnet,                // 36
+    SamplePressure,              // 37
+    SampleThickness,             // 38
+    SampleSlitWidth,             // 39
+    SampleSlitHeight,            // 40
+    SampleSlitDiameter,          // 41
+    SampleFl1Setting,            // 42
+    SampleFl1Frequency,          // 43
+    SampleFl1Amplitude,          // 44
+    SampleFl1Pickup,             // 45
+    SampleGen1Frequency,         // 46
+    SampleGen1Amplitude,         // 47
+    SampleGen1Phase,             // 48
+    SampleGen2Frequency,         // 49
+    SampleGen2Amplitude,         // 50
+    SampleGen2Phase,             // 51
+    SampleGen3Frequency,         // 52
+    SampleGen3Amplitude,         // 53
+    SampleGen3Phase,             // 54
+    SampleIEEE1,                 // 55
+    SampleIEEE2,                 // 56
+    SampleIEEE3,                 // 57
+    SampleIEEE4,                 // 58
+    SampleIEEE5,                 // 59
+    SampleIEEE6,                 // 60
+    SampleIEEE7,                 // 61
+    SampleIEEE8,                 // 62
+    SetupChpSlit,                // 63
+    SetupLambda,                 // 64
+    SetupLambdaC,                // 65
+    SetupTilting,                // 66
+    SetupVShift,                 // 67
+    SetupAttenuator,             // 68
+    SetupAtt1,                   // 69
+    SetupAtt2,                   // 70
+    SetupCollimation,            // 71
+    SetupPolarization,           // 72
+    SetupSD,                     // 73
+    SetupSY,                     // 74
+    SetupDetHAngle,              // 75
+    SetupDetVAngle,              // 76
+    SetupBeamstop,               // 77
+    SetupBeamstopX,              // 78
+    SetupBeamstopY,              // 79
+    SetupBeamstopY1,             // 80
+    SetupBeamstopY2,             // 81
+    SetupBeamstopY3,             // 82
+    SetupChp1Speed,              // 83
+    SetupChp1Phase,              // 84
+    SetupChp1State,              // 85
+    SetupChp2Speed,              // 86
+    SetupChp2Phase,              // 87
+    SetupChp2State,              // 88
+    SetupHVA,                    // 89
+    SetupHVB,                    // 90
+    CounterSum,                  // 91
+    CounterTime,                 // 92
+    CounterMoni1,                // 93
+    CounterMoni2,                // 94
+    CounterMoni3,                // 95
+    CounterSumTime,              // 96
+    CounterSumMoni1,             // 97
+    CounterSumMoni2,             // 98
+    CounterSumMoni3,             // 99
+    CounterMoni1Time,            // 100
+    CounterMoni2Time,            // 101
+    CounterMoni3Time,            // 102
+    CounterCounter1,             // 103
+    CounterCounter2,             // 104
+    CounterCounter3,             // 105
+    CounterCounter4,             // 106
+    CounterCounter5,             // 107
+    CounterCounter6,             // 108
+    CounterCounter7,             // 109
+    CounterCounter8,             // 110
+    HistoryTotalSum,             // 111
+    HistoryTotalTime,            // 112
+    HistoryTransmission,         // 113
+    HistoryScaling,              // 114
+    HistoryBeamcenterX,          // 115
+    HistoryBeamcenterY,          // 116
+    HistoryRadialSteps,          // 117
+    HistorySectorCenter,         // 118
+    HistorySectorWidth,          // 119
+    HistoryMaskFile,             // 120
+    HistoryAttenuation,          // 121
+    HistoryProbability,          // 122
+    HistoryCycles,               // 123
+    HistorySeriesStart,          // 124
+    HistoryChannelNumber,        // 125
+    HistoryChannelStart,         // 126
+    HistoryChannelWidth,         // 127
+    HistoryChannelCenter,        // 128
+    HistoryImport,               // 129
+    HistorySampleBG,             // 130
+    HistoryMerged,               // 131
+    HistoryOperation,            // 132
+    DefaultMultiplier,           // 133
+    DefaultOffset,               // 134
+    DefaultOnly1YPerX,           // 135
+    DefaultMaskNegative,         // 136
+    DefaultLambda,               // 137
+    DefaultSD,                   // 138
+    DefaultBeamcenterX,          // 139
+    DefaultBeamcenterY,          // 140
+    DefaultUseDefault,           // 141
+    DefaultRadialSteps,          // 142
+    DefaultSectors,              // 143
+    DefaultSectorStart,          // 144
+    DefaultSectorWidth,          // 145
+    DefaultSectorIncrement,      // 146
+    DefaultSectorOpposite,       // 147
+    DefaultMaskFile,             // 148
+    DefaultCalcMode,             // 149
+    DefaultMagFit,               // 150
+    DefaultResolutionLambda,     // 151
+    DefaultResolutionBeam,       // 152
+    DefaultAreaLimits,           // 153
+    DefaultDeadtime,             // 154
+    DefaultNormalizer,           // 155
+    DefaultPolarizerEfficiency,  // 156
+    DefaultFlipperEfficiency,    // 157
+    DefaultCellTransmission,     // 158
+    InitializationLanguage,      // 159
+    InitializationLocation,      // 160
+    InitializationDetector,      // 161
     InitializationDirectoryWork, // 162
-    CommentComment, // 163
-    CountsFloat, // 164
-    CountsInteger, // 165
-    NoItem, // 166
+    CommentComment,              // 163
+    CountsFloat,                 // 164
+    CountsInteger,               // 165
+    NoItem,                      // 166
 };
 inline constexpr int ItemCount = static_cast<int>(NoItem) + 1;
 

@@ -5,8 +5,8 @@
 const std::array<QString, 2> ReductionKindNames = {QStringLiteral("Standard"),
                                                    QStringLiteral("Flipper")};
 
-const std::array<TItem, 5> NormalizerItems = {CounterMoni1, CounterMoni2, CounterMoni3,
-                                               CounterTime, NoItem};
+const std::array<TItem, 5> NormalizerItems = {CounterMoni1, CounterMoni2, CounterMoni3, CounterTime,
+                                              NoItem};
 
 TSetGlb GlobalSettings;
 

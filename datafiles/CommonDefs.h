@@ -8,7 +8,6 @@
 #include "toolbox/MySystem.h"
 
 #include <QString>
-
 #include <array>
 #include <cstdint>
 

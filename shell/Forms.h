@@ -7,7 +7,6 @@
 
 #include <QList>
 #include <QWidget>
-
 #include <functional>
 
 class TMainForm;

@@ -24,8 +24,8 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
 void TMainForm::UpdateLanguage() {
     QString title = LanguageTextOf(WindowTitle, GlobalSettings.Language);
     if (StartForm != nullptr && !StartForm->InitializationFileName.isEmpty()) {
-        title += FormatText(u" - [%s]"_s,
-                            {QFileInfo(StartForm->InitializationFileName).fileName()});
+        title +=
+            FormatText(u" - [%s]"_s, {QFileInfo(StartForm->InitializationFileName).fileName()});
     }
     setWindowTitle(title);
 }

@@ -7,7 +7,6 @@
 
 #include <QStringList>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 
@@ -16,7 +15,7 @@ class TStartForm;
 }
 
 struct TStartUpOptions {
-    QStringList Arguments; // command-line parameters without the program name
+    QStringList Arguments;   // command-line parameters without the program name
     int FirstWaitMs = 1000;  // splash with an empty initialization-file line
     int SecondWaitMs = 5000; // splash with the initialization-file line
     // Called after each of the program's windows is created, in creation order.

@@ -16,7 +16,9 @@ void TempDirTest::SetUp() {
     ResetProgramState();
 }
 
-QString TempDirTest::PathOf(const QString& name) const { return TempDir.filePath(name); }
+QString TempDirTest::PathOf(const QString& name) const {
+    return TempDir.filePath(name);
+}
 
 QString TempDirTest::WriteFile(const QString& name, const QByteArray& content) const {
     const QString path = PathOf(name);
@@ -32,7 +34,9 @@ QString FixturePath(const QString& name) {
 
 TRecordingMessages::TRecordingMessages() : Previous(SetMessageSink(this)) {}
 
-TRecordingMessages::~TRecordingMessages() { SetMessageSink(Previous); }
+TRecordingMessages::~TRecordingMessages() {
+    SetMessageSink(Previous);
+}
 
 int TRecordingMessages::ShowMessageBox(const QString& message, const QString& title,
                                        TMessageButtons buttons, TMessageImage image) {
@@ -52,7 +56,9 @@ int TRecordingMessages::ShowMessageBoxWithDetails(const QString& message,
 
 TRecordingProgress::TRecordingProgress() : Previous(SetProgressSink(this)) {}
 
-TRecordingProgress::~TRecordingProgress() { SetProgressSink(Previous); }
+TRecordingProgress::~TRecordingProgress() {
+    SetProgressSink(Previous);
+}
 
 void TRecordingProgress::ShowProgress(int, int maximum, int, const QString& title) {
     Maximum = maximum;

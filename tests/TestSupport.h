@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 // Restores the compiled-in settings and fills the detector and location tables as start-up
@@ -71,7 +70,9 @@ public:
 
     void ShowProgress(int minimum, int maximum, int step, const QString& title) override;
     void StepProgress() override { ++Steps; }
-    bool ProgressAborted() const override { return AbortAfterSteps >= 0 && Steps >= AbortAfterSteps; }
+    bool ProgressAborted() const override {
+        return AbortAfterSteps >= 0 && Steps >= AbortAfterSteps;
+    }
     void FinishProgress(const QString& text) override { Finished << text; }
     void CloseProgress() override { ++Closed; }
 

@@ -54,7 +54,9 @@ TProgressSink* SetProgressSink(TProgressSink* sink) {
     return Exchange<TProgressSink>(Progress, sink, &SilentProgress);
 }
 
-TBusySink* SetBusySink(TBusySink* sink) { return Exchange<TBusySink>(Busy, sink, &SilentBusy); }
+TBusySink* SetBusySink(TBusySink* sink) {
+    return Exchange<TBusySink>(Busy, sink, &SilentBusy);
+}
 
 int ShowMessageBox(const QString& message, const QString& title, TMessageButtons buttons,
                    TMessageImage image) {
@@ -62,8 +64,7 @@ int ShowMessageBox(const QString& message, const QString& title, TMessageButtons
 }
 
 int ShowMessageBoxWithDetails(const QString& message, const QStringList& details,
-                              const QString& title, TMessageButtons buttons,
-                              TMessageImage image) {
+                              const QString& title, TMessageButtons buttons, TMessageImage image) {
     return Messages->ShowMessageBoxWithDetails(message, details, title, buttons, image);
 }
 
@@ -76,14 +77,26 @@ void ShowProgress(int minimum, int maximum, int step, const QString& title) {
     Progress->ShowProgress(minimum, maximum, step, title);
 }
 
-void StepProgress() { Progress->StepProgress(); }
+void StepProgress() {
+    Progress->StepProgress();
+}
 
-bool ProgressAborted() { return Progress->ProgressAborted(); }
+bool ProgressAborted() {
+    return Progress->ProgressAborted();
+}
 
-void FinishProgress(const QString& text) { Progress->FinishProgress(text); }
+void FinishProgress(const QString& text) {
+    Progress->FinishProgress(text);
+}
 
-void CloseProgress() { Progress->CloseProgress(); }
+void CloseProgress() {
+    Progress->CloseProgress();
+}
 
-TBusyScope::TBusyScope() { Busy->BeginBusy(); }
+TBusyScope::TBusyScope() {
+    Busy->BeginBusy();
+}
 
-TBusyScope::~TBusyScope() { Busy->EndBusy(); }
+TBusyScope::~TBusyScope() {
+    Busy->EndBusy();
+}

@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 
 enum TMessageButtons : std::uint8_t { YesNo, OK, Abort };
@@ -61,8 +60,7 @@ TBusySink* SetBusySink(TBusySink* sink);
 int ShowMessageBox(const QString& message, const QString& title, TMessageButtons buttons,
                    TMessageImage image);
 int ShowMessageBoxWithDetails(const QString& message, const QStringList& details,
-                              const QString& title, TMessageButtons buttons,
-                              TMessageImage image);
+                              const QString& title, TMessageButtons buttons, TMessageImage image);
 // The code's message in the message language, filled with the argument, as an error with OK.
 void ShowResultMessage(TResultCode code, const QString& argument, const QString& title);
 

@@ -7,7 +7,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScreen>
-
 #include <algorithm>
 #include <utility>
 

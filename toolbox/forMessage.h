@@ -10,7 +10,6 @@
 
 #include <QDialog>
 #include <QRect>
-
 #include <functional>
 #include <memory>
 #include <utility>

@@ -1,8 +1,7 @@
 #include "toolbox/MyMath.h"
 
-#include <gtest/gtest.h>
-
 #include <bit>
+#include <gtest/gtest.h>
 #include <limits>
 
 TEST(Markers, ValuesAndBitPattern) {
@@ -15,8 +14,8 @@ TEST(Markers, ValuesAndBitPattern) {
 }
 
 TEST(Round, HalfGoesToTheEvenNeighbour) {
-    const std::pair<double, double> rows[] = {{12.5, 12},  {13.5, 14},  {12.6, 13}, {-0.5, 0},
-                                              {-1.5, -2},  {-2.5, -2},  {0.49999, 0}, {2.5, 2}};
+    const std::pair<double, double> rows[] = {{12.5, 12}, {13.5, 14}, {12.6, 13},   {-0.5, 0},
+                                              {-1.5, -2}, {-2.5, -2}, {0.49999, 0}, {2.5, 2}};
     for (const auto& [value, expected] : rows)
         EXPECT_EQ(Round(value), expected) << value;
 }

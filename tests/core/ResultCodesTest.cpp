@@ -66,7 +66,8 @@ TEST(ResultCodes, TextsAsTabled) {
         {ResultWriteProtected, German,
          u"\"%s\": Nicht gespeichert - Datenträger oder Datei ist schreibgeschützt."_s},
         {ResultCantDeleteFile, Spanish, u"\"%s\": No se puede borr el archivo."_s},
-        {ResultCantPrint, Spanish, u"La página no se imprimió debido a un error en la impresora."_s},
+        {ResultCantPrint, Spanish,
+         u"La página no se imprimió debido a un error en la impresora."_s},
         {ResultNotMinLessThanMaxAxis, German,
          u"\"%s\"-Achse: Das Minimum muss kleiner als das Maximum sein."_s},
         {ResultOutOfRange, English, u"\"%s\" is outside the allowed range."_s},
@@ -107,5 +108,6 @@ TEST(FormatText, FillsPlaceholdersInOrderAndKeepsOtherPercentSequences) {
         {u"trailing %"_s, {u"a"_s}, u"trailing %"_s},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(FormatText(row.Pattern, row.Arguments), row.Expected) << row.Pattern.toStdString();
+        EXPECT_EQ(FormatText(row.Pattern, row.Arguments), row.Expected)
+            << row.Pattern.toStdString();
 }

@@ -1,10 +1,8 @@
 #include "TestSupport.h"
-
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
 
 #include <QDir>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -84,8 +82,8 @@ TEST(DetectorTables, TubeLengthsOnlyForTheTubeDetector) {
     ResetProgramState();
     const TFloat1DArray& tubes = DetectorTable[DetOKRR9_112].TubeLengths;
     ASSERT_EQ(tubes.size(), 112u);
-    const std::pair<int, double> samples[] = {{0, 600},   {17, 600},  {18, 850},  {35, 850},
-                                              {36, 1000}, {75, 1000}, {76, 850},  {97, 850},
+    const std::pair<int, double> samples[] = {{0, 600},   {17, 600},  {18, 850}, {35, 850},
+                                              {36, 1000}, {75, 1000}, {76, 850}, {97, 850},
                                               {98, 600},  {111, 600}};
     for (const auto& [tube, length] : samples)
         EXPECT_EQ(tubes[tube], length) << tube;

@@ -1,5 +1,4 @@
 #include "TestSupport.h"
-
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
 #include "shell/Forms.h"
@@ -12,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -52,17 +50,34 @@ protected:
 
 TEST_F(StartUpTest, CreatesTheWindowsInOrderAfterTheTables) {
     Start();
-    const QStringList expected = {
-        u"MainForm"_s,         u"MessageForm"_s,        u"MessageDetailsForm"_s,
-        u"MessageProgressForm"_s, u"PlotOutForm"_s,     u"TextOutForm"_s,
-        u"AniplotForm"_s,      u"IsoplotForm"_s,        u"AniComFileForm"_s,
-        u"TransComFileForm"_s, u"MergeComFileForm"_s,   u"PolarisForm"_s,
-        u"RadialForm"_s,       u"ListForm"_s,           u"ModifyForm"_s,
-        u"ListmodeForm"_s,     u"ImportForm"_s,         u"ExportForm"_s,
-        u"CalibrationForm"_s,  u"TestForm"_s,           u"IsoplotDataGroupForm"_s,
-        u"AniDataGroupForm"_s, u"TransDataGroupForm"_s, u"DataManForm"_s,
-        u"SearchDataForm"_s,   u"SaveRunExtForm"_s,     u"LoadSaveFileForm"_s,
-        u"LoadExtDataForm"_s};
+    const QStringList expected = {u"MainForm"_s,
+                                  u"MessageForm"_s,
+                                  u"MessageDetailsForm"_s,
+                                  u"MessageProgressForm"_s,
+                                  u"PlotOutForm"_s,
+                                  u"TextOutForm"_s,
+                                  u"AniplotForm"_s,
+                                  u"IsoplotForm"_s,
+                                  u"AniComFileForm"_s,
+                                  u"TransComFileForm"_s,
+                                  u"MergeComFileForm"_s,
+                                  u"PolarisForm"_s,
+                                  u"RadialForm"_s,
+                                  u"ListForm"_s,
+                                  u"ModifyForm"_s,
+                                  u"ListmodeForm"_s,
+                                  u"ImportForm"_s,
+                                  u"ExportForm"_s,
+                                  u"CalibrationForm"_s,
+                                  u"TestForm"_s,
+                                  u"IsoplotDataGroupForm"_s,
+                                  u"AniDataGroupForm"_s,
+                                  u"TransDataGroupForm"_s,
+                                  u"DataManForm"_s,
+                                  u"SearchDataForm"_s,
+                                  u"SaveRunExtForm"_s,
+                                  u"LoadSaveFileForm"_s,
+                                  u"LoadExtDataForm"_s};
     EXPECT_EQ(CreatedNames, expected);
     EXPECT_EQ(CreatedForms().size(), 28);
     EXPECT_TRUE(TablesFilledAtFirstForm);
@@ -97,8 +112,7 @@ TEST_F(StartUpTest, SplashSpeaksTheLanguageOfTheSettings) {
 TEST_F(StartUpTest, MissingInitializationFileIsAnErrorLineAndNoTitleSuffix) {
     const QString path = PathOf(u"missing/setup.ini"_s);
     Start({path, u"ignored-second-parameter"_s});
-    EXPECT_EQ(SplashText("InitializationFileLabel"),
-              u"Error in \""_s + path.toUpper() + u"\": "_s);
+    EXPECT_EQ(SplashText("InitializationFileLabel"), u"Error in \""_s + path.toUpper() + u"\": "_s);
     EXPECT_TRUE(StartForm->InitializationFileName.isEmpty());
     MainForm->show();
     EXPECT_EQ(MainForm->windowTitle(), u" Tolvane - Main program"_s);
