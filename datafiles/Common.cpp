@@ -1,6 +1,7 @@
 #include "datafiles/Common.h"
 
 #include "datafiles/CommonDefs.h"
+#include "datafiles/CommonTexts.h"
 #include "toolbox/MyStrings.h"
 
 #include <QFileInfo>
@@ -12,13 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// clang-format off
-const TLanguageText ToolProgramNotFoundTexts = {
-    u"Tool program \"%s\" not found."_s,
-    u"Hilfsprogramm \"%s\" nicht gefunden."_s,
-    u"No se encontró el programa auxiliar \"%s\"."_s};
-// clang-format on
 
 const QString DecompressorProgram = u"gunzip"_s;
 
@@ -202,7 +196,6 @@ bool CheckToolProgram(TFileType fileType, QString& errorText) {
         return true;
     if (!QStandardPaths::findExecutable(DecompressorProgram).isEmpty())
         return true;
-    errorText = FormatText(LanguageTextOf(ToolProgramNotFoundTexts, GlobalSettings.Language),
-                           {DecompressorProgram});
+    errorText = FormatText(CommonTexts.ToolProgramNotFound, {DecompressorProgram});
     return false;
 }

@@ -2,6 +2,7 @@
 #include "datafiles/BlockFile.h"
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
+#include "datafiles/CommonTexts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -70,8 +71,11 @@ TEST_F(ForeignTextFilesTest, ToolProgramOfTheCompressedIllFiles) {
             EXPECT_EQ(error, u"Tool program \"gunzip\" not found."_s);
         }
         GlobalSettings.Language = German;
+        UpdateCommonTexts();
         EXPECT_FALSE(CheckToolProgram(AniILLD22gz, error));
         EXPECT_EQ(error, u"Hilfsprogramm \"gunzip\" nicht gefunden."_s);
+        GlobalSettings.Language = English;
+        UpdateCommonTexts();
     }
     QFile tool(PathOf(u"gunzip"_s));
     ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
