@@ -3,6 +3,7 @@
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
 #include "toolbox/MyStrings.h"
+#include "toolbox/Reporting.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -13,6 +14,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString MessageTitle = u" Tolvane - "_s;
 
 const QString DecompressorProgram = u"gunzip"_s;
 
@@ -179,6 +182,149 @@ TResultCode ReadBlocksFromFile(const QString& path, TReadMode readMode) {
         const TResultCode read = ReadBlockLines(file, readMode, BlockLineLists);
         return read == ResultOK ? ResultOK : ResultNotOK;
     });
+}
+
+QString ReadHeaderItem(TBlock block, TItem item) {
+    if (block >= BlockLineListCount)
+        return ItemNotFound;
+    const QStringList& lines = BlockLineLists[block];
+    if (block == CommentBlock)
+        return ItemValueInLines(lines, block, item);
+    return FindKeyValueInLines(lines, ItemTable[item].ItemName);
+}
+
+std::int32_t ReadHeaderItemInteger(TBlock block, TItem item) {
+    return StrToIntOrUndefined(ReadHeaderItem(block, item));
+}
+
+double ReadHeaderItemFloat(TBlock block, TItem item) {
+    return StrToFloatOrUndefined(ReadHeaderItem(block, item));
+}
+
+TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode) {
+    const QString workPath = WorkPath(fileName);
+    const TResultCode read =
+        ReadBlocksFromFile(QFileInfo::exists(workPath) ? workPath : ReadPath(fileName), readMode);
+    if (read != ResultOK)
+        return read;
+    if (wantedKind < Data || wantedKind > IsoData)
+        return ResultOK;
+    // The kind and detector-size rules are those of the block-file check; only "%File" matters.
+    TBlockFile file;
+    file.Buffer[FileBlock] = BlockLineLists[FileBlock];
+    switch (file.Check(wantedKind)) {
+    case ResultOK:
+        return ResultOK;
+    case ResultFileWrongDetectorSize:
+        return ResultWrongFileSize;
+    default:
+        return ResultWrongFileType;
+    }
+}
+
+QString DataFileLoadErrorText(TResultCode result, TFileType wantedKind, const QString& fileName) {
+    const QString* text = nullptr;
+    switch (result) {
+    case ResultNotOK:
+        text = &CommonTexts.UndefinedError;
+        break;
+    case ResultWrongFileType:
+        switch (wantedKind) {
+        case Data:
+            text = &CommonTexts.NotDataFile;
+            break;
+        case RawAniData:
+            text = &CommonTexts.NotRawOrAniDataFile;
+            break;
+        case RawData:
+            text = &CommonTexts.NotRawDataFile;
+            break;
+        case AniData:
+            text = &CommonTexts.NotAniDataFile;
+            break;
+        case IsoData:
+            text = &CommonTexts.NotIsoDataFile;
+            break;
+        default:
+            break;
+        }
+        break;
+    case ResultWrongFileSize:
+        text = &CommonTexts.WrongDetectorSize;
+        break;
+    case ResultErrorInBlock:
+        text = &CommonTexts.NumberFormatError;
+        break;
+    default:
+        break;
+    }
+    if (text == nullptr)
+        return ResultCodeMessage(result, GlobalSettings.Language, fileName);
+    return FormatText(*text, {fileName});
+}
+
+TResultCode LoadHeaderList(const TDataFileNames& fileNames, TDataFileNames& loaded,
+                           TFileType wantedKind) {
+    loaded.clear();
+    QStringList errorLines;
+    for (const TDataFileName& name : fileNames) {
+        const TResultCode result =
+            LoadDataFileHeader(name.FullName, wantedKind, GlobalSettings.ReadMode);
+        if (result == ResultOK)
+            loaded.push_back(name);
+        else
+            errorLines.append(DataFileLoadErrorText(result, wantedKind, name.FullName));
+    }
+    if (!errorLines.isEmpty())
+        ShowMessageBoxWithDetails(CommonTexts.SomeFilesNotLoaded, errorLines, MessageTitle, OK,
+                                  Warning);
+    return loaded.empty() ? ResultNotOK : ResultOK;
+}
+
+std::int32_t GetFlipperState() {
+    switch (ReadHeaderItemInteger(SampleBlock, SampleFl1Setting)) {
+    case 1:
+        return FlipperStateOn;
+    case 0:
+        return FlipperStateOff;
+    default:
+        break;
+    }
+    // Without the setting, the flipper's drive tells: a running flipper shows frequency,
+    // amplitude and pickup voltage above their thresholds, a stopped one all three below.
+    const double values[] = {ReadHeaderItemFloat(SampleBlock, SampleFl1Frequency),
+                             ReadHeaderItemFloat(SampleBlock, SampleFl1Amplitude),
+                             ReadHeaderItemFloat(SampleBlock, SampleFl1Pickup)};
+    const double thresholds[] = {GlobalSettings.FlipperFrequency, GlobalSettings.FlipperAmplitude,
+                                 GlobalSettings.FlipperPickup};
+    bool allAbove = true;
+    bool allBelow = true;
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        if (IsUndefinedFloat(values[i]))
+            return FlipperStateUnclear;
+        allAbove = allAbove && values[i] > thresholds[i];
+        allBelow = allBelow && values[i] < thresholds[i];
+    }
+    if (allAbove)
+        return FlipperStateOn;
+    if (allBelow)
+        return FlipperStateOff;
+    return FlipperStateUnclear;
+}
+
+TResultCode AddHeaderItem(TBlock block, TItem item, const QString& value,
+                          TBlockFileHeader& header) {
+    if (static_cast<int>(block) >= HeaderBlockCount)
+        return ResultOK;
+    const QString line = MakeItemLine(block, item, value);
+    if (!line.isEmpty())
+        header[block].append(line);
+    return ResultOK;
+}
+
+void ClearHeaderLines(TBlockFileHeader& header) {
+    for (QStringList& lines : header)
+        lines.clear();
 }
 
 TResultCode ReadForeignTextFile(const QString& fileName, bool keepComment) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The shared data-file routines of the program: file names and directories, reading block
-// files into the global block lists, foreign text files and the tool programs of imports.
+// files into the global block lists, the header loader, foreign text files and the tool
+// programs of imports.
 
 #include "datafiles/BlockFile.h"
 #include "toolbox/MySystem.h"
@@ -47,6 +48,56 @@ bool MergeDataFileNames(const TDataFileNames& added, TDataFileNames& list, QStri
 // Empties BlockLineLists and reads the block file of the full path into them (the syntax of
 // TBlockFile::LoadFromFile). The open failure, or ResultNotOK when reading fails.
 TResultCode ReadBlocksFromFile(const QString& path, TReadMode readMode);
+
+// ---------------------------------------------------------------------------------------------
+// Header loader: one data file's blocks in BlockLineLists and single items read from them
+
+// The value of an item of the last file read: behind the first "=" of the last line of the block
+// that begins with the item's key and "="; ItemNotFound when there is none. For CommentBlock
+// the block's last line (ItemNotFound when the block or that line is empty). Unlike a header
+// lookup, ItemRemove is returned as it stands: files written by the program never hold it.
+QString ReadHeaderItem(TBlock block, TItem item);
+// The same as a number; UndefinedInteger or UndefinedFloat when absent or not a number.
+std::int32_t ReadHeaderItemInteger(TBlock block, TItem item);
+double ReadHeaderItemFloat(TBlock block, TItem item);
+
+// Reads a data file of the work directory, else of the read directory, into BlockLineLists and
+// checks it against the wanted kind (Data, RawAniData, RawData, AniData or IsoData; any other
+// kind is not checked). The failure of the read (for a file in neither directory the open
+// failure of the read path), ResultWrongFileType, or ResultWrongFileSize when a raw or
+// anisotropic file does not fit the current detector. Shows nothing.
+TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode);
+
+// The message, in the user's language, for a data file of the wanted kind that failed to load
+// with the result, the file's name filled in.
+QString DataFileLoadErrorText(TResultCode result, TFileType wantedKind, const QString& fileName);
+
+// Reads the header of each file in turn (GlobalSettings.ReadMode); the files that load are
+// returned in list order. The failures are shown together in one warning, one detail line per
+// file. ResultOK when at least one file loaded, else ResultNotOK. BlockLineLists then hold the
+// last file read.
+TResultCode LoadHeaderList(const TDataFileNames& fileNames, TDataFileNames& loaded,
+                           TFileType wantedKind);
+
+// The flipper state of a measurement, from the last file read.
+inline constexpr std::int32_t FlipperStateOn = 0;
+inline constexpr std::int32_t FlipperStateOff = 1;
+inline constexpr std::int32_t FlipperStateUnclear = 2;
+
+// "Fl1Setting" 1 is on and 0 off. Otherwise the flipper's frequency, amplitude and pickup
+// decide: all above their thresholds in GlobalSettings on, all below off; anything else, or a
+// missing value, unclear.
+std::int32_t GetFlipperState();
+
+// Appends the item line to the header's block (a header block; nothing for another block)
+// unless the line is empty. A later line of the key wins, so the value ItemRemove deletes the
+// item for every later lookup. Always ResultOK.
+TResultCode AddHeaderItem(TBlock block, TItem item, const QString& value, TBlockFileHeader& header);
+// Empties all nine blocks of the header.
+void ClearHeaderLines(TBlockFileHeader& header);
+
+// ---------------------------------------------------------------------------------------------
+// Foreign text files and tool programs
 
 // Reads a foreign text file of the work directory, else of the read directory, into the list
 // of ExternalBlock (the other lists are emptied): every line that is not empty, exactly as
