@@ -224,20 +224,12 @@ void fillTexts(TLanguage language, TCommonTexts& screen, TCommonTexts& log) {
     }
 }
 
-TCommonTexts englishTexts(bool logSet) {
-    TCommonTexts screen;
-    TCommonTexts log;
-    fillTexts(English, screen, log);
-    return logSet ? log : screen;
-}
-
 } // namespace
 
-// The English sets are built from the block table during static initialisation: the block
-// table's unit comes earlier in the core library and start-up refers to it, so its tables are
-// initialised first (a test checks the texts before any language update).
-TCommonTexts CommonLogTexts = englishTexts(true);
-TCommonTexts CommonTexts = englishTexts(false);
+// Filled by UpdateCommonTexts, first at start-up: the joined texts read the block table, which
+// must not be read during static initialisation (the order between units is not defined).
+TCommonTexts CommonLogTexts;
+TCommonTexts CommonTexts;
 
 void UpdateCommonTexts() {
     fillTexts(GlobalSettings.Language, CommonTexts, CommonLogTexts);

@@ -2,6 +2,7 @@
 
 #include "datafiles/BlockFile.h"
 #include "datafiles/CommonDefs.h"
+#include "datafiles/CommonTexts.h"
 #include "shell/Forms.h"
 #include "ui_Start.h"
 
@@ -132,6 +133,7 @@ void TStartForm::WaitRepainted(int milliseconds) {
 
 void StartUp(const TStartUpOptions& options) {
     InitializeNumberFormat();
+    UpdateCommonTexts();
 
     StartForm = new TStartForm(options);
     StartForm->show();

@@ -2,6 +2,7 @@
 
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
+#include "datafiles/CommonTexts.h"
 
 #include <QFile>
 
@@ -9,6 +10,7 @@ void ResetProgramState() {
     GlobalSettings = TSetGlb{};
     FillLocationTable();
     FillDetectorTable();
+    UpdateCommonTexts();
 }
 
 void TempDirTest::SetUp() {
