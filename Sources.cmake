@@ -35,6 +35,8 @@ set(TOLVANE_GUI_SOURCES
     shell/Main.h shell/Main.cpp
     shell/Forms.h shell/Forms.cpp
     shell/PlaceholderForm.h shell/PlaceholderForm.cpp
+    shell/ToolWindowServices.h
+    shell/CommonWindows.h shell/CommonWindows.cpp
     # output
     output/TextOutput.h output/TextOutput.cpp
     output/frmTextMemo.h output/frmTextMemo.cpp forms/frmTextMemo.ui

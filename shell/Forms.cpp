@@ -1,34 +1,37 @@
 #include "shell/Forms.h"
 
 #include "datafiles/CommonDefs.h"
+#include "shell/CommonWindows.h"
 #include "shell/Main.h"
 #include "shell/PlaceholderForm.h"
 
+using namespace Qt::StringLiterals;
+
 TMainForm* MainForm = nullptr;
-TPlaceholderForm* PlotOutForm = nullptr;
-TPlaceholderForm* TextOutForm = nullptr;
-TPlaceholderForm* AniplotForm = nullptr;
-TPlaceholderForm* IsoplotForm = nullptr;
-TPlaceholderForm* AniComFileForm = nullptr;
-TPlaceholderForm* TransComFileForm = nullptr;
-TPlaceholderForm* MergeComFileForm = nullptr;
-TPlaceholderForm* PolarisForm = nullptr;
-TPlaceholderForm* RadialForm = nullptr;
-TPlaceholderForm* ListForm = nullptr;
-TPlaceholderForm* ModifyForm = nullptr;
-TPlaceholderForm* ListmodeForm = nullptr;
-TPlaceholderForm* ImportForm = nullptr;
-TPlaceholderForm* ExportForm = nullptr;
-TPlaceholderForm* CalibrationForm = nullptr;
-TPlaceholderForm* TestForm = nullptr;
-TPlaceholderForm* IsoplotDataGroupForm = nullptr;
-TPlaceholderForm* AniDataGroupForm = nullptr;
-TPlaceholderForm* TransDataGroupForm = nullptr;
-TPlaceholderForm* DataManForm = nullptr;
-TPlaceholderForm* SearchDataForm = nullptr;
-TPlaceholderForm* SaveRunExtForm = nullptr;
-TPlaceholderForm* LoadSaveFileForm = nullptr;
-TPlaceholderForm* LoadExtDataForm = nullptr;
+TPlaceholderDialog* PlotOutForm = nullptr;
+TPlaceholderDialog* TextOutForm = nullptr;
+TSubWindow1Form* AniplotForm = nullptr;
+TSubWindow1Form* IsoplotForm = nullptr;
+TSubWindow1Form* AniComFileForm = nullptr;
+TSubWindow1Form* TransComFileForm = nullptr;
+TSubWindow1Form* MergeComFileForm = nullptr;
+TSubWindow1Form* PolarisForm = nullptr;
+TSubWindow1Form* RadialForm = nullptr;
+TSubWindow1Form* ListForm = nullptr;
+TSubWindow1Form* ModifyForm = nullptr;
+TSubWindow1Form* ListmodeForm = nullptr;
+TSubWindow1Form* ImportForm = nullptr;
+TSubWindow1Form* ExportForm = nullptr;
+TSubWindow1Form* CalibrationForm = nullptr;
+TSubWindow1Form* TestForm = nullptr;
+TSubWindow1Form* IsoplotDataGroupForm = nullptr;
+TSubWindow1Form* AniDataGroupForm = nullptr;
+TSubWindow1Form* TransDataGroupForm = nullptr;
+TPlaceholderDataManForm* DataManForm = nullptr;
+TPlaceholderDialog* SearchDataForm = nullptr;
+TPlaceholderDialog* SaveRunExtForm = nullptr;
+TPlaceholderDialog* LoadSaveFileForm = nullptr;
+TPlaceholderDialog* LoadExtDataForm = nullptr;
 
 namespace {
 
@@ -46,39 +49,74 @@ const TMessageRow MessageRows[] = {
     {&MessageProgressForm, "MessageProgressForm"},
 };
 
-struct TPlaceholderRow {
-    TPlaceholderForm** Variable;
+// A window variable with its object name and the role its placeholder names.
+template <typename Form>
+struct TFormRow {
+    Form** Variable;
     const char* Name;
-    const char* Role;
+    TLanguageText Role;
+};
+using TDialogRow = TFormRow<TPlaceholderDialog>;
+using TToolRow = TFormRow<TSubWindow1Form>;
+
+// clang-format off
+// The output dialogs follow the message windows.
+const TDialogRow OutputDialogRows[] = {
+    {&PlotOutForm, "PlotOutForm", {u"Chart output"_s, u"Grafikausgabe"_s, u"Salida de gráficas"_s}},
+    {&TextOutForm, "TextOutForm", {u"Text output"_s, u"Textausgabe"_s, u"Salida de texto"_s}},
 };
 
-// Windows after the message windows, in creation order.
-const TPlaceholderRow PlaceholderRows[] = {
-    {&PlotOutForm, "PlotOutForm", "Chart output"},
-    {&TextOutForm, "TextOutForm", "Text output"},
-    {&AniplotForm, "AniplotForm", "2-D viewer"},
-    {&IsoplotForm, "IsoplotForm", "1-D viewer"},
-    {&AniComFileForm, "AniComFileForm", "Data reduction"},
-    {&TransComFileForm, "TransComFileForm", "Transmission"},
-    {&MergeComFileForm, "MergeComFileForm", "Merge isotropic data files"},
-    {&PolarisForm, "PolarisForm", "Polarisation analysis"},
-    {&RadialForm, "RadialForm", "Radial averaging"},
-    {&ListForm, "ListForm", "List"},
-    {&ModifyForm, "ModifyForm", "Modify"},
-    {&ListmodeForm, "ListmodeForm", "Listmode"},
-    {&ImportForm, "ImportForm", "Import"},
-    {&ExportForm, "ExportForm", "Export"},
-    {&CalibrationForm, "CalibrationForm", "Calibration"},
-    {&TestForm, "TestForm", "Test"},
-    {&IsoplotDataGroupForm, "IsoplotDataGroupForm", "Data groups (1-D viewer)"},
-    {&AniDataGroupForm, "AniDataGroupForm", "Data groups (data reduction)"},
-    {&TransDataGroupForm, "TransDataGroupForm", "Data groups (transmission)"},
-    {&DataManForm, "DataManForm", "Data manager"},
-    {&SearchDataForm, "SearchDataForm", "Search"},
-    {&SaveRunExtForm, "SaveRunExtForm", "Save data file"},
-    {&LoadSaveFileForm, "LoadSaveFileForm", "Load or save file"},
-    {&LoadExtDataForm, "LoadExtDataForm", "Select files"},
+// Then the tool windows, in the order of their window numbers AniplotWindow ..
+// TransDataGroupWindow.
+const TToolRow ToolRows[] = {
+    {&AniplotForm, "AniplotForm",
+     {u"Plot and Mask"_s, u"Grafik und Maske"_s, u"Trazar y máscara"_s}},
+    {&IsoplotForm, "IsoplotForm",
+     {u"Plot and Merge"_s, u"Grafik und Verbinden"_s, u"Trazar y unir"_s}},
+    {&AniComFileForm, "AniComFileForm",
+     {u"Data reduction"_s, u"Datenreduktion"_s, u"Reducir datos"_s}},
+    {&TransComFileForm, "TransComFileForm",
+     {u"Transmission"_s, u"Transmission"_s, u"Transmisión"_s}},
+    {&MergeComFileForm, "MergeComFileForm", {u"Merge"_s, u"Verbinden"_s, u"Unión"_s}},
+    {&PolarisForm, "PolarisForm",
+     {u"Polarization analysis"_s, u"Polarisationsanalyse"_s, u"~Polarization analysis"_s}},
+    {&RadialForm, "RadialForm",
+     {u"Radial averaging"_s, u"Radiale Mittlung"_s, u"Promedio radial"_s}},
+    {&ListForm, "ListForm", {u"List"_s, u"Listen"_s, u"Lista"_s}},
+    {&ModifyForm, "ModifyForm", {u"Modify"_s, u"Ändern"_s, u"Modificar"_s}},
+    {&ListmodeForm, "ListmodeForm",
+     {u"Listmode Load"_s, u"Listmode laden"_s, u"~Listmode load"_s}},
+    {&ImportForm, "ImportForm", {u"Import"_s, u"Import"_s, u"Importar"_s}},
+    {&ExportForm, "ExportForm", {u"Export"_s, u"Export"_s, u"Exportar"_s}},
+    {&CalibrationForm, "CalibrationForm", {u"Calibration"_s, u"Eichung"_s, u"Calibración"_s}},
+    {&TestForm, "TestForm", {u"Test"_s, u"Test"_s, u"~Test"_s}},
+    {&IsoplotDataGroupForm, "IsoplotDataGroupForm",
+     {u"Select many samples for \"Isotropic Plot and Merge\""_s,
+      u"Viele Proben auswählen für \"Isotrope Grafik und Verbinden\""_s,
+      u"Seleccionar varias muestras para \"Isotrópicos trazar y unir\""_s}},
+    {&AniDataGroupForm, "AniDataGroupForm",
+     {u"Select many samples for \"Data reduction\""_s,
+      u"Viele Proben auswählen für \"Datenreduktion\""_s,
+      u"Seleccionar varias muestras para \"Reducir datos\""_s}},
+    {&TransDataGroupForm, "TransDataGroupForm",
+     {u"Select many samples for \"Transmission\""_s,
+      u"Viele Proben auswählen für \"Transmission\""_s,
+      u"Seleccionar varias muestras para \"Transmisión\""_s}},
 };
+
+// The data manager, then the remaining dialogs.
+const TDialogRow LastDialogRows[] = {
+    {&SearchDataForm, "SearchDataForm", {u"Search"_s, u"Suchen"_s, u"Buscar"_s}},
+    {&SaveRunExtForm, "SaveRunExtForm",
+     {u"Save data file"_s, u"Datenfile speichern"_s, u"Guardar archivo de datos"_s}},
+    {&LoadSaveFileForm, "LoadSaveFileForm",
+     {u"Load or save file"_s, u"File laden oder speichern"_s, u"Cargar o guardar archivo"_s}},
+    {&LoadExtDataForm, "LoadExtDataForm",
+     {u"Select files"_s, u"Files auswählen"_s, u"Seleccionar archivos"_s}},
+};
+// clang-format on
+
+static_assert(std::size(ToolRows) == static_cast<std::size_t>(DataManWindow));
 
 void Register(QWidget* form, const std::function<void(QWidget*)>& formCreated) {
     Created.append(form);
@@ -86,32 +124,14 @@ void Register(QWidget* form, const std::function<void(QWidget*)>& formCreated) {
         formCreated(form);
 }
 
-} // namespace
-
-void CreateForms(const std::function<void(QWidget*)>& formCreated) {
-    Created.clear();
-    MainForm = new TMainForm();
-    Register(MainForm, formCreated);
-    for (const TMessageRow& row : MessageRows) {
-        *row.Variable = new TMessageForm(QString::fromLatin1(row.Name));
-        (*row.Variable)->UpdateLanguage(GlobalSettings.Language);
-        Register(*row.Variable, formCreated);
-    }
-    // Windows created from here on may already report through the message windows.
-    InstallMessageSinks();
-    for (const TPlaceholderRow& row : PlaceholderRows) {
-        *row.Variable =
-            new TPlaceholderForm(QString::fromLatin1(row.Name),
-                                 QStringLiteral(" Tolvane - ") + QString::fromLatin1(row.Role));
+template <typename Row, std::size_t Count, typename Create>
+void CreateRows(const Row (&rows)[Count], const std::function<void(QWidget*)>& formCreated,
+                Create create) {
+    for (const Row& row : rows) {
+        *row.Variable = create(row);
         Register(*row.Variable, formCreated);
     }
 }
-
-const QList<QWidget*>& CreatedForms() {
-    return Created;
-}
-
-namespace {
 
 template <typename Row, std::size_t Count>
 void DestroyInReverse(const Row (&rows)[Count]) {
@@ -124,12 +144,53 @@ void DestroyInReverse(const Row (&rows)[Count]) {
 
 } // namespace
 
+void CreateForms(const std::function<void(QWidget*)>& formCreated) {
+    Created.clear();
+    MainForm = new TMainForm();
+    Register(MainForm, formCreated);
+    CreateRows(MessageRows, formCreated, [](const TMessageRow& row) {
+        auto* form = new TMessageForm(QString::fromLatin1(row.Name));
+        form->UpdateLanguage(GlobalSettings.Language);
+        return form;
+    });
+    // Windows created from here on may already report through the message windows.
+    InstallMessageSinks();
+    const auto createDialog = [](const TDialogRow& row) {
+        return new TPlaceholderDialog(QString::fromLatin1(row.Name), row.Role);
+    };
+    CreateRows(OutputDialogRows, formCreated, createDialog);
+    CreateRows(ToolRows, formCreated, [](const TToolRow& row) -> TSubWindow1Form* {
+        return new TPlaceholderForm(QString::fromLatin1(row.Name), row.Role);
+    });
+    DataManForm = new TPlaceholderDataManForm(u"DataManForm"_s);
+    Register(DataManForm, formCreated);
+    CreateRows(LastDialogRows, formCreated, createDialog);
+}
+
+const QList<QWidget*>& CreatedForms() {
+    return Created;
+}
+
 void DestroyForms() {
     UninstallMessageSinks();
     // Later windows may refer to earlier ones (never the other way round), so they go first.
-    DestroyInReverse(PlaceholderRows);
+    DestroyInReverse(LastDialogRows);
+    delete DataManForm;
+    DataManForm = nullptr;
+    DestroyInReverse(ToolRows);
+    DestroyInReverse(OutputDialogRows);
     DestroyInReverse(MessageRows);
     delete MainForm;
     MainForm = nullptr;
     Created.clear();
+}
+
+TSubWindow1Form* ToolWindowOf(TSubWindow window) {
+    if (static_cast<std::size_t>(window) >= std::size(ToolRows))
+        return nullptr;
+    return *ToolRows[window].Variable;
+}
+
+TDataManagerService* DataManager() {
+    return DataManForm;
 }

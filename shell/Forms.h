@@ -3,6 +3,7 @@
 // The program's windows, each created once at start-up in a fixed order and hidden, never
 // destroyed, when closed.
 
+#include "shell/ToolWindowServices.h"
 #include "toolbox/forMessage.h"
 
 #include <QList>
@@ -10,33 +11,35 @@
 #include <functional>
 
 class TMainForm;
-class TPlaceholderForm;
+class TPlaceholderDataManForm;
+class TPlaceholderDialog;
+class TSubWindow1Form;
 
 extern TMainForm* MainForm;
-extern TPlaceholderForm* PlotOutForm;
-extern TPlaceholderForm* TextOutForm;
-extern TPlaceholderForm* AniplotForm;
-extern TPlaceholderForm* IsoplotForm;
-extern TPlaceholderForm* AniComFileForm;
-extern TPlaceholderForm* TransComFileForm;
-extern TPlaceholderForm* MergeComFileForm;
-extern TPlaceholderForm* PolarisForm;
-extern TPlaceholderForm* RadialForm;
-extern TPlaceholderForm* ListForm;
-extern TPlaceholderForm* ModifyForm;
-extern TPlaceholderForm* ListmodeForm;
-extern TPlaceholderForm* ImportForm;
-extern TPlaceholderForm* ExportForm;
-extern TPlaceholderForm* CalibrationForm;
-extern TPlaceholderForm* TestForm;
-extern TPlaceholderForm* IsoplotDataGroupForm;
-extern TPlaceholderForm* AniDataGroupForm;
-extern TPlaceholderForm* TransDataGroupForm;
-extern TPlaceholderForm* DataManForm;
-extern TPlaceholderForm* SearchDataForm;
-extern TPlaceholderForm* SaveRunExtForm;
-extern TPlaceholderForm* LoadSaveFileForm;
-extern TPlaceholderForm* LoadExtDataForm;
+extern TPlaceholderDialog* PlotOutForm;
+extern TPlaceholderDialog* TextOutForm;
+extern TSubWindow1Form* AniplotForm;
+extern TSubWindow1Form* IsoplotForm;
+extern TSubWindow1Form* AniComFileForm;
+extern TSubWindow1Form* TransComFileForm;
+extern TSubWindow1Form* MergeComFileForm;
+extern TSubWindow1Form* PolarisForm;
+extern TSubWindow1Form* RadialForm;
+extern TSubWindow1Form* ListForm;
+extern TSubWindow1Form* ModifyForm;
+extern TSubWindow1Form* ListmodeForm;
+extern TSubWindow1Form* ImportForm;
+extern TSubWindow1Form* ExportForm;
+extern TSubWindow1Form* CalibrationForm;
+extern TSubWindow1Form* TestForm;
+extern TSubWindow1Form* IsoplotDataGroupForm;
+extern TSubWindow1Form* AniDataGroupForm;
+extern TSubWindow1Form* TransDataGroupForm;
+extern TPlaceholderDataManForm* DataManForm;
+extern TPlaceholderDialog* SearchDataForm;
+extern TPlaceholderDialog* SaveRunExtForm;
+extern TPlaceholderDialog* LoadSaveFileForm;
+extern TPlaceholderDialog* LoadExtDataForm;
 
 // Creates the 28 windows, MainForm first; formCreated (may be empty) sees each one as it is
 // made. A window's constructor may run before later windows exist and must test for them.
@@ -48,3 +51,11 @@ const QList<QWidget*>& CreatedForms();
 
 // Also takes the message windows out of the message and progress routines.
 void DestroyForms();
+
+// The tool window opened under a window number (the command-file and data-group windows under
+// three numbers each); nullptr for DataManWindow, which is no tool window, and before the
+// windows exist.
+TSubWindow1Form* ToolWindowOf(TSubWindow window);
+
+// The data manager as the framework calls it; nullptr before the windows exist.
+TDataManagerService* DataManager();

@@ -1,6 +1,7 @@
 #include "shell/Main.h"
 
 #include "datafiles/CommonDefs.h"
+#include "shell/CommonWindows.h"
 #include "shell/Start.h"
 
 #include <QCloseEvent>
@@ -18,6 +19,7 @@ const TLanguageText WindowTitle = {u" Tolvane - Main program"_s, u" Tolvane - Ha
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     setObjectName(u"MainForm"_s);
+    WindowOpen.fill(false);
     resize(640, 480);
 }
 
@@ -28,6 +30,21 @@ void TMainForm::UpdateLanguage() {
             FormatText(u" - [%s]"_s, {QFileInfo(StartForm->InitializationFileName).fileName()});
     }
     setWindowTitle(title);
+}
+
+void TMainForm::BringMainWindowToFront() {
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::LockUnlockDirectoryChange() {
+    emit DirectoryLockUpdated();
+}
+
+void TMainForm::LockUnlockDetectorChange() {
+    emit DetectorLockUpdated();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

@@ -1,0 +1,382 @@
+#include "shell/CommonWindows.h"
+
+#include "datafiles/Common.h"
+#include "datafiles/CommonDefs.h"
+#include "datafiles/ValueFormat.h"
+#include "output/frmTextMemo.h"
+#include "shell/Forms.h"
+#include "shell/Main.h"
+#include "toolbox/MyInterface.h"
+#include "toolbox/MyMath.h"
+#include "toolbox/MyStrings.h"
+#include "toolbox/Reporting.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFont>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QTextEdit>
+
+using namespace Qt::StringLiterals;
+
+std::array<bool, SubWindowCount> WindowOpen = {};
+
+std::array<TInfoItem, InfoItemCount> InfoItems = {{
+    {FileBlock, FileName, {}},
+    {SampleBlock, SampleName, {}},
+    {SampleBlock, SamplePosition, {}},
+    {SampleBlock, SampleTemperature, {}},
+    {SampleBlock, SampleMagnet, {}},
+    {HistoryBlock, HistoryChannelStart, {}},
+    {HistoryBlock, HistoryChannelCenter, {}},
+}};
+
+namespace {
+
+const QString MessageTitle = u" Tolvane - "_s;
+
+// clang-format off
+const TLanguageText NotFoundTexts = {u"=> not found"_s, u"=> fehlt"_s, u"=> No hay"_s};
+const TLanguageText NotCommonTexts = {u"=> different"_s, u"=> ungleich"_s, u"=> diferente"_s};
+const TLanguageText OutputExtensionRangeTexts = {
+    u"The output extension must be in the range\r\n%d <= Extension <= %d."_s,
+    u"Die Ausgabeextension muss im Bereich\r\n%d <= Extension <= %d liegen."_s,
+    u"La extensión de la salida debe estar dentro del rango\r\n%d <= Extensión <= %d."_s};
+// clang-format on
+
+int BusyDepth = 0;
+
+bool IsToolWindowNumber(TSubWindow window) {
+    return static_cast<int>(window) < SubWindowCount;
+}
+
+void RecomputeMainWindowLocks() {
+    if (MainForm == nullptr)
+        return;
+    MainForm->LockUnlockDirectoryChange();
+    MainForm->LockUnlockDetectorChange();
+}
+
+// A cell outside the grid is left alone.
+void SetGridCellText(QTableWidget* grid, int column, int row, const QString& text) {
+    if (grid == nullptr || column < 0 || column >= grid->columnCount() || row < 0 ||
+        row >= grid->rowCount())
+        return;
+    if (QTableWidgetItem* item = grid->item(row, column))
+        item->setText(text);
+    else
+        grid->setItem(row, column, new QTableWidgetItem(text));
+}
+
+QString RangeText(std::int32_t minimum, std::int32_t maximum) {
+    if (minimum == maximum)
+        return QString::number(minimum);
+    return FormatText(u"%d - %d"_s, {QString::number(minimum), QString::number(maximum)});
+}
+
+// The info item the calling window shows, when it shows one.
+std::optional<TInfoItem> InfoItemOfWindow(TSubWindow window) {
+    std::int32_t index = UndefinedInteger;
+    switch (window) {
+    case AniWindow:
+        index = GlobalSettings.AniInfoItem;
+        break;
+    case TransWindow:
+        index = GlobalSettings.TransInfoItem;
+        break;
+    case PolarisWindow:
+        index = GlobalSettings.PolarisInfoItem;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (index < 0 || index >= InfoItemCount)
+        return std::nullopt;
+    return InfoItems[static_cast<std::size_t>(index)];
+}
+
+void ShowFloatInEdit(QLineEdit* edit, QWidget* label, TItem item, double value, int& errors) {
+    edit->setText(IsUndefinedFloat(value) ? QString() : FormatItemValue(item, value));
+    EditFloat(edit, label, errors);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TBusyGuard::TBusyGuard() {
+    ++BusyDepth;
+}
+
+TBusyGuard::~TBusyGuard() {
+    --BusyDepth;
+}
+
+bool TBusyGuard::OperationRunning() {
+    return BusyDepth > 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TSubWindow1Form::TSubWindow1Form(QWidget* parent) : QWidget(parent) {
+    // Only the main window ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void TSubWindow1Form::ConnectToCallingWindow(TSubWindow /*AWindow*/, TSubWindowOption /*AOption*/) {
+}
+
+void TSubWindow1Form::ToolWindowOnShow() {}
+
+bool TSubWindow1Form::ToolWindowOnCloseQuery() {
+    return !OpenedAs || CanCloseToolWindow(*OpenedAs, JustClose);
+}
+
+void TSubWindow1Form::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (ShowPending)
+        runShowHandler();
+}
+
+void TSubWindow1Form::closeEvent(QCloseEvent* event) {
+    if (TBusyGuard::OperationRunning()) {
+        QApplication::beep();
+        event->ignore();
+        return;
+    }
+    // Accepting only hides the window: tool windows live as long as the program.
+    if (ToolWindowOnCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TSubWindow1Form::showAsToolWindow() {
+    ShowPending = true;
+    show();
+    // A window that was visible already gets no show event.
+    if (ShowPending)
+        runShowHandler();
+    raise();
+    activateWindow();
+}
+
+void TSubWindow1Form::runShowHandler() {
+    ShowPending = false;
+    RecomputeMainWindowLocks();
+    ToolWindowOnShow();
+}
+
+void OpenToolWindow(TSubWindow1Form* AForm, TSubWindow AWindow, TSubWindowOption AOption) {
+    if (AForm == nullptr || !IsToolWindowNumber(AWindow))
+        return;
+    if (WindowOpen[AWindow]) {
+        if (AForm->isMinimized())
+            AForm->showNormal();
+        AForm->raise();
+        AForm->activateWindow();
+        return;
+    }
+    WindowOpen[AWindow] = true;
+    AForm->OpenedAs = AWindow;
+    AForm->ConnectToCallingWindow(AWindow, AOption);
+    AForm->showAsToolWindow();
+}
+
+bool CanCloseToolWindow(TSubWindow AWindow, const QString& ACloseMode) {
+    if (!IsToolWindowNumber(AWindow))
+        return false;
+    if (ACloseMode != JustClose &&
+        ShowMessageBox(ACloseMode, MessageTitle, YesNo, Question) != ModalResultYes)
+        return false;
+    if (TDataManagerService* dataManager = DataManager())
+        dataManager->ReleaseCallingWindow(AWindow);
+    WindowOpen[AWindow] = false;
+    RecomputeMainWindowLocks();
+    return true;
+}
+
+std::optional<TDetector> CurrentDetectorCode() {
+    return CurrentDetector();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QChar FilterKeyChar(QChar key, TItemType itemType) {
+    const QChar none(u'\0');
+    switch (itemType) {
+    case IWord:
+        return key == u' ' ? none : key;
+    case IText:
+    case IComment:
+        return key;
+    case ISInteger:
+        return FilterKeyByInputKind(key, 8);
+    case IUInteger:
+        return FilterKeyByInputKind(key, 9);
+    case IFloat:
+        return FilterKeyByInputKind(key, 2);
+    case IPFloat:
+        return FilterKeyByInputKind(key, 4);
+    case IDateTime:
+        if (key == u' ')
+            return none;
+        if (key >= u'a' && key <= u'z')
+            return QChar(key.unicode() - u'a' + u'A');
+        return key;
+    }
+    return none;
+}
+
+void SetFixedPitchFont(QWidget* first, QWidget* second) {
+    QFont font(u"Courier New"_s, 9);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    for (QWidget* control : {first, second})
+        if (control != nullptr)
+            control->setFont(font);
+}
+
+void ClearAndDisableControls(QWidget* memo1, QWidget* memo2, QWidget* control1, QWidget* control2,
+                             QWidget* control3, QWidget* control4) {
+    for (QWidget* memo : {memo1, memo2}) {
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(memo))
+            plain->clear();
+        else if (auto* rich = qobject_cast<QTextEdit*>(memo))
+            rich->clear();
+    }
+    for (QWidget* control : {control1, control2, control3, control4})
+        if (control != nullptr)
+            control->setEnabled(false);
+}
+
+TResultCode ShiftFormPosition(QWidget* form, int steps) {
+    if (form == nullptr)
+        return ResultNotOK;
+    const std::optional<int> shift = CheckedMul(20, steps);
+    if (!shift)
+        return ResultOutOfRange;
+    const std::optional<int> left = CheckedAdd(form->x(), *shift);
+    const std::optional<int> top = CheckedAdd(form->y(), *shift);
+    // The far edges must stay in range too: the window system computes them.
+    if (!left || !top || !CheckedAdd(*left, form->frameGeometry().width()) ||
+        !CheckedAdd(*top, form->frameGeometry().height()))
+        return ResultOutOfRange;
+    form->move(*left, *top);
+    return ResultOK;
+}
+
+void SetExtensionControls(QLineEdit* edit, QWidget* control, QWidget* secondControl,
+                          std::int32_t highestExtension) {
+    const bool enabled = highestExtension != 0;
+    if (edit != nullptr) {
+        edit->setText(enabled ? QString::number(static_cast<std::int64_t>(highestExtension) + 1)
+                              : QString());
+        edit->setEnabled(enabled);
+    }
+    for (QWidget* other : {control, secondControl})
+        if (other != nullptr)
+            other->setEnabled(enabled);
+}
+
+void ShowRunExtensionRangeInGrid(QTableWidget* grid, int row, const TDataFileNames& fileNames) {
+    if (fileNames.empty()) {
+        for (int column = 2; column <= 4; ++column)
+            SetGridCellText(grid, column, row, QString());
+        return;
+    }
+    std::int32_t minRun = 0;
+    std::int32_t maxRun = 0;
+    std::int32_t minExtension = 0;
+    std::int32_t maxExtension = 0;
+    GetRunExtensionRange(fileNames, minRun, maxRun, minExtension, maxExtension);
+    SetGridCellText(grid, 2, row, QString::number(fileNames.size()));
+    SetGridCellText(grid, 3, row, RangeText(minRun, maxRun));
+    SetGridCellText(grid, 4, row, RangeText(minExtension, maxExtension));
+}
+
+void ShowInfoItemInGrid(QTableWidget* grid, int row, const TBlockFileHeaders& headers,
+                        TSubWindow callingWindow) {
+    const std::optional<TInfoItem> info = InfoItemOfWindow(callingWindow);
+    if (headers.empty() || !info) {
+        SetGridCellText(grid, 1, row, QString());
+        return;
+    }
+    const TItem item = info->InfoItem;
+    TCommonHeaderItemResults results;
+    TResultCode result = ResultNotFound;
+    QString text;
+    switch (ItemTable[item].ItemType) {
+    case ISInteger:
+    case IUInteger:
+        result = GetCommonHeaderItemAverageInteger(headers, info->InfoBlock, item, results);
+        text = FormatItemValue(item, results.CommonAverage);
+        break;
+    case IFloat:
+    case IPFloat:
+        result = GetCommonHeaderItemAverageFloat(headers, info->InfoBlock, item, results);
+        text = FormatItemValue(item, results.CommonAverage);
+        break;
+    default:
+        result = GetCommonHeaderItem(headers, info->InfoBlock, item, results);
+        text = results.CommonString;
+        break;
+    }
+    const TLanguage language = GlobalSettings.Language;
+    if (result == ResultNotFound)
+        text = LanguageTextOf(NotFoundTexts, language);
+    else if (result == ResultNotCommon)
+        text = LanguageTextOf(NotCommonTexts, language);
+    SetGridCellText(grid, 1, row, text);
+}
+
+void HideGridEditor(QTableWidget* grid, QWidget* editor) {
+    if (editor != nullptr)
+        editor->hide();
+    if (grid != nullptr)
+        grid->viewport()->update();
+}
+
+void ShowValueInEdit(QLineEdit* edit, QWidget* label, const TBlockFileHeader& header, TBlock block,
+                     TItem item, int& errors) {
+    ShowFloatInEdit(edit, label, item, GetHeaderItemFloat(header, block, item), errors);
+}
+
+void ShowBlockFileItemInEdit(QLineEdit* edit, QWidget* label, const TBlockFile& blockFile,
+                             TBlock block, TItem item, int& errors) {
+    ShowFloatInEdit(edit, label, item, blockFile.ReadItemFloat(block, item), errors);
+}
+
+void FillInfoItemNames(QComboBox* box, int index) {
+    box->clear();
+    for (TInfoItem& info : InfoItems) {
+        info.InfoItemProperties = ItemTable[info.InfoItem];
+        box->addItem(info.InfoItemProperties.ItemName);
+    }
+    box->setCurrentIndex(index);
+}
+
+void DesignTextMemoFrame(TTextMemoFrame& frame) {
+    frame.DesignFrame(frmTextLogOutput, u"Tolvane"_s);
+    frame.Properties.OutputCharSize = GlobalSettings.OutputTextCharSize;
+    frame.Properties.OutputOrientation = GlobalSettings.OutputTextOrientation;
+    frame.Properties.OutputWindowTitle = MessageTitle;
+    frame.Properties.OutputPrinterQueueTitle = u"Tolvane"_s;
+    frame.Properties.OutputPrinterPageInfo = NoticeOfOrigin;
+}
+
+bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t minimum) {
+    const std::int32_t extension = StrToIntOrUndefined(edit->text());
+    const bool valid =
+        !IsUndefinedInteger(extension) && extension > minimum && extension <= MaximumExtension;
+    const QString message =
+        FormatText(LanguageTextOf(OutputExtensionRangeTexts, GlobalSettings.Language),
+                   {QString::number(static_cast<std::int64_t>(minimum) + 1),
+                    QString::number(MaximumExtension)});
+    // Kind 1 passes any text and kind 0 none: the outcome is decided here.
+    return CheckEditValueDefault(edit, label, valid ? 1 : 0, MessageTitle, message);
+}

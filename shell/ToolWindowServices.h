@@ -1,0 +1,148 @@
+#pragma once
+
+// What the shell asks of the tool windows and what the data manager and the data-group windows
+// ask of each other's windows. The viewers, processing and accessory windows are built on the
+// shell and call it directly; the shell reaches them only through these small interfaces, so
+// neither side needs the other's classes. A window implements the interfaces that apply to it;
+// callers find them with ServiceOf.
+
+#include "datafiles/BlockFile.h"
+#include "toolbox/MyMath.h"
+#include "toolbox/MySystem.h"
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+// The tool-window numbers, in the order of the open flags.
+enum TSubWindow : std::uint8_t {
+    AniplotWindow,
+    IsoplotWindow,
+    AniWindow,
+    TransWindow,
+    MergeWindow,
+    PolarisWindow,
+    RadialWindow,
+    ListWindow,
+    ModifyWindow,
+    ListmodeWindow,
+    ImportWindow,
+    ExportWindow,
+    CalibrationWindow,
+    TestWindow,
+    IsoplotDataGroupWindow,
+    AniDataGroupWindow,
+    TransDataGroupWindow,
+    DataManWindow
+};
+inline constexpr int SubWindowCount = static_cast<int>(DataManWindow) + 1;
+
+// How a tool window is opened: plainly, for a new grouping, or to show the last results.
+enum TSubWindowOption : std::uint8_t {
+    SubWindowOptionNone,
+    SubWindowOptionNewStart,
+    SubWindowOptionOldResults
+};
+
+// The role of a data set: the correction sets of a data reduction or transmission, one of its
+// samples, or (NoReduction) the lists of every other window.
+enum TReductionType : std::uint8_t {
+    NoReduction,
+    Cadmium,
+    Water,
+    WaterBG,
+    SampleBG,
+    Empty,
+    SampleN
+};
+
+// A data set as a data-manager button names it. The numbers a role does not use are
+// UndefinedInteger; windows with several lists pass the list number as SampleNumber.
+struct TDataSetRole {
+    TReductionType ReductionType = NoReduction;
+    std::int32_t SampleSetNumber = UndefinedInteger; // sample-table page of a sample
+    std::int32_t SampleNumber = UndefinedInteger;
+
+    bool operator==(const TDataSetRole&) const = default;
+};
+
+// Every window with texts of its own: all texts in GlobalSettings.Language. The main window
+// calls it on a language switch, after the shared texts are set.
+class TLanguageService {
+public:
+    virtual ~TLanguageService() = default;
+    virtual void UpdateLanguage() = 0;
+};
+
+// Windows with output frames (charts, results grids, logs): every such frame saves into the
+// folder from now on. The main window calls it whenever the work directory changes.
+class TOutputDirectoryService {
+public:
+    virtual ~TOutputDirectoryService() = default;
+    virtual void SetOutputDirectory(const QString& directory) = 0;
+};
+
+// Windows with a header-item chooser: the chooser offers the items of the current detector.
+class TDetectorItemsService {
+public:
+    virtual ~TDetectorItemsService() = default;
+    virtual void SetDetector() = 0;
+};
+
+// The 2-D viewer: its chart and mask take the size of the current detector, the mask cleared.
+class TDetectorSizeService {
+public:
+    virtual ~TDetectorSizeService() = default;
+    virtual void SetDetectorSize() = 0;
+};
+
+// Windows that take data files from the data manager.
+class TDataSetTarget {
+public:
+    virtual ~TDataSetTarget() = default;
+    // The files the window holds for the role now; the data manager's final list starts from
+    // them. Empty for a role the window does not have.
+    virtual TDataFileNames DataSetFileNames(const TDataSetRole& role) const = 0;
+    // Reads the files for the role and replaces the role's list with those that loaded,
+    // showing the errors of the others itself. ResultOK when at least one file was accepted.
+    virtual TResultCode LoadDataSet(const TDataFileNames& fileNames, const TDataSetRole& role) = 0;
+};
+
+// The data-reduction and transmission windows as the data-group windows fill them: each applied
+// group becomes a new sample row.
+class TSampleTableTarget {
+public:
+    virtual ~TSampleTableTarget() = default;
+    // Appends one sample (its individual values undefined) to every sample-table page and a row
+    // with its data-manager button to the sample grid; returns the new sample's number.
+    virtual std::int32_t AppendOneLineToSampleStringGrid() = 0;
+    // The sample-table page on screen (0, or 1 for the flipper-off files).
+    virtual std::int32_t SampleTablePage() const = 0;
+    // The reduction-kind buttons stay disabled while the window's data-group window is open.
+    virtual void SetReductionKindButtonsEnabled(bool enabled) = 0;
+};
+
+// The 1-D viewer's buttons that select and step through the groups of its data-group window.
+class TGroupButtonsTarget {
+public:
+    virtual ~TGroupButtonsTarget() = default;
+    virtual void EnableDisableGroupBitBtns() = 0;
+};
+
+// The data manager as the tool windows and the framework call it.
+class TDataManagerService {
+public:
+    virtual ~TDataManagerService() = default;
+    // Opens the data manager for the window's role, or retargets it when it is open.
+    virtual void ConnectToCallingWindow(TSubWindow AWindow, TReductionType AReductionType,
+                                        std::int32_t ASampleSetNumber,
+                                        std::int32_t ASampleNumber) = 0;
+    // The window closes: the data manager serves another open window or closes.
+    virtual void ReleaseCallingWindow(TSubWindow AWindow) = 0;
+};
+
+// The interface a window implements, or nullptr.
+template <typename Service>
+Service* ServiceOf(QObject* window) {
+    return dynamic_cast<Service*>(window);
+}
