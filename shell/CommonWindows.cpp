@@ -2,7 +2,9 @@
 
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
+#include "datafiles/CommonTexts.h"
 #include "datafiles/ValueFormat.h"
+#include "output/frmTextGrid.h"
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
@@ -20,6 +22,7 @@
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -39,14 +42,8 @@ namespace {
 
 const QString MessageTitle = u" Tolvane - "_s;
 
-// clang-format off
-const TLanguageText NotFoundTexts = {u"=> not found"_s, u"=> fehlt"_s, u"=> No hay"_s};
-const TLanguageText NotCommonTexts = {u"=> different"_s, u"=> ungleich"_s, u"=> diferente"_s};
-const TLanguageText OutputExtensionRangeTexts = {
-    u"The output extension must be in the range\r\n%d <= Extension <= %d."_s,
-    u"Die Ausgabeextension muss im Bereich\r\n%d <= Extension <= %d liegen."_s,
-    u"La extensión de la salida debe estar dentro del rango\r\n%d <= Extensión <= %d."_s};
-// clang-format on
+// The file columns of an item all files share.
+const QString SameAsCommonText = u"<--------------"_s;
 
 int BusyDepth = 0;
 
@@ -326,11 +323,10 @@ void ShowInfoItemInGrid(QTableWidget* grid, int row, const TBlockFileHeaders& he
         text = results.CommonString;
         break;
     }
-    const TLanguage language = GlobalSettings.Language;
     if (result == ResultNotFound)
-        text = LanguageTextOf(NotFoundTexts, language);
+        text = CommonTexts.NotFound;
     else if (result == ResultNotCommon)
-        text = LanguageTextOf(NotCommonTexts, language);
+        text = CommonTexts.Different;
     SetGridCellText(grid, 1, row, text);
 }
 
@@ -339,6 +335,63 @@ void HideGridEditor(QTableWidget* grid, QWidget* editor) {
         editor->hide();
     if (grid != nullptr)
         grid->viewport()->update();
+}
+
+void ShowHeadersInGrid(TTextGridFrame& frame, TBlockFileHeader& commonHeader,
+                       const TDataFileNames& fileNames, const TBlockFileHeaders& headers) {
+    const int files = static_cast<int>(fileNames.size());
+    frame.ClearGrid();
+    frame.SetNumberOfCols(std::max(3, files + 2));
+    ClearHeaderLines(commonHeader);
+    // Every file column is titled anew, so no title of an earlier listing stays.
+    for (int column = 2; column <= frame.LastCol(); ++column)
+        frame.SetCellText(column, 0,
+                          column - 2 < files ? fileNames[column - 2].ShortName : QString());
+    const auto valueOf = [&headers](std::size_t file, TBlock block, TItem item) {
+        return file < headers.size() ? GetHeaderItemValue(headers[file], block, item)
+                                     : ItemNotFound;
+    };
+
+    bool firstBlock = true;
+    for (int blockIndex = FileBlock; blockIndex <= CommentBlock; ++blockIndex) {
+        const auto block = static_cast<TBlock>(blockIndex);
+        const bool anyLines = std::any_of(headers.begin(), headers.end(),
+                                          [block](const auto& h) { return !h[block].isEmpty(); });
+        if (!anyLines)
+            continue;
+        if (!firstBlock)
+            frame.AddRow();
+        firstBlock = false;
+        frame.AddRow();
+        frame.SetCellText(0, frame.LastRow(), BlockTable[block].BlockName);
+
+        const TBlockProperties& properties = BlockTable[block];
+        for (int itemIndex = properties.BlockFirstItem; itemIndex <= properties.BlockLastItem;
+             ++itemIndex) {
+            const auto item = static_cast<TItem>(itemIndex);
+            bool present = false;
+            for (std::size_t file = 0; file < headers.size() && !present; ++file)
+                present = valueOf(file, block, item) != ItemNotFound;
+            if (!present)
+                continue;
+            frame.AddRow();
+            const int row = frame.LastRow();
+            frame.SetCellText(0, row, ItemTable[item].ItemName);
+            TCommonHeaderItemResults results;
+            if (GetCommonHeaderItem(headers, block, item, results) != ResultNotCommon) {
+                frame.SetCellText(1, row, results.CommonString);
+                for (int file = 0; file < files; ++file)
+                    frame.SetCellText(file + 2, row, SameAsCommonText);
+                AddHeaderItem(block, item, results.CommonString, commonHeader);
+            } else {
+                for (int file = 0; file < files; ++file) {
+                    const QString value = valueOf(static_cast<std::size_t>(file), block, item);
+                    frame.SetCellText(file + 2, row, value == ItemNotFound ? QString() : value);
+                }
+            }
+        }
+    }
+    frame.UpdateDisplay();
 }
 
 void ShowValueInEdit(QLineEdit* edit, QWidget* label, const TBlockFileHeader& header, TBlock block,
@@ -373,10 +426,9 @@ bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t mini
     const std::int32_t extension = StrToIntOrUndefined(edit->text());
     const bool valid =
         !IsUndefinedInteger(extension) && extension > minimum && extension <= MaximumExtension;
-    const QString message =
-        FormatText(LanguageTextOf(OutputExtensionRangeTexts, GlobalSettings.Language),
-                   {QString::number(static_cast<std::int64_t>(minimum) + 1),
-                    QString::number(MaximumExtension)});
+    const QString message = FormatText(CommonTexts.OutputExtensionRange,
+                                       {QString::number(static_cast<std::int64_t>(minimum) + 1),
+                                        QString::number(MaximumExtension)});
     // Kind 1 passes any text and kind 0 none: the outcome is decided here.
     return CheckEditValueDefault(edit, label, valid ? 1 : 0, MessageTitle, message);
 }

@@ -139,6 +139,14 @@ void ShowInfoItemInGrid(QTableWidget* grid, int row, const TBlockFileHeaders& he
 // Hides the edit laid over a grid cell.
 void HideGridEditor(QTableWidget* grid, QWidget* editor);
 
+// The header page of the viewers: one column per file (titled with its short name) after the
+// item and common-value columns; for each header block that holds lines in any file its name,
+// then a row per item present in any file. An item whose value all files share shows it in the
+// common column, with "<--------------" in the file columns, and is added to the common header
+// (emptied first); any other item shows each file's value. Blocks are parted by empty rows.
+void ShowHeadersInGrid(TTextGridFrame& frame, TBlockFileHeader& commonHeader,
+                       const TDataFileNames& fileNames, const TBlockFileHeaders& headers);
+
 // Shows the value of a header item (a float read from a header, or from a block file) in an
 // edit, empty when it is undefined, and checks it: an invalid value turns the label red and
 // counts one error.

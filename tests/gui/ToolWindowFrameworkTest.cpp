@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include "datafiles/BlockFile.h"
 #include "datafiles/CommonDefs.h"
+#include "datafiles/CommonTexts.h"
+#include "output/frmTextGrid.h"
 #include "output/frmTextMemo.h"
 #include "shell/CommonWindows.h"
 #include "shell/Forms.h"
@@ -359,6 +361,7 @@ TEST(ToolWindowHelpers, InfoItemInTheGridByCallingWindow) {
     }
 
     GlobalSettings.Language = German;
+    UpdateCommonTexts();
     QTableWidget grid(1, 2);
     ShowInfoItemInGrid(&grid, 0, {headerOf(SampleBlock, {})}, AniWindow);
     EXPECT_EQ(CellText(grid, 1, 0), u"=> fehlt"_s);
@@ -457,6 +460,7 @@ TEST(ToolWindowHelpers, OutputExtensionEditAcceptsAboveTheMinimumUpTo999) {
     EXPECT_EQ(messages.Shown[0].Title, u" Tolvane - "_s);
 
     GlobalSettings.Language = Spanish;
+    UpdateCommonTexts();
     edit.setText(u"0"_s);
     EXPECT_TRUE(CheckOutputExtensionEdit(&edit, &label, 0));
     EXPECT_EQ(messages.Shown.back().Message,
@@ -497,4 +501,52 @@ TEST(ToolWindowHelpers, LogFramesGetTheProgramsOutputSettings) {
     EXPECT_EQ(frame.Properties.OutputPrinterQueueTitle, u"Tolvane"_s);
     EXPECT_EQ(frame.Properties.PrinterPageTitleBegin, u"Tolvane"_s);
     EXPECT_EQ(frame.Properties.OutputPrinterPageInfo, NoticeOfOrigin);
+}
+
+namespace {
+
+// The header grid as the user sees it: row 0 is the title row.
+QStringList GridRows(const TTextGridFrame& frame) {
+    const auto* grid = frame.findChild<QTableWidget*>(u"TextStringGrid"_s);
+    QStringList rows;
+    for (int row = 0; row <= frame.LastRow(); ++row) {
+        QStringList cells;
+        for (int column = 0; column <= frame.LastCol(); ++column) {
+            const QTableWidgetItem* item =
+                row == 0 ? grid->horizontalHeaderItem(column) : grid->item(row - 1, column);
+            cells << (item ? item->text() : QString());
+        }
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(ToolWindowHelpers, HeadersInTheGridShowCommonValuesOnceAndDifferingValuesPerFile) {
+    ResetProgramState();
+    TTextGridFrame frame;
+    frame.DesignFrame(frmHeaderItemOutput, u"Tolvane"_s);
+    TBlockFileHeaders headers(2);
+    headers[0][SampleBlock] << u"SampleName=abc"_s << u"Temperature=20.0"_s;
+    headers[1][SampleBlock] << u"SampleName=abc"_s << u"Temperature=21.5"_s;
+    headers[1][SetupBlock] << u"Lambda=6.0"_s;
+    // No file has lines in the other blocks: they get no rows.
+    TBlockFileHeader common;
+    common[CommentBlock] << u"stale"_s;
+    ShowHeadersInGrid(frame, common, FileNames({{12, 1}, {13, 2}}), headers);
+
+    const QString same = u"<--------------"_s;
+    EXPECT_EQ(GridRows(frame),
+              QStringList({u"Item|Common|12 / 1|13 / 2"_s, u"%Sample|||"_s,
+                           u"SampleName|abc|"_s + same + u'|' + same, u"Temperature||20.0|21.5"_s,
+                           u"|||"_s, u"%Setup|||"_s, u"Lambda|||6.0"_s}));
+    TBlockFileHeader expected;
+    expected[SampleBlock] << u"SampleName=abc"_s;
+    EXPECT_EQ(common, expected);
+
+    // Fewer files: at least three columns, and no title of the earlier listing stays.
+    ShowHeadersInGrid(frame, common, {}, {});
+    EXPECT_EQ(GridRows(frame), QStringList({u"Item|Common|"_s, u"||"_s}));
+    EXPECT_EQ(common, TBlockFileHeader());
 }
