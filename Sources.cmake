@@ -15,6 +15,7 @@ set(TOLVANE_CORE_SOURCES
     datafiles/BlockFile.h datafiles/BlockFile.cpp
     datafiles/ValueFormat.h datafiles/ValueFormat.cpp
     datafiles/Common.h datafiles/Common.cpp
+    datafiles/FileNameLists.h datafiles/FileNameLists.cpp
     # output
     output/ExecutionLog.h output/ExecutionLog.cpp
 )
@@ -34,6 +35,8 @@ set(TOLVANE_GUI_SOURCES
     shell/Main.h shell/Main.cpp
     shell/Forms.h shell/Forms.cpp
     shell/PlaceholderForm.h shell/PlaceholderForm.cpp
+    shell/frmFileNamesList.h shell/frmFileNamesList.cpp forms/frmFileNamesList.ui
+    shell/frmFileNamesManager.h shell/frmFileNamesManager.cpp forms/frmFileNamesManager.ui
     # output
     output/TextOutput.h output/TextOutput.cpp
     output/frmTextMemo.h output/frmTextMemo.cpp forms/frmTextMemo.ui
