@@ -16,6 +16,7 @@ set(TOLVANE_CORE_SOURCES
     datafiles/ValueFormat.h datafiles/ValueFormat.cpp
     datafiles/Common.h datafiles/Common.cpp
     datafiles/CommonTexts.h datafiles/CommonTexts.cpp
+    datafiles/FileNameLists.h datafiles/FileNameLists.cpp
     # output
     output/ExecutionLog.h output/ExecutionLog.cpp
 )
@@ -37,6 +38,8 @@ set(TOLVANE_GUI_SOURCES
     shell/PlaceholderForm.h shell/PlaceholderForm.cpp
     shell/ToolWindowServices.h
     shell/CommonWindows.h shell/CommonWindows.cpp
+    shell/frmFileNamesList.h shell/frmFileNamesList.cpp forms/frmFileNamesList.ui
+    shell/frmFileNamesManager.h shell/frmFileNamesManager.cpp forms/frmFileNamesManager.ui
     # output
     output/TextOutput.h output/TextOutput.cpp
     output/frmTextMemo.h output/frmTextMemo.cpp forms/frmTextMemo.ui

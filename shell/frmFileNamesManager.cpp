@@ -1,0 +1,269 @@
+#include "shell/frmFileNamesManager.h"
+
+#include "datafiles/Common.h"
+#include "datafiles/FileNameLists.h"
+#include "shell/frmFileNamesList.h"
+#include "toolbox/NumericEdit.h"
+#include "ui_frmFileNamesManager.h"
+
+#include <QButtonGroup>
+#include <QListWidget>
+#include <QScrollBar>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Digits a run can have (9999999); typing more could match no entry better.
+constexpr int RunDigits = 7;
+
+// Digits and the editing keys only.
+constexpr int UnsignedIntegerInputKind = 9;
+
+// clang-format off
+const TLanguageText Clip1TitleTexts = {
+    u"Clipboard 1"_s, u"Ablage 1"_s, u"Portapapeles 1"_s};
+const TLanguageText Clip2TitleTexts = {
+    u"Clipboard 2"_s, u"Ablage 2"_s, u"Portapapeles 2"_s};
+const TLanguageText FinalTitleTexts = {
+    u"Final selection"_s, u"Endauswahl"_s, u"Selección final"_s};
+const TLanguageText ClearSelectedButtonTexts = {
+    u"Clear marked"_s, u"Markierte entfernen"_s, u"Limpiar marcados"_s};
+const TLanguageText ClearAllButtonTexts = {
+    u"Clear all"_s, u"Alle entfernen"_s, u"Limpiar todo"_s};
+const TLanguageText GotoLabelTexts = {
+    u"Go to:"_s, u"Gehe zu:"_s, u"Ir a:"_s};
+const TLanguageText NumberOfEntriesTexts = {
+    u"%d total."_s, u"%d gesamt."_s, u"%d total."_s};
+const TLanguageText NumberOfSelectedEntriesTexts = {
+    u"%d marked."_s, u"%d markiert."_s, u"%d marcados."_s};
+// clang-format on
+
+} // namespace
+
+TFileNamesManagerFrame::TFileNamesManagerFrame(QWidget* parent)
+    : QFrame(parent), ui(std::make_unique<Ui::TFileNamesManagerFrame>()),
+      bookmarkButtons(new QButtonGroup(this)) {
+    ui->setupUi(this);
+    DesignEntriesListBox(ui->EntriesListBox);
+    int tag = 1;
+    for (QToolButton* button :
+         {ui->Bookmark1SpeedButton, ui->Bookmark2SpeedButton, ui->Bookmark3SpeedButton,
+          ui->Bookmark4SpeedButton, ui->Bookmark5SpeedButton, ui->Bookmark6SpeedButton})
+        bookmarkButtons->addButton(button, tag++);
+    bookmarkButtons->setExclusive(true);
+    FilterKeysByInputKind(ui->GotoEdit, UnsignedIntegerInputKind);
+
+    connect(ui->EntriesListBox, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!changingEntries)
+            EntriesListBoxOnClick();
+    });
+    connect(ui->EntriesListBox, &QListWidget::itemDoubleClicked, this,
+            &TFileNamesManagerFrame::EntriesListBoxOnDblClick);
+    connect(bookmarkButtons, &QButtonGroup::idClicked, this,
+            &TFileNamesManagerFrame::BookmarkSpeedButtonsOnClick);
+    connect(ui->ClearSelectedBitBtn, &QPushButton::clicked, this,
+            &TFileNamesManagerFrame::ClearSelectedBitBtnOnClick);
+    connect(ui->ClearAllBitBtn, &QPushButton::clicked, this,
+            &TFileNamesManagerFrame::ClearAllBitBtnOnClick);
+    connect(ui->GotoEdit, &QLineEdit::textChanged, this, &TFileNamesManagerFrame::GotoEditOnChange);
+
+    ResetBookmarks();
+    UpdateLanguage(English);
+}
+
+TFileNamesManagerFrame::~TFileNamesManagerFrame() = default;
+
+void TFileNamesManagerFrame::DesignFrame(TFileNamesManagerFrameOption AOption) {
+    DesignOption = AOption;
+    ui->GotoEdit->setMaxLength(RunDigits);
+}
+
+void TFileNamesManagerFrame::ClearEntries() {
+    setEntries({});
+    UpdateDisplay();
+    ResetBookmarks();
+    ui->GotoEdit->clear();
+}
+
+void TFileNamesManagerFrame::AddEntries(const TDataFileNames& AEntries) {
+    QStringList lines;
+    if (MergeDataFileNames(AEntries, Entries, lines)) {
+        changingEntries = true;
+        SetEntriesListBoxLines(ui->EntriesListBox, lines);
+        changingEntries = false;
+    }
+    UpdateDisplay();
+}
+
+void TFileNamesManagerFrame::CopyAllEntriesTo(TFileNamesManagerFrame& ADestFrame) const {
+    // A copy, since the destination may be this frame.
+    const TDataFileNames all = Entries;
+    ADestFrame.AddEntries(all);
+}
+
+void TFileNamesManagerFrame::CopySelectedEntriesTo(TFileNamesManagerFrame& ADestFrame) const {
+    QList<qsizetype> marked;
+    for (int line = 0; line < NumberOfEntries(); ++line)
+        if (ui->EntriesListBox->item(line)->isSelected())
+            marked << line;
+    ADestFrame.AddEntries(EntriesOfLines(Entries, marked));
+}
+
+void TFileNamesManagerFrame::UpdateDisplay() {
+    const bool anyEntries = AnyEntries();
+    ui->ClearSelectedBitBtn->setEnabled(AnySelectedEntries());
+    ui->NumberOfSelectedEntriesLabel->setText(
+        FormatText(NumberOfSelectedEntriesText, {QString::number(NumberOfSelectedEntries())}));
+    ui->ClearAllBitBtn->setEnabled(anyEntries);
+    ui->NumberOfEntriesLabel->setText(
+        FormatText(NumberOfEntriesText, {QString::number(NumberOfEntries())}));
+    ui->GotoLabel->setEnabled(anyEntries);
+    ui->GotoEdit->setEnabled(anyEntries);
+    for (QAbstractButton* button : bookmarkButtons->buttons())
+        button->setEnabled(anyEntries);
+}
+
+void TFileNamesManagerFrame::SetFirstEntryToCurrentBookmark() {
+    if (!AnyEntries())
+        return;
+    const QString& remembered =
+        FirstEntriesForBookmarks[static_cast<std::size_t>(CurrentBookmark - 1)];
+    int entry = 0;
+    for (int line = 0; line < NumberOfEntries(); ++line)
+        if (ui->EntriesListBox->item(line)->text() == remembered) {
+            entry = line;
+            break;
+        }
+    setTopEntry(entry);
+}
+
+void TFileNamesManagerFrame::SetLastEntryToEnd() {
+    setTopEntry(LastEntryIndex());
+}
+
+bool TFileNamesManagerFrame::AnyEntries() const {
+    return NumberOfEntries() > 0;
+}
+
+bool TFileNamesManagerFrame::AnySelectedEntries() const {
+    return NumberOfSelectedEntries() > 0;
+}
+
+int TFileNamesManagerFrame::AlignOffsetVertical() const {
+    return ui->EntriesGroupBox->y();
+}
+
+void TFileNamesManagerFrame::UpdateLanguage(TLanguage ALanguage) {
+    if (ALanguage > Spanish)
+        return;
+    switch (DesignOption) {
+    case frmClip1:
+        ui->EntriesGroupBox->setTitle(LanguageTextOf(Clip1TitleTexts, ALanguage));
+        break;
+    case frmClip2:
+        ui->EntriesGroupBox->setTitle(LanguageTextOf(Clip2TitleTexts, ALanguage));
+        break;
+    case frmFinal:
+        ui->EntriesGroupBox->setTitle(LanguageTextOf(FinalTitleTexts, ALanguage));
+        break;
+    }
+    ui->ClearSelectedBitBtn->setText(LanguageTextOf(ClearSelectedButtonTexts, ALanguage));
+    ui->ClearAllBitBtn->setText(LanguageTextOf(ClearAllButtonTexts, ALanguage));
+    ui->GotoLabel->setText(LanguageTextOf(GotoLabelTexts, ALanguage));
+    NumberOfEntriesText = LanguageTextOf(NumberOfEntriesTexts, ALanguage);
+    NumberOfSelectedEntriesText = LanguageTextOf(NumberOfSelectedEntriesTexts, ALanguage);
+    UpdateDisplay();
+}
+
+void TFileNamesManagerFrame::EntriesListBoxOnClick() {
+    UpdateDisplay();
+    emit entriesClicked();
+}
+
+void TFileNamesManagerFrame::EntriesListBoxOnDblClick() {
+    UpdateDisplay();
+    emit entriesDoubleClicked();
+}
+
+void TFileNamesManagerFrame::BookmarkSpeedButtonsOnClick(int ATag) {
+    if (ATag < 1 || ATag > static_cast<int>(FirstEntriesForBookmarks.size()))
+        return;
+    // The bookmark being left keeps the place the user scrolled to.
+    const int top = topEntry();
+    FirstEntriesForBookmarks[static_cast<std::size_t>(CurrentBookmark - 1)] =
+        top < 0 ? QString() : ui->EntriesListBox->item(top)->text();
+    CurrentBookmark = ATag;
+    SetFirstEntryToCurrentBookmark();
+}
+
+void TFileNamesManagerFrame::ClearSelectedBitBtnOnClick() {
+    QList<qsizetype> unmarked;
+    for (int line = 0; line < NumberOfEntries(); ++line)
+        if (!ui->EntriesListBox->item(line)->isSelected())
+            unmarked << line;
+    setEntries(EntriesOfLines(Entries, unmarked));
+    UpdateDisplay();
+    ResetBookmarks();
+    emit markedCleared();
+}
+
+void TFileNamesManagerFrame::ClearAllBitBtnOnClick() {
+    ClearEntries();
+    emit allCleared();
+}
+
+void TFileNamesManagerFrame::GotoEditOnChange() {
+    const int target = static_cast<int>(
+        GotoEntryIndex(EntriesListBoxLines(ui->EntriesListBox), ui->GotoEdit->text()));
+    if (!AnyEntries())
+        return;
+    setTopEntry(target);
+    FirstEntriesForBookmarks[static_cast<std::size_t>(CurrentBookmark - 1)] =
+        ui->EntriesListBox->item(target)->text();
+}
+
+void TFileNamesManagerFrame::ResetBookmarks() {
+    const QString first = AnyEntries() ? ui->EntriesListBox->item(0)->text() : QString();
+    FirstEntriesForBookmarks.fill(first);
+    ui->Bookmark1SpeedButton->setChecked(true);
+    CurrentBookmark = 1;
+}
+
+int TFileNamesManagerFrame::NumberOfEntries() const {
+    return ui->EntriesListBox->count();
+}
+
+int TFileNamesManagerFrame::NumberOfSelectedEntries() const {
+    return static_cast<int>(ui->EntriesListBox->selectionModel()->selectedRows().size());
+}
+
+int TFileNamesManagerFrame::LastEntryIndex() const {
+    return NumberOfEntries() - 1;
+}
+
+int TFileNamesManagerFrame::topEntry() const {
+    if (!AnyEntries())
+        return -1;
+    const QModelIndex top = ui->EntriesListBox->indexAt(QPoint(1, 1));
+    return top.isValid() ? top.row() : 0;
+}
+
+void TFileNamesManagerFrame::setTopEntry(int entry) {
+    if (entry < 0 || entry >= NumberOfEntries())
+        return;
+    ui->EntriesListBox->scrollToItem(ui->EntriesListBox->item(entry),
+                                     QAbstractItemView::PositionAtTop);
+}
+
+void TFileNamesManagerFrame::setEntries(TDataFileNames entries) {
+    Entries = std::move(entries);
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(Entries.size()));
+    for (const TDataFileName& name : Entries)
+        lines << name.ShortName;
+    changingEntries = true;
+    SetEntriesListBoxLines(ui->EntriesListBox, lines);
+    changingEntries = false;
+}
