@@ -100,6 +100,12 @@ TResultCode MakeDataFileName(std::int32_t run, std::int32_t extension, TDataFile
 // range.
 TResultCode MakeStatisticsFileName(std::int32_t run, std::int32_t extension, QString& name);
 
+// The report texts of the writers of data-file sets: the file read, then the file written. In
+// the user's language after UpdateBlockFileTexts, English before.
+extern QString BlockFileReadText;    // 'Read: "%s"'
+extern QString BlockFileWrittenText; // ' => Written: "%s"'
+void UpdateBlockFileTexts();
+
 // ---------------------------------------------------------------------------------------------
 // Block files
 
