@@ -12,9 +12,12 @@
 #include <QStringView>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -24,7 +27,7 @@ namespace {
 const QString MessageTitle = u" Tolvane - "_s;
 
 // The field width of anisotropic counts and errors, " 0.000e+00".
-constexpr qsizetype CountsFieldWidth = 10;
+constexpr std::size_t CountsFieldWidth = 10;
 // An anisotropic error above this marks an invalid cell; invalid cells are written with
 // InvalidError.
 constexpr double InvalidErrorLimit = 9.99e+99;
@@ -39,11 +42,22 @@ std::int64_t DetectorCellCount() {
 // ---------------------------------------------------------------------------------------------
 // Reading counts
 
+// Sizes a 2-D array to the current detector, every cell zero, keeping the memory of its rows:
+// the data sets of a list of files are loaded one after the other into the same arrays.
+template <typename Array, typename Value>
+void SizeToDetector(Array& array, Value zero) {
+    const auto sizeX = static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeX, 0));
+    const auto sizeY = static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeY, 0));
+    array.resize(sizeY);
+    for (auto& row : array)
+        row.assign(sizeX, zero);
+}
+
 // Fills a 2-D array of the current detector size in cell order: row y = 0 first, x fastest.
 class TCellFiller {
 public:
     explicit TCellFiller(TFloat2DArray& cells) : Cells(cells) {
-        SetLengthZeroFloat2D(Cells, GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY);
+        SizeToDetector(Cells, 0.0);
         Total = Cells.empty() ? 0 : DetectorCellCount();
         Row = Cells.empty() ? nullptr : Cells.front().data();
     }
@@ -54,7 +68,7 @@ public:
             return false;
         Row[X] = value;
         ++Filled;
-        if (++X == GlobalSettings.DetectorSizeX && Filled < Total) {
+        if (++X == SizeX && Filled < Total) {
             X = 0;
             Row = Cells[static_cast<std::size_t>(++Y)].data();
         }
@@ -64,6 +78,7 @@ public:
 
 private:
     TFloat2DArray& Cells;
+    const std::int32_t SizeX = GlobalSettings.DetectorSizeX;
     std::int64_t Total = 0;
     std::int64_t Filled = 0;
     std::int32_t X = 0;
@@ -71,40 +86,116 @@ private:
     double* Row = nullptr;
 };
 
-// A parsed number of a field; no value when the field is no number.
-std::optional<double> FieldNumber(QStringView field) {
-    const double value = StrToFloatOrUndefined(field);
+// The number that begins at p in the plain form std::from_chars reads ([-]digits[.digits]
+// [e[sign]digits]); the end of what was read, or null for any other text. Counts are written in
+// this form, and for it StrToFloatOrUndefined gives the same value, since it hands the same
+// characters to std::from_chars: reading it directly saves a pass over the text. Whatever is
+// not read here ("+", an exponent letter without digits, a value beyond the range of a double,
+// no number at all) goes to StrToFloatOrUndefined.
+const char* ReadPlainNumber(const char* p, const char* end, double& value) {
+    const char* first = p != end && *p == '-' ? p + 1 : p;
+    if (first == end || !((*first >= '0' && *first <= '9') || *first == '.'))
+        return nullptr;
+    const std::from_chars_result read = std::from_chars(p, end, value);
+    return read.ec == std::errc() ? read.ptr : nullptr;
+}
+
+// The number of a whole field; no value when it is no number.
+std::optional<double> FieldNumber(std::string_view field) {
+    const char* begin = field.data();
+    const char* end = begin + field.size();
+    while (begin != end && *begin == ' ')
+        ++begin;
+    double value = 0.0;
+    if (ReadPlainNumber(begin, end, value) != end)
+        value = StrToFloatOrUndefined(field);
     if (IsUndefinedFloat(value))
         return std::nullopt;
     return value;
 }
 
-// Calls consume for each field of a raw or isotropic line until it returns false (then false).
-// Fields are separated by blanks and commas; characters of code 32 or lower at either end of
-// the line belong to no field. A line of nothing but separators holds one empty field, which
-// is no number.
+// The Latin-1 bytes of a line in a buffer kept from line to line, so that the numbers of a
+// block are parsed from bytes without a text object per line or per number. A character
+// outside Latin-1 (possible only in lines that were not read from a file) becomes "?", which
+// is part of no number.
+class TLatin1Line {
+public:
+    std::string_view Of(QStringView line) {
+        const auto length = static_cast<std::size_t>(line.size());
+        if (Bytes.size() < length)
+            Bytes.resize(length);
+        const char16_t* source = line.utf16();
+        char* target = Bytes.data();
+        for (std::size_t i = 0; i < length; ++i)
+            target[i] = source[i] > 0xFF ? '?' : static_cast<char>(source[i]);
+        return std::string_view(target, length);
+    }
+
+private:
+    std::string Bytes;
+};
+
+bool IsFieldSeparator(char c) {
+    return c == ' ' || c == ',';
+}
+
+// A field of a raw or isotropic line. Its end is looked for only when needed, so that a number
+// is read in the same pass that finds where it ends.
+class TLineField {
+public:
+    TLineField(const char* begin, const char* lineEnd) : Begin(begin), LineEnd(lineEnd) {}
+
+    std::string_view Text() {
+        return std::string_view(Begin, static_cast<std::size_t>(End() - Begin));
+    }
+    // No value when the field is no number.
+    std::optional<double> Number() {
+        double value = 0.0;
+        const char* read = ReadPlainNumber(Begin, LineEnd, value);
+        if (read && (read == LineEnd || IsFieldSeparator(*read))) {
+            FieldEnd = read;
+            if (IsUndefinedFloat(value))
+                return std::nullopt;
+            return value;
+        }
+        return FieldNumber(Text());
+    }
+    const char* End() {
+        if (!FieldEnd) {
+            FieldEnd = Begin;
+            while (FieldEnd != LineEnd && !IsFieldSeparator(*FieldEnd))
+                ++FieldEnd;
+        }
+        return FieldEnd;
+    }
+
+private:
+    const char* Begin;
+    const char* LineEnd;
+    const char* FieldEnd = nullptr;
+};
+
+// Calls consume with each field (a TLineField&) of a raw or isotropic line until it returns
+// false (then false). Fields are separated by blanks and commas; characters of code 32 or lower
+// at either end of the line belong to no field. A line of nothing but separators holds one
+// empty field, which is no number.
 template <typename Consume>
-bool ForEachField(QStringView line, Consume&& consume) {
-    const char16_t* begin = line.utf16();
-    const char16_t* end = begin + line.size();
-    const auto isSeparator = [](char16_t c) { return c == u' ' || c == u','; };
-    const auto isEdge = [](char16_t c) { return c <= u' ' || c == u','; };
+bool ForEachField(std::string_view line, Consume&& consume) {
+    const char* begin = line.data();
+    const char* end = begin + line.size();
+    const auto isEdge = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == ','; };
     while (begin != end && isEdge(*begin))
         ++begin;
     while (end != begin && isEdge(end[-1]))
         --end;
-    if (begin == end)
-        return consume(QStringView());
-    while (begin != end) {
-        const char16_t* fieldEnd = begin;
-        while (fieldEnd != end && !isSeparator(*fieldEnd))
-            ++fieldEnd;
-        if (!consume(QStringView(begin, fieldEnd)))
+    do {
+        TLineField field(begin, end);
+        if (!consume(field))
             return false;
-        begin = fieldEnd;
-        while (begin != end && isSeparator(*begin))
+        begin = field.End();
+        while (begin != end && IsFieldSeparator(*begin))
             ++begin;
-    }
+    } while (begin != end);
     return true;
 }
 
@@ -123,7 +214,7 @@ int WriteCountsField(double value, char* buffer) {
     if (IsUndefinedFloat(value) || !std::isfinite(value))
         return 0;
     const int length = CountsFormat().Write(value, buffer);
-    if (length == CountsFieldWidth)
+    if (static_cast<std::size_t>(length) == CountsFieldWidth)
         return length;
     if (std::fabs(value) < 1.0)
         return CountsFormat().Write(0.0, buffer);
@@ -250,6 +341,13 @@ TResultCode WriteDataFile(const TDataFileName& fileName, const QString& suffix,
 // ---------------------------------------------------------------------------------------------
 // Loading
 
+// The counts blocks of the file read last, kept from file to file: those of a large detector
+// take megabytes.
+TCountsBlockBytes& ScratchCountsBytes() {
+    static TCountsBlockBytes bytes;
+    return bytes;
+}
+
 // An integer counter of the header as a float; UndefinedFloat when absent.
 double IntegerAsFloat(std::int32_t value) {
     return IsUndefinedInteger(value) ? UndefinedFloat : static_cast<double>(value);
@@ -329,10 +427,6 @@ std::optional<std::int32_t> SummedTotal(std::int32_t sum, const TAniPoints& poin
 // ---------------------------------------------------------------------------------------------
 // Counts and dead time
 
-double CountError(double N) {
-    return N > 0 ? std::sqrt(N) : 1.0;
-}
-
 double DeadtimeFactor(std::int32_t ACounts, double ADeadtime, double ATime) {
     if (IsUndefinedInteger(ACounts) || IsUndefinedFloat(ADeadtime) || IsUndefinedFloat(ATime) ||
         !std::isfinite(ADeadtime) || !std::isfinite(ATime) || !(ATime > 0))
@@ -345,43 +439,76 @@ double DeadtimeFactor(std::int32_t ACounts, double ADeadtime, double ATime) {
 }
 
 void ClearMask(TBoolean2DArray& AMask) {
-    SetLengthZeroBoolean2D(AMask, GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY);
+    SizeToDetector(AMask, false);
 }
 
-TResultCode ParseCountsFree(const QStringList& ALines, TFloat2DArray& ACounts,
-                            TFloat2DArray& AErrors, TBoolean2DArray& AInvalid) {
+namespace {
+
+// A source of lines for the parsers: called with a function of a line (std::string_view), it
+// hands it the lines in order until the function returns false, and then returns false.
+// The lines of a list, as bytes:
+auto LinesOf(const QStringList& lines) {
+    return [&lines](auto&& use) {
+        TLatin1Line bytes;
+        for (const QString& line : lines)
+            if (!use(bytes.Of(line)))
+                return false;
+        return true;
+    };
+}
+// The lines of a block kept as bytes (TCountsBlockBytes):
+auto LinesOf(std::string_view bytes) {
+    return [bytes](auto&& use) {
+        std::string_view rest = bytes;
+        std::string_view line;
+        while (TakeTextLine(rest, line))
+            if (!use(line))
+                return false;
+        return true;
+    };
+}
+
+// The raw layout from a source of lines (LinesOf).
+template <typename Lines>
+TResultCode ParseFree(Lines&& lines, TFloat2DArray& ACounts, TFloat2DArray& AErrors,
+                      TBoolean2DArray& AInvalid) {
     TCellFiller cells(ACounts);
-    for (const QString& line : ALines) {
-        const bool read = ForEachField(line, [&cells](QStringView field) {
-            const std::optional<double> value = FieldNumber(field);
+    const bool read = lines([&cells](std::string_view line) {
+        return ForEachField(line, [&cells](TLineField& field) {
+            const std::optional<double> value = field.Number();
             return value && cells.Put(*value);
         });
-        if (!read)
-            return ResultErrorInBlock;
-    }
-    if (!cells.Complete())
+    });
+    if (!read || !cells.Complete())
         return ResultErrorInBlock;
-    AErrors = ACounts;
-    for (TFloat1DArray& row : AErrors)
-        for (double& value : row)
-            value = CountError(value);
+    AErrors.resize(ACounts.size());
+    for (std::size_t y = 0; y < ACounts.size(); ++y) {
+        const TFloat1DArray& counts = ACounts[y];
+        TFloat1DArray& errors = AErrors[y];
+        errors.resize(counts.size());
+        for (std::size_t x = 0; x < counts.size(); ++x)
+            errors[x] = CountError(counts[x]);
+    }
     ClearMask(AInvalid);
     return ResultOK;
 }
 
-TResultCode ParseCountsFixed(const QStringList& ALines, TFloat2DArray& AValues,
-                             TBoolean2DArray& AInvalid, TBlock ABlock) {
+// The anisotropic layout from a source of lines (LinesOf).
+template <typename Lines>
+TResultCode ParseFixed(Lines&& lines, TFloat2DArray& AValues, TBoolean2DArray& AInvalid,
+                       TBlock ABlock) {
     TCellFiller cells(AValues);
-    for (const QString& line : ALines) {
-        const qsizetype fields = line.size() / CountsFieldWidth;
-        for (qsizetype field = 0; field < fields; ++field) {
+    const bool read = lines([&cells](std::string_view line) {
+        const std::size_t fields = line.size() / CountsFieldWidth;
+        for (std::size_t field = 0; field < fields; ++field) {
             const std::optional<double> value =
-                FieldNumber(QStringView(line).sliced(field * CountsFieldWidth, CountsFieldWidth));
+                FieldNumber(line.substr(field * CountsFieldWidth, CountsFieldWidth));
             if (!value || !cells.Put(*value))
-                return ResultErrorInBlock;
+                return false;
         }
-    }
-    if (!cells.Complete())
+        return true;
+    });
+    if (!read || !cells.Complete())
         return ResultErrorInBlock;
     if (ABlock == ErrorsBlock) {
         ClearMask(AInvalid);
@@ -396,13 +523,34 @@ TResultCode ParseCountsFixed(const QStringList& ALines, TFloat2DArray& AValues,
     return ResultOK;
 }
 
+} // namespace
+
+TResultCode ParseCountsFree(const QStringList& ALines, TFloat2DArray& ACounts,
+                            TFloat2DArray& AErrors, TBoolean2DArray& AInvalid) {
+    return ParseFree(LinesOf(ALines), ACounts, AErrors, AInvalid);
+}
+
+TResultCode ParseCountsFixed(const QStringList& ALines, TFloat2DArray& AValues,
+                             TBoolean2DArray& AInvalid, TBlock ABlock) {
+    return ParseFixed(LinesOf(ALines), AValues, AInvalid, ABlock);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
-                                TAniPoints& APoints, TNormalizer ANormalizer) {
-    APoints = TAniPoints{};
-    const TResultCode loaded = LoadDataFileHeader(AFileName.FullName, RawAniData, ReadFull);
+namespace {
+
+// The loading of LoadDataFileContent; the arrays of the data set are reused.
+TResultCode LoadContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
+                        TAniPoints& APoints, TNormalizer ANormalizer) {
+    APoints.TotalSum = 0;
+    APoints.TotalTime = 0.0;
+    APoints.TotalNormalizer = UndefinedFloat;
+    APoints.DataType = UndefinedType;
+    APoints.FileContent = ContentYUnknown;
+    TCountsBlockBytes& countsBytes = ScratchCountsBytes();
+    const TResultCode loaded =
+        LoadDataFileHeader(AFileName.FullName, RawAniData, ReadFull, &countsBytes);
     if (loaded != ResultOK)
         return loaded;
     CopyBlockLinesToHeader(AHeader);
@@ -413,11 +561,11 @@ TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader
         APoints.TotalSum = UndefinedInteger;
         APoints.TotalTime = ReadHeaderItemFloat(HistoryBlock, HistoryTotalTime);
         APoints.TotalNormalizer = UndefinedFloat;
-        TResultCode result = ParseCountsFixed(BlockLineLists[CountsBlock], APoints.CellsCounts,
-                                              APoints.CellsInvalid, CountsBlock);
+        TResultCode result = ParseFixed(LinesOf(countsBytes.Counts), APoints.CellsCounts,
+                                        APoints.CellsInvalid, CountsBlock);
         if (result == ResultOK)
-            result = ParseCountsFixed(BlockLineLists[ErrorsBlock], APoints.CellsErrors,
-                                      APoints.CellsInvalid, ErrorsBlock);
+            result = ParseFixed(LinesOf(countsBytes.Errors), APoints.CellsErrors,
+                                APoints.CellsInvalid, ErrorsBlock);
         return result;
     }
 
@@ -431,8 +579,22 @@ TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader
     if (IsUndefinedInteger(APoints.TotalSum) || IsUndefinedFloat(APoints.TotalTime) ||
         normalizerMissing)
         return ResultErrorInBlock;
-    return ParseCountsFree(BlockLineLists[CountsBlock], APoints.CellsCounts, APoints.CellsErrors,
-                           APoints.CellsInvalid);
+    return ParseFree(LinesOf(countsBytes.Counts), APoints.CellsCounts, APoints.CellsErrors,
+                     APoints.CellsInvalid);
+}
+
+} // namespace
+
+TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
+                                TAniPoints& APoints, TNormalizer ANormalizer) {
+    const TResultCode result = LoadContent(AFileName, AHeader, APoints, ANormalizer);
+    if (result != ResultOK) {
+        // Nothing of an earlier data set stays behind a failure.
+        APoints.CellsCounts.clear();
+        APoints.CellsErrors.clear();
+        APoints.CellsInvalid.clear();
+    }
+    return result;
 }
 
 TResultCode LoadDataFile(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
@@ -465,7 +627,9 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
         if (AContent) {
             result = LoadDataFileContent(name, header, points, ANormalizer);
         } else {
-            result = LoadDataFileHeader(name.FullName, RawAniData, ReadFull);
+            // The whole file, as the counts may be followed by further header blocks; the
+            // counts themselves are not wanted.
+            result = LoadDataFileHeader(name.FullName, RawAniData, ReadFull, &ScratchCountsBytes());
             if (result == ResultOK)
                 CopyBlockLinesToHeader(header);
         }
@@ -570,13 +734,14 @@ TResultCode LoadIsotropicDataFile(const TDataFileName& AFileName, TBlockFileHead
 
     TResultCode result = ResultOK;
     double sumX = 0.0;
+    TLatin1Line bytes;
     for (std::size_t i = 0; i < count; ++i) {
         // x, y, y error, then an x error and/or a column number; fields beyond five are ignored.
-        std::array<QStringView, 5> fields;
+        std::array<std::string_view, 5> fields;
         std::size_t fieldCount = 0;
-        ForEachField(lines[static_cast<qsizetype>(i)], [&](QStringView field) {
+        ForEachField(bytes.Of(lines[static_cast<qsizetype>(i)]), [&](TLineField& field) {
             if (fieldCount < fields.size())
-                fields[fieldCount] = field;
+                fields[fieldCount] = field.Text();
             ++fieldCount;
             return true;
         });
@@ -722,7 +887,7 @@ TResultCode WriteIsotropicDataFileWithSuffix(const TDataFileName& AFileName, con
                 lengths[f] = WriteCountsField(values[f], texts[f]);
         }
         QString line;
-        line.reserve(4 * CountsFieldWidth + 16);
+        line.reserve(static_cast<qsizetype>(4 * CountsFieldWidth + 16));
         line += QLatin1StringView(texts[0], lengths[0]);
         line += u',';
         line += QLatin1StringView(texts[1], lengths[1]);

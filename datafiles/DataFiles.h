@@ -23,6 +23,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -107,7 +108,9 @@ using TRadialIndividualValues = std::vector<TRadialIndividualValue>;
 // Counts and dead time
 
 // The statistical (Poisson) error of a count: sqrt(N) for N > 0, else 1.
-double CountError(double N);
+inline double CountError(double N) {
+    return N > 0 ? std::sqrt(N) : 1.0;
+}
 
 // The dead-time correction 1 / (1 - N·tau / T) of a measurement of N counts in T seconds with
 // a detector dead for tau seconds after each count; callers multiply counts by it.
@@ -135,8 +138,10 @@ TResultCode ParseCountsFixed(const QStringList& ALines, TFloat2DArray& AValues,
 // Loading
 
 // Reads a raw or anisotropic data file of the current detector size (work directory, else read
-// directory) into BlockLineLists, its header into AHeader and its contents into APoints, which
-// starts anew. Raw files need "Sum" and "Time" of "%Counter" and the normalizer's counter
+// directory): its header blocks into BlockLineLists and AHeader, its contents into APoints,
+// which starts anew (its arrays are reused). The "%Counts" and "%Errors" lines are parsed from
+// the file's bytes and not kept in BlockLineLists; LoadDataFileHeader with ReadFull gives them
+// as lines. Raw files need "Sum" and "Time" of "%Counter" and the normalizer's counter
 // ("Moni1" .. "Moni3" as integers, "Time"; NoNormalizer reads none): without them
 // ResultErrorInBlock. The failures of LoadDataFileHeader, or ResultErrorInBlock for counts
 // that cannot be read.
@@ -152,7 +157,8 @@ TResultCode LoadDataFile(const TDataFileName& AFileName, TBlockFileHeader& AHead
 // anisotropic file replaces ASum; without AContent only the headers are read and each file's
 // "%History" values go to AAniValues. AKind 2 (radial averaging): the headers only, and each
 // file's wavelength, distance and beam centre go to ARadialValues. ALoaded, AHeaders and the
-// value lists receive one entry per file that loaded. A file that fails, or whose counts would
+// value lists receive one entry per file that loaded; BlockLineLists hold the header blocks of
+// the file read last. A file that fails, or whose counts would
 // overflow the 32-bit TotalSum, is left out and named in one warning at the end (and, with
 // AMemo, in a screen line at once); a loaded file gets the screen line "Processing: ..." +
 // AScreenSuffix. The progress window is stepped per file unless ANoProgressStep, and the user's
@@ -187,9 +193,10 @@ TResultCode LoadIsotropicDataFile(const TDataFileName& AFileName, TBlockFileHead
 // cover the current detector (or, for a curve, arrays shorter than its points) gives
 // ResultOutOfRange before anything is written.
 
-// Appends the raw layout of the counts: 8 (APerLine) integers per line, rounded half to even,
-// joined by ",". ResultOutOfRange, with nothing appended, when the counts do not cover the
-// current detector.
+// Appends the raw layout of the counts: APerLine (the files: 8) integers per line, rounded half
+// to even, joined by ",". ResultOutOfRange, with nothing appended, when the counts do not cover
+// the current detector or a count has no integer text (not finite, undefined, beyond 64 bits),
+// which would shift every later value of the block.
 TResultCode WriteCountsFree(QStringList& ALines, const TFloat2DArray& ACounts, int APerLine);
 
 // Appends the anisotropic layout of the values: APerLine 10-character fields per line, each

@@ -50,7 +50,8 @@ protected:
         WriteFile(Name(run).FullName,
                   (u"%File\nType=SANSDAni\nDataSize=24\n%Sample\nSampleName=reduced\n"
                    u"%History\nTotalTime=600\nTransmission=0.5\n%Counts\n"_s +
-                   counts.join(u'\n') + u"\n%Errors\n"_s + errors.join(u'\n') + u'\n')
+                   counts.join(u'\n') + u"\n%Errors\n"_s + errors.join(u'\n') +
+                   u"\n%Comment\nafter the counts\n"_s)
                       .toLatin1());
     }
 
@@ -269,8 +270,9 @@ TEST_F(DataFilesTest, RawFilesNeedTheirCountersAndTheChosenNormalizer) {
         EXPECT_EQ(points.CellsErrors[0][0], 1);
         EXPECT_EQ(points.CellsInvalid.size(), std::size_t(SizeY));
         EXPECT_EQ(GetHeaderItemValue(header, SampleBlock, SampleName), u"water"_s);
-        // The lines stay in the block lists for those who copy them.
-        EXPECT_EQ(BlockLineLists[CountsBlock], CellOrderFields(u","_s));
+        // The header stays in the block lists; the counts were parsed from the file's bytes.
+        EXPECT_EQ(BlockLineLists[SampleBlock], QStringList{u"SampleName=water"_s});
+        EXPECT_TRUE(BlockLineLists[CountsBlock].isEmpty());
     }
 
     TBlockFileHeader header;
@@ -300,6 +302,7 @@ TEST_F(DataFilesTest, AnisotropicFilesKeepTheirErrorsAndInvalidCells) {
     EXPECT_EQ(points.TotalTime, 600);
     EXPECT_EQ(points.TotalNormalizer, UndefinedFloat);
     EXPECT_EQ(points.CellsCounts[3][5], -15);
+    EXPECT_EQ(header[CommentBlock], QStringList{u"after the counts"_s});
     EXPECT_EQ(points.CellsErrors[0][0], 2);
     EXPECT_TRUE(points.CellsInvalid[1][2]); // cell 8
     EXPECT_FALSE(points.CellsInvalid[1][1]);
@@ -522,6 +525,12 @@ TEST_F(DataFilesTest, RawFilesAreWrittenAsRoundedIntegersEightToALine) {
     EXPECT_EQ(back.CellsCounts[2][4], 16);
     EXPECT_EQ(back.TotalSum, 300);
     EXPECT_EQ(GetHeaderItemValue(read, SampleBlock, SampleName), u"water"_s);
+
+    // A cell count that is no multiple of the values per line ends with a shorter line.
+    QStringList fiveToALine;
+    ASSERT_EQ(WriteCountsFree(fiveToALine, points.CellsCounts, 5), ResultOK);
+    ASSERT_EQ(fiveToALine.size(), 5);
+    EXPECT_EQ(fiveToALine[4], u"20,21,22,0"_s);
 
     // Counts that cannot be written as integers, or that do not cover the detector, write
     // nothing.
