@@ -5,6 +5,7 @@
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
 #include "output/ExecutionLog.h"
+#include "toolbox/MyStrings.h"
 
 #include <QFile>
 #include <cmath>
@@ -197,6 +198,35 @@ TEST_F(DataFilesTest, RawCountsOfTheWrongNumberOrNoNumberAreRefused) {
         TBoolean2DArray invalid;
         EXPECT_EQ(ParseCountsFree(lines, counts, errors, invalid), ResultErrorInBlock)
             << lines.join(u'|').toStdString();
+    }
+}
+
+TEST_F(DataFilesTest, CountsAreNumbersOfTheProgramsGrammarInBothLayouts) {
+    // The last cell of each block holds the text; what the grammar makes of it is the count,
+    // and a text it refuses refuses the block.
+    const QString texts[] = {u"12"_s,  u"-3.25"_s, u"+5"_s,     u".5"_s,    u"-.5"_s,     u"5."_s,
+                             u"1e"_s,  u"2E+3"_s,  u"1e-400"_s, u"1e400"_s, u"1.7e308"_s, u"inf"_s,
+                             u"nan"_s, u"0x10"_s,  u"1.5e+"_s,  u"1-2"_s};
+    const QString zeros = (u"0,"_s.repeated(SizeX * SizeY - 1));
+    const QString zeroFields = u" 0.000e+00"_s.repeated(7);
+    for (const QString& text : texts) {
+        const double expected = StrToFloatOrUndefined(text);
+        TFloat2DArray counts, errors, values;
+        TBoolean2DArray invalid;
+        const TResultCode free = ParseCountsFree({zeros + text}, counts, errors, invalid);
+        const TResultCode fixed =
+            ParseCountsFixed({FixedLine(u" 0.000e+00"_s), FixedLine(u" 0.000e+00"_s),
+                              zeroFields + text.rightJustified(10)},
+                             values, invalid, CountsBlock);
+        if (IsUndefinedFloat(expected)) {
+            EXPECT_EQ(free, ResultErrorInBlock) << text.toStdString();
+            EXPECT_EQ(fixed, ResultErrorInBlock) << text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(free, ResultOK) << text.toStdString();
+        ASSERT_EQ(fixed, ResultOK) << text.toStdString();
+        EXPECT_EQ(counts[3][5], expected) << text.toStdString();
+        EXPECT_EQ(values[3][5], expected) << text.toStdString();
     }
 }
 
