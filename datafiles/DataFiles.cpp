@@ -100,8 +100,9 @@ const char* ReadPlainNumber(const char* p, const char* end, double& value) {
     return read.ec == std::errc() ? read.ptr : nullptr;
 }
 
-// The number of a whole field; no value when it is no number.
-std::optional<double> FieldNumber(std::string_view field) {
+// The number of a whole field; UndefinedFloat when it is no number. (A plain double, not an
+// optional: the parsers handle hundreds of thousands of numbers per file.)
+double FieldNumber(std::string_view field) {
     const char* begin = field.data();
     const char* end = begin + field.size();
     while (begin != end && *begin == ' ')
@@ -109,8 +110,6 @@ std::optional<double> FieldNumber(std::string_view field) {
     double value = 0.0;
     if (ReadPlainNumber(begin, end, value) != end)
         value = StrToFloatOrUndefined(field);
-    if (IsUndefinedFloat(value))
-        return std::nullopt;
     return value;
 }
 
@@ -148,14 +147,12 @@ public:
     std::string_view Text() {
         return std::string_view(Begin, static_cast<std::size_t>(End() - Begin));
     }
-    // No value when the field is no number.
-    std::optional<double> Number() {
+    // UndefinedFloat when the field is no number.
+    double Number() {
         double value = 0.0;
         const char* read = ReadPlainNumber(Begin, LineEnd, value);
         if (read && (read == LineEnd || IsFieldSeparator(*read))) {
             FieldEnd = read;
-            if (IsUndefinedFloat(value))
-                return std::nullopt;
             return value;
         }
         return FieldNumber(Text());
@@ -475,8 +472,8 @@ TResultCode ParseFree(Lines&& lines, TFloat2DArray& ACounts, TFloat2DArray& AErr
     TCellFiller cells(ACounts);
     const bool read = lines([&cells](std::string_view line) {
         return ForEachField(line, [&cells](TLineField& field) {
-            const std::optional<double> value = field.Number();
-            return value && cells.Put(*value);
+            const double value = field.Number();
+            return !IsUndefinedFloat(value) && cells.Put(value);
         });
     });
     if (!read || !cells.Complete())
@@ -501,9 +498,9 @@ TResultCode ParseFixed(Lines&& lines, TFloat2DArray& AValues, TBoolean2DArray& A
     const bool read = lines([&cells](std::string_view line) {
         const std::size_t fields = line.size() / CountsFieldWidth;
         for (std::size_t field = 0; field < fields; ++field) {
-            const std::optional<double> value =
+            const double value =
                 FieldNumber(line.substr(field * CountsFieldWidth, CountsFieldWidth));
-            if (!value || !cells.Put(*value))
+            if (IsUndefinedFloat(value) || !cells.Put(value))
                 return false;
         }
         return true;
