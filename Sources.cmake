@@ -15,6 +15,7 @@ set(TOLVANE_CORE_SOURCES
     datafiles/BlockFile.h datafiles/BlockFile.cpp
     datafiles/ValueFormat.h datafiles/ValueFormat.cpp
     datafiles/Common.h datafiles/Common.cpp
+    datafiles/DataFiles.h datafiles/DataFiles.cpp
     datafiles/CommonTexts.h datafiles/CommonTexts.cpp
     datafiles/FileNameLists.h datafiles/FileNameLists.cpp
     # output

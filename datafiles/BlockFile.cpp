@@ -104,6 +104,25 @@ TResultCode MakeStatisticsFileName(std::int32_t run, std::int32_t extension, QSt
     return ResultOK;
 }
 
+namespace {
+
+const TLanguageText ReadTexts = {u"Read: \"%s\""_s, u"Gelesen: \"%s\""_s, u"Leído: \"%s\""_s};
+const TLanguageText WrittenTexts = {u" => Written: \"%s\""_s, u" => Geschrieben: \"%s\""_s,
+                                    u" => Escrito: \"%s\""_s};
+
+} // namespace
+
+QString BlockFileReadText = ReadTexts[English];
+QString BlockFileWrittenText = WrittenTexts[English];
+
+void UpdateBlockFileTexts() {
+    const TLanguage language = static_cast<int>(GlobalSettings.Language) < LanguageCount
+                                   ? GlobalSettings.Language
+                                   : English;
+    BlockFileReadText = LanguageTextOf(ReadTexts, language);
+    BlockFileWrittenText = LanguageTextOf(WrittenTexts, language);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading block lines
 
@@ -146,7 +165,8 @@ TBlock NamedBlock(std::string_view trimmed) {
 
 } // namespace
 
-TResultCode ReadBlockLines(TTextFile& file, TReadMode readMode, TBufferBlocks& blocks) {
+TResultCode ReadBlockLines(TTextFile& file, TReadMode readMode, TBufferBlocks& blocks,
+                           TCountsBlockBytes* countsBytes) {
     // The block named last by a block line of this file, and whether content lines are kept:
     // after a block line that names no block they are dropped up to the next named block.
     TBlock current = NoBlock;
@@ -168,6 +188,10 @@ TResultCode ReadBlockLines(TTextFile& file, TReadMode readMode, TBufferBlocks& b
                 if (named == CountsBlock && readMode == ReadFast)
                     return ResultOK;
             }
+        } else if (storing && countsBytes && (current == CountsBlock || current == ErrorsBlock)) {
+            std::string& bytes = current == CountsBlock ? countsBytes->Counts : countsBytes->Errors;
+            bytes.append(line);
+            bytes += '\n';
         } else if (storing) {
             blocks[current].append(
                 Latin1Text(BlockTable[current].BlockWithLeadingSpaces ? line : trimmed));

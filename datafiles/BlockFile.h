@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -100,6 +101,12 @@ TResultCode MakeDataFileName(std::int32_t run, std::int32_t extension, TDataFile
 // range.
 TResultCode MakeStatisticsFileName(std::int32_t run, std::int32_t extension, QString& name);
 
+// The report texts of the writers of data-file sets: the file read, then the file written. In
+// the user's language after UpdateBlockFileTexts, English before.
+extern QString BlockFileReadText;    // 'Read: "%s"'
+extern QString BlockFileWrittenText; // ' => Written: "%s"'
+void UpdateBlockFileTexts();
+
 // ---------------------------------------------------------------------------------------------
 // Block files
 
@@ -127,10 +134,25 @@ extern const std::array<QString, SubItemCount> SubItemNames;
 // One list of lines per sub-block.
 using TBufferSubBlocks = std::vector<QStringList>;
 
+// The lines of the "%Counts" and "%Errors" blocks as the file's Latin-1 bytes, each line
+// followed by "\n". The loader of data-file contents takes them in this form and parses the
+// numbers straight from the bytes: a text object per line would cost it a third of its time.
+struct TCountsBlockBytes {
+    std::string Counts;
+    std::string Errors;
+
+    void Clear() {
+        Counts.clear();
+        Errors.clear();
+    }
+};
+
 // Reads the block lines of an open file into the lists (which the caller has emptied). In
-// ReadFast mode reading stops at the "%Counts" block line. ResultCantReadFile when the system
-// fails to read; the lines read so far stay.
-TResultCode ReadBlockLines(TTextFile& file, TReadMode readMode, TBufferBlocks& blocks);
+// ReadFast mode reading stops at the "%Counts" block line. With countsBytes (emptied by the
+// caller) the lines of "%Counts" and "%Errors" go there instead of into their lists.
+// ResultCantReadFile when the system fails to read; the lines read so far stay.
+TResultCode ReadBlockLines(TTextFile& file, TReadMode readMode, TBufferBlocks& blocks,
+                           TCountsBlockBytes* countsBytes = nullptr);
 
 // The writers of the written-file order on an open file; the first failure is returned.
 // The header blocks: "%File" always, with FileName, FileDate and FileTime renewed; every

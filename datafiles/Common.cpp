@@ -176,10 +176,13 @@ bool MergeDataFileNames(const TDataFileNames& added, TDataFileNames& list,
     return true;
 }
 
-TResultCode ReadBlocksFromFile(const QString& path, TReadMode readMode) {
+TResultCode ReadBlocksFromFile(const QString& path, TReadMode readMode,
+                               TCountsBlockBytes* countsBytes) {
     BlockLineLists.Clear();
-    return ReadTextFileByLocation(path, FileLocationFullPath, [readMode](TTextFile& file) {
-        const TResultCode read = ReadBlockLines(file, readMode, BlockLineLists);
+    if (countsBytes)
+        countsBytes->Clear();
+    return ReadTextFileByLocation(path, FileLocationFullPath, [&](TTextFile& file) {
+        const TResultCode read = ReadBlockLines(file, readMode, BlockLineLists, countsBytes);
         return read == ResultOK ? ResultOK : ResultNotOK;
     });
 }
@@ -201,10 +204,11 @@ double ReadHeaderItemFloat(TBlock block, TItem item) {
     return StrToFloatOrUndefined(ReadHeaderItem(block, item));
 }
 
-TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode) {
+TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode,
+                               TCountsBlockBytes* countsBytes) {
     const QString workPath = WorkPath(fileName);
-    const TResultCode read =
-        ReadBlocksFromFile(QFileInfo::exists(workPath) ? workPath : ReadPath(fileName), readMode);
+    const TResultCode read = ReadBlocksFromFile(
+        QFileInfo::exists(workPath) ? workPath : ReadPath(fileName), readMode, countsBytes);
     if (read != ResultOK)
         return read;
     if (wantedKind < Data || wantedKind > IsoData)

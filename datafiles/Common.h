@@ -46,8 +46,10 @@ void ScanDataDirectories(TDataFileNames& fileNames);
 bool MergeDataFileNames(const TDataFileNames& added, TDataFileNames& list, QStringList& shortNames);
 
 // Empties BlockLineLists and reads the block file of the full path into them (the syntax of
-// TBlockFile::LoadFromFile). The open failure, or ResultNotOK when reading fails.
-TResultCode ReadBlocksFromFile(const QString& path, TReadMode readMode);
+// TBlockFile::LoadFromFile); with countsBytes, which is emptied first, the "%Counts" and
+// "%Errors" lines go there instead. The open failure, or ResultNotOK when reading fails.
+TResultCode ReadBlocksFromFile(const QString& path, TReadMode readMode,
+                               TCountsBlockBytes* countsBytes = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Header loader: one data file's blocks in BlockLineLists and single items read from them
@@ -65,8 +67,10 @@ double ReadHeaderItemFloat(TBlock block, TItem item);
 // checks it against the wanted kind (Data, RawAniData, RawData, AniData or IsoData; any other
 // kind is not checked). The failure of the read (for a file in neither directory the open
 // failure of the read path), ResultWrongFileType, or ResultWrongFileSize when a raw or
-// anisotropic file does not fit the current detector. Shows nothing.
-TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode);
+// anisotropic file does not fit the current detector. Shows nothing. With countsBytes the
+// "%Counts" and "%Errors" lines are kept there as bytes, not in BlockLineLists.
+TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode,
+                               TCountsBlockBytes* countsBytes = nullptr);
 
 // The message, in the user's language, for a data file of the wanted kind that failed to load
 // with the result, the file's name filled in.

@@ -1,0 +1,942 @@
+#include "datafiles/DataFiles.h"
+
+#include "datafiles/Common.h"
+#include "datafiles/CommonTexts.h"
+#include "datafiles/ValueFormat.h"
+#include "output/ExecutionLog.h"
+#include "toolbox/MyFormat.h"
+#include "toolbox/MyStrings.h"
+#include "toolbox/Reporting.h"
+
+#include <QLatin1StringView>
+#include <QStringView>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString MessageTitle = u" Tolvane - "_s;
+
+// The field width of anisotropic counts and errors, " 0.000e+00".
+constexpr std::size_t CountsFieldWidth = 10;
+// An anisotropic error above this marks an invalid cell; invalid cells are written with
+// InvalidError.
+constexpr double InvalidErrorLimit = 9.99e+99;
+constexpr double InvalidError = 9.999e+99;
+// NumberOfPoints of a curve is 16 bits wide.
+constexpr qsizetype MaximumIsoPoints = 65535;
+
+std::int64_t DetectorCellCount() {
+    return static_cast<std::int64_t>(GlobalSettings.DetectorSizeX) * GlobalSettings.DetectorSizeY;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading counts
+
+// Sizes a 2-D array to the current detector, every cell zero, keeping the memory of its rows:
+// the data sets of a list of files are loaded one after the other into the same arrays.
+template <typename Array, typename Value>
+void SizeToDetector(Array& array, Value zero) {
+    const auto sizeX = static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeX, 0));
+    const auto sizeY = static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeY, 0));
+    array.resize(sizeY);
+    for (auto& row : array)
+        row.assign(sizeX, zero);
+}
+
+// Fills a 2-D array of the current detector size in cell order: row y = 0 first, x fastest.
+class TCellFiller {
+public:
+    explicit TCellFiller(TFloat2DArray& cells) : Cells(cells) {
+        SizeToDetector(Cells, 0.0);
+        Total = Cells.empty() ? 0 : DetectorCellCount();
+        Row = Cells.empty() ? nullptr : Cells.front().data();
+    }
+
+    // False when every cell has its value already.
+    bool Put(double value) {
+        if (Filled == Total)
+            return false;
+        Row[X] = value;
+        ++Filled;
+        if (++X == SizeX && Filled < Total) {
+            X = 0;
+            Row = Cells[static_cast<std::size_t>(++Y)].data();
+        }
+        return true;
+    }
+    bool Complete() const { return Filled == Total; }
+
+private:
+    TFloat2DArray& Cells;
+    const std::int32_t SizeX = GlobalSettings.DetectorSizeX;
+    std::int64_t Total = 0;
+    std::int64_t Filled = 0;
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    double* Row = nullptr;
+};
+
+// The number that begins at p in the plain form std::from_chars reads ([-]digits[.digits]
+// [e[sign]digits]); the end of what was read, or null for any other text. Counts are written in
+// this form, and for it StrToFloatOrUndefined gives the same value, since it hands the same
+// characters to std::from_chars: reading it directly saves a pass over the text. Whatever is
+// not read here ("+", an exponent letter without digits, a value beyond the range of a double,
+// no number at all) goes to StrToFloatOrUndefined.
+const char* ReadPlainNumber(const char* p, const char* end, double& value) {
+    const char* first = p != end && *p == '-' ? p + 1 : p;
+    if (first == end || !((*first >= '0' && *first <= '9') || *first == '.'))
+        return nullptr;
+    const std::from_chars_result read = std::from_chars(p, end, value);
+    return read.ec == std::errc() ? read.ptr : nullptr;
+}
+
+// The number of a whole field; UndefinedFloat when it is no number. (A plain double, not an
+// optional: the parsers handle hundreds of thousands of numbers per file.)
+double FieldNumber(std::string_view field) {
+    const char* begin = field.data();
+    const char* end = begin + field.size();
+    while (begin != end && *begin == ' ')
+        ++begin;
+    double value = 0.0;
+    if (ReadPlainNumber(begin, end, value) != end)
+        value = StrToFloatOrUndefined(field);
+    return value;
+}
+
+// The Latin-1 bytes of a line in a buffer kept from line to line, so that the numbers of a
+// block are parsed from bytes without a text object per line or per number. A character
+// outside Latin-1 (possible only in lines that were not read from a file) becomes "?", which
+// is part of no number.
+class TLatin1Line {
+public:
+    std::string_view Of(QStringView line) {
+        const auto length = static_cast<std::size_t>(line.size());
+        if (Bytes.size() < length)
+            Bytes.resize(length);
+        const char16_t* source = line.utf16();
+        char* target = Bytes.data();
+        for (std::size_t i = 0; i < length; ++i)
+            target[i] = source[i] > 0xFF ? '?' : static_cast<char>(source[i]);
+        return std::string_view(target, length);
+    }
+
+private:
+    std::string Bytes;
+};
+
+bool IsFieldSeparator(char c) {
+    return c == ' ' || c == ',';
+}
+
+// A field of a raw or isotropic line. Its end is looked for only when needed, so that a number
+// is read in the same pass that finds where it ends.
+class TLineField {
+public:
+    TLineField(const char* begin, const char* lineEnd) : Begin(begin), LineEnd(lineEnd) {}
+
+    std::string_view Text() {
+        return std::string_view(Begin, static_cast<std::size_t>(End() - Begin));
+    }
+    // UndefinedFloat when the field is no number.
+    double Number() {
+        double value = 0.0;
+        const char* read = ReadPlainNumber(Begin, LineEnd, value);
+        if (read && (read == LineEnd || IsFieldSeparator(*read))) {
+            FieldEnd = read;
+            return value;
+        }
+        return FieldNumber(Text());
+    }
+    const char* End() {
+        if (!FieldEnd) {
+            FieldEnd = Begin;
+            while (FieldEnd != LineEnd && !IsFieldSeparator(*FieldEnd))
+                ++FieldEnd;
+        }
+        return FieldEnd;
+    }
+
+private:
+    const char* Begin;
+    const char* LineEnd;
+    const char* FieldEnd = nullptr;
+};
+
+// Calls consume with each field (a TLineField&) of a raw or isotropic line until it returns
+// false (then false). Fields are separated by blanks and commas; characters of code 32 or lower
+// at either end of the line belong to no field. A line of nothing but separators holds one
+// empty field, which is no number.
+template <typename Consume>
+bool ForEachField(std::string_view line, Consume&& consume) {
+    const char* begin = line.data();
+    const char* end = begin + line.size();
+    const auto isEdge = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == ','; };
+    while (begin != end && isEdge(*begin))
+        ++begin;
+    while (end != begin && isEdge(end[-1]))
+        --end;
+    do {
+        TLineField field(begin, end);
+        if (!consume(field))
+            return false;
+        begin = field.End();
+        while (begin != end && IsFieldSeparator(*begin))
+            ++begin;
+    } while (begin != end);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing counts
+
+const TFloatFormat& CountsFormat() {
+    static const TFloatFormat format(QStringView(ItemTable[CountsFloat].ItemFormat));
+    return format;
+}
+
+// Writes the 10-character field of a value into buffer (TFloatFormat::MaxTextLength) and
+// returns its length: 0 when the field cannot hold the value (|v| >= 9.9995e+99, not finite,
+// undefined). A value too small for a two-digit exponent is written as 0.
+int WriteCountsField(double value, char* buffer) {
+    if (IsUndefinedFloat(value) || !std::isfinite(value))
+        return 0;
+    const int length = CountsFormat().Write(value, buffer);
+    if (static_cast<std::size_t>(length) == CountsFieldWidth)
+        return length;
+    if (std::fabs(value) < 1.0)
+        return CountsFormat().Write(0.0, buffer);
+    return 0;
+}
+
+// The fields of an invalid cell.
+const QString& InvalidCountField() {
+    static const QString field = CountsFormat().Format(0.0);
+    return field;
+}
+const QString& InvalidErrorField() {
+    static const QString field = CountsFormat().Format(InvalidError);
+    return field;
+}
+
+// True when the rows of a 2-D array reach over the current detector.
+template <typename Array>
+bool CoversDetector(const Array& array) {
+    const auto sizeX = static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeX, 0));
+    const auto sizeY = static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeY, 0));
+    if (array.size() < sizeY)
+        return false;
+    for (std::size_t y = 0; y < sizeY; ++y)
+        if (array[y].size() < sizeX)
+            return false;
+    return true;
+}
+
+// Collects fields into lines of a fixed number of fields, each field followed by the
+// separator, which is dropped again at the end of a line.
+class TLineBuilder {
+public:
+    TLineBuilder(QStringList& lines, int perLine, QStringView separator)
+        : Lines(lines), PerLine(std::max(perLine, 1)), Separator(separator) {}
+    ~TLineBuilder() { Flush(); }
+
+    QString& Field() {
+        if (Count == PerLine)
+            Flush();
+        ++Count;
+        return Line;
+    }
+    void EndField() { Line += Separator; }
+
+private:
+    void Flush() {
+        if (Count == 0)
+            return;
+        Line.chop(Separator.size());
+        Lines.append(Line);
+        Line.clear();
+        Count = 0;
+    }
+
+    QStringList& Lines;
+    int PerLine;
+    QStringView Separator;
+    QString Line;
+    int Count = 0;
+};
+
+// Appends the anisotropic layout of counts, errors or both, cell by cell in cell order. A
+// cell is written invalid (count 0, error 9.999e+99) when the mask marks it or when one of the
+// given values cannot be written, so that both blocks agree on it and every later field stays
+// in its place. The arrays and the mask must cover the detector.
+void AppendFixedBlocks(const TFloat2DArray* counts, const TFloat2DArray* errors,
+                       const TBoolean2DArray& invalid, QStringList* countLines,
+                       QStringList* errorLines, QStringView separator, int perLine) {
+    QStringList unusedLines;
+    TLineBuilder countBuilder(countLines ? *countLines : unusedLines, perLine, separator);
+    TLineBuilder errorBuilder(errorLines ? *errorLines : unusedLines, perLine, separator);
+    char countText[TFloatFormat::MaxTextLength];
+    char errorText[TFloatFormat::MaxTextLength];
+    for (std::size_t y = 0; y < static_cast<std::size_t>(GlobalSettings.DetectorSizeY); ++y) {
+        for (std::size_t x = 0; x < static_cast<std::size_t>(GlobalSettings.DetectorSizeX); ++x) {
+            bool cellInvalid = invalid[y][x];
+            int countLength = 0;
+            int errorLength = 0;
+            if (!cellInvalid && counts) {
+                countLength = WriteCountsField((*counts)[y][x], countText);
+                cellInvalid = countLength == 0;
+            }
+            if (!cellInvalid && errors) {
+                errorLength = WriteCountsField((*errors)[y][x], errorText);
+                cellInvalid = errorLength == 0;
+            }
+            if (countLines) {
+                QString& line = countBuilder.Field();
+                if (cellInvalid)
+                    line += InvalidCountField();
+                else
+                    line += QLatin1StringView(countText, countLength);
+                countBuilder.EndField();
+            }
+            if (errorLines) {
+                QString& line = errorBuilder.Field();
+                if (cellInvalid)
+                    line += InvalidErrorField();
+                else
+                    line += QLatin1StringView(errorText, errorLength);
+                errorBuilder.EndField();
+            }
+        }
+    }
+}
+
+// Opens WorkPath(name), writes the header blocks and then the blocks that hold lines, closes:
+// the first failure, the close's included.
+TResultCode WriteDataFile(const TDataFileName& fileName, const QString& suffix,
+                          const TBlockFileHeader& header,
+                          std::initializer_list<std::pair<TBlock, const QStringList*>> blocks) {
+    TTextFile file;
+    const TResultCode opened = OpenTextFileForWrite(file, WorkPath(fileName.FullName + suffix));
+    if (opened != ResultOK)
+        return opened;
+    TResultCode result = WriteBufferHeaderBlocks(file, fileName.FullName, header);
+    for (const auto& [block, lines] : blocks)
+        if (result == ResultOK && !lines->isEmpty())
+            result = WriteBufferBlockLines(file, block, *lines);
+    return CloseWrittenTextFile(file, result);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+// The counts blocks of the file read last, kept from file to file: those of a large detector
+// take megabytes.
+TCountsBlockBytes& ScratchCountsBytes() {
+    static TCountsBlockBytes bytes;
+    return bytes;
+}
+
+// An integer counter of the header as a float; UndefinedFloat when absent.
+double IntegerAsFloat(std::int32_t value) {
+    return IsUndefinedInteger(value) ? UndefinedFloat : static_cast<double>(value);
+}
+
+// The normalizer's counter of the last file read: the monitors are integers, the time a float.
+// UndefinedFloat for NoNormalizer.
+double ReadNormalizerValue(TNormalizer normalizer) {
+    switch (normalizer) {
+    case NormalizerMoni1:
+    case NormalizerMoni2:
+    case NormalizerMoni3:
+        return IntegerAsFloat(ReadHeaderItemInteger(CounterBlock, NormalizerItems[normalizer]));
+    case NormalizerTime:
+        return ReadHeaderItemFloat(CounterBlock, CounterTime);
+    default:
+        return UndefinedFloat;
+    }
+}
+
+// A sum of measured totals; undefined as soon as one of them is.
+double AddDefined(double sum, double value) {
+    return IsUndefinedFloat(sum) || IsUndefinedFloat(value) ? UndefinedFloat : sum + value;
+}
+
+// The empty sum of a data set: zeros of the detector size, no invalid cell.
+void ClearSum(TAniPoints& sum) {
+    sum = TAniPoints{};
+    SetLengthZeroFloat2D(sum.CellsCounts, GlobalSettings.DetectorSizeX,
+                         GlobalSettings.DetectorSizeY);
+    SetLengthZeroFloat2D(sum.CellsErrors, GlobalSettings.DetectorSizeX,
+                         GlobalSettings.DetectorSizeY);
+    ClearMask(sum.CellsInvalid);
+}
+
+// Raw counts add up cell by cell with the totals; an anisotropic file is already reduced and
+// takes the sum's place.
+void AddToSum(TAniPoints& sum, TAniPoints& points, std::int32_t totalSum) {
+    if (points.DataType == RawData) {
+        const std::size_t rows = std::min(sum.CellsCounts.size(), points.CellsCounts.size());
+        for (std::size_t y = 0; y < rows; ++y) {
+            TFloat1DArray& target = sum.CellsCounts[y];
+            const TFloat1DArray& source = points.CellsCounts[y];
+            const std::size_t columns = std::min(target.size(), source.size());
+            for (std::size_t x = 0; x < columns; ++x)
+                target[x] += source[x];
+        }
+        sum.TotalSum = totalSum;
+        sum.TotalTime = AddDefined(sum.TotalTime, points.TotalTime);
+        sum.TotalNormalizer = AddDefined(sum.TotalNormalizer, points.TotalNormalizer);
+    } else {
+        sum.CellsCounts = std::move(points.CellsCounts);
+        sum.CellsErrors = std::move(points.CellsErrors);
+        sum.CellsInvalid = std::move(points.CellsInvalid);
+        sum.TotalSum = points.TotalSum;
+        sum.TotalTime = points.TotalTime;
+        sum.TotalNormalizer = points.TotalNormalizer;
+    }
+    sum.DataType = points.DataType;
+}
+
+// The TotalSum of a raw file added to the sum; no value when the 32-bit counter would
+// overflow. A sum that is undefined (an anisotropic file came first) stays undefined.
+std::optional<std::int32_t> SummedTotal(std::int32_t sum, const TAniPoints& points) {
+    if (points.DataType != RawData)
+        return points.TotalSum;
+    if (IsUndefinedInteger(sum))
+        return sum;
+    const std::optional<std::int32_t> total = CheckedAdd(sum, points.TotalSum);
+    if (!total || IsUndefinedInteger(*total))
+        return std::nullopt;
+    return total;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Counts and dead time
+
+double DeadtimeFactor(std::int32_t ACounts, double ADeadtime, double ATime) {
+    if (IsUndefinedInteger(ACounts) || IsUndefinedFloat(ADeadtime) || IsUndefinedFloat(ATime) ||
+        !std::isfinite(ADeadtime) || !std::isfinite(ATime) || !(ATime > 0))
+        return UndefinedFloat;
+    // The fraction of the measuring time during which the detector was busy and missed counts.
+    const double busy = static_cast<double>(ACounts) * ADeadtime / ATime;
+    if (!(busy < 1))
+        return UndefinedFloat;
+    return 1.0 / (1.0 - busy);
+}
+
+void ClearMask(TBoolean2DArray& AMask) {
+    SizeToDetector(AMask, false);
+}
+
+namespace {
+
+// A source of lines for the parsers: called with a function of a line (std::string_view), it
+// hands it the lines in order until the function returns false, and then returns false.
+// The lines of a list, as bytes:
+auto LinesOf(const QStringList& lines) {
+    return [&lines](auto&& use) {
+        TLatin1Line bytes;
+        for (const QString& line : lines)
+            if (!use(bytes.Of(line)))
+                return false;
+        return true;
+    };
+}
+// The lines of a block kept as bytes (TCountsBlockBytes):
+auto LinesOf(std::string_view bytes) {
+    return [bytes](auto&& use) {
+        std::string_view rest = bytes;
+        std::string_view line;
+        while (TakeTextLine(rest, line))
+            if (!use(line))
+                return false;
+        return true;
+    };
+}
+
+// The raw layout from a source of lines (LinesOf).
+template <typename Lines>
+TResultCode ParseFree(Lines&& lines, TFloat2DArray& ACounts, TFloat2DArray& AErrors,
+                      TBoolean2DArray& AInvalid) {
+    TCellFiller cells(ACounts);
+    const bool read = lines([&cells](std::string_view line) {
+        return ForEachField(line, [&cells](TLineField& field) {
+            const double value = field.Number();
+            return !IsUndefinedFloat(value) && cells.Put(value);
+        });
+    });
+    if (!read || !cells.Complete())
+        return ResultErrorInBlock;
+    AErrors.resize(ACounts.size());
+    for (std::size_t y = 0; y < ACounts.size(); ++y) {
+        const TFloat1DArray& counts = ACounts[y];
+        TFloat1DArray& errors = AErrors[y];
+        errors.resize(counts.size());
+        for (std::size_t x = 0; x < counts.size(); ++x)
+            errors[x] = CountError(counts[x]);
+    }
+    ClearMask(AInvalid);
+    return ResultOK;
+}
+
+// The anisotropic layout from a source of lines (LinesOf).
+template <typename Lines>
+TResultCode ParseFixed(Lines&& lines, TFloat2DArray& AValues, TBoolean2DArray& AInvalid,
+                       TBlock ABlock) {
+    TCellFiller cells(AValues);
+    const bool read = lines([&cells](std::string_view line) {
+        const std::size_t fields = line.size() / CountsFieldWidth;
+        for (std::size_t field = 0; field < fields; ++field) {
+            const double value =
+                FieldNumber(line.substr(field * CountsFieldWidth, CountsFieldWidth));
+            if (IsUndefinedFloat(value) || !cells.Put(value))
+                return false;
+        }
+        return true;
+    });
+    if (!read || !cells.Complete())
+        return ResultErrorInBlock;
+    if (ABlock == ErrorsBlock) {
+        ClearMask(AInvalid);
+        for (std::size_t y = 0; y < AValues.size(); ++y) {
+            TFloat1DArray& row = AValues[y];
+            for (std::size_t x = 0; x < row.size(); ++x) {
+                row[x] = std::fabs(row[x]);
+                AInvalid[y][x] = row[x] > InvalidErrorLimit;
+            }
+        }
+    }
+    return ResultOK;
+}
+
+} // namespace
+
+TResultCode ParseCountsFree(const QStringList& ALines, TFloat2DArray& ACounts,
+                            TFloat2DArray& AErrors, TBoolean2DArray& AInvalid) {
+    return ParseFree(LinesOf(ALines), ACounts, AErrors, AInvalid);
+}
+
+TResultCode ParseCountsFixed(const QStringList& ALines, TFloat2DArray& AValues,
+                             TBoolean2DArray& AInvalid, TBlock ABlock) {
+    return ParseFixed(LinesOf(ALines), AValues, AInvalid, ABlock);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+namespace {
+
+// The loading of LoadDataFileContent; the arrays of the data set are reused.
+TResultCode LoadContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
+                        TAniPoints& APoints, TNormalizer ANormalizer) {
+    APoints.TotalSum = 0;
+    APoints.TotalTime = 0.0;
+    APoints.TotalNormalizer = UndefinedFloat;
+    APoints.DataType = UndefinedType;
+    APoints.FileContent = ContentYUnknown;
+    TCountsBlockBytes& countsBytes = ScratchCountsBytes();
+    const TResultCode loaded =
+        LoadDataFileHeader(AFileName.FullName, RawAniData, ReadFull, &countsBytes);
+    if (loaded != ResultOK)
+        return loaded;
+    CopyBlockLinesToHeader(AHeader);
+
+    if (ReadHeaderItem(FileBlock, FileType) != FileTypeTable[RawData].Code) {
+        // Reduced data: no counter of its own and no normalizer, the errors as stored.
+        APoints.DataType = AniData;
+        APoints.TotalSum = UndefinedInteger;
+        APoints.TotalTime = ReadHeaderItemFloat(HistoryBlock, HistoryTotalTime);
+        APoints.TotalNormalizer = UndefinedFloat;
+        TResultCode result = ParseFixed(LinesOf(countsBytes.Counts), APoints.CellsCounts,
+                                        APoints.CellsInvalid, CountsBlock);
+        if (result == ResultOK)
+            result = ParseFixed(LinesOf(countsBytes.Errors), APoints.CellsErrors,
+                                APoints.CellsInvalid, ErrorsBlock);
+        return result;
+    }
+
+    APoints.DataType = RawData;
+    APoints.TotalSum = ReadHeaderItemInteger(CounterBlock, CounterSum);
+    APoints.TotalTime = ReadHeaderItemFloat(CounterBlock, CounterTime);
+    APoints.TotalNormalizer = ReadNormalizerValue(ANormalizer);
+    // Without its counters a raw measurement can be neither corrected nor normalised.
+    const bool normalizerMissing = static_cast<int>(ANormalizer) < static_cast<int>(NoNormalizer) &&
+                                   IsUndefinedFloat(APoints.TotalNormalizer);
+    if (IsUndefinedInteger(APoints.TotalSum) || IsUndefinedFloat(APoints.TotalTime) ||
+        normalizerMissing)
+        return ResultErrorInBlock;
+    return ParseFree(LinesOf(countsBytes.Counts), APoints.CellsCounts, APoints.CellsErrors,
+                     APoints.CellsInvalid);
+}
+
+} // namespace
+
+TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
+                                TAniPoints& APoints, TNormalizer ANormalizer) {
+    const TResultCode result = LoadContent(AFileName, AHeader, APoints, ANormalizer);
+    if (result != ResultOK) {
+        // Nothing of an earlier data set stays behind a failure.
+        APoints.CellsCounts.clear();
+        APoints.CellsErrors.clear();
+        APoints.CellsInvalid.clear();
+    }
+    return result;
+}
+
+TResultCode LoadDataFile(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
+                         TAniPoints& APoints) {
+    return LoadDataFileContent(AFileName, AHeader, APoints, GlobalSettings.Normalizer);
+}
+
+TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
+                                TDataFileNames& ALoaded, TBlockFileHeaders& AHeaders,
+                                TAniIndividualValues& AAniValues,
+                                TRadialIndividualValues& ARadialValues, TAniPoints& ASum,
+                                TExecutionLog* AMemo, const QString& AScreenSuffix,
+                                bool ANoProgressStep, bool AContent, TNormalizer ANormalizer) {
+    ALoaded.clear();
+    AHeaders.clear();
+    AAniValues.clear();
+    ARadialValues.clear();
+    ClearSum(ASum);
+    const bool reductionKind = AKind == 0 || AKind == 1;
+    QStringList errorLines;
+    bool rawSeen = false;
+    bool aniSeen = false;
+    TBlockFileHeader header;
+    TAniPoints points; // one temporary data set for all files
+
+    for (const TDataFileName& name : AFileNames) {
+        if (!ANoProgressStep)
+            StepProgress();
+        TResultCode result = ResultOK;
+        if (AContent) {
+            result = LoadDataFileContent(name, header, points, ANormalizer);
+        } else {
+            // The whole file, as the counts may be followed by further header blocks; the
+            // counts themselves are not wanted.
+            result = LoadDataFileHeader(name.FullName, RawAniData, ReadFull, &ScratchCountsBytes());
+            if (result == ResultOK)
+                CopyBlockLinesToHeader(header);
+        }
+        const bool raw =
+            GetHeaderItemValue(header, FileBlock, FileType) == FileTypeTable[RawData].Code;
+        std::optional<std::int32_t> totalSum = ASum.TotalSum;
+        if (result == ResultOK && reductionKind && AContent) {
+            totalSum = SummedTotal(ASum.TotalSum, points);
+            if (!totalSum)
+                result = ResultOutOfRange;
+        }
+
+        if (result != ResultOK) {
+            const QString errorText = DataFileLoadErrorText(result, RawAniData, name.FullName);
+            errorLines.append(errorText);
+            if (AMemo)
+                AMemo->AddScreenLine(errorText);
+        } else {
+            ALoaded.push_back(name);
+            (raw ? rawSeen : aniSeen) = true;
+            if (AMemo)
+                AMemo->AddScreenLine(
+                    FormatText(
+                        CommonTexts.Processing,
+                        {name.FullName, GetHeaderItemValue(header, SampleBlock, SampleName)}) +
+                    AScreenSuffix);
+            TAniIndividualValue& aniValue = AAniValues.emplace_back();
+            TRadialIndividualValue& radialValue = ARadialValues.emplace_back();
+            if (reductionKind && AContent) {
+                AddToSum(ASum, points, *totalSum);
+            } else if (reductionKind) {
+                aniValue.Transmission =
+                    GetHeaderItemFloat(header, HistoryBlock, HistoryTransmission);
+                aniValue.Scaling = GetHeaderItemFloat(header, HistoryBlock, HistoryScaling);
+                aniValue.Attenuation = GetHeaderItemFloat(header, HistoryBlock, HistoryAttenuation);
+                aniValue.Probability = GetHeaderItemFloat(header, HistoryBlock, HistoryProbability);
+                aniValue.DataType = raw ? RawData : AniData;
+            } else if (AKind == 2) {
+                radialValue.LambdaIn = GetHeaderItemFloat(header, SetupBlock, SetupLambda);
+                radialValue.SDIn = GetHeaderItemFloat(header, SetupBlock, SetupSD);
+                radialValue.BCXIn = GetHeaderItemFloat(header, HistoryBlock, HistoryBeamcenterX);
+                radialValue.BCYIn = GetHeaderItemFloat(header, HistoryBlock, HistoryBeamcenterY);
+            }
+            AHeaders.push_back(header);
+        }
+        if (ProgressAborted())
+            break;
+    }
+
+    TResultCode result = ALoaded.empty() ? ResultNotOK : ResultOK;
+    const QString* refusal = nullptr;
+    if (reductionKind) {
+        if (aniSeen && ALoaded.size() > 1)
+            refusal = &CommonTexts.MultipleAniFiles;
+        if (rawSeen && aniSeen)
+            refusal = &CommonTexts.RawAndAniMixed;
+    }
+    if (refusal) {
+        ALoaded.clear();
+        AHeaders.clear();
+        AAniValues.clear();
+        ARadialValues.clear();
+        ClearSum(ASum);
+        ShowMessageBox(*refusal, MessageTitle, OK, Error);
+        return ResultNotOK;
+    }
+    if (!errorLines.isEmpty())
+        ShowMessageBoxWithDetails(CommonTexts.SomeFilesNotLoaded, errorLines, MessageTitle, OK,
+                                  Warning);
+    return result;
+}
+
+TResultCode LoadDataFileSet(int AKind, const TDataFileNames& AFileNames, TDataFileNames& ALoaded,
+                            TBlockFileHeaders& AHeaders, TAniIndividualValues& AAniValues,
+                            TRadialIndividualValues& ARadialValues, TAniPoints& ASum,
+                            TExecutionLog* AMemo, const QString& AScreenSuffix,
+                            bool ANoProgressStep, bool AContent) {
+    return LoadAndAddDataFiles(AKind, AFileNames, ALoaded, AHeaders, AAniValues, ARadialValues,
+                               ASum, AMemo, AScreenSuffix, ANoProgressStep, AContent,
+                               GlobalSettings.Normalizer);
+}
+
+TResultCode LoadIsotropicDataFile(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
+                                  TIsoPoints& APoints) {
+    APoints = TIsoPoints{};
+    const TResultCode loaded = LoadDataFileHeader(AFileName.FullName, IsoData, ReadFull);
+    if (loaded != ResultOK)
+        return loaded;
+    CopyBlockLinesToHeader(AHeader);
+    const QStringList& lines = BlockLineLists[CountsBlock];
+    if (lines.size() > MaximumIsoPoints)
+        return ResultErrorInBlock;
+
+    const auto count = static_cast<std::size_t>(lines.size());
+    APoints.NumberOfPoints = static_cast<std::uint16_t>(count);
+    APoints.PointsX.assign(count, 0.0);
+    APoints.PointsY.assign(count, 0.0);
+    APoints.PointsXE.assign(count, 0.0);
+    APoints.PointsYE.assign(count, 0.0);
+    APoints.PointsUnmasked.assign(count, false);
+    APoints.PointsColumn.assign(count, 0);
+
+    TResultCode result = ResultOK;
+    double sumX = 0.0;
+    TLatin1Line bytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        // x, y, y error, then an x error and/or a column number; fields beyond five are ignored.
+        std::array<std::string_view, 5> fields;
+        std::size_t fieldCount = 0;
+        ForEachField(bytes.Of(lines[static_cast<qsizetype>(i)]), [&](TLineField& field) {
+            if (fieldCount < fields.size())
+                fields[fieldCount] = field.Text();
+            ++fieldCount;
+            return true;
+        });
+        if (fieldCount < 3) {
+            result = ResultErrorInBlock;
+            continue;
+        }
+        const double x = StrToFloatOrUndefined(fields[0]);
+        const double y = StrToFloatOrUndefined(fields[1]);
+        const double error = StrToFloatOrUndefined(fields[2]);
+        APoints.PointsX[i] = x;
+        APoints.PointsY[i] = y;
+        // The sign of the y error carries the mask: only a positive error is a point in use.
+        APoints.PointsYE[i] = std::fabs(error);
+        APoints.PointsUnmasked[i] = error > 0;
+        APoints.PointsColumn[i] = UndefinedInteger;
+        bool defined = !IsUndefinedFloat(x) && !IsUndefinedFloat(y) && !IsUndefinedFloat(error);
+        if (defined)
+            sumX += x;
+        if (fieldCount == 4) {
+            // Alone, an integer is a column number and any other number an x error.
+            const std::int32_t column = StrToIntOrUndefined(fields[3]);
+            if (!IsUndefinedInteger(column)) {
+                APoints.PointsColumn[i] = column;
+            } else {
+                APoints.PointsXE[i] = StrToFloatOrUndefined(fields[3]);
+                defined = defined && !IsUndefinedFloat(APoints.PointsXE[i]);
+            }
+        } else if (fieldCount >= 5) {
+            APoints.PointsXE[i] = StrToFloatOrUndefined(fields[3]);
+            APoints.PointsColumn[i] = StrToIntOrUndefined(fields[4]);
+            defined = defined && !IsUndefinedFloat(APoints.PointsXE[i]) &&
+                      !IsUndefinedInteger(APoints.PointsColumn[i]);
+        }
+        if (!defined)
+            result = ResultErrorInBlock;
+    }
+    APoints.AverageX = count == 0 ? UndefinedFloat : sumX / static_cast<double>(count);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+TResultCode WriteCountsFree(QStringList& ALines, const TFloat2DArray& ACounts, int APerLine) {
+    if (!CoversDetector(ACounts))
+        return ResultOutOfRange;
+    QStringList lines;
+    {
+        TLineBuilder builder(lines, APerLine, u",");
+        for (std::size_t y = 0; y < static_cast<std::size_t>(GlobalSettings.DetectorSizeY); ++y) {
+            for (std::size_t x = 0; x < static_cast<std::size_t>(GlobalSettings.DetectorSizeX);
+                 ++x) {
+                QString& line = builder.Field();
+                const qsizetype start = line.size();
+                // Counts are whole numbers: rounded half to even.
+                AppendItemValue(line, CountsInteger, ACounts[y][x]);
+                // A count without integer text (not finite, undefined, beyond 64 bits) would
+                // shift every later cell of the file.
+                if (line.size() == start)
+                    return ResultOutOfRange;
+                builder.EndField();
+            }
+        }
+    }
+    ALines += lines;
+    return ResultOK;
+}
+
+TResultCode WriteCountsFixed(QStringList& ALines, const TFloat2DArray& AValues,
+                             const TBoolean2DArray& AInvalid, TBlock ABlock,
+                             const QString& ASeparator, int APerLine) {
+    if (!CoversDetector(AValues) || !CoversDetector(AInvalid))
+        return ResultOutOfRange;
+    if (ABlock == CountsBlock)
+        AppendFixedBlocks(&AValues, nullptr, AInvalid, &ALines, nullptr, ASeparator, APerLine);
+    else
+        AppendFixedBlocks(nullptr, &AValues, AInvalid, nullptr, &ALines, ASeparator, APerLine);
+    return ResultOK;
+}
+
+TResultCode WriteRawDataFile(const TDataFileName& AFileName, const QString& ASuffix,
+                             const TBlockFileHeader& AHeader, const TAniPoints& APoints) {
+    QStringList counts;
+    const TResultCode built = WriteCountsFree(counts, APoints.CellsCounts, 8);
+    if (built != ResultOK)
+        return built;
+    return WriteDataFile(AFileName, ASuffix, AHeader, {{CountsBlock, &counts}});
+}
+
+TResultCode WriteAnisotropicDataFileWithSuffix(const TDataFileName& AFileName,
+                                               const QString& ASuffix,
+                                               const TBlockFileHeader& AHeader,
+                                               const TAniPoints& APoints) {
+    if (!CoversDetector(APoints.CellsCounts) || !CoversDetector(APoints.CellsErrors) ||
+        !CoversDetector(APoints.CellsInvalid))
+        return ResultOutOfRange;
+    QStringList counts;
+    QStringList errors;
+    AppendFixedBlocks(&APoints.CellsCounts, &APoints.CellsErrors, APoints.CellsInvalid, &counts,
+                      &errors, {}, 8);
+    return WriteDataFile(AFileName, ASuffix, AHeader,
+                         {{CountsBlock, &counts}, {ErrorsBlock, &errors}});
+}
+
+TResultCode WriteAnisotropicDataFile(const TDataFileName& AFileName,
+                                     const TBlockFileHeader& AHeader, const TAniPoints& APoints) {
+    return WriteAnisotropicDataFileWithSuffix(AFileName, QString(), AHeader, APoints);
+}
+
+TResultCode WriteIsotropicDataFileWithSuffix(const TDataFileName& AFileName, const QString& ASuffix,
+                                             const TBlockFileHeader& AHeader,
+                                             const TIsoPoints& APoints,
+                                             const TInteger1DArray& ACellsUsed,
+                                             const TFloat1DArray& ACorrelation) {
+    const std::size_t count = APoints.NumberOfPoints;
+    if (APoints.PointsX.size() < count || APoints.PointsY.size() < count ||
+        APoints.PointsXE.size() < count || APoints.PointsYE.size() < count ||
+        APoints.PointsUnmasked.size() < count || APoints.PointsColumn.size() < count)
+        return ResultOutOfRange;
+
+    QStringList counts;
+    counts.reserve(static_cast<qsizetype>(count));
+    char texts[4][TFloatFormat::MaxTextLength];
+    for (std::size_t i = 0; i < count; ++i) {
+        bool unmasked = APoints.PointsUnmasked[i];
+        const double error = APoints.PointsYE[i];
+        std::array<double, 4> values = {APoints.PointsX[i], APoints.PointsY[i],
+                                        unmasked ? error : -error, APoints.PointsXE[i]};
+        std::array<int, 4> lengths{};
+        for (std::size_t f = 0; f < values.size(); ++f)
+            lengths[f] = WriteCountsField(values[f], texts[f]);
+        if (std::find(lengths.begin(), lengths.end(), 0) != lengths.end()) {
+            // A point with a value no field can hold is no point to use: written masked, that
+            // value replaced as for an invalid cell (0, or 9.999e+99 for an error).
+            unmasked = false;
+            const std::array<double, 4> replacements = {0.0, 0.0, InvalidError, InvalidError};
+            for (std::size_t f = 0; f < values.size(); ++f)
+                if (lengths[f] == 0)
+                    values[f] = replacements[f];
+            values[2] = -std::fabs(values[2]);
+            for (std::size_t f = 0; f < values.size(); ++f)
+                lengths[f] = WriteCountsField(values[f], texts[f]);
+        }
+        QString line;
+        line.reserve(static_cast<qsizetype>(4 * CountsFieldWidth + 16));
+        line += QLatin1StringView(texts[0], lengths[0]);
+        line += u',';
+        line += QLatin1StringView(texts[1], lengths[1]);
+        line += u',';
+        line += QLatin1StringView(texts[2], lengths[2]);
+        line += u", "_s;
+        line += QLatin1StringView(texts[3], lengths[3]);
+        if (!IsUndefinedInteger(APoints.PointsColumn[i])) {
+            line += u", "_s;
+            AppendInteger(line, APoints.PointsColumn[i]);
+        }
+        counts.append(line);
+    }
+
+    QStringList comments;
+    if (!ACellsUsed.empty()) {
+        comments.append(u'*' + CommonLogTexts.CellsAndCorrelation);
+        const std::size_t rows = std::min({count, ACellsUsed.size(), ACorrelation.size()});
+        for (std::size_t i = 0; i < rows; ++i) {
+            if (ACellsUsed[i] <= 0)
+                continue;
+            QString line = u"*"_s;
+            AppendItemValue(line, CountsFloat, APoints.PointsX[i]);
+            line += u',' + FormatNumber(ACellsUsed[i], 1) + u',' +
+                    FormatFloatByMode(2, ACorrelation[i]);
+            comments.append(line);
+        }
+    }
+    return WriteDataFile(AFileName, ASuffix, AHeader,
+                         {{CountsBlock, &counts}, {NoBlock, &comments}});
+}
+
+TResultCode WriteIsotropicDataFile(const TDataFileName& AFileName, const TBlockFileHeader& AHeader,
+                                   const TIsoPoints& APoints, const TInteger1DArray& ACellsUsed,
+                                   const TFloat1DArray& ACorrelation) {
+    return WriteIsotropicDataFileWithSuffix(AFileName, QString(), AHeader, APoints, ACellsUsed,
+                                            ACorrelation);
+}
+
+TResultCode WriteTextListFile(const QString& AFileName, const QStringList& ALines,
+                              QString& AErrorText) {
+    AErrorText.clear();
+    TTextFile file;
+    TResultCode result = OpenTextFileForAppend(file, WorkPath(AFileName));
+    if (result == ResultOK) {
+        TResultCode written = ResultOK;
+        for (const QString& line : ALines)
+            if (written == ResultOK)
+                written = file.WriteLine(line);
+        result = CloseWrittenTextFile(file, written);
+    }
+    if (result != ResultOK)
+        AErrorText = ResultCodeMessage(result, GlobalSettings.Language, AFileName);
+    return result;
+}
