@@ -276,7 +276,6 @@ TMainForm::TMainForm(QWidget* parent)
     ui->MainLayout->removeWidget(ui->ExitBitBtn);
     ui->MainPageControl->setCornerWidget(ui->ExitBitBtn, Qt::BottomRightCorner);
     ui->ExitBitBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    ui->MainPageControl->tabBar()->setMouseTracking(true);
 
     ui->LocationComboBoxEx->setIconSize(QSize(16, 16));
     for (const char* name : {"OKR", "FRM", "PSI", "ILL", "LLB", "BNC", "Other"})
