@@ -34,7 +34,7 @@ set(TOLVANE_GUI_SOURCES
     toolbox/NumericEdit.h toolbox/NumericEdit.cpp
     # shell
     shell/Start.h shell/Start.cpp forms/Start.ui
-    shell/Main.h shell/Main.cpp
+    shell/Main.h shell/Main.cpp forms/Main.ui
     shell/Forms.h shell/Forms.cpp
     shell/PlaceholderForm.h shell/PlaceholderForm.cpp
     shell/ToolWindowServices.h

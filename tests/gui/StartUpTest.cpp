@@ -7,7 +7,9 @@
 #include "shell/Start.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -129,6 +131,13 @@ TEST_F(StartUpTest, ValidInitializationFileIsNamedOnTheSplashAndInTheTitle) {
     EXPECT_EQ(DetectorTable[DetOther].SizeX, 100);
     MainForm->show();
     EXPECT_EQ(MainForm->windowTitle(), u" Tolvane - Main program - [OTHER_FREE_DETECTOR.INI]"_s);
+
+    // The free detector of the file is the one shown, and a language switch keeps the name.
+    EXPECT_EQ(MainForm->findChild<QLineEdit*>(u"SizeXEdit"_s)->text(), u"100"_s);
+    auto* languages = MainForm->findChild<QComboBox*>(u"LanguageComboBoxEx"_s);
+    languages->setCurrentIndex(German);
+    emit languages->activated(German);
+    EXPECT_EQ(MainForm->windowTitle(), u" Tolvane - Hauptprogramm - [OTHER_FREE_DETECTOR.INI]"_s);
 }
 
 TEST_F(StartUpTest, InitializationFileLanguageReachesTheSplash) {
