@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 
+#include "datafiles/BlockFile.h"
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
@@ -652,6 +653,7 @@ void TMainForm::UpdateLanguage() {
             windowTitle() +
             FormatText(u" - [%s]"_s, {QFileInfo(StartForm->InitializationFileName).fileName()}));
 
+    UpdateBlockFileTexts();
     UpdateCommonTexts();
     // The tool windows in the order of their numbers, then the data manager.
     for (int window = 0; window < static_cast<int>(DataManWindow); ++window)
