@@ -37,6 +37,7 @@ set(TOLVANE_GUI_SOURCES
     shell/Main.h shell/Main.cpp forms/Main.ui
     shell/Forms.h shell/Forms.cpp
     shell/PlaceholderForm.h shell/PlaceholderForm.cpp
+    shell/DataMan.h shell/DataMan.cpp forms/DataMan.ui
     shell/ToolWindowServices.h
     shell/CommonWindows.h shell/CommonWindows.cpp
     shell/frmFileNamesList.h shell/frmFileNamesList.cpp forms/frmFileNamesList.ui

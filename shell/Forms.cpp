@@ -2,8 +2,11 @@
 
 #include "datafiles/CommonDefs.h"
 #include "shell/CommonWindows.h"
+#include "shell/DataMan.h"
 #include "shell/Main.h"
 #include "shell/PlaceholderForm.h"
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -27,8 +30,8 @@ TSubWindow1Form* TestForm = nullptr;
 TSubWindow1Form* IsoplotDataGroupForm = nullptr;
 TSubWindow1Form* AniDataGroupForm = nullptr;
 TSubWindow1Form* TransDataGroupForm = nullptr;
-TPlaceholderDataManForm* DataManForm = nullptr;
-TPlaceholderDialog* SearchDataForm = nullptr;
+TDataManForm* DataManForm = nullptr;
+TPlaceholderSearchDataForm* SearchDataForm = nullptr;
 TPlaceholderDialog* SaveRunExtForm = nullptr;
 TPlaceholderDialog* LoadSaveFileForm = nullptr;
 TPlaceholderDialog* LoadExtDataForm = nullptr;
@@ -36,6 +39,7 @@ TPlaceholderDialog* LoadExtDataForm = nullptr;
 namespace {
 
 QList<QWidget*> Created;
+TDataManagerService* DataManagerStandIn = nullptr;
 
 struct TMessageRow {
     TMessageForm** Variable;
@@ -104,9 +108,9 @@ const TToolRow ToolRows[] = {
       u"Seleccionar varias muestras para \"Transmisión\""_s}},
 };
 
-// The data manager, then the remaining dialogs.
+// After the data manager the search window, then the remaining dialogs.
+const TLanguageText SearchRole = {u"Search"_s, u"Suchen"_s, u"Buscar"_s};
 const TDialogRow LastDialogRows[] = {
-    {&SearchDataForm, "SearchDataForm", {u"Search"_s, u"Suchen"_s, u"Buscar"_s}},
     {&SaveRunExtForm, "SaveRunExtForm",
      {u"Save data file"_s, u"Datenfile speichern"_s, u"Guardar archivo de datos"_s}},
     {&LoadSaveFileForm, "LoadSaveFileForm",
@@ -162,8 +166,10 @@ void CreateForms(const std::function<void(QWidget*)>& formCreated) {
     CreateRows(ToolRows, formCreated, [](const TToolRow& row) -> TSubWindow1Form* {
         return new TPlaceholderForm(QString::fromLatin1(row.Name), row.Role);
     });
-    DataManForm = new TPlaceholderDataManForm(u"DataManForm"_s);
+    DataManForm = new TDataManForm();
     Register(DataManForm, formCreated);
+    SearchDataForm = new TPlaceholderSearchDataForm(u"SearchDataForm"_s, SearchRole);
+    Register(SearchDataForm, formCreated);
     CreateRows(LastDialogRows, formCreated, createDialog);
 }
 
@@ -175,6 +181,8 @@ void DestroyForms() {
     UninstallMessageSinks();
     // Later windows may refer to earlier ones (never the other way round), so they go first.
     DestroyInReverse(LastDialogRows);
+    delete SearchDataForm;
+    SearchDataForm = nullptr;
     delete DataManForm;
     DataManForm = nullptr;
     DestroyInReverse(ToolRows);
@@ -192,5 +200,15 @@ TSubWindow1Form* ToolWindowOf(TSubWindow window) {
 }
 
 TDataManagerService* DataManager() {
+    if (DataManagerStandIn != nullptr)
+        return DataManagerStandIn;
     return DataManForm;
+}
+
+TDataManagerService* SetDataManagerStandIn(TDataManagerService* standIn) {
+    return std::exchange(DataManagerStandIn, standIn);
+}
+
+TDataSearchService* DataSearch() {
+    return SearchDataForm;
 }

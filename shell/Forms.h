@@ -10,9 +10,10 @@
 #include <QWidget>
 #include <functional>
 
+class TDataManForm;
 class TMainForm;
-class TPlaceholderDataManForm;
 class TPlaceholderDialog;
+class TPlaceholderSearchDataForm;
 class TSubWindow1Form;
 
 extern TMainForm* MainForm;
@@ -35,8 +36,8 @@ extern TSubWindow1Form* TestForm;
 extern TSubWindow1Form* IsoplotDataGroupForm;
 extern TSubWindow1Form* AniDataGroupForm;
 extern TSubWindow1Form* TransDataGroupForm;
-extern TPlaceholderDataManForm* DataManForm;
-extern TPlaceholderDialog* SearchDataForm;
+extern TDataManForm* DataManForm;
+extern TPlaceholderSearchDataForm* SearchDataForm;
 extern TPlaceholderDialog* SaveRunExtForm;
 extern TPlaceholderDialog* LoadSaveFileForm;
 extern TPlaceholderDialog* LoadExtDataForm;
@@ -59,3 +60,11 @@ TSubWindow1Form* ToolWindowOf(TSubWindow window);
 
 // The data manager as the framework calls it; nullptr before the windows exist.
 TDataManagerService* DataManager();
+
+// For tests of the windows that call the data manager: the framework and the main window call
+// the stand-in in place of DataManForm until it is taken back with nullptr. Returns the previous
+// stand-in.
+TDataManagerService* SetDataManagerStandIn(TDataManagerService* standIn);
+
+// The header search as the data manager calls it; nullptr before the windows exist.
+TDataSearchService* DataSearch();

@@ -123,7 +123,9 @@ void TPlaceholderForm::SetDetectorSize() {
     Record(u"SetDetectorSize"_s);
 }
 
-TDataFileNames TPlaceholderForm::DataSetFileNames(const TDataSetRole& role) const {
+std::optional<TDataFileNames> TPlaceholderForm::DataSetFileNames(const TDataSetRole& role) const {
+    if (std::find(DroppedRoles.begin(), DroppedRoles.end(), role) != DroppedRoles.end())
+        return std::nullopt;
     const auto found = std::find_if(DataSets.begin(), DataSets.end(),
                                     [&role](const auto& set) { return set.first == role; });
     return found == DataSets.end() ? TDataFileNames() : found->second;
@@ -132,6 +134,10 @@ TDataFileNames TPlaceholderForm::DataSetFileNames(const TDataSetRole& role) cons
 TResultCode TPlaceholderForm::LoadDataSet(const TDataFileNames& fileNames,
                                           const TDataSetRole& role) {
     Record(u"LoadDataSet"_s, QStringList{FileNamesText(fileNames)} + RoleArguments(role));
+    if (DuringLoadDataSet)
+        DuringLoadDataSet();
+    if (!DataSetFileNames(role))
+        return ResultNotOK;
     if (LoadDataSetResult == ResultOK)
         SetDataSet(role, fileNames);
     return LoadDataSetResult;
@@ -151,12 +157,18 @@ void TPlaceholderForm::EnableDisableGroupBitBtns() {
 }
 
 void TPlaceholderForm::SetDataSet(const TDataSetRole& role, const TDataFileNames& fileNames) {
+    std::erase(DroppedRoles, role);
     const auto found = std::find_if(DataSets.begin(), DataSets.end(),
                                     [&role](const auto& set) { return set.first == role; });
     if (found == DataSets.end())
         DataSets.emplace_back(role, fileNames);
     else
         found->second = fileNames;
+}
+
+void TPlaceholderForm::DropDataSet(const TDataSetRole& role) {
+    std::erase_if(DataSets, [&role](const auto& set) { return set.first == role; });
+    DroppedRoles.push_back(role);
 }
 
 void TPlaceholderForm::ToolWindowOnShow() {
@@ -189,6 +201,23 @@ void TPlaceholderDialog::SetDetector() {
 void TPlaceholderDialog::showEvent(QShowEvent* event) {
     ShowRole(this, RoleLabel, LanguageTextOf(Role, GlobalSettings.Language));
     QWidget::showEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TPlaceholderSearchDataForm::TPlaceholderSearchDataForm(const QString& formName,
+                                                       const TLanguageText& role, QWidget* parent)
+    : TPlaceholderDialog(formName, role, parent) {}
+
+void TPlaceholderSearchDataForm::ConnectToCallingWindow(TSubWindow AWindow,
+                                                        const TDataFileNames& AFileNames) {
+    Record(u"ConnectToCallingWindow"_s, {Number(AWindow), FileNamesText(AFileNames)});
+}
+
+int TPlaceholderSearchDataForm::ShowModalSearch() {
+    Record(u"ShowModalSearch"_s, {Number(DataDirectoryJustUpdated ? 1 : 0)});
+    DataDirectoryJustUpdated = false;
+    return SearchModalResult;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -68,9 +70,12 @@ public:
     void SetOutputDirectory(const QString& directory) override;
     void SetDetector() override;
     void SetDetectorSize() override;
-    // The files last loaded (or set) for the role.
-    TDataFileNames DataSetFileNames(const TDataSetRole& role) const override;
-    // Answers LoadDataSetResult; with ResultOK the files become the role's list.
+    // The files last loaded (or set) for the role; every role exists, empty at first, until
+    // DropDataSet takes it away.
+    std::optional<TDataFileNames> DataSetFileNames(const TDataSetRole& role) const override;
+    // Runs DuringLoadDataSet (as a real load lets window messages through), then answers
+    // LoadDataSetResult; with ResultOK the files become the role's list. A dropped role answers
+    // ResultNotOK and keeps nothing.
     TResultCode LoadDataSet(const TDataFileNames& fileNames, const TDataSetRole& role) override;
     // Answers SampleCount, then counts one sample more.
     std::int32_t AppendOneLineToSampleStringGrid() override;
@@ -78,10 +83,14 @@ public:
     void SetReductionKindButtonsEnabled(bool enabled) override;
     void EnableDisableGroupBitBtns() override;
 
+    // The role exists again with these files.
     void SetDataSet(const TDataSetRole& role, const TDataFileNames& fileNames);
+    // The role no longer exists (a sample row removed, say).
+    void DropDataSet(const TDataSetRole& role);
 
     // Scripted results.
     TResultCode LoadDataSetResult = ResultOK;
+    std::function<void()> DuringLoadDataSet;
     std::int32_t SampleTablePageNumber = 0;
     std::int32_t SampleCount = 0;
 
@@ -94,13 +103,12 @@ private:
     TLanguageText Role;
     QLabel* RoleLabel;
     std::vector<std::pair<TDataSetRole, TDataFileNames>> DataSets;
+    std::vector<TDataSetRole> DroppedRoles;
 };
 
 // A dialog (output, search, load and save, file selection): sets its caption in the user's
 // language each time it is shown. The search dialog's item chooser follows the detector.
-class TPlaceholderDialog final : public QWidget,
-                                 public TCallRecorder,
-                                 public TDetectorItemsService {
+class TPlaceholderDialog : public QWidget, public TCallRecorder, public TDetectorItemsService {
     Q_OBJECT
 
 public:
@@ -117,7 +125,28 @@ private:
     QLabel* RoleLabel;
 };
 
-// The data manager: not a tool window; it records the links the tool windows make and drop.
+// The header search: records what the data manager asks and answers as scripted. Without a
+// script a search ends as cancelled and accepts nothing, and nothing is shown.
+class TPlaceholderSearchDataForm final : public TPlaceholderDialog, public TDataSearchService {
+    Q_OBJECT
+
+public:
+    explicit TPlaceholderSearchDataForm(const QString& formName, const TLanguageText& role,
+                                        QWidget* parent = nullptr);
+
+    void ConnectToCallingWindow(TSubWindow AWindow, const TDataFileNames& AFileNames) override;
+    // Recorded with the state of DataDirectoryJustUpdated (1 or 0), which it then clears as the
+    // search does when it has taken all files again.
+    int ShowModalSearch() override;
+    TDataFileNames GetFileNames() const override { return AcceptedFileNames; }
+
+    // Scripted results.
+    int SearchModalResult = 2; // cancelled
+    TDataFileNames AcceptedFileNames;
+};
+
+// The data manager's double for tests of the windows that call it (see SetDataManagerStandIn):
+// not a tool window; it records the links the tool windows make and drop.
 class TPlaceholderDataManForm final : public QWidget,
                                       public TCallRecorder,
                                       public TDataManagerService,

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // The tool-window numbers, in the order of the open flags.
 enum TSubWindow : std::uint8_t {
@@ -96,15 +97,18 @@ public:
     virtual void SetDetectorSize() = 0;
 };
 
-// Windows that take data files from the data manager.
+// Windows that take data files from the data manager. A window ignores the numbers of a role
+// it does not use (a window with one list ignores all three).
 class TDataSetTarget {
 public:
     virtual ~TDataSetTarget() = default;
     // The files the window holds for the role now; the data manager's final list starts from
-    // them. Empty for a role the window does not have.
-    virtual TDataFileNames DataSetFileNames(const TDataSetRole& role) const = 0;
+    // them. No value for a role the window does not have (any more): a sample row deleted since
+    // the data manager was called, a sample-table page that is gone, a list number out of range.
+    virtual std::optional<TDataFileNames> DataSetFileNames(const TDataSetRole& role) const = 0;
     // Reads the files for the role and replaces the role's list with those that loaded,
-    // showing the errors of the others itself. ResultOK when at least one file was accepted.
+    // showing the errors of the others itself. ResultOK when at least one file was accepted;
+    // ResultNotOK, with nothing read or changed, for a role the window does not have.
     virtual TResultCode LoadDataSet(const TDataFileNames& fileNames, const TDataSetRole& role) = 0;
 };
 
@@ -139,6 +143,25 @@ public:
                                         std::int32_t ASampleNumber) = 0;
     // The window closes: the data manager serves another open window or closes.
     virtual void ReleaseCallingWindow(TSubWindow AWindow) = 0;
+};
+
+// The modal result of a search that ended with accepted files.
+inline constexpr int SearchModalResultOK = 1;
+
+// The header search as the data manager calls it: a modal search over a list of names.
+class TDataSearchService {
+public:
+    virtual ~TDataSearchService() = default;
+    // The names to search in, for the window the data manager serves.
+    virtual void ConnectToCallingWindow(TSubWindow AWindow, const TDataFileNames& AFileNames) = 0;
+    // Runs the search modally; SearchModalResultOK when the user accepted files.
+    virtual int ShowModalSearch() = 0;
+    // The accepted names.
+    virtual TDataFileNames GetFileNames() const = 0;
+
+    // Set whenever the data directories have been read again: the next search starts from all
+    // available files instead of the range the user last narrowed it to.
+    bool DataDirectoryJustUpdated = false;
 };
 
 // The interface a window implements, or nullptr.

@@ -3,6 +3,7 @@
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
 #include "shell/CommonWindows.h"
+#include "shell/DataMan.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
 #include "shell/PlaceholderForm.h"
@@ -188,7 +189,7 @@ TEST_F(MainWindowTest, FirstShowPromptsForTheDetectorAndConfirmingOpensTheDirect
         expected << name + u'(' + TempDir.path() + u')';
     EXPECT_EQ(JournalOf(u"SetOutputDirectory"_s), expected);
     // The confirmation also updates the language, as every show does.
-    EXPECT_EQ(JournalOf(u"UpdateLanguage"_s).size(), ToolWindowNames().size() + 1);
+    EXPECT_EQ(JournalOf(u"UpdateLanguage"_s), ToolWindowNames());
 
     ClearPlaceholderJournal();
     MainForm->showMinimized();
@@ -535,7 +536,8 @@ TEST_F(MainWindowTest, SwitchingTheLanguageRewordsEveryCaptionAndEveryWindow) {
 
     // Every tool window in the order of its number, then the data manager; the shared texts
     // before them and the message windows too.
-    EXPECT_EQ(JournalOf(u"UpdateLanguage"_s), ToolWindowNames() + QStringList{u"DataManForm"_s});
+    EXPECT_EQ(JournalOf(u"UpdateLanguage"_s), ToolWindowNames());
+    EXPECT_EQ(DataManForm->findChild<QPushButton*>(u"CloseBitBtn"_s)->text(), u"Schließen"_s);
     EXPECT_EQ(CommonTexts.NewExtension, u" - neue Extension!"_s);
     EXPECT_EQ(CommonLogTexts.NewExtension, u"NEW"_s);
     ShowMessageBox(u"?"_s, u" Tolvane - "_s, YesNo, Question);

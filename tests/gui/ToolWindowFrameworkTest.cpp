@@ -5,6 +5,7 @@
 #include "output/frmTextGrid.h"
 #include "output/frmTextMemo.h"
 #include "shell/CommonWindows.h"
+#include "shell/DataMan.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
 #include "shell/PlaceholderForm.h"
@@ -50,12 +51,15 @@ QString CellText(const QTableWidget& grid, int column, int row) {
     return item ? item->text() : QString();
 }
 
-// The program's windows as start-up creates them, with the main window's lock updates counted.
+// The program's windows as start-up creates them, with the main window's lock updates counted
+// and a recording double in place of the data manager.
 class ToolWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramState();
         CreateForms({});
+        DataManDouble = std::make_unique<TPlaceholderDataManForm>(u"DataManForm"_s);
+        SetDataManagerStandIn(DataManDouble.get());
         ClearPlaceholderJournal();
         DirectoryLocks.emplace(MainForm, &TMainForm::DirectoryLockUpdated);
         DetectorLocks.emplace(MainForm, &TMainForm::DetectorLockUpdated);
@@ -63,11 +67,14 @@ protected:
     void TearDown() override {
         DirectoryLocks.reset();
         DetectorLocks.reset();
+        SetDataManagerStandIn(nullptr);
+        DataManDouble.reset();
         DestroyForms();
     }
 
-    static TPlaceholderDataManForm& DataMan() { return *DataManForm; }
+    TPlaceholderDataManForm& DataMan() { return *DataManDouble; }
 
+    std::unique_ptr<TPlaceholderDataManForm> DataManDouble;
     std::optional<QSignalSpy> DirectoryLocks;
     std::optional<QSignalSpy> DetectorLocks;
 };
@@ -211,7 +218,10 @@ TEST_F(ToolWindowTest, EveryToolWindowNumberLeadsToItsWindow) {
     };
     for (const auto& [window, form] : table)
         EXPECT_EQ(ToolWindowOf(window), form) << int(window);
+    EXPECT_EQ(::DataManager(), static_cast<TDataManagerService*>(&DataMan()));
+    EXPECT_EQ(SetDataManagerStandIn(nullptr), &DataMan());
     EXPECT_EQ(::DataManager(), static_cast<TDataManagerService*>(DataManForm));
+    EXPECT_EQ(::DataSearch(), static_cast<TDataSearchService*>(SearchDataForm));
 }
 
 TEST_F(ToolWindowTest, PlaceholdersRecordTheServicesAndAnswerAsScripted) {
@@ -224,10 +234,15 @@ TEST_F(ToolWindowTest, PlaceholdersRecordTheServicesAndAnswerAsScripted) {
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->LoadDataSet(names, selected), ResultOK);
     EXPECT_EQ(target->DataSetFileNames(selected), names);
-    EXPECT_TRUE(target->DataSetFileNames(available).empty());
+    EXPECT_EQ(target->DataSetFileNames(available), TDataFileNames());
     aniplot->LoadDataSetResult = ResultNotOK;
     EXPECT_EQ(target->LoadDataSet(FileNames({{13, 1}}), selected), ResultNotOK);
     EXPECT_EQ(target->DataSetFileNames(selected), names); // a failed load keeps the list
+    aniplot->LoadDataSetResult = ResultOK;
+    aniplot->DropDataSet(available); // a role that is gone takes nothing
+    EXPECT_EQ(target->DataSetFileNames(available), std::nullopt);
+    EXPECT_EQ(target->LoadDataSet(names, available), ResultNotOK);
+    EXPECT_EQ(target->DataSetFileNames(available), std::nullopt);
 
     auto* samples = ServiceOf<TSampleTableTarget>(AniComFileForm);
     ASSERT_NE(samples, nullptr);
@@ -235,7 +250,7 @@ TEST_F(ToolWindowTest, PlaceholdersRecordTheServicesAndAnswerAsScripted) {
     EXPECT_EQ(samples->AppendOneLineToSampleStringGrid(), 1);
 
     ServiceOf<TOutputDirectoryService>(RadialForm)->SetOutputDirectory(u"/data/work"_s);
-    DataManForm->ConnectToCallingWindow(PolarisWindow, NoReduction, UndefinedInteger, 7);
+    DataMan().ConnectToCallingWindow(PolarisWindow, NoReduction, UndefinedInteger, 7);
 
     const std::vector<TRecordedCall> expected = {
         {u"AniplotForm"_s,
@@ -244,6 +259,9 @@ TEST_F(ToolWindowTest, PlaceholdersRecordTheServicesAndAnswerAsScripted) {
         {u"AniplotForm"_s,
          u"LoadDataSet"_s,
          {u"D0000013.001"_s, Number(NoReduction), Number(UndefinedInteger), u"1"_s}},
+        {u"AniplotForm"_s,
+         u"LoadDataSet"_s,
+         {u"D0000012.001 D0000012.002"_s, Number(NoReduction), Number(UndefinedInteger), u"0"_s}},
         {u"AniComFileForm"_s, u"AppendOneLineToSampleStringGrid"_s, {}},
         {u"AniComFileForm"_s, u"AppendOneLineToSampleStringGrid"_s, {}},
         {u"RadialForm"_s, u"SetOutputDirectory"_s, {u"/data/work"_s}},
@@ -258,9 +276,9 @@ TEST_F(ToolWindowTest, PlaceholdersAreCaptionedInTheUserLanguage) {
     EXPECT_EQ(AniplotForm->windowTitle(), u" Tolvane - Plot and Mask"_s);
     GlobalSettings.Language = German;
     AniplotForm->UpdateLanguage();
-    DataManForm->UpdateLanguage();
+    DataMan().UpdateLanguage();
     EXPECT_EQ(AniplotForm->windowTitle(), u" Tolvane - Grafik und Maske"_s);
-    EXPECT_EQ(DataManForm->windowTitle(), u" Tolvane - Datenmanager"_s);
+    EXPECT_EQ(DataMan().windowTitle(), u" Tolvane - Datenmanager"_s);
     EXPECT_EQ(AniplotForm->findChild<QPushButton*>(u"MainProgramBitBtn"_s)->text(),
               u"Hauptprogramm"_s);
     // Dialogs take the language each time they are shown.

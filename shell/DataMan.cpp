@@ -1,0 +1,637 @@
+#include "shell/DataMan.h"
+
+#include "datafiles/Common.h"
+#include "datafiles/CommonDefs.h"
+#include "datafiles/FileNameLists.h"
+#include "shell/CommonWindows.h"
+#include "shell/Forms.h"
+#include "shell/Main.h"
+#include "shell/frmFileNamesManager.h"
+#include "toolbox/MyInterface.h"
+#include "toolbox/Reporting.h"
+#include "ui_DataMan.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <algorithm>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString MessageTitle = u" Tolvane - "_s;
+
+// The design: the lists end 36 pixels above the bottom, the bottom row of buttons 30 above it.
+constexpr int ListsTop = 4;
+constexpr int ListsBottomMargin = 36;
+constexpr int ButtonsBottomMargin = 30;
+
+// What the Apply button names for the windows that show one text for window and role.
+enum TButtonTextKind : std::uint8_t {
+    ButtonTextAsWindow,
+    ButtonTextReductionType, // the role of a data reduction or transmission
+    ButtonTextPolarization,  // the list of the polarisation window
+    ButtonTextManySamples,   // the data-group windows
+};
+
+struct TCallingWindowRow {
+    TSubWindow Window;
+    TLanguageText WindowText;
+    TButtonTextKind ButtonText;
+};
+
+// clang-format off
+// The merge, listmode and import windows have no row: the texts stay as they were.
+const TCallingWindowRow CallingWindowRows[] = {
+    {AniplotWindow, {u"Plot and Mask"_s, u"Grafik und Maske"_s, u"Trazar y máscara"_s},
+     ButtonTextAsWindow},
+    {IsoplotWindow, {u"Plot and Merge"_s, u"Grafik und Verbinden"_s, u"Trazar y unir"_s},
+     ButtonTextAsWindow},
+    {AniWindow, {u"Data reduction"_s, u"Datenreduktion"_s, u"Reducir datos"_s},
+     ButtonTextReductionType},
+    {TransWindow, {u"Transmission"_s, u"Transmission"_s, u"Transmisión"_s},
+     ButtonTextReductionType},
+    {PolarisWindow,
+     {u"Polarization analysis"_s, u"Polarisationsanalyse"_s, u"~Polarization analysis"_s},
+     ButtonTextPolarization},
+    {RadialWindow, {u"Radial averaging"_s, u"Radiale Mittlung"_s, u"Promedio radial"_s},
+     ButtonTextAsWindow},
+    {ListWindow, {u"List"_s, u"Listen"_s, u"Lista"_s}, ButtonTextAsWindow},
+    {ModifyWindow, {u"Modify"_s, u"Ändern"_s, u"Modificar"_s}, ButtonTextAsWindow},
+    {ExportWindow, {u"Export"_s, u"Export"_s, u"Exportar"_s}, ButtonTextAsWindow},
+    {CalibrationWindow, {u"Calibration"_s, u"Eichung"_s, u"Calibración"_s}, ButtonTextAsWindow},
+    {TestWindow, {u"Test"_s, u"Test"_s, u"~Test"_s}, ButtonTextAsWindow},
+    {IsoplotDataGroupWindow,
+     {u"Select many samples for isotropic Plot and Merge"_s,
+      u"Viele Proben auswählen für isotrope Grafik und Verbinden"_s,
+      u"Seleccionar varias muestras para isotrópicos trazar y unir"_s},
+     ButtonTextManySamples},
+    {AniDataGroupWindow,
+     {u"Select many samples for data reduction"_s,
+      u"Viele Proben auswählen für Datenreduktion"_s,
+      u"Seleccionar varias muestras para la reducción de datos"_s},
+     ButtonTextManySamples},
+    {TransDataGroupWindow,
+     {u"Select many samples for transmission"_s,
+      u"Viele Proben auswählen für Transmission"_s,
+      u"Seleccionar varias muestras para transmisión"_s},
+     ButtonTextManySamples},
+};
+
+const TLanguageText ManySamplesTexts = {
+    u"Select many samples"_s, u"Viele Proben auswählen"_s, u"Seleccionar varias muestras"_s};
+
+// The display names of the roles of a data reduction, by TReductionType.
+const std::array<TLanguageText, SampleN + 1> ReductionTypeTexts = {{
+    {QString(), QString(), QString()},
+    {u"Cadmium"_s, u"Cadmium"_s, u"Cadmio"_s},
+    {u"Water"_s, u"Wasser"_s, u"Agua"_s},
+    {u"Water-BG"_s, u"Wasser-UG"_s, u"Fondo-Agua"_s},
+    {u"Sample-BG"_s, u"Probe-UG"_s, u"Fondo-Muestra"_s},
+    {u"Empty"_s, u"Leer"_s, u"Vacío"_s},
+    {u"No. %d"_s, u"Nr. %d"_s, u"No. %d"_s},
+}};
+
+const TLanguageText CaptionTexts = {
+    u" Tolvane - Data manager for "_s, u" Tolvane - Datenmanager für "_s,
+    u" Tolvane - Gestor de datos para "_s};
+const TLanguageText SelectedLeftTexts = {
+    u"<< Marked <<"_s, u"<< Markierte <<"_s, u"<< Marcados <<"_s};
+const TLanguageText AllLeftTexts = {u"<< All <<"_s, u"<< Alle <<"_s, u"<< Todo <<"_s};
+const TLanguageText SearchRightTexts = {
+    u">> Search >>"_s, u">> Suchen >>"_s, u">> Buscar >>"_s};
+const TLanguageText SelectedRightTexts = {
+    u">> Marked >>"_s, u">> Markierte >>"_s, u">> Marcados >>"_s};
+const TLanguageText AllRightTexts = {u">> All >>"_s, u">> Alle >>"_s, u">> Todo >>"_s};
+const TLanguageText UpdateTexts = {
+    u"Show all data files"_s, u"Alle Datenfiles zeigen"_s, u"Ver todos los archivos"_s};
+const TLanguageText ApplyTexts = {u"Apply to "_s, u"Zuweisen an "_s, u"Aplicar a "_s};
+const TLanguageText MainProgramTexts = {
+    u"Main program"_s, u"Hauptprogramm"_s, u"Programa principal"_s};
+const TLanguageText CloseTexts = {u"Close"_s, u"Schließen"_s, u"Cerrar"_s};
+const TLanguageText PolarizationAllTexts = {u"Available"_s, u"Verfügbar"_s, u"Disponibles"_s};
+const TLanguageText CloseQueryTexts = {
+    u"The final selection has not been applied.\r\nClose window anyway?"_s,
+    u"Die Endauswahl wurde nicht zugewiesen.\r\nFenster trotzdem schließen?"_s,
+    u"La selección final no se ha aplicado.\r\n¿Cerrar la ventana de todos modos?"_s};
+const TLanguageText NoFilesFoundTexts = {
+    u"The current directory does not contain any appropriate Tolvane data files."_s,
+    u"Das aktuelle Verzeichnis enthält keine passenden Tolvane-Datenfiles."_s,
+    u"El directorio actual no contiene ningún archivo del tipo Tolvane."_s};
+// clang-format on
+
+const TCallingWindowRow* CallingWindowRowOf(TSubWindow window) {
+    for (const TCallingWindowRow& row : CallingWindowRows)
+        if (row.Window == window)
+            return &row;
+    return nullptr;
+}
+
+// The windows that never take data files from here.
+bool TakesNoDataFiles(TSubWindow window) {
+    return window == ListmodeWindow || window == ImportWindow;
+}
+
+QString Quoted(const QString& text) {
+    return u'"' + text + u'"';
+}
+
+} // namespace
+
+TDataManForm::TDataManForm(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TDataManForm>()) {
+    ui->setupUi(this);
+    setObjectName(u"DataManForm"_s);
+    // Only the main window ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    move(100, 100);
+
+    ui->Clip1FileNamesManagerFrame->DesignFrame(frmClip1);
+    ui->Clip2FileNamesManagerFrame->DesignFrame(frmClip2);
+    ui->FinalFileNamesManagerFrame->DesignFrame(frmFinal);
+
+    const QStyle* appearance = style();
+    ui->UpdateBitBtn->setIcon(appearance->standardIcon(QStyle::SP_BrowserReload));
+    ui->ApplyBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogOkButton));
+    ui->MainProgramBitBtn->setIcon(appearance->standardIcon(QStyle::SP_ComputerIcon));
+    ui->CloseBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
+
+    const auto connectFrame = [this](TFileNamesManagerFrame* frame, void (TDataManForm::*click)(),
+                                     void (TDataManForm::*doubleClick)(),
+                                     void (TDataManForm::*markedCleared)(),
+                                     void (TDataManForm::*allCleared)()) {
+        connect(frame, &TFileNamesManagerFrame::entriesClicked, this, click);
+        connect(frame, &TFileNamesManagerFrame::entriesDoubleClicked, this, doubleClick);
+        connect(frame, &TFileNamesManagerFrame::markedCleared, this, markedCleared);
+        connect(frame, &TFileNamesManagerFrame::allCleared, this, allCleared);
+    };
+    connectFrame(ui->Clip1FileNamesManagerFrame,
+                 &TDataManForm::Clip1FileNamesManagerFrame_EntriesListBoxOnClick,
+                 &TDataManForm::Clip1FileNamesManagerFrame_EntriesListBoxOnDblClick,
+                 &TDataManForm::Clip1FileNamesManagerFrame_ClearSelectedBitBtnOnClick,
+                 &TDataManForm::Clip1FileNamesManagerFrame_ClearAllBitBtnOnClick);
+    connectFrame(ui->Clip2FileNamesManagerFrame,
+                 &TDataManForm::Clip2FileNamesManagerFrame_EntriesListBoxOnClick,
+                 &TDataManForm::Clip2FileNamesManagerFrame_EntriesListBoxOnDblClick,
+                 &TDataManForm::Clip2FileNamesManagerFrame_ClearSelectedBitBtnOnClick,
+                 &TDataManForm::Clip2FileNamesManagerFrame_ClearAllBitBtnOnClick);
+    connectFrame(ui->FinalFileNamesManagerFrame,
+                 &TDataManForm::FinalFileNamesManagerFrame_EntriesListBoxOnClick,
+                 &TDataManForm::FinalFileNamesManagerFrame_EntriesListBoxOnDblClick,
+                 &TDataManForm::FinalFileNamesManagerFrame_ClearSelectedBitBtnOnClick,
+                 &TDataManForm::FinalFileNamesManagerFrame_ClearAllBitBtnOnClick);
+
+    const std::pair<QPushButton*, void (TDataManForm::*)()> buttons[] = {
+        {ui->Clip2SelectedLeftBitBtn, &TDataManForm::Clip2SelectedLeftBitBtnOnClick},
+        {ui->Clip2AllLeftBitBtn, &TDataManForm::Clip2AllLeftBitBtnOnClick},
+        {ui->Clip1SearchRightBitBtn, &TDataManForm::Clip1SearchRightBitBtnOnClick},
+        {ui->Clip1SelectedRightBitBtn, &TDataManForm::Clip1SelectedRightBitBtnOnClick},
+        {ui->Clip1AllRightBitBtn, &TDataManForm::Clip1AllRightBitBtnOnClick},
+        {ui->FinalSelectedLeftBitBtn, &TDataManForm::FinalSelectedLeftBitBtnOnClick},
+        {ui->FinalAllLeftBitBtn, &TDataManForm::FinalAllLeftBitBtnOnClick},
+        {ui->Clip2SearchRightBitBtn, &TDataManForm::Clip2SearchRightBitBtnOnClick},
+        {ui->Clip2SelectedRightBitBtn, &TDataManForm::Clip2SelectedRightBitBtnOnClick},
+        {ui->Clip2AllRightBitBtn, &TDataManForm::Clip2AllRightBitBtnOnClick},
+        {ui->UpdateBitBtn, &TDataManForm::UpdateBitBtnOnClick},
+        {ui->ApplyBitBtn, &TDataManForm::ApplyBitBtnOnClick},
+        {ui->MainProgramBitBtn, &TDataManForm::MainProgramBitBtnOnClick},
+        {ui->CloseBitBtn, &TDataManForm::CloseBitBtnOnClick},
+    };
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QPushButton::clicked, this, handler);
+
+    UpdateLanguage();
+    UpdateClip1Buttons();
+    UpdateClip2Buttons();
+    UpdateFinalButtons();
+}
+
+TDataManForm::~TDataManForm() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Connection
+
+void TDataManForm::ConnectToCallingWindow(TSubWindow AWindow, TReductionType AReductionType,
+                                          std::int32_t ASampleSetNumber,
+                                          std::int32_t ASampleNumber) {
+    CallingWindow = AWindow;
+    ReductionType = AReductionType;
+    SampleSetNumber = ASampleSetNumber;
+    SampleNumber = ASampleNumber;
+    std::optional<TBusyScope> busy(std::in_place);
+
+    UpdateLanguage();
+    TFileNamesManagerFrame* finalList = ui->FinalFileNamesManagerFrame;
+    finalList->ClearEntries();
+    // The merge window has no list to start from; listmode and import take no data files.
+    if (AWindow != MergeWindow && !TakesNoDataFiles(AWindow))
+        if (auto* target = ServiceOf<TDataSetTarget>(ToolWindowOf(AWindow)))
+            finalList->AddEntries(target->DataSetFileNames(Role()).value_or(TDataFileNames()));
+    UpdateFinalButtons();
+    ui->ApplyBitBtn->setEnabled(false);
+
+    if (WindowOpen[DataManWindow]) {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+        return;
+    }
+    RescanDataDirectories();
+    // The viewer's selected files are picked from its available files, not from Clipboard 2.
+    const bool selectedFilesOfViewer = AWindow == AniplotWindow && ASampleNumber == 1;
+    for (QPushButton* button :
+         {ui->Clip2SearchRightBitBtn, ui->Clip2SelectedRightBitBtn, ui->Clip2AllRightBitBtn})
+        button->setHidden(selectedFilesOfViewer);
+    if (ui->Clip1FileNamesManagerFrame->AnyEntries()) {
+        WindowOpen[DataManWindow] = true;
+        show();
+        DataManFormOnShow();
+        raise();
+        activateWindow();
+    } else {
+        busy.reset();
+        ShowMessageBox(NoFilesFoundText, MessageTitle, OK, Error);
+    }
+}
+
+void TDataManForm::ReleaseCallingWindow(TSubWindow AWindow) {
+    if (!WindowOpen[DataManWindow] || CallingWindow != AWindow)
+        return;
+    std::optional<TSubWindow> next;
+    for (int window = AniplotWindow; window <= TransDataGroupWindow; ++window)
+        if (WindowOpen[window] && window != AWindow &&
+            !TakesNoDataFiles(static_cast<TSubWindow>(window)))
+            next = static_cast<TSubWindow>(window);
+    if (next) {
+        ConnectToCallingWindow(*next, Cadmium, SampleSetNumber, 0);
+        return;
+    }
+    close();
+    // Kept open by the user: the closed window must never receive an Apply.
+    if (WindowOpen[DataManWindow]) {
+        CallingWindow.reset();
+        ui->ApplyBitBtn->setEnabled(false);
+    }
+}
+
+TDataSetRole TDataManForm::Role() const {
+    return {ReductionType, SampleSetNumber, SampleNumber};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+void TDataManForm::UpdateLanguage() {
+    const TLanguage language = GlobalSettings.Language;
+    PolarizationAllText = LanguageTextOf(PolarizationAllTexts, language);
+    DataManFormOnCloseQueryText = LanguageTextOf(CloseQueryTexts, language);
+    NoFilesFoundText = LanguageTextOf(NoFilesFoundTexts, language);
+    if (const TCallingWindowRow* row =
+            CallingWindow ? CallingWindowRowOf(*CallingWindow) : nullptr) {
+        CallingWindowText = LanguageTextOf(row->WindowText, language);
+        switch (row->ButtonText) {
+        case ButtonTextAsWindow:
+            CallingButtonText = CallingWindowText;
+            break;
+        case ButtonTextReductionType:
+            CallingButtonText = ReductionTypeButtonText();
+            break;
+        case ButtonTextPolarization:
+            CallingButtonText = PolarizationListText();
+            break;
+        case ButtonTextManySamples:
+            CallingButtonText = LanguageTextOf(ManySamplesTexts, language);
+            break;
+        }
+    }
+
+    setWindowTitle(LanguageTextOf(CaptionTexts, language) + Quoted(CallingWindowText));
+    for (QPushButton* button : {ui->Clip2SelectedLeftBitBtn, ui->FinalSelectedLeftBitBtn})
+        button->setText(LanguageTextOf(SelectedLeftTexts, language));
+    for (QPushButton* button : {ui->Clip2AllLeftBitBtn, ui->FinalAllLeftBitBtn})
+        button->setText(LanguageTextOf(AllLeftTexts, language));
+    for (QPushButton* button : {ui->Clip1SearchRightBitBtn, ui->Clip2SearchRightBitBtn})
+        button->setText(LanguageTextOf(SearchRightTexts, language));
+    for (QPushButton* button : {ui->Clip1SelectedRightBitBtn, ui->Clip2SelectedRightBitBtn})
+        button->setText(LanguageTextOf(SelectedRightTexts, language));
+    for (QPushButton* button : {ui->Clip1AllRightBitBtn, ui->Clip2AllRightBitBtn})
+        button->setText(LanguageTextOf(AllRightTexts, language));
+    ui->UpdateBitBtn->setText(LanguageTextOf(UpdateTexts, language));
+    ui->ApplyBitBtn->setText(LanguageTextOf(ApplyTexts, language) + Quoted(CallingButtonText));
+    ui->MainProgramBitBtn->setText(LanguageTextOf(MainProgramTexts, language));
+    ui->CloseBitBtn->setText(LanguageTextOf(CloseTexts, language));
+    for (TFileNamesManagerFrame* frame :
+         {ui->Clip1FileNamesManagerFrame, ui->Clip2FileNamesManagerFrame,
+          ui->FinalFileNamesManagerFrame})
+        frame->UpdateLanguage(language);
+}
+
+QString TDataManForm::ReductionTypeButtonText() const {
+    if (ReductionType > SampleN)
+        return {};
+    const QString& text =
+        LanguageTextOf(ReductionTypeTexts[ReductionType], GlobalSettings.Language);
+    if (ReductionType == SampleN)
+        return FormatText(text, {QString::number(SampleNumber)});
+    return text;
+}
+
+QString TDataManForm::PolarizationListText() const {
+    const TLanguage language = GlobalSettings.Language;
+    // List 0 is the available files, 1 and 2 the corrections, then the transmission and the
+    // scattering sample sets of the four spin states.
+    if (SampleNumber == 0)
+        return PolarizationAllText;
+    if (SampleNumber == 1)
+        return LanguageTextOf(ReductionTypeTexts[Cadmium], language);
+    if (SampleNumber == 2)
+        return LanguageTextOf(ReductionTypeTexts[Empty], language);
+    constexpr auto states = static_cast<std::int32_t>(OnOffStateNames.size());
+    if (SampleNumber >= 3 && SampleNumber < 3 + 2 * states)
+        return OnOffStateNames[static_cast<std::size_t>((SampleNumber - 3) % states)];
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window
+
+void TDataManForm::DataManFormOnShow() {
+    if (MainForm != nullptr) {
+        MainForm->LockUnlockDirectoryChange();
+        MainForm->LockUnlockDetectorChange();
+    }
+    ui->Clip2FileNamesManagerFrame->ClearEntries();
+    UpdateClip2Buttons();
+}
+
+bool TDataManForm::DataManFormOnCloseQuery() {
+    if (!ui->ApplyBitBtn->isEnabled())
+        return true;
+    return ShowMessageBox(DataManFormOnCloseQueryText, MessageTitle, YesNo, Question) ==
+           ModalResultYes;
+}
+
+void TDataManForm::closeEvent(QCloseEvent* event) {
+    // An Apply in progress still reads the lists and serves its window.
+    if (TBusyGuard::OperationRunning()) {
+        QApplication::beep();
+        event->ignore();
+        return;
+    }
+    if (!DataManFormOnCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    // Accepting only hides the window: it lives as long as the program.
+    event->accept();
+    WindowOpen[DataManWindow] = false;
+    if (MainForm != nullptr) {
+        MainForm->LockUnlockDirectoryChange();
+        MainForm->LockUnlockDetectorChange();
+    }
+}
+
+void TDataManForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    DataManFormOnResize();
+}
+
+void TDataManForm::DataManFormOnResize() {
+    // The window grows only in height: the lists follow the top and bottom edges, the bottom
+    // buttons the bottom edge, and each button panel stays centred beside its left-hand list.
+    const int listHeight = std::max(0, height() - ListsTop - ListsBottomMargin);
+    for (TFileNamesManagerFrame* frame :
+         {ui->Clip1FileNamesManagerFrame, ui->Clip2FileNamesManagerFrame,
+          ui->FinalFileNamesManagerFrame})
+        frame->setGeometry(frame->x(), ListsTop, frame->width(), listHeight);
+    for (QPushButton* button :
+         {ui->UpdateBitBtn, ui->ApplyBitBtn, ui->MainProgramBitBtn, ui->CloseBitBtn})
+        button->move(button->x(), height() - ButtonsBottomMargin);
+    CentreControlVertically(ui->Clip1FileNamesManagerFrame, ui->Buttons1Panel,
+                            ui->Clip1FileNamesManagerFrame->AlignOffsetVertical());
+    CentreControlVertically(ui->Clip2FileNamesManagerFrame, ui->Buttons2Panel,
+                            ui->Clip2FileNamesManagerFrame->AlignOffsetVertical());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+void TDataManForm::RescanDataDirectories() {
+    const TBusyScope busy;
+    TFileNamesManagerFrame* clip1 = ui->Clip1FileNamesManagerFrame;
+    clip1->ClearEntries();
+    TDataFileNames fileNames;
+    ScanDataDirectories(fileNames);
+    clip1->AddEntries(fileNames);
+    clip1->SetLastEntryToEnd();
+    UpdateClip1Buttons();
+    if (TDataSearchService* search = DataSearch())
+        search->DataDirectoryJustUpdated = true;
+}
+
+void TDataManForm::UpdateClip1Buttons() {
+    const TFileNamesManagerFrame* clip1 = ui->Clip1FileNamesManagerFrame;
+    ui->Clip1SearchRightBitBtn->setEnabled(clip1->AnyEntries());
+    ui->Clip1AllRightBitBtn->setEnabled(clip1->AnyEntries());
+    ui->Clip1SelectedRightBitBtn->setEnabled(clip1->AnySelectedEntries());
+}
+
+void TDataManForm::UpdateClip2Buttons() {
+    const TFileNamesManagerFrame* clip2 = ui->Clip2FileNamesManagerFrame;
+    for (QPushButton* button :
+         {ui->Clip2AllLeftBitBtn, ui->Clip2SearchRightBitBtn, ui->Clip2AllRightBitBtn})
+        button->setEnabled(clip2->AnyEntries());
+    for (QPushButton* button : {ui->Clip2SelectedLeftBitBtn, ui->Clip2SelectedRightBitBtn})
+        button->setEnabled(clip2->AnySelectedEntries());
+}
+
+void TDataManForm::UpdateFinalButtons() {
+    const TFileNamesManagerFrame* finalList = ui->FinalFileNamesManagerFrame;
+    ui->FinalAllLeftBitBtn->setEnabled(finalList->AnyEntries());
+    ui->FinalSelectedLeftBitBtn->setEnabled(finalList->AnySelectedEntries());
+}
+
+void TDataManForm::FinalSelectionChanged() {
+    // A final selection can be applied only while a window is served.
+    if (CallingWindow)
+        ui->ApplyBitBtn->setEnabled(true);
+}
+
+void TDataManForm::EntriesAdded(TFileNamesManagerFrame& target) {
+    target.SetFirstEntryToCurrentBookmark();
+    if (&target == ui->Clip1FileNamesManagerFrame)
+        UpdateClip1Buttons();
+    else if (&target == ui->Clip2FileNamesManagerFrame)
+        UpdateClip2Buttons();
+    else
+        UpdateFinalButtons();
+}
+
+bool TDataManForm::SearchInto(const TFileNamesManagerFrame& source,
+                              TFileNamesManagerFrame& target) {
+    TDataSearchService* search = DataSearch();
+    if (search == nullptr)
+        return false;
+    search->ConnectToCallingWindow(CallingWindow.value_or(DataManWindow), source.EntryFileNames());
+    if (search->ShowModalSearch() != SearchModalResultOK)
+        return false;
+    target.AddEntries(search->GetFileNames());
+    EntriesAdded(target);
+    return true;
+}
+
+void TDataManForm::Clip1FileNamesManagerFrame_EntriesListBoxOnClick() {
+    UpdateClip1Buttons();
+}
+
+void TDataManForm::Clip1FileNamesManagerFrame_EntriesListBoxOnDblClick() {
+    UpdateClip1Buttons();
+    Clip1SelectedRightBitBtnOnClick();
+}
+
+void TDataManForm::Clip1FileNamesManagerFrame_ClearSelectedBitBtnOnClick() {
+    UpdateClip1Buttons();
+}
+
+void TDataManForm::Clip1FileNamesManagerFrame_ClearAllBitBtnOnClick() {
+    UpdateClip1Buttons();
+}
+
+void TDataManForm::Clip2FileNamesManagerFrame_EntriesListBoxOnClick() {
+    UpdateClip2Buttons();
+}
+
+void TDataManForm::Clip2FileNamesManagerFrame_EntriesListBoxOnDblClick() {
+    UpdateClip2Buttons();
+    // Also when the buttons to the final selection are hidden.
+    Clip2SelectedRightBitBtnOnClick();
+}
+
+void TDataManForm::Clip2FileNamesManagerFrame_ClearSelectedBitBtnOnClick() {
+    UpdateClip2Buttons();
+}
+
+void TDataManForm::Clip2FileNamesManagerFrame_ClearAllBitBtnOnClick() {
+    UpdateClip2Buttons();
+}
+
+void TDataManForm::FinalFileNamesManagerFrame_EntriesListBoxOnClick() {
+    UpdateFinalButtons();
+}
+
+void TDataManForm::FinalFileNamesManagerFrame_EntriesListBoxOnDblClick() {
+    UpdateFinalButtons();
+    FinalSelectedLeftBitBtnOnClick();
+}
+
+void TDataManForm::FinalFileNamesManagerFrame_ClearSelectedBitBtnOnClick() {
+    UpdateFinalButtons();
+    FinalSelectionChanged();
+}
+
+void TDataManForm::FinalFileNamesManagerFrame_ClearAllBitBtnOnClick() {
+    UpdateFinalButtons();
+    FinalSelectionChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+void TDataManForm::Clip2SelectedLeftBitBtnOnClick() {
+    ui->Clip2FileNamesManagerFrame->CopySelectedEntriesTo(*ui->Clip1FileNamesManagerFrame);
+    EntriesAdded(*ui->Clip1FileNamesManagerFrame);
+}
+
+void TDataManForm::Clip2AllLeftBitBtnOnClick() {
+    ui->Clip2FileNamesManagerFrame->CopyAllEntriesTo(*ui->Clip1FileNamesManagerFrame);
+    EntriesAdded(*ui->Clip1FileNamesManagerFrame);
+}
+
+void TDataManForm::Clip1SearchRightBitBtnOnClick() {
+    SearchInto(*ui->Clip1FileNamesManagerFrame, *ui->Clip2FileNamesManagerFrame);
+}
+
+void TDataManForm::Clip1SelectedRightBitBtnOnClick() {
+    ui->Clip1FileNamesManagerFrame->CopySelectedEntriesTo(*ui->Clip2FileNamesManagerFrame);
+    EntriesAdded(*ui->Clip2FileNamesManagerFrame);
+}
+
+void TDataManForm::Clip1AllRightBitBtnOnClick() {
+    ui->Clip1FileNamesManagerFrame->CopyAllEntriesTo(*ui->Clip2FileNamesManagerFrame);
+    EntriesAdded(*ui->Clip2FileNamesManagerFrame);
+}
+
+void TDataManForm::FinalSelectedLeftBitBtnOnClick() {
+    ui->FinalFileNamesManagerFrame->CopySelectedEntriesTo(*ui->Clip2FileNamesManagerFrame);
+    EntriesAdded(*ui->Clip2FileNamesManagerFrame);
+}
+
+void TDataManForm::FinalAllLeftBitBtnOnClick() {
+    ui->FinalFileNamesManagerFrame->CopyAllEntriesTo(*ui->Clip2FileNamesManagerFrame);
+    EntriesAdded(*ui->Clip2FileNamesManagerFrame);
+}
+
+void TDataManForm::Clip2SearchRightBitBtnOnClick() {
+    if (SearchInto(*ui->Clip2FileNamesManagerFrame, *ui->FinalFileNamesManagerFrame))
+        FinalSelectionChanged();
+}
+
+void TDataManForm::Clip2SelectedRightBitBtnOnClick() {
+    ui->Clip2FileNamesManagerFrame->CopySelectedEntriesTo(*ui->FinalFileNamesManagerFrame);
+    EntriesAdded(*ui->FinalFileNamesManagerFrame);
+    FinalSelectionChanged();
+}
+
+void TDataManForm::Clip2AllRightBitBtnOnClick() {
+    ui->Clip2FileNamesManagerFrame->CopyAllEntriesTo(*ui->FinalFileNamesManagerFrame);
+    EntriesAdded(*ui->FinalFileNamesManagerFrame);
+    FinalSelectionChanged();
+}
+
+void TDataManForm::UpdateBitBtnOnClick() {
+    RescanDataDirectories();
+}
+
+void TDataManForm::ApplyBitBtnOnClick() {
+    // The window reads its files with window messages let through: a second click meanwhile,
+    // or a click while any other operation runs, must not start another load.
+    if (TBusyGuard::OperationRunning()) {
+        QApplication::beep();
+        return;
+    }
+    if (CallingWindow && !TakesNoDataFiles(*CallingWindow)) {
+        // Kept: a retargeting during the load must not redirect what follows it.
+        const TSubWindow window = *CallingWindow;
+        const TDataSetRole role = Role();
+        TSubWindow1Form* form = ToolWindowOf(window);
+        auto* target = ServiceOf<TDataSetTarget>(form);
+        TResultCode result = ResultNotOK;
+        // A window that has closed, or no longer has the role (a sample row removed since the
+        // call), is refused.
+        if (target != nullptr && WindowOpen[window] && target->DataSetFileNames(role)) {
+            const TBusyGuard applying;
+            // A copy: the user may change the lists while the window reads the files.
+            const TDataFileNames fileNames = ui->FinalFileNamesManagerFrame->EntryFileNames();
+            result = target->LoadDataSet(fileNames, role);
+        }
+        if (result == ResultOK && WindowOpen[window])
+            OpenToolWindow(form, window, SubWindowOptionNone);
+    }
+    ui->ApplyBitBtn->setEnabled(false);
+}
+
+void TDataManForm::MainProgramBitBtnOnClick() {
+    if (MainForm != nullptr)
+        MainForm->BringMainWindowToFront();
+}
+
+void TDataManForm::CloseBitBtnOnClick() {
+    close();
+}
