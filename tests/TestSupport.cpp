@@ -30,6 +30,13 @@ QString TempDirTest::WriteFile(const QString& name, const QByteArray& content) c
     return path;
 }
 
+void WorkAndReadDirTest::SetUp() {
+    TempDirTest::SetUp();
+    ASSERT_TRUE(ReadDir.isValid());
+    GlobalSettings.DataDirectoryWork = TempDir.path();
+    GlobalSettings.DataDirectoryRead = ReadDir.path();
+}
+
 QString FixturePath(const QString& name) {
     return QStringLiteral(TOLVANE_FIXTURES) + u'/' + name;
 }
@@ -66,4 +73,17 @@ void TRecordingProgress::ShowProgress(int, int maximum, int, const QString& titl
     Maximum = maximum;
     Steps = 0;
     Title = title;
+}
+
+TDataFileName Name(std::int32_t run, std::int32_t extension) {
+    TDataFileName name;
+    EXPECT_EQ(MakeDataFileName(run, extension, name), ResultOK);
+    return name;
+}
+
+TDataFileNames Names(std::initializer_list<std::pair<std::int32_t, std::int32_t>> pairs) {
+    TDataFileNames names;
+    for (const auto& [run, extension] : pairs)
+        names.push_back(Name(run, extension));
+    return names;
 }

@@ -23,9 +23,19 @@ protected:
     QTemporaryDir TempDir;
 };
 
+// A fixture with a work directory (its own temporary directory) and a separate additional
+// read-only directory, both set in the settings.
+class WorkAndReadDirTest : public TempDirTest {
+protected:
+    void SetUp() override;
+
+    QTemporaryDir ReadDir;
+};
+
 // Path of a file under tests/fixtures.
 QString FixturePath(const QString& name);
 
+#include "datafiles/BlockFile.h"
 #include "toolbox/Reporting.h"
 
 #include <deque>
@@ -91,3 +101,22 @@ private:
 inline void PrintTo(TResultCode code, std::ostream* os) {
     *os << "TResultCode " << static_cast<int>(code);
 }
+
+// The data-file name of a run and extension (both must be valid).
+TDataFileName Name(std::int32_t run, std::int32_t extension);
+// Data-file names made from run / extension pairs.
+TDataFileNames Names(std::initializer_list<std::pair<std::int32_t, std::int32_t>> pairs);
+
+// Counts the calls of the busy cursor. Installed for its lifetime.
+class TRecordingBusy final : public TBusySink {
+public:
+    TRecordingBusy() : Previous(SetBusySink(this)) {}
+    ~TRecordingBusy() override { SetBusySink(Previous); }
+    void BeginBusy() override { ++Begun; }
+    void EndBusy() override { ++Ended; }
+    int Begun = 0;
+    int Ended = 0;
+
+private:
+    TBusySink* Previous;
+};

@@ -11,12 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TDataFileName Name(std::int32_t run, std::int32_t extension) {
-    TDataFileName name;
-    MakeDataFileName(run, extension, name);
-    return name;
-}
-
 QStringList ShortNames(const TDataFileNames& names) {
     QStringList shortNames;
     for (const TDataFileName& name : names)

@@ -30,11 +30,7 @@ protected:
         GlobalSettings.DetectorSizeY = SizeY;
     }
 
-    static TDataFileName Name(std::int32_t run) {
-        TDataFileName name;
-        EXPECT_EQ(MakeDataFileName(run, 1, name), ResultOK);
-        return name;
-    }
+    static TDataFileName Name(std::int32_t run) { return ::Name(run, 1); }
 
     // A raw data file of the 6 x 4 detector.
     void WriteRaw(std::int32_t run, const QString& counter, const QStringList& counts,

@@ -563,25 +563,8 @@ TEST_F(FileHelpers, StringListsSaveWithCrLfAndLoadBack) {
     EXPECT_EQ(SaveStringsToFile(lines, PathOf(u"nofolder/log.txt"_s)), ResultCantWriteFile);
 }
 
-namespace {
-
-class TCountingBusy final : public TBusySink {
-public:
-    TCountingBusy() : Previous(SetBusySink(this)) {}
-    ~TCountingBusy() override { SetBusySink(Previous); }
-    void BeginBusy() override { ++Begun; }
-    void EndBusy() override { ++Ended; }
-    int Begun = 0;
-    int Ended = 0;
-
-private:
-    TBusySink* Previous;
-};
-
-} // namespace
-
 TEST_F(FileHelpers, BusyCursorIsShownAndRestoredAlsoAfterAFailure) {
-    TCountingBusy busy;
+    TRecordingBusy busy;
     QStringList names;
     const QString missing = PathOf(u"missing"_s);
     const std::function<void()> calls[] = {

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "datafiles/FileNameLists.h"
 
 #include "datafiles/BlockFile.h"
@@ -5,16 +7,6 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-TDataFileName Name(std::int32_t run, std::int32_t extension) {
-    TDataFileName name;
-    MakeDataFileName(run, extension, name);
-    return name;
-}
-
-} // namespace
 
 TEST(FileNameLists, GotoFindsTheFirstEntryWithTheLongestCommonStart) {
     const QStringList entries = {u"12 / 1"_s, u"123 / 1"_s, u"123 / 2"_s, u"1234 / 1"_s,

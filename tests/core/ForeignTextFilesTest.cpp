@@ -12,17 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ForeignTextFilesTest : public TempDirTest {
-protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        ASSERT_TRUE(ReadDir.isValid());
-        GlobalSettings.DataDirectoryWork = TempDir.path();
-        GlobalSettings.DataDirectoryRead = ReadDir.path();
-    }
-
-    QTemporaryDir ReadDir;
-};
+using ForeignTextFilesTest = WorkAndReadDirTest;
 
 // Sets PATH for the lifetime of the object.
 class TSearchPath {

@@ -10,13 +10,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A 6 x 4 detector: a swapped size fails.
-class HeaderLoaderTest : public TempDirTest {
+class HeaderLoaderTest : public WorkAndReadDirTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        ASSERT_TRUE(ReadDir.isValid());
-        GlobalSettings.DataDirectoryWork = TempDir.path();
-        GlobalSettings.DataDirectoryRead = ReadDir.path();
+        WorkAndReadDirTest::SetUp();
         GlobalSettings.DetectorSizeX = 6;
         GlobalSettings.DetectorSizeY = 4;
     }
@@ -34,8 +31,6 @@ protected:
         EXPECT_EQ(MakeDataFileName(run, 1, name), ResultOK);
         return name;
     }
-
-    QTemporaryDir ReadDir;
 };
 
 const QString Size6x4 = u"DataSizeX=6\nDataSizeY=4"_s;

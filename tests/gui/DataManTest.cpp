@@ -32,16 +32,6 @@ const QString Clip1 = u"Clip1FileNamesManagerFrame"_s;
 const QString Clip2 = u"Clip2FileNamesManagerFrame"_s;
 const QString Final = u"FinalFileNamesManagerFrame"_s;
 
-TDataFileNames Names(std::initializer_list<std::pair<std::int32_t, std::int32_t>> pairs) {
-    TDataFileNames names;
-    for (const auto& [run, extension] : pairs) {
-        TDataFileName name;
-        EXPECT_EQ(MakeDataFileName(run, extension, name), ResultOK);
-        names.push_back(name);
-    }
-    return names;
-}
-
 TPlaceholderForm& Placeholder(TSubWindow window) {
     auto* form = qobject_cast<TPlaceholderForm*>(ToolWindowOf(window));
     EXPECT_NE(form, nullptr);

@@ -39,17 +39,6 @@ bool Enabled(const QWidget& frame, const QString& name) {
     return ControlOf<QWidget>(frame, name)->isEnabled();
 }
 
-// Names made from run / extension pairs.
-TDataFileNames Names(std::initializer_list<std::pair<std::int32_t, std::int32_t>> pairs) {
-    TDataFileNames names;
-    for (const auto& [run, extension] : pairs) {
-        TDataFileName name;
-        EXPECT_EQ(MakeDataFileName(run, extension, name), ResultOK);
-        names.push_back(name);
-    }
-    return names;
-}
-
 // The runs first to last, one extension each.
 TDataFileNames RunNames(std::int32_t first, std::int32_t last) {
     TDataFileNames names;

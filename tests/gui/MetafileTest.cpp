@@ -253,20 +253,6 @@ QString SvgText(const QString& path) {
     return text;
 }
 
-// Counts the calls of the busy cursor.
-class TRecordingBusy final : public TBusySink {
-public:
-    TRecordingBusy() : Previous(SetBusySink(this)) {}
-    ~TRecordingBusy() override { SetBusySink(Previous); }
-    void BeginBusy() override { ++Begun; }
-    void EndBusy() override { ++Ended; }
-    int Begun = 0;
-    int Ended = 0;
-
-private:
-    TBusySink* Previous;
-};
-
 // Mean absolute difference of two images per channel, 0 to 255.
 double MeanDifference(const QImage& a, const QImage& b) {
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
