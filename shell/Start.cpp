@@ -3,6 +3,7 @@
 #include "datafiles/BlockFile.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
+#include "shell/CommonWindows.h"
 #include "shell/Forms.h"
 #include "ui_Start.h"
 
@@ -35,8 +36,6 @@ const TLanguageText NoInitializationFileTexts = {
     u"No initialization file used."_s, u"Kein Initialisierungsfile verwendet."_s,
     u"~No initialization file used."_s};
 // clang-format on
-
-const QString NoticeOfOrigin = u"© The Tolvane developers"_s;
 
 void SetPixelFont(QWidget* widget, int pixelSize, bool bold = false, bool italic = false) {
     QFont font(QStringLiteral("Arial"));
