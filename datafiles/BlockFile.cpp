@@ -104,23 +104,20 @@ TResultCode MakeStatisticsFileName(std::int32_t run, std::int32_t extension, QSt
     return ResultOK;
 }
 
-namespace {
+const TLanguageText BlockFileReadTexts = {u"Read: \"%s\""_s, u"Gelesen: \"%s\""_s,
+                                          u"Leído: \"%s\""_s};
+const TLanguageText BlockFileWrittenTexts = {u" => Written: \"%s\""_s, u" => Geschrieben: \"%s\""_s,
+                                             u" => Escrito: \"%s\""_s};
 
-const TLanguageText ReadTexts = {u"Read: \"%s\""_s, u"Gelesen: \"%s\""_s, u"Leído: \"%s\""_s};
-const TLanguageText WrittenTexts = {u" => Written: \"%s\""_s, u" => Geschrieben: \"%s\""_s,
-                                    u" => Escrito: \"%s\""_s};
-
-} // namespace
-
-QString BlockFileReadText = ReadTexts[English];
-QString BlockFileWrittenText = WrittenTexts[English];
+QString BlockFileReadText = BlockFileReadTexts[English];
+QString BlockFileWrittenText = BlockFileWrittenTexts[English];
 
 void UpdateBlockFileTexts() {
     const TLanguage language = static_cast<int>(GlobalSettings.Language) < LanguageCount
                                    ? GlobalSettings.Language
                                    : English;
-    BlockFileReadText = LanguageTextOf(ReadTexts, language);
-    BlockFileWrittenText = LanguageTextOf(WrittenTexts, language);
+    BlockFileReadText = LanguageTextOf(BlockFileReadTexts, language);
+    BlockFileWrittenText = LanguageTextOf(BlockFileWrittenTexts, language);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -103,6 +103,8 @@ TResultCode MakeStatisticsFileName(std::int32_t run, std::int32_t extension, QSt
 
 // The report texts of the writers of data-file sets: the file read, then the file written. In
 // the user's language after UpdateBlockFileTexts, English before.
+extern const TLanguageText BlockFileReadTexts; // the two texts in the three languages
+extern const TLanguageText BlockFileWrittenTexts;
 extern QString BlockFileReadText;    // 'Read: "%s"'
 extern QString BlockFileWrittenText; // ' => Written: "%s"'
 void UpdateBlockFileTexts();

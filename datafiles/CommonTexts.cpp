@@ -1,5 +1,6 @@
 #include "datafiles/CommonTexts.h"
 
+#include "datafiles/BlockFile.h"
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
 #include "toolbox/MySystem.h"
@@ -131,9 +132,8 @@ std::vector<TTextRow> textRows() {
              {u"At least one data file is required for empty hole."_s,
               u"Für das leere Loch ist mindestens ein Datenfile erforderlich."_s,
               u"~At least one data file is required for empty hole."_s}),
-        same(&TCommonTexts::FileRead, {u"Read: \"%s\""_s, u"Gelesen: \"%s\""_s, u"Leído: \"%s\""_s}),
-        same(&TCommonTexts::FileWritten,
-             {u" => Written: \"%s\""_s, u" => Geschrieben: \"%s\""_s, u" => Escrito: \"%s\""_s}),
+        same(&TCommonTexts::FileRead, BlockFileReadTexts),
+        same(&TCommonTexts::FileWritten, BlockFileWrittenTexts),
         same(&TCommonTexts::NotDataFile,
              {u"\"%s\": Not a Tolvane data file."_s,
               u"\"%s\": Kein Tolvane-Datenfile."_s,
