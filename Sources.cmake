@@ -1,15 +1,19 @@
-# Source files of the two libraries. GUI-free units go in TOLVANE_CORE_SOURCES;
-# anything that includes a widget, painter or printer header goes in TOLVANE_GUI_SOURCES.
+# Source files of the two libraries. GUI-free units go in the *_CORE lists; anything that
+# includes a widget, painter or printer header goes in the *_GUI lists. One list per folder, so
+# that each folder's files are found in one place.
 
-set(TOLVANE_CORE_SOURCES
-    # toolbox
+set(TOOLBOX_CORE
     toolbox/MyMath.h toolbox/MyMath.cpp
     toolbox/MySystem.h toolbox/MySystem.cpp
     toolbox/MyStrings.h toolbox/MyStrings.cpp
     toolbox/MyTime.h toolbox/MyTime.cpp
     toolbox/MyFormat.h toolbox/MyFormat.cpp
     toolbox/Reporting.h toolbox/Reporting.cpp
-    # datafiles
+)
+set(OUTPUT_CORE
+    output/ExecutionLog.h output/ExecutionLog.cpp
+)
+set(DATAFILES_CORE
     datafiles/BlockFileDefs.h datafiles/BlockFileDefs.cpp
     datafiles/CommonDefs.h datafiles/CommonDefs.cpp
     datafiles/BlockFile.h datafiles/BlockFile.cpp
@@ -18,12 +22,15 @@ set(TOLVANE_CORE_SOURCES
     datafiles/DataFiles.h datafiles/DataFiles.cpp
     datafiles/CommonTexts.h datafiles/CommonTexts.cpp
     datafiles/FileNameLists.h datafiles/FileNameLists.cpp
-    # output
-    output/ExecutionLog.h output/ExecutionLog.cpp
+)
+# Reduction and analysis: the engines beside their windows.
+set(PROCESSING_CORE
+)
+# Accessories: codecs, import and export runs, list and modify calculations.
+set(ACCESSORIES_CORE
 )
 
-set(TOLVANE_GUI_SOURCES
-    # toolbox
+set(TOOLBOX_GUI
     toolbox/forMessage.h toolbox/forMessage.cpp forms/forMessage.ui
     toolbox/Metafile.h toolbox/Metafile.cpp
     toolbox/GdiWriter.h toolbox/GdiWriter.cpp
@@ -32,7 +39,13 @@ set(TOLVANE_GUI_SOURCES
     toolbox/MySystemGraphics.h toolbox/MySystemGraphics.cpp
     toolbox/MyInterface.h toolbox/MyInterface.cpp
     toolbox/NumericEdit.h toolbox/NumericEdit.cpp
-    # shell
+)
+set(OUTPUT_GUI
+    output/TextOutput.h output/TextOutput.cpp
+    output/frmTextMemo.h output/frmTextMemo.cpp forms/frmTextMemo.ui
+    output/frmTextGrid.h output/frmTextGrid.cpp forms/frmTextGrid.ui
+)
+set(SHELL_GUI
     shell/Start.h shell/Start.cpp forms/Start.ui
     shell/Main.h shell/Main.cpp forms/Main.ui
     shell/Forms.h shell/Forms.cpp
@@ -42,8 +55,13 @@ set(TOLVANE_GUI_SOURCES
     shell/CommonWindows.h shell/CommonWindows.cpp
     shell/frmFileNamesList.h shell/frmFileNamesList.cpp forms/frmFileNamesList.ui
     shell/frmFileNamesManager.h shell/frmFileNamesManager.cpp forms/frmFileNamesManager.ui
-    # output
-    output/TextOutput.h output/TextOutput.cpp
-    output/frmTextMemo.h output/frmTextMemo.cpp forms/frmTextMemo.ui
-    output/frmTextGrid.h output/frmTextGrid.cpp forms/frmTextGrid.ui
 )
+set(PROCESSING_GUI
+)
+set(ACCESSORIES_GUI
+)
+
+set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${PROCESSING_CORE}
+                         ${ACCESSORIES_CORE})
+set(TOLVANE_GUI_SOURCES ${TOOLBOX_GUI} ${OUTPUT_GUI} ${SHELL_GUI} ${PROCESSING_GUI}
+                        ${ACCESSORIES_GUI})

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,14 @@ void SetDetector(std::int32_t size) {
     GlobalSettings.DetectorSizeY = size;
 }
 
+// The fixtures must exist before anything is timed.
+void Require(TResultCode result, const char* step) {
+    if (result != ResultOK) {
+        std::fprintf(stderr, "benchmark set-up failed: %s (%d)\n", step, int(result));
+        std::abort();
+    }
+}
+
 TBlockFileHeader Header(const QString& type, std::int32_t size) {
     TBlockFileHeader header;
     header[FileBlock] = {u"Type="_s + type, u"DataSizeX=%1"_s.arg(size),
@@ -61,13 +70,13 @@ TBenchFile MakeFile(std::int32_t run, std::int32_t size, Fill fill, Write write)
     TBenchFile made;
     made.Size = size;
     SetDetector(size);
-    MakeDataFileName(run, 1, made.Name);
+    Require(MakeDataFileName(run, 1, made.Name), "file name");
     TAniPoints points;
-    SetLengthZeroFloat2D(points.CellsCounts, size, size);
-    SetLengthZeroFloat2D(points.CellsErrors, size, size);
+    Require(SetLengthZeroFloat2D(points.CellsCounts, size, size), "counts");
+    Require(SetLengthZeroFloat2D(points.CellsErrors, size, size), "errors");
     ClearMask(points.CellsInvalid);
     fill(points);
-    write(made.Name, points);
+    Require(write(made.Name, points), "write");
     QFile file(WorkPath(made.Name.FullName));
     if (file.open(QIODevice::ReadOnly))
         made.Bytes = file.readAll();
@@ -86,7 +95,7 @@ const TBenchFile& RawFile() {
                     cell = std::min(std::floor(counts(random)), 99999.0);
         },
         [](const TDataFileName& name, const TAniPoints& points) {
-            WriteRawDataFile(name, QString(), Header(u"SANSDRaw"_s, 128), points);
+            return WriteRawDataFile(name, QString(), Header(u"SANSDRaw"_s, 128), points);
         });
     return file;
 }
@@ -108,7 +117,7 @@ const TBenchFile& AniFile() {
                 }
         },
         [](const TDataFileName& name, const TAniPoints& points) {
-            WriteAnisotropicDataFile(name, Header(u"SANSDAni"_s, 256), points);
+            return WriteAnisotropicDataFile(name, Header(u"SANSDAni"_s, 256), points);
         });
     return file;
 }

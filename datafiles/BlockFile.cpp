@@ -215,7 +215,7 @@ TResultCode ReadTextFileByLocation(const QString& fileName, TFileLocation locati
     if (result != ResultOK)
         return result;
     result = read(file);
-    CloseTextFile(file);
+    (void)CloseTextFile(file); // closing a file that was only read loses nothing
     return result;
 }
 
@@ -701,7 +701,8 @@ TResultCode TBlockFile::LoadAndCheck(const QString& fileName, TFileType fileType
 
 void TBlockFile::AdoptBuffer(TBufferBlocks buffer, const QString& fileName, TFileType fileType) {
     AssignBuffer(std::move(buffer));
-    Check(fileType);
+    // The outcome stays in the object (TypeOfFile, BufferContentExists) for the caller to read.
+    (void)Check(fileType);
     NameOfFile = fileName;
 }
 

@@ -416,7 +416,8 @@ TResultCode CommonAverage(const TBlockFileHeaders& headers, TBlock block, TItem 
             allDefined = false;
         } else {
             anyDefined = true;
-            statistics.AddX(static_cast<double>(value));
+            // One value per header: a list never reaches the 32-bit count limit.
+            (void)statistics.AddX(static_cast<double>(value));
         }
     }
     results.CommonString.clear();

@@ -11,6 +11,28 @@
 #include <QStringList>
 #include <cstdint>
 
+// The role of a data set: the correction sets of a data reduction or transmission, one of its
+// samples, or (NoReduction) the lists of every other window.
+enum TReductionType : std::uint8_t {
+    NoReduction,
+    Cadmium,
+    Water,
+    WaterBG,
+    SampleBG,
+    Empty,
+    SampleN
+};
+
+// A data set as a data-manager button names it. The numbers a role does not use are
+// UndefinedInteger; windows with several lists pass the list number as SampleNumber.
+struct TDataSetRole {
+    TReductionType ReductionType = NoReduction;
+    std::int32_t SampleSetNumber = UndefinedInteger; // sample-table page of a sample
+    std::int32_t SampleNumber = UndefinedInteger;
+
+    bool operator==(const TDataSetRole&) const = default;
+};
+
 // True for a name that stays inside the directory it is joined to: not empty, no "/" or "\",
 // not "." or "..". Names read from inside a file pass this before they are joined to a
 // directory.

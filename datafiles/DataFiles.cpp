@@ -373,10 +373,11 @@ double AddDefined(double sum, double value) {
 // The empty sum of a data set: zeros of the detector size, no invalid cell.
 void ClearSum(TAniPoints& sum) {
     sum = TAniPoints{};
-    SetLengthZeroFloat2D(sum.CellsCounts, GlobalSettings.DetectorSizeX,
-                         GlobalSettings.DetectorSizeY);
-    SetLengthZeroFloat2D(sum.CellsErrors, GlobalSettings.DetectorSizeX,
-                         GlobalSettings.DetectorSizeY);
+    // The settings never hold a negative detector size, the only failure of these two.
+    (void)SetLengthZeroFloat2D(sum.CellsCounts, GlobalSettings.DetectorSizeX,
+                               GlobalSettings.DetectorSizeY);
+    (void)SetLengthZeroFloat2D(sum.CellsErrors, GlobalSettings.DetectorSizeX,
+                               GlobalSettings.DetectorSizeY);
     ClearMask(sum.CellsInvalid);
 }
 
@@ -436,7 +437,8 @@ double DeadtimeFactor(std::int32_t ACounts, double ADeadtime, double ATime) {
 }
 
 void ClearMask(TBoolean2DArray& AMask) {
-    SizeToDetector(AMask, false);
+    AMask.Assign(static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeX, 0)),
+                 static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeY, 0)), false);
 }
 
 namespace {

@@ -382,7 +382,8 @@ void ShowHeadersInGrid(TTextGridFrame& frame, TBlockFileHeader& commonHeader,
                 frame.SetCellText(1, row, results.CommonString);
                 for (int file = 0; file < files; ++file)
                     frame.SetCellText(file + 2, row, SameAsCommonText);
-                AddHeaderItem(block, item, results.CommonString, commonHeader);
+                // The item came from a header just read, so its key and block are valid.
+                (void)AddHeaderItem(block, item, results.CommonString, commonHeader);
             } else {
                 for (int file = 0; file < files; ++file) {
                     const QString value = valueOf(static_cast<std::size_t>(file), block, item);

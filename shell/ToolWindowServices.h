@@ -7,6 +7,7 @@
 // callers find them with ServiceOf.
 
 #include "datafiles/BlockFile.h"
+#include "datafiles/Common.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MySystem.h"
 
@@ -43,28 +44,6 @@ enum TSubWindowOption : std::uint8_t {
     SubWindowOptionNone,
     SubWindowOptionNewStart,
     SubWindowOptionOldResults
-};
-
-// The role of a data set: the correction sets of a data reduction or transmission, one of its
-// samples, or (NoReduction) the lists of every other window.
-enum TReductionType : std::uint8_t {
-    NoReduction,
-    Cadmium,
-    Water,
-    WaterBG,
-    SampleBG,
-    Empty,
-    SampleN
-};
-
-// A data set as a data-manager button names it. The numbers a role does not use are
-// UndefinedInteger; windows with several lists pass the list number as SampleNumber.
-struct TDataSetRole {
-    TReductionType ReductionType = NoReduction;
-    std::int32_t SampleSetNumber = UndefinedInteger; // sample-table page of a sample
-    std::int32_t SampleNumber = UndefinedInteger;
-
-    bool operator==(const TDataSetRole&) const = default;
 };
 
 // Every window with texts of its own: all texts in GlobalSettings.Language. The main window

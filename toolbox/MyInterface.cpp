@@ -487,7 +487,7 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QTreeWidget(parent) {
             Refresh(); // gone since it was listed
     });
     if (SetDirectory(QDir::currentPath()) != ResultOK)
-        SetDirectory(QDir::rootPath());
+        (void)SetDirectory(QDir::rootPath()); // the root always exists
 }
 
 TResultCode TDirectoryListBox::SetDirectory(const QString& directory) {

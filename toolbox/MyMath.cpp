@@ -129,7 +129,46 @@ TResultCode SetLengthZeroInteger2D(TInteger2DArray& array, std::int32_t sizeX, s
 }
 
 TResultCode SetLengthZeroBoolean2D(TBoolean2DArray& array, std::int32_t sizeX, std::int32_t sizeY) {
-    return setLengthFilled2D(array, sizeX, sizeY, false);
+    array.clear();
+    if (sizeX < 0 || sizeY < 0)
+        return ResultOutOfRange;
+    array.Assign(static_cast<std::size_t>(sizeX), static_cast<std::size_t>(sizeY), false);
+    return ResultOK;
+}
+
+TBoolean2DArray::TBoolean2DArray(std::size_t rows, const TBoolean1DArray& row)
+    : Columns(row.size()), Rows(rows) {
+    Cells.reserve(rows * row.size());
+    for (std::size_t y = 0; y < rows; ++y)
+        Cells.insert(Cells.end(), row.begin(), row.end());
+}
+
+TBoolean2DArray::TBoolean2DArray(std::initializer_list<TBoolean1DArray> rows)
+    : Columns(rows.size() == 0 ? 0 : rows.begin()->size()), Rows(rows.size()) {
+    Cells.reserve(Rows * Columns);
+    for (const TBoolean1DArray& row : rows) {
+        Q_ASSERT(row.size() == Columns);
+        // A ragged literal is a programming error; keep the shape rectangular regardless.
+        TBoolean1DArray fitted = row;
+        fitted.resize(Columns, 0);
+        Cells.insert(Cells.end(), fitted.begin(), fitted.end());
+    }
+}
+
+void TBoolean2DArray::Assign(std::size_t width, std::size_t height, bool value) {
+    Cells.assign(width * height, value ? 1 : 0);
+    Columns = width;
+    Rows = height;
+}
+
+void TBoolean2DArray::Fill(bool value) {
+    std::fill(Cells.begin(), Cells.end(), value ? 1 : 0);
+}
+
+void TBoolean2DArray::clear() {
+    Cells.clear();
+    Columns = 0;
+    Rows = 0;
 }
 
 TResultCode SetLengthZeroInteger1D(TInteger1DArray& array, std::int32_t count) {
@@ -177,12 +216,7 @@ std::optional<std::int32_t> SumInteger2D(const TInteger2DArray& array) {
 }
 
 std::int64_t CountUnmasked2D(const TBoolean2DArray& mask) {
-    std::int64_t count = 0;
-    for (const TBoolean1DArray& row : mask)
-        for (const bool masked : row)
-            if (!masked)
-                ++count;
-    return count;
+    return static_cast<std::int64_t>(std::count(mask.data(), mask.data() + mask.CellCount(), 0));
 }
 
 std::optional<double> MeanFloat2D(const TFloat2DArray& array) {

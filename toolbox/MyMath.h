@@ -11,8 +11,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 // "No value" markers. A field is undefined only when it holds exactly the marker.
@@ -32,10 +34,83 @@ using TFloat2DArray = std::vector<TFloat1DArray>;
 using TInteger1DArray = std::vector<std::int32_t>;
 using TInteger2DArray = std::vector<TInteger1DArray>;
 using TInt641DArray = std::vector<std::int64_t>;
-using TBoolean1DArray = std::vector<bool>;
-using TBoolean2DArray = std::vector<TBoolean1DArray>;
+// Masks hold one byte per element (0 or 1; True = excluded), never packed bits: editors, the
+// colour map and the reduction loops take rows by pointer and share one array.
+using TBoolean1DArray = std::vector<std::uint8_t>;
+class TBoolean2DArray;
 using TString1DArray = std::vector<QString>;
 using TString2DArray = std::vector<TString1DArray>;
+
+// A 2-D cell mask, [y][x]: one contiguous block of bytes, row after row. Rows are spans, so a
+// row can be walked and written through without copying, and a frame and a file object can
+// edit the same mask.
+class TBoolean2DArray {
+public:
+    using TRow = std::span<std::uint8_t>;
+    using TConstRow = std::span<const std::uint8_t>;
+
+    template <typename Row>
+    class TRowIterator {
+    public:
+        using value_type = Row;
+        using difference_type = std::ptrdiff_t;
+        TRowIterator() = default;
+        TRowIterator(typename Row::pointer first, std::size_t width) : First(first), Width(width) {}
+        Row operator*() const { return Row(First, Width); }
+        TRowIterator& operator++() {
+            First += Width;
+            return *this;
+        }
+        TRowIterator operator++(int) {
+            TRowIterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const TRowIterator& other) const { return First == other.First; }
+
+    private:
+        typename Row::pointer First = nullptr;
+        std::size_t Width = 0;
+    };
+
+    TBoolean2DArray() = default;
+    // Rows copies of the row.
+    TBoolean2DArray(std::size_t rows, const TBoolean1DArray& row);
+    // The rows must all have the width of the first.
+    TBoolean2DArray(std::initializer_list<TBoolean1DArray> rows);
+
+    // The number of rows (y), as for the other 2-D arrays.
+    std::size_t size() const { return Rows; }
+    bool empty() const { return Rows == 0; }
+    std::size_t Width() const { return Columns; }
+    std::size_t Height() const { return Rows; }
+
+    TRow operator[](std::size_t y) { return TRow(Cells.data() + y * Columns, Columns); }
+    TConstRow operator[](std::size_t y) const {
+        return TConstRow(Cells.data() + y * Columns, Columns);
+    }
+    TRowIterator<TRow> begin() { return {Cells.data(), Columns}; }
+    TRowIterator<TRow> end() { return {Cells.data() + Cells.size(), Columns}; }
+    TRowIterator<TConstRow> begin() const { return {Cells.data(), Columns}; }
+    TRowIterator<TConstRow> end() const { return {Cells.data() + Cells.size(), Columns}; }
+
+    // All cells, row after row.
+    std::uint8_t* data() { return Cells.data(); }
+    const std::uint8_t* data() const { return Cells.data(); }
+    std::size_t CellCount() const { return Cells.size(); }
+
+    // Height rows of width columns, every cell set to the value.
+    void Assign(std::size_t width, std::size_t height, bool value);
+    void Fill(bool value);
+    void clear();
+
+    bool operator==(const TBoolean2DArray&) const = default;
+
+private:
+    std::vector<std::uint8_t> Cells;
+    std::size_t Columns = 0;
+    std::size_t Rows = 0;
+};
 
 // Comparison of a limit when cells are masked by value: less or equal, less than, no test.
 enum TCompareOperation : std::uint8_t { CompareLE, CompareLT, CompareIgnore };

@@ -356,8 +356,9 @@ bool TakeTextLine(std::string_view& text, std::string_view& line) {
 }
 
 TFileHandle::~TFileHandle() {
+    // A destructor has no one to report to; writers close explicitly and check the result.
     if (IsOpen())
-        CloseFile(CloseResults);
+        (void)CloseFile(CloseResults);
 }
 
 TFileHandle::TFileHandle(TFileHandle&& other) noexcept
@@ -371,7 +372,7 @@ TFileHandle::TFileHandle(TFileHandle&& other) noexcept
 TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
     if (this != &other) {
         if (IsOpen())
-            CloseFile(CloseResults);
+            (void)CloseFile(CloseResults); // as in the destructor
         Handle = std::exchange(other.Handle, -1);
         Name = std::move(other.Name);
         LastError = other.LastError;
@@ -399,7 +400,7 @@ void TFileHandle::Reset() {
 TResultCode TFileHandle::OpenFile(const QString& name, int flags,
                                   const TFileErrorResults& results) {
     if (IsOpen())
-        CloseFile(CloseResults);
+        (void)CloseFile(CloseResults); // reopening abandons the previous file
     Reset();
     Name = name;
     LastError = 0;
@@ -701,7 +702,7 @@ TResultCode LoadStringsFromFile(QStringList& strings, const QString& name) {
     QByteArray bytes;
     if (OpenTextFileForRead(file, name) != ResultOK || file.ReadAll(bytes) != ResultOK)
         return ResultCantReadFile;
-    CloseTextFile(file);
+    (void)CloseTextFile(file); // read completely; the close of a read loses nothing
     QStringList lines;
     std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     std::string_view line;

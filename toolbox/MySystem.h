@@ -26,7 +26,7 @@ inline const QString& LanguageTextOf(const TLanguageText& text, TLanguage langua
 
 // Outcome of every routine that can fail. The numbers matter: stored nowhere, but other
 // units rely on ranges (the block-file check results are the contiguous codes 20 to 30).
-enum TResultCode : std::uint8_t {
+enum [[nodiscard]] TResultCode : std::uint8_t {
     ResultOK,                     // 0
     ResultNotOK,                  // 1
     ResultUndefinedError,         // 2

@@ -72,9 +72,9 @@ TEST(ArraySizing, NegativeSizeIsRefusedAndLeavesAnEmptyArray) {
 TEST(FloatSums, WholeAndMaskedSumsAndMeans) {
     // Detector6x4 sums to 6 * 10 * (0+1+2+3) + 4 * (0+1+...+5) = 420 over 24 cells.
     TBoolean2DArray lastRowMasked = OpenMask6x4();
-    lastRowMasked[3].assign(6, true); // 30 + 31 + ... + 35 = 195 left out
+    std::ranges::fill(lastRowMasked[3], true); // 30 + 31 + ... + 35 = 195 left out
     TBoolean2DArray lastColumnMasked = OpenMask6x4();
-    for (TBoolean1DArray& row : lastColumnMasked)
+    for (const TBoolean2DArray::TRow row : lastColumnMasked)
         row[5] = true; // 5 + 15 + 25 + 35 = 80 left out
     TBoolean2DArray oneCellOpen(4, TBoolean1DArray(6, true));
     oneCellOpen[2][5] = false;                                // the cell x 5, y 2 holds 25
@@ -107,15 +107,14 @@ TEST(FloatSums, RaggedRowsAreWalkedToTheirOwnLength) {
     EXPECT_EQ(SumFloat2D(ragged), 10);
     EXPECT_EQ(SumFloat1D({0.5, 0.25, -1}), -0.25);
     EXPECT_EQ(SumFloat1D({}), 0);
-    EXPECT_EQ(SumFloat2DUnmasked(ragged, {{false, true, false}, {false}, {}}), 8);
+    EXPECT_EQ(SumFloat2DUnmasked(ragged, {{false, true, false}, {false, true, true}, {0, 0, 0}}),
+              8);
 }
 
 TEST(FloatSums, MaskThatDoesNotCoverItsDataOrLeavesNothingGivesNoValue) {
     const TFloat2DArray data = Detector6x4();
-    TBoolean2DArray shortRow = OpenMask6x4();
-    shortRow[2].resize(5);
-    TBoolean2DArray missingRow = OpenMask6x4();
-    missingRow.pop_back();
+    const TBoolean2DArray shortRow(4, TBoolean1DArray(5, false));
+    const TBoolean2DArray missingRow(3, TBoolean1DArray(6, false));
     const TBoolean2DArray transposed(6, TBoolean1DArray(4, false));
     for (const TBoolean2DArray& mask : {shortRow, missingRow, transposed}) {
         EXPECT_EQ(SumFloat2DUnmasked(data, mask), std::nullopt);
@@ -152,9 +151,9 @@ TEST(IntegerSums, OverflowAtAnyStepIsAFailure) {
     EXPECT_EQ(SumInteger2D({}), 0);
 }
 
-TEST(CountUnmasked, CountsFalseCellsOfEveryRow) {
+TEST(CountUnmasked, CountsFalseCells) {
     EXPECT_EQ(CountUnmasked2D(OpenMask6x4()), 24);
-    EXPECT_EQ(CountUnmasked2D({{true, false}, {false}, {}}), 2);
+    EXPECT_EQ(CountUnmasked2D({{true, false}, {false, true}, {true, true}}), 2);
 }
 
 TEST(WholeNumbersAndRemainders, Tables) {
@@ -247,8 +246,7 @@ TEST(CentreOfGravity, ShapesThatWouldReadPastAnArrayGiveNoValue) {
     EXPECT_EQ(CentreOfGravity2D(shortRow), std::nullopt);
     EXPECT_EQ(CentreOfGravity2DUnmasked(shortRow, OpenMask6x4()), std::nullopt);
 
-    TBoolean2DArray shortMaskRow = OpenMask6x4();
-    shortMaskRow[3].resize(5);
+    const TBoolean2DArray shortMaskRow(4, TBoolean1DArray(5, false));
     const TBoolean2DArray transposed(6, TBoolean1DArray(4, false));
     for (const TBoolean2DArray& mask : {shortMaskRow, transposed, TBoolean2DArray{}})
         EXPECT_EQ(CentreOfGravity2DUnmasked(Detector6x4(), mask), std::nullopt);

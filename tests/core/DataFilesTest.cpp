@@ -527,7 +527,7 @@ TEST_F(DataFilesTest, RawFilesAreWrittenAsRoundedIntegersEightToALine) {
     header[SampleBlock] = QStringList{u"SampleName=water"_s};
     header[CounterBlock] = QStringList{u"Sum=300"_s, u"Time=10"_s, u"Moni2=5"_s};
     TAniPoints points;
-    SetLengthZeroFloat2D(points.CellsCounts, SizeX, SizeY);
+    ASSERT_EQ(SetLengthZeroFloat2D(points.CellsCounts, SizeX, SizeY), ResultOK);
     for (int y = 0; y < SizeY; ++y)
         for (int x = 0; x < SizeX; ++x)
             points.CellsCounts[y][x] = y * SizeX + x;
@@ -569,8 +569,8 @@ TEST_F(DataFilesTest, RawFilesAreWrittenAsRoundedIntegersEightToALine) {
 
 TEST_F(DataFilesTest, AnisotropicFilesKeepInvalidCellsAndValuesNoFieldHolds) {
     TAniPoints points;
-    SetLengthZeroFloat2D(points.CellsCounts, SizeX, SizeY);
-    SetLengthZeroFloat2D(points.CellsErrors, SizeX, SizeY);
+    ASSERT_EQ(SetLengthZeroFloat2D(points.CellsCounts, SizeX, SizeY), ResultOK);
+    ASSERT_EQ(SetLengthZeroFloat2D(points.CellsErrors, SizeX, SizeY), ResultOK);
     ClearMask(points.CellsInvalid);
     for (int y = 0; y < SizeY; ++y)
         for (int x = 0; x < SizeX; ++x) {
@@ -599,7 +599,8 @@ TEST_F(DataFilesTest, AnisotropicFilesKeepInvalidCellsAndValuesNoFieldHolds) {
 
     TAniPoints back;
     ASSERT_EQ(LoadDataFile(Name(1), header, back), ResultOK);
-    EXPECT_EQ(back.CellsInvalid[0], (TBoolean1DArray{false, true, true, true, false, false}));
+    EXPECT_EQ(TBoolean1DArray(back.CellsInvalid[0].begin(), back.CellsInvalid[0].end()),
+              (TBoolean1DArray{false, true, true, true, false, false}));
     EXPECT_EQ(back.CellsCounts[0][1], 0);
     EXPECT_EQ(back.CellsCounts[3][5], 34.5);
     EXPECT_EQ(back.CellsErrors[3][5], 0.25);
@@ -613,7 +614,7 @@ TEST_F(DataFilesTest, AnisotropicFilesKeepInvalidCellsAndValuesNoFieldHolds) {
     ASSERT_EQ(lines.size(), SizeY);
     EXPECT_EQ(lines[0], u" 2.500e-01, 9.999e+99, 2.500e-01, 9.999e+99, 2.500e-01, 2.500e-01"_s);
 
-    points.CellsInvalid[2].pop_back();
+    points.CellsInvalid = TBoolean2DArray(SizeY, TBoolean1DArray(SizeX - 1, false));
     EXPECT_EQ(WriteAnisotropicDataFile(Name(2), header, points), ResultOutOfRange);
     EXPECT_EQ(
         WriteCountsFixed(lines, points.CellsCounts, points.CellsInvalid, CountsBlock, QString(), 8),
@@ -662,8 +663,8 @@ TEST_F(DataFilesTest, IsotropicFilesKeepMasksColumnsAndTheirCellsUsedComments) {
 
 TEST_F(DataFilesTest, FailedWritesNeverReportSuccess) {
     TAniPoints points;
-    SetLengthZeroFloat2D(points.CellsCounts, SizeX, SizeY);
-    SetLengthZeroFloat2D(points.CellsErrors, SizeX, SizeY);
+    ASSERT_EQ(SetLengthZeroFloat2D(points.CellsCounts, SizeX, SizeY), ResultOK);
+    ASSERT_EQ(SetLengthZeroFloat2D(points.CellsErrors, SizeX, SizeY), ResultOK);
     ClearMask(points.CellsInvalid);
     GlobalSettings.DataDirectoryWork = PathOf(u"missing"_s);
     EXPECT_EQ(WriteRawDataFile(Name(1), QString(), {}, points), ResultCantCreateFile);

@@ -570,9 +570,9 @@ TEST_F(FileHelpers, BusyCursorIsShownAndRestoredAlsoAfterAFailure) {
     const std::function<void()> calls[] = {
         [&] { ListFiles(names, missing, u"*"_s); },
         [&] { ListFilesSorted(names, missing, u"*"_s); },
-        [&] { CopyFileChecked(missing, PathOf(u"copy"_s), CopyModeReplace); },
-        [&] { LoadStringsFromFile(names, missing); },
-        [&] { SaveStringsToFile(names, missing + u"/x"_s); },
+        [&] { (void)CopyFileChecked(missing, PathOf(u"copy"_s), CopyModeReplace); },
+        [&] { (void)LoadStringsFromFile(names, missing); },
+        [&] { (void)SaveStringsToFile(names, missing + u"/x"_s); },
     };
     int expected = 0;
     for (const auto& call : calls) {

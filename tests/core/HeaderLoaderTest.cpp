@@ -186,7 +186,7 @@ TEST(HeaderLoader, ItemsOfTheLastFileAndOfInMemoryHeaders) {
     EXPECT_EQ(AddHeaderItem(HistoryBlock, HistoryScaling, ItemNotFound, header), ResultOK);
     EXPECT_EQ(AddHeaderItem(CountsBlock, NoItem, u"1"_s, header), ResultOK);
     EXPECT_EQ(header[HistoryBlock], QStringList{u"MaskFile=mask.sma"_s});
-    AddHeaderItem(HistoryBlock, HistoryMaskFile, ItemRemove, header);
+    EXPECT_EQ(AddHeaderItem(HistoryBlock, HistoryMaskFile, ItemRemove, header), ResultOK);
     EXPECT_EQ(GetHeaderItemValue(header, HistoryBlock, HistoryMaskFile), ItemNotFound);
     ClearHeaderLines(header);
     for (const QStringList& lines : header)

@@ -44,7 +44,7 @@ TDataFileNames RunNames(std::int32_t first, std::int32_t last) {
     TDataFileNames names;
     for (std::int32_t run = first; run <= last; ++run) {
         TDataFileName name;
-        MakeDataFileName(run, 1, name);
+        EXPECT_EQ(MakeDataFileName(run, 1, name), ResultOK);
         names.push_back(name);
     }
     return names;
@@ -204,7 +204,7 @@ TEST_F(FileNamesListFrame, OwnerHearsClicksButNotTheFramesOwnSelections) {
     QSignalSpy dataManager(&Frame, &TFileNamesListFrame::dataManagerClicked);
 
     Frame.SetToFirstEntry();
-    Frame.SetToNextEntry();
+    EXPECT_EQ(Frame.SetToNextEntry(), ResultOK);
     Frame.ClearSelection();
     EXPECT_EQ(clicked.count(), 0);
 

@@ -222,7 +222,7 @@ TEST_F(FoldersTest, TheListShowsAncestorsAndVisibleSubDirectories) {
 }
 
 TEST_F(FoldersTest, TheUserMovesByTheListAndByThePlaces) {
-    List.SetDirectory(Root);
+    ASSERT_EQ(List.SetDirectory(Root), ResultOK);
     Places.SetDirectoryList(&List);
     QSignalSpy changes(&List, &TDirectoryListBox::DirectoryChanged);
     List.show();
