@@ -11,18 +11,33 @@ const TLanguageText ClipboardButtonTexts = {u"Clipboard"_s, u"Ablage"_s, u"Copia
 
 namespace {
 
-TTextOutputOpener TextOutputOpener;
+TOutputRequests* InstalledOutputRequests = nullptr;
 
 } // namespace
 
-TTextOutputOpener SetTextOutputOpener(TTextOutputOpener opener) {
-    return std::exchange(TextOutputOpener, std::move(opener));
+TOutputRequests* SetOutputRequests(TOutputRequests* requests) {
+    return std::exchange(InstalledOutputRequests, requests);
+}
+
+TOutputRequests* OutputRequests() {
+    return InstalledOutputRequests;
 }
 
 void OpenTextOutput(TTextOutputSource& source, TTextOutFormOption option,
                     TOutputDestination destination) {
-    if (TextOutputOpener)
-        TextOutputOpener(source, option, destination);
+    if (InstalledOutputRequests)
+        InstalledOutputRequests->OpenTextOutput(source, option, destination);
+}
+
+void OpenChart1DOutput(TPlot1DChartFrame& chart, TPlot1DContentFrame* contentY,
+                       TOutputDestination destination) {
+    if (InstalledOutputRequests)
+        InstalledOutputRequests->OpenChart1DOutput(chart, contentY, destination);
+}
+
+void OpenChart2DOutput(TPlot2DChartFrame& chart, TOutputDestination destination) {
+    if (InstalledOutputRequests)
+        InstalledOutputRequests->OpenChart2DOutput(chart, destination);
 }
 
 int CurrentPrinterIndex() {

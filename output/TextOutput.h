@@ -1,15 +1,13 @@
 #pragma once
 
-// How a text frame (the execution log or the results grid) hands its text to the text output
-// dialog, which prints it, saves it as a .txt file or copies it to the clipboard. The dialog
-// installs its opener at start-up; until one is installed the frames' output buttons do nothing.
+// How a frame (the execution log, the results grid, a chart) hands its output to the output
+// dialogs, which print it, save it (.txt, .wmf, .emf) or copy it to the clipboard.
 
 #include "output/ExecutionLog.h"
 #include "toolbox/MySystem.h"
 
 #include <QStringList>
 #include <cstdint>
-#include <functional>
 
 enum TTextOutFormOption : std::uint8_t { forMemoOutput, forGridOutput };
 
@@ -25,14 +23,38 @@ public:
     virtual TLanguage OutputLanguage() const = 0;
 };
 
-using TTextOutputOpener = std::function<void(TTextOutputSource& source, TTextOutFormOption option,
-                                             TOutputDestination destination)>;
+class TPlot1DChartFrame;
+class TPlot1DContentFrame;
+class TPlot2DChartFrame;
 
-// Installs the opener (an empty one removes it) and returns the previous one.
-TTextOutputOpener SetTextOutputOpener(TTextOutputOpener opener);
-// Opens the output of the source for one destination through the installed opener, if any.
+// The one road from a frame's Print, Save and Clipboard buttons to the output dialogs. The
+// dialogs live above the frames, so the frames never name them: the program installs the
+// requests once the dialogs exist (tests install a recorder), and until then the buttons do
+// nothing.
+class TOutputRequests {
+public:
+    virtual ~TOutputRequests() = default;
+    // The text output dialog for a log or a results grid.
+    virtual void OpenTextOutput(TTextOutputSource& source, TTextOutFormOption option,
+                                TOutputDestination destination) = 0;
+    // The chart output dialog for a 1-D chart; the content frame, which decides the curves
+    // listed on a printed page, may be absent.
+    virtual void OpenChart1DOutput(TPlot1DChartFrame& chart, TPlot1DContentFrame* contentY,
+                                   TOutputDestination destination) = 0;
+    // The chart output dialog for a 2-D chart.
+    virtual void OpenChart2DOutput(TPlot2DChartFrame& chart, TOutputDestination destination) = 0;
+};
+
+// Installs the requests (nullptr removes them) and returns the previous ones. Not owned.
+TOutputRequests* SetOutputRequests(TOutputRequests* requests);
+TOutputRequests* OutputRequests();
+
+// Forward to the installed requests, if any.
 void OpenTextOutput(TTextOutputSource& source, TTextOutFormOption option,
                     TOutputDestination destination);
+void OpenChart1DOutput(TPlot1DChartFrame& chart, TPlot1DContentFrame* contentY,
+                       TOutputDestination destination);
+void OpenChart2DOutput(TPlot2DChartFrame& chart, TOutputDestination destination);
 
 // Captions of the Print, Save and Clipboard buttons of the frames and the output dialog.
 extern const TLanguageText PrintButtonTexts;

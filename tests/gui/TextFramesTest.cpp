@@ -1,3 +1,4 @@
+#include "OutputRecorder.h"
 #include "TestSupport.h"
 #include "datafiles/CommonDefs.h"
 #include "output/frmTextGrid.h"
@@ -35,7 +36,7 @@ const std::pair<const char*, TOutputDestination> OutputButtons[] = {
 
 // What the output dialog was asked to do, with the text it would have read.
 struct TOpened {
-    TTextOutputSource* Source = nullptr;
+    const TTextOutputSource* Source = nullptr;
     TTextOutFormOption Option = forGridOutput;
     TOutputDestination Destination = OutputDestinationPrint;
     QStringList Text;
@@ -48,14 +49,9 @@ protected:
     void SetUp() override {
         ResetProgramState();
         GlobalSettings.DataDirectoryWork = u"/data/work/"_s;
-        Previous = SetTextOutputOpener([this](TTextOutputSource& source, TTextOutFormOption option,
-                                              TOutputDestination destination) {
-            TOpened opened{&source, option, destination, {}};
-            source.GetOutputText(opened.Text);
-            Opened = opened;
-        });
+        Recorder.emplace();
     }
-    void TearDown() override { SetTextOutputOpener(Previous); }
+    void TearDown() override { Recorder.reset(); }
 
     void Show(int width, int height) {
         Frame.resize(width, height);
@@ -65,13 +61,19 @@ protected:
     // Clicks an output button; the request the dialog received, if any.
     std::optional<TOpened> Click(const char* button) {
         Opened.reset();
+        const std::size_t before = Recorder ? Recorder->Requests.size() : 0;
         QTest::mouseClick(ControlOf<QPushButton>(Frame, button), Qt::LeftButton);
+        if (Recorder && Recorder->Requests.size() > before) {
+            const TOutputRequest& request = Recorder->Requests.back();
+            Opened = TOpened{static_cast<const TTextOutputSource*>(request.Source), request.Option,
+                             request.Destination, request.Text};
+        }
         return Opened;
     }
 
     TFrame Frame;
     std::optional<TOpened> Opened;
-    TTextOutputOpener Previous;
+    std::optional<TOutputRequestRecorder> Recorder;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -234,7 +236,7 @@ TEST_F(TextMemoFrame, ButtonsHandTheSelectedLinesToTheOutput) {
     memo->setTextCursor(QTextCursor(memo->document()));
     ASSERT_TRUE(Click("SaveBitBtn"));
     EXPECT_EQ(Opened->Text.size(), 5);
-    SetTextOutputOpener({});
+    Recorder.reset();
     EXPECT_FALSE(Click("PrintBitBtn"));
 }
 
