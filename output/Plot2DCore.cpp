@@ -164,8 +164,14 @@ bool AdjustCellRange(TCellRange& range, TPlot2DChartAdjust adjust, std::int32_t 
         nY = yMax - yMin + 1;
     }
 
-    const std::int64_t minX = ratio >= 1.0 ? RoundToInt64OrZero(8.0 * ratio) : 8;
-    const std::int64_t minY = ratio >= 1.0 ? 8 : RoundToInt64OrZero(8.0 / ratio);
+    std::int64_t minX = ratio >= 1.0 ? RoundToInt64OrZero(8.0 * ratio) : 8;
+    std::int64_t minY = ratio >= 1.0 ? 8 : RoundToInt64OrZero(8.0 / ratio);
+    // On a detector smaller than that the whole image is the smallest view: a larger one would
+    // show space beyond the cells and give the range edits negative cell numbers.
+    if (minX > sizeX || minY > sizeY) {
+        minX = sizeX;
+        minY = sizeY;
+    }
     const bool widened = nX < minX || nY < minY;
     if (widened) {
         xMin = RoundToInt64OrZero(static_cast<double>(xMin + xMax - minX) / 2.0);

@@ -92,8 +92,9 @@ struct TCellRange {
 
 // Makes a range of a sizeX x sizeY image valid and square: clamped to the image, the side
 // chosen by adjust lengthened or shortened around its centre to the length the other side asks
-// for, widened to the minimum of 8 cells on the shorter side of the image, and shifted into
-// the image keeping its widths (a range wider than the image ends at the last cell). Returns
+// for, widened to the minimum of 8 cells on the shorter side of the image (the whole image
+// when it is smaller), and shifted into the image keeping its widths (a range wider than the
+// image ends at the last cell). Returns
 // true when the range was widened to the minimum, for which the caller sounds the system beep.
 bool AdjustCellRange(TCellRange& range, TPlot2DChartAdjust adjust, std::int32_t sizeX,
                      std::int32_t sizeY);

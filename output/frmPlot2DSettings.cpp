@@ -123,6 +123,7 @@ void TPlot2DSettingsFrame::DesignFrame(TPlot2DChartFrame* AAssociatedPlotChartFr
 void TPlot2DSettingsFrame::SetFrameVisible(bool AVisible) {
     ui->BasicPanel->setVisible(AVisible);
     updateEditChecks();
+    UpdateInfo();
 }
 
 void TPlot2DSettingsFrame::SetXYAxesToAuto() {

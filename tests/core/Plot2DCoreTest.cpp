@@ -206,9 +206,12 @@ TEST(PlotViewRange, AdjustedRangesAreSquareAndInside) {
         // Typed columns 20 .. 40: the rows follow with 21 cells around their old centre.
         {128, 128, {20, 40, 0, 127}, AdjustY, {20, 40, 53, 73}, false},
         {128, 128, {0, 127, 30, 40}, AdjustX, {58, 68, 30, 40}, false},
-        // 6 x 4: square cells need 3 columns per 2 rows; the minimum (12 x 8) is larger than
-        // the detector, so the range ends at the last cell and starts below 0.
-        {6, 4, {1, 3, 1, 2}, AdjustAuto, {-6, 5, -4, 3}, true},
+        // 6 x 4: square cells need 3 columns per 2 rows.
+        {60, 40, {10, 12, 10, 30}, AdjustAuto, {0, 31, 10, 30}, false},
+        {6, 4, {1, 2, 0, 3}, AdjustAuto, {0, 5, 0, 3}, false},
+        // The minimum of 12 x 8 cells does not fit: the whole detector is the smallest view.
+        {6, 4, {1, 3, 1, 2}, AdjustAuto, {0, 5, 0, 3}, true},
+        {10, 5, {2, 3, 2, 2}, AdjustY, {0, 9, 0, 4}, true},
         // Typed numbers far outside: clamped without overflow.
         {128, 128, {2000000000, 2147483647, 0, 127}, AdjustY, {120, 127, 59, 66}, true},
         // Upper bounds are clamped to the size, one past the last cell: a range one cell wider
