@@ -233,43 +233,49 @@ void TPlot2DSettingsFrame::UpdateLanguage() {
 }
 
 void TPlot2DSettingsFrame::XAutoManualRadioButtonsOnClick() {
-    const bool automatic = ui->XAutoRadioButton->isChecked();
-    if (AssociatedPlotChartFrame != nullptr)
-        AssociatedPlotChartFrame->SetBottomAxisAutomatic(automatic);
-    for (QWidget* control :
-         {static_cast<QWidget*>(ui->XMinEdit), static_cast<QWidget*>(ui->XMaxEdit),
-          static_cast<QWidget*>(ui->XToLabel)})
-        control->setEnabled(!automatic);
-    updateEditChecks();
-    applyRange(AxisX);
-    // X and Y are always both "auto" or both manual.
-    ui->YAutoRadioButton->setChecked(ui->XAutoRadioButton->isChecked());
-    ui->YManualRadioButton->setChecked(ui->XManualRadioButton->isChecked());
+    axisChoiceClicked(AxisX);
 }
 
 void TPlot2DSettingsFrame::YAutoManualRadioButtonsOnClick() {
-    const bool automatic = ui->YAutoRadioButton->isChecked();
-    if (AssociatedPlotChartFrame != nullptr)
-        AssociatedPlotChartFrame->SetLeftAxisAutomatic(automatic);
-    for (QWidget* control :
-         {static_cast<QWidget*>(ui->YMinEdit), static_cast<QWidget*>(ui->YMaxEdit),
-          static_cast<QWidget*>(ui->YToLabel)})
-        control->setEnabled(!automatic);
-    updateEditChecks();
-    applyRange(AxisY);
-    ui->XAutoRadioButton->setChecked(ui->YAutoRadioButton->isChecked());
-    ui->XManualRadioButton->setChecked(ui->YManualRadioButton->isChecked());
+    axisChoiceClicked(AxisY);
 }
 
 void TPlot2DSettingsFrame::LAutoManualRadioButtonsOnClick() {
     const bool automatic = ui->LAutoRadioButton->isChecked();
     if (AssociatedPlotChartFrame != nullptr)
         AssociatedPlotChartFrame->DataAutomatic = automatic;
-    for (QWidget* control :
-         {static_cast<QWidget*>(ui->LMinEdit), static_cast<QWidget*>(ui->LMaxEdit),
-          static_cast<QWidget*>(ui->LToLabel)})
-        control->setEnabled(!automatic);
+    enableTypedRange(ui->LMinEdit, ui->LMaxEdit, ui->LToLabel, !automatic);
     ApplyLevelRange();
+}
+
+// The axis is automatic exactly when its "auto" is checked; then the other axis takes the same
+// choice, so X and Y are always both "auto" or both manual.
+void TPlot2DSettingsFrame::axisChoiceClicked(TAxis axis) {
+    const bool x = axis == AxisX;
+    QRadioButton* autoButton = x ? ui->XAutoRadioButton : ui->YAutoRadioButton;
+    QRadioButton* manualButton = x ? ui->XManualRadioButton : ui->YManualRadioButton;
+    const bool automatic = autoButton->isChecked();
+    if (AssociatedPlotChartFrame != nullptr) {
+        if (x)
+            AssociatedPlotChartFrame->SetBottomAxisAutomatic(automatic);
+        else
+            AssociatedPlotChartFrame->SetLeftAxisAutomatic(automatic);
+    }
+    if (x)
+        enableTypedRange(ui->XMinEdit, ui->XMaxEdit, ui->XToLabel, !automatic);
+    else
+        enableTypedRange(ui->YMinEdit, ui->YMaxEdit, ui->YToLabel, !automatic);
+    updateEditChecks();
+    applyRange(axis);
+    (x ? ui->YAutoRadioButton : ui->XAutoRadioButton)->setChecked(autoButton->isChecked());
+    (x ? ui->YManualRadioButton : ui->XManualRadioButton)->setChecked(manualButton->isChecked());
+}
+
+void TPlot2DSettingsFrame::enableTypedRange(QLineEdit* minEdit, QLineEdit* maxEdit, QLabel* toLabel,
+                                            bool enabled) {
+    minEdit->setEnabled(enabled);
+    maxEdit->setEnabled(enabled);
+    toLabel->setEnabled(enabled);
 }
 
 // The typed side of a range stays and the other side follows it, so that the cells stay

@@ -16,6 +16,8 @@ namespace Ui {
 class TPlot2DSettingsFrame;
 }
 
+class QLabel;
+class QLineEdit;
 class TNumericEdit;
 class TPlot2DChartFrame;
 
@@ -60,6 +62,8 @@ public slots:
 private:
     enum TAxis { AxisX, AxisY };
 
+    void axisChoiceClicked(TAxis axis);
+    void enableTypedRange(QLineEdit* minEdit, QLineEdit* maxEdit, QLabel* toLabel, bool enabled);
     void applyRange(TAxis axis);
     void ApplyLevelRange();
     void updateEditChecks();

@@ -14,31 +14,10 @@ namespace {
 constexpr double U = UndefinedFloat;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// A 6 x 4 detector holding 0 .. 23 row after row: cell (x, y) = 6 * y + x.
-TFloat2DArray Counting6x4() {
-    TFloat2DArray data(4, TFloat1DArray(6));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x)
-            data[y][x] = 6 * y + x;
-    return data;
-}
-
 TBoolean2DArray Empty6x4() {
     TBoolean2DArray mask;
     mask.Assign(6, 4, false);
     return mask;
-}
-
-// The mask as rows of "#" (masked) and "-", the first row first.
-QStringList Rows(const TBoolean2DArray& mask) {
-    QStringList rows;
-    for (const auto row : mask) {
-        QString text;
-        for (const std::uint8_t cell : row)
-            text += cell != 0 ? u'#' : u'-';
-        rows << text;
-    }
-    return rows;
 }
 
 TEST(PlotValues, DisplayFormByMagnitude) {
@@ -70,7 +49,7 @@ TEST(PlotValues, DisplayFormByMagnitude) {
 }
 
 TEST(PlotDataRange, TransformMaskAndEmptyRange) {
-    TFloat2DArray data = Counting6x4();
+    TFloat2DArray data = CountingCells(6, 4);
     data[0][0] = -4.0; // left out under the logarithm, like 0
     data[3][5] = 1000.0;
     TBoolean2DArray mask = Empty6x4();
@@ -146,7 +125,7 @@ TEST(PlotColours, ValueToLevel) {
 }
 
 TEST(PlotColours, CellsToLevelsOnANonSquareDetector) {
-    TFloat2DArray data = Counting6x4();
+    TFloat2DArray data = CountingCells(6, 4);
     TBoolean2DArray mask = Empty6x4();
     mask[1][4] = 1;
     TFloat1DArray bounds;
@@ -295,24 +274,25 @@ TEST(PlotMaskEdits, RectanglesInEitherDirectionAndOnlyInside) {
     TBoolean2DArray backward = Empty6x4();
     EditMaskCellsInRectangle(forward, 1, 0, 3, 2, EditMaskAdd);
     EditMaskCellsInRectangle(backward, 3, 2, 1, 0, EditMaskAdd);
-    EXPECT_EQ(Rows(forward), (QStringList{u"-###--"_s, u"-###--"_s, u"-###--"_s, u"------"_s}));
+    EXPECT_EQ(MaskRows(forward), (QStringList{u"-###--"_s, u"-###--"_s, u"-###--"_s, u"------"_s}));
     EXPECT_EQ(backward, forward);
 
     TBoolean2DArray beyond = Empty6x4();
     EditMaskCellsInRectangle(beyond, 4, -3, 99, 1, EditMaskAdd);
-    EXPECT_EQ(Rows(beyond), (QStringList{u"----##"_s, u"----##"_s, u"------"_s, u"------"_s}));
+    EXPECT_EQ(MaskRows(beyond), (QStringList{u"----##"_s, u"----##"_s, u"------"_s, u"------"_s}));
 
     TBoolean2DArray inverted = forward;
     EditMaskCellsInRectangle(inverted, 0, 1, 5, 1, EditMaskInvert);
-    EXPECT_EQ(Rows(inverted)[1], u"#---##"_s);
+    EXPECT_EQ(MaskRows(inverted)[1], u"#---##"_s);
     EditMaskCellsInRectangle(inverted, 5, 1, 0, 1, EditMaskInvert);
     EXPECT_EQ(inverted, forward) << "the same rectangle inverted twice restores the mask";
 
     EditMaskCellsInRectangle(inverted, 2, 0, 2, 3, EditMaskRemove);
-    EXPECT_EQ(Rows(inverted), (QStringList{u"-#-#--"_s, u"-#-#--"_s, u"-#-#--"_s, u"------"_s}));
+    EXPECT_EQ(MaskRows(inverted),
+              (QStringList{u"-#-#--"_s, u"-#-#--"_s, u"-#-#--"_s, u"------"_s}));
     EditMaskCell(inverted, 6, 0, EditMaskAdd); // outside: nothing
     EditMaskCell(inverted, -1, 0, EditMaskAdd);
-    EXPECT_EQ(Rows(inverted)[0], u"-#-#--"_s);
+    EXPECT_EQ(MaskRows(inverted)[0], u"-#-#--"_s);
 }
 
 TEST(PlotMaskEdits, ByValueWithEveryPairOfComparisons) {
@@ -331,11 +311,11 @@ TEST(PlotMaskEdits, ByValueWithEveryPairOfComparisons) {
         {CompareIgnore, CompareLT, {u"######"_s, u"####--"_s, u"------"_s, u"------"_s}},
         {CompareIgnore, CompareIgnore, {u"------"_s, u"------"_s, u"------"_s, u"------"_s}},
     };
-    const TFloat2DArray data = Counting6x4();
+    const TFloat2DArray data = CountingCells(6, 4);
     for (const auto& c : cases) {
         TBoolean2DArray mask = Empty6x4();
         EditMaskCellsByValue(data, mask, 7.0, c.Min, c.Max, 10.0, EditMaskAdd);
-        EXPECT_EQ(Rows(mask), c.Rows) << int(c.Min) << " " << int(c.Max);
+        EXPECT_EQ(MaskRows(mask), c.Rows) << int(c.Min) << " " << int(c.Max);
     }
 
     // Equal limits reach exactly the equal cells; masked cells are included; cells the mask
@@ -343,11 +323,11 @@ TEST(PlotMaskEdits, ByValueWithEveryPairOfComparisons) {
     TBoolean2DArray mask = Empty6x4();
     mask[2][3] = 1;
     EditMaskCellsByValue(data, mask, 15.0, CompareLE, CompareLE, 15.0, EditMaskInvert);
-    EXPECT_EQ(Rows(mask)[2], u"------"_s);
+    EXPECT_EQ(MaskRows(mask)[2], u"------"_s);
     TBoolean2DArray narrow;
     narrow.Assign(2, 4, false);
     EditMaskCellsByValue(data, narrow, 0.0, CompareLE, CompareIgnore, 0.0, EditMaskAdd);
-    EXPECT_EQ(Rows(narrow), (QStringList{u"##"_s, u"##"_s, u"##"_s, u"##"_s}));
+    EXPECT_EQ(MaskRows(narrow), (QStringList{u"##"_s, u"##"_s, u"##"_s, u"##"_s}));
 }
 
 } // namespace

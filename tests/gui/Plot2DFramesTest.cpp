@@ -57,30 +57,10 @@ TBoolean2DArray ScatteringMask(int sizeX, int sizeY) {
     return mask;
 }
 
-// 0 .. 23 row after row on a 6 x 4 detector: cell (x, y) = 6 * y + x.
-TFloat2DArray Counting6x4() {
-    TFloat2DArray data(4, TFloat1DArray(6));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x)
-            data[y][x] = 6 * y + x;
-    return data;
-}
-
 TBoolean2DArray Empty(int sizeX, int sizeY) {
     TBoolean2DArray mask;
     mask.Assign(sizeX, sizeY, false);
     return mask;
-}
-
-QStringList Rows(const TBoolean2DArray& mask) {
-    QStringList rows;
-    for (const auto row : mask) {
-        QString text;
-        for (const std::uint8_t cell : row)
-            text += cell != 0 ? u'#' : u'-';
-        rows << text;
-    }
-    return rows;
 }
 
 QString RGB(const QColor& color) {
@@ -175,7 +155,7 @@ protected:
     }
     void ShowCounting6x4() {
         Mask = Empty(6, 4);
-        Show(Counting6x4(), 6, 4, ColorTableTypeSmall);
+        Show(CountingCells(6, 4), 6, 4, ColorTableTypeSmall);
     }
 
     std::unique_ptr<QWidget> Window;
@@ -188,7 +168,7 @@ TEST_F(Plot2DFramesTest, CellsShowTheirLevelColourAndMaskedCellsOnlyWithShowMask
     Chart->Properties.NumberOfColors = 6;
     Mask = Empty(6, 4);
     Mask[1][4] = 1; // holds 10
-    Show(Counting6x4(), 6, 4, ColorTableTypeSmall);
+    Show(CountingCells(6, 4), 6, 4, ColorTableTypeSmall);
 
     // Six colours of the small table (entries 0, 3, 6, 9, 12, 17) over 0 .. 23.
     ASSERT_EQ(Chart->Properties.NumberOfColors, 6);
@@ -263,7 +243,7 @@ TEST_F(Plot2DFramesTest, WithoutAUsableCellTheLevelsStayAndTheLabelsAreEmpty) {
     // Never had levels: 0 .. 1.
     Mask = Empty(6, 4);
     Mask.Fill(true);
-    Show(Counting6x4(), 6, 4, ColorTableTypeSmall);
+    Show(CountingCells(6, 4), 6, 4, ColorTableTypeSmall);
     EXPECT_FALSE(DataRangeExists(Chart->DataMinTrafo, Chart->DataMaxTrafo));
     EXPECT_EQ(Chart->LevelMinTrafo, 0.0);
     EXPECT_EQ(Chart->LevelMaxTrafo, 1.0);
@@ -479,39 +459,39 @@ TEST_F(Plot2DFramesTest, MaskRectanglesByMouseEditTheOwnersMask) {
 
     Drag(plot, Qt::RightButton, CellPixel(1, 0), CellPixel(3, 2), [&] {
         EXPECT_TRUE(Find<QWidget>(u"EditMaskRectangle"_s)->isVisible());
-        EXPECT_EQ(Rows(Mask)[0], u"------"_s) << "nothing changes before the release";
+        EXPECT_EQ(MaskRows(Mask)[0], u"------"_s) << "nothing changes before the release";
     });
     EXPECT_FALSE(Find<QWidget>(u"EditMaskRectangle"_s)->isVisible());
-    EXPECT_EQ(Rows(Mask), rectangle) << "the owner's own array";
+    EXPECT_EQ(MaskRows(Mask), rectangle) << "the owner's own array";
     EXPECT_EQ(events, (std::vector<QString>{u"curve"_s, u"mask"_s}));
     EXPECT_EQ(RGB(ShownColor(2, 1)), RGB(ColorTableOf(ColorTableTypeSmall).MaskColor));
 
     Mask.Fill(false);
     Drag(plot, Qt::RightButton, CellPixel(3.3, 2.4), CellPixel(0.6, -0.4));
-    EXPECT_EQ(Rows(Mask), rectangle) << "dragged the other way";
+    EXPECT_EQ(MaskRows(Mask), rectangle) << "dragged the other way";
 
     // Beyond the data only the cells inside; inverting the same rectangle twice restores.
     Mask.Fill(false);
     const QPoint outside(plot->width() - 1, 0);
     Drag(plot, Qt::RightButton, CellPixel(4, 2), outside);
-    EXPECT_EQ(Rows(Mask), (QStringList{u"------"_s, u"------"_s, u"----##"_s, u"----##"_s}));
+    EXPECT_EQ(MaskRows(Mask), (QStringList{u"------"_s, u"------"_s, u"----##"_s, u"----##"_s}));
     Chart->Properties.EditMaskAction = EditMaskInvert;
-    const QStringList before = Rows(Mask);
+    const QStringList before = MaskRows(Mask);
     Drag(plot, Qt::RightButton, CellPixel(0, 0), CellPixel(4, 3));
-    EXPECT_NE(Rows(Mask), before);
+    EXPECT_NE(MaskRows(Mask), before);
     Drag(plot, Qt::RightButton, CellPixel(4, 3), CellPixel(0, 0));
-    EXPECT_EQ(Rows(Mask), before);
+    EXPECT_EQ(MaskRows(Mask), before);
 
     // A click without a drag edits the cell under the mouse.
     SendMouse(plot, QEvent::MouseButtonPress, CellPixel(0, 3), Qt::RightButton, Qt::RightButton);
     SendMouse(plot, QEvent::MouseButtonRelease, CellPixel(0, 3), Qt::RightButton, Qt::NoButton);
-    EXPECT_EQ(Rows(Mask)[3], u"#---##"_s);
+    EXPECT_EQ(MaskRows(Mask)[3], u"#---##"_s);
 
     events.clear();
     Chart->EditMaskAllowed = false;
     Drag(plot, Qt::RightButton, CellPixel(0, 0), CellPixel(5, 3),
          [&] { EXPECT_FALSE(Find<QWidget>(u"EditMaskRectangle"_s)->isVisible()); });
-    EXPECT_EQ(Rows(Mask)[3], u"#---##"_s);
+    EXPECT_EQ(MaskRows(Mask)[3], u"#---##"_s);
     EXPECT_TRUE(events.empty());
 
     // With ShowMask off the edited cells keep their colours, but the statistics leave them out.
@@ -542,11 +522,11 @@ TEST_F(Plot2DFramesTest, MaskByValueRedrawsOnly) {
     QSignalSpy curve(Chart, &TPlot2DChartFrame::ForwardUpdateCurveEvent);
     QSignalSpy mask(Chart, &TPlot2DChartFrame::ForwardUpdateMaskEvent);
     Chart->EditMaskByValue(7, CompareLT, CompareLE, 10);
-    EXPECT_EQ(Rows(Mask), (QStringList{u"------"_s, u"--###-"_s, u"------"_s, u"------"_s}));
+    EXPECT_EQ(MaskRows(Mask), (QStringList{u"------"_s, u"--###-"_s, u"------"_s, u"------"_s}));
     EXPECT_EQ(curve.count(), 1);
     EXPECT_EQ(mask.count(), 0);
     Chart->EditMaskByValue(0, CompareIgnore, CompareIgnore, 100);
-    EXPECT_EQ(Rows(Mask)[1], u"--###-"_s);
+    EXPECT_EQ(MaskRows(Mask)[1], u"--###-"_s);
     EXPECT_EQ(curve.count(), 2);
 }
 
@@ -756,7 +736,7 @@ TEST_F(Plot2DFramesTest, Screenshots) {
     SendMouse(Plot(), QEvent::MouseButtonRelease, CellPixel(45, 60), Qt::RightButton, Qt::NoButton);
     Chart->UpdateLanguage(English);
     Mask = Empty(6, 4);
-    Show(Counting6x4(), 6, 4, ColorTableTypeJet);
+    Show(CountingCells(6, 4), 6, 4, ColorTableTypeJet);
     Window->resize(700, 500);
     QTest::qWait(100);
     EXPECT_TRUE(Window->grab().save(folder + u"/chart2d_6x4.png"_s));
