@@ -4,6 +4,7 @@
 #include "output/frmPlot2DSettings.h"
 #include "toolbox/Metafile.h"
 #include "toolbox/MyInterface.h"
+#include "toolbox/MyStrings.h"
 #include "toolbox/forMessage.h"
 
 #include <QApplication>
@@ -354,6 +355,13 @@ TEST_F(Plot2DFramesTest, TypedCellRangesStaySquare) {
 
     Find<QRadioButton>(u"XManualRadioButton"_s)->click();
     EXPECT_TRUE(Find<QRadioButton>(u"YManualRadioButton"_s)->isChecked());
+    // Cell edits take digits only, level edits floats.
+    QTest::keyClicks(Find<QLineEdit>(u"XMinEdit"_s), u"-1a.2"_s);
+    EXPECT_EQ(Text(u"XMinEdit"_s), u"012"_s);
+    Find<QRadioButton>(u"LManualRadioButton"_s)->click();
+    Find<QLineEdit>(u"LMinEdit"_s)->clear();
+    QTest::keyClicks(Find<QLineEdit>(u"LMinEdit"_s), u"-1.5e3x"_s);
+    EXPECT_EQ(Text(u"LMinEdit"_s), u"-1.5e3"_s);
     EXPECT_TRUE(Find<QLineEdit>(u"YMinEdit"_s)->isEnabled());
     Find<QLineEdit>(u"XMinEdit"_s)->setText(u"20"_s);
     TypeAndReturn(Find<QLineEdit>(u"XMaxEdit"_s), u"40"_s);
@@ -413,6 +421,8 @@ TEST_F(Plot2DFramesTest, ZoomShiftAndDoubleClickByMouse) {
     EXPECT_TRUE(Find<QRadioButton>(u"XManualRadioButton"_s)->isChecked());
     EXPECT_TRUE(Find<QRadioButton>(u"YManualRadioButton"_s)->isChecked());
     EXPECT_EQ(Text(u"YMinEdit"_s), u"8"_s);
+    for (const QString& label : plot->xAxis->tickVectorLabels())
+        EXPECT_TRUE(IsWholeNumber(StrToFloatOrUndefined(label))) << label.toStdString();
 
     // A drag up and to the left zooms as well; one shorter than 8 pixels does not.
     const QPoint centre = CellPixel(20, 18);
@@ -481,6 +491,17 @@ TEST_F(Plot2DFramesTest, MaskRectanglesByMouseEditTheOwnersMask) {
     EXPECT_NE(MaskRows(Mask), before);
     Drag(plot, Qt::RightButton, CellPixel(4, 3), CellPixel(0, 0));
     EXPECT_EQ(MaskRows(Mask), before);
+
+    // The release point closes the rectangle, not the last corner drawn.
+    const TBoolean2DArray saved = Mask;
+    Mask.Fill(false);
+    Chart->Properties.EditMaskAction = EditMaskAdd;
+    SendMouse(plot, QEvent::MouseButtonPress, CellPixel(0, 0), Qt::RightButton, Qt::RightButton);
+    SendMouse(plot, QEvent::MouseMove, CellPixel(5, 3), Qt::NoButton, Qt::RightButton);
+    SendMouse(plot, QEvent::MouseButtonRelease, CellPixel(1, 1), Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(MaskRows(Mask), (QStringList{u"##----"_s, u"##----"_s, u"------"_s, u"------"_s}));
+    Mask = saved;
+    Chart->Properties.EditMaskAction = EditMaskInvert;
 
     // A click without a drag edits the cell under the mouse.
     SendMouse(plot, QEvent::MouseButtonPress, CellPixel(0, 3), Qt::RightButton, Qt::RightButton);
