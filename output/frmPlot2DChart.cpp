@@ -372,6 +372,10 @@ void TPlot2DChartFrame::UpdateCurve() {
 void TPlot2DChartFrame::fillColorGrid(TCellImage& image) {
     const std::int32_t sizeX = Properties.DataSizeX;
     const std::int32_t sizeY = Properties.DataSizeY;
+    if (sizeX < 1 || sizeY < 1) {
+        image.SetImage({});
+        return;
+    }
     static const TFloat1DArray noLevels;
     const TFloat1DArray& bounds = LevelTable.empty() ? noLevels : LevelTable[0];
     MapCellsToColorIndexes(CurrentData, CurrentMask(), Properties.ShowMask, sizeX, sizeY, bounds,
@@ -382,11 +386,7 @@ void TPlot2DChartFrame::fillColorGrid(TCellImage& image) {
     colors.push_back(ColorToRgb(ColorTable.MaskColor));
     for (const TColor color : ColorTable.Colors)
         colors.push_back(ColorToRgb(color));
-    QImage cells(std::max(sizeX, 1), std::max(sizeY, 1), QImage::Format_RGB32);
-    if (sizeX < 1 || sizeY < 1) {
-        image.SetImage({});
-        return;
-    }
+    QImage cells(sizeX, sizeY, QImage::Format_RGB32);
     for (std::int32_t y = 0; y < sizeY; ++y) {
         auto* line = reinterpret_cast<QRgb*>(cells.scanLine(sizeY - 1 - y));
         const std::int32_t* index = ColorIndexes.data() + static_cast<std::size_t>(y) * sizeX;
@@ -401,20 +401,29 @@ void TPlot2DChartFrame::fillColorGrid(TCellImage& image) {
 void TPlot2DChartFrame::showLegend() {
     if (DesignOption != frm2DChartLegend)
         return;
-    const std::size_t levels = LevelTable.empty() ? 0 : LevelTable[0].size();
-    for (std::size_t i = 0; i < ColorTable.Values.size(); ++i)
-        ColorTable.Values[i] = i < levels ? LevelTable[0][i] : 0.0;
+    copyLevelsToColorTable();
     drawLegendImage();
-    const bool range = DataRangeExists(DataMinTrafo, DataMaxTrafo);
-    const TValue2DTrafo trafo = Properties.DataTrafoType;
-    ui->MinLabel->setText(range ? FormatPlotValue(InverseTransformValue2D(trafo, DataMinTrafo))
-                                : QString());
-    ui->MaxLabel->setText(range ? FormatPlotValue(InverseTransformValue2D(trafo, DataMaxTrafo))
-                                : QString());
+    ui->MinLabel->setText(FormatPlotValue(dataLimit(DataMinTrafo)));
+    ui->MaxLabel->setText(FormatPlotValue(dataLimit(DataMaxTrafo)));
     const QColor mask = ColorToQColor(ColorTable.MaskColor);
     ui->MaskShape->setStyleSheet(
         u"QFrame#MaskShape { background-color: %1; border: 1px solid black; border-radius: 6px; }"_s
             .arg(mask.name()));
+}
+
+// The colour scale labels each colour with the upper bound of its level.
+void TPlot2DChartFrame::copyLevelsToColorTable() {
+    const std::size_t levels = LevelTable.empty() ? 0 : LevelTable[0].size();
+    for (std::size_t i = 0; i < ColorTable.Values.size(); ++i)
+        ColorTable.Values[i] = i < levels ? LevelTable[0][i] : 0.0;
+}
+
+// An end of the data range in data units; undefined (an empty label) when the data have no
+// usable cell, so that no label shows the empty range's 1.7e308.
+double TPlot2DChartFrame::dataLimit(double trafo) const {
+    return DataRangeExists(DataMinTrafo, DataMaxTrafo)
+               ? InverseTransformValue2D(Properties.DataTrafoType, trafo)
+               : UndefinedFloat;
 }
 
 void TPlot2DChartFrame::drawLegendImage() {
@@ -560,15 +569,9 @@ void TPlot2DChartFrame::GetOutputMetafile(TMetafile& AMetafile, TOutputDestinati
     TMetafile& legend = OutputLegendMetafile ? *OutputLegendMetafile : localLegend;
     int rightMargin = 0;
     if (DrawLegend) {
-        const std::size_t levels = LevelTable.empty() ? 0 : LevelTable[0].size();
-        for (std::size_t i = 0; i < ColorTable.Values.size(); ++i)
-            ColorTable.Values[i] = i < levels ? LevelTable[0][i] : 0.0;
-        const bool range = DataRangeExists(DataMinTrafo, DataMaxTrafo);
-        const TValue2DTrafo trafo = Properties.DataTrafoType;
-        DrawColorScaleMetafileEx(
-            legend, ColorTable, scaleWidth, plotArea->height(), fontSize,
-            range ? InverseTransformValue2D(trafo, DataMinTrafo) : UndefinedFloat,
-            range ? InverseTransformValue2D(trafo, DataMaxTrafo) : UndefinedFloat, FormatPlotValue);
+        copyLevelsToColorTable();
+        DrawColorScaleMetafileEx(legend, ColorTable, scaleWidth, plotArea->height(), fontSize,
+                                 dataLimit(DataMinTrafo), dataLimit(DataMaxTrafo), FormatPlotValue);
         width += gap + legend.Width();
         rightMargin = legend.Width() + gap;
         layOut(width, height, rightMargin);

@@ -205,6 +205,8 @@ protected:
 private:
     void fillColorGrid(TCellImage& image);
     void showLegend();
+    void copyLevelsToColorTable();
+    double dataLimit(double trafo) const;
     void drawLegendImage();
     void showLegendValue(int y);
     void applyAxisRanges();

@@ -675,6 +675,40 @@ TEST_F(Plot2DFramesTest, TextsFollowTheLanguage) {
     EXPECT_EQ(Text(u"InfoLabel"_s), u"~Mouse: IZQ=Zoom | MED=Shift | DERECHO=Máscara"_s);
 }
 
+// A chart without settings frame and without colour-scale column works on its own.
+TEST(Plot2DChartAlone, WithoutSettingsFrameOrColourScaleColumn) {
+    TPlot2DChartFrame chart;
+    chart.DesignFrame(nullptr, frm2DChartNoLegend, u"/tmp"_s);
+    chart.resize(500, 400);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    EXPECT_FALSE(chart.findChild<QWidget*>(u"LegendPanel"_s)->isVisible());
+    TBoolean2DArray mask = Empty(6, 4);
+    chart.ShowFrame();
+    chart.SetDataSize(6, 4);
+    chart.SetColorTableType(ColorTableTypeGray1);
+    chart.AddCurve({CountingCells(6, 4), u"D0000001.001"_s});
+    chart.ApplyMask(mask);
+    chart.SetFrameVisible(true);
+    chart.CalculateDataMinMaxTrafo();
+    chart.ScaleLevelsToFullCurve();
+    EXPECT_EQ(chart.LevelMaxTrafo, 23.0);
+    EXPECT_EQ(chart.Properties.NumberOfColors, 256);
+
+    chart.ApplyXYRange(0, 2, 1, 2);
+    QCustomPlot* plot = chart.ScreenChartPlot();
+    SendMouse(plot, QEvent::MouseButtonDblClick, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(chart.BottomAxisAutomatic());
+    EXPECT_EQ(chart.BottomAxisInterval().Max, 5.5);
+    EXPECT_EQ(chart.LeftAxisInterval().Min, -0.5);
+
+    TMetafile output;
+    chart.GetOutputMetafile(output, OutputDestinationClipboard, GraphFormatEMF, true, true);
+    EXPECT_TRUE(chart.DrawLegend);
+    EXPECT_GT(output.Width(), 300);
+    chart.FreeFrame();
+}
+
 TEST(ColorScale, PlainBarAndLabelledScale) {
     TMetafile bar;
     DrawColorScaleMetafile(bar, ColorTableOf(ColorTableTypeSmall), 20, 500);
