@@ -22,6 +22,7 @@ set(DATAFILES_CORE
     datafiles/DataFiles.h datafiles/DataFiles.cpp
     datafiles/CommonTexts.h datafiles/CommonTexts.cpp
     datafiles/FileNameLists.h datafiles/FileNameLists.cpp
+    datafiles/MaskFiles.h datafiles/MaskFiles.cpp
 )
 # Reduction and analysis: the engines beside their windows.
 set(PROCESSING_CORE

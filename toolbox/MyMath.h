@@ -114,6 +114,8 @@ private:
 
 // Comparison of a limit when cells are masked by value: less or equal, less than, no test.
 enum TCompareOperation : std::uint8_t { CompareLE, CompareLT, CompareIgnore };
+// What an edit of mask cells does to each cell it reaches: mask it, unmask it, or flip it.
+enum TEditMaskAction : std::uint8_t { EditMaskAdd, EditMaskRemove, EditMaskInvert };
 
 // Round: the nearest integer, a half going to the even neighbour (12.5 -> 12, 13.5 -> 14).
 // Relies on the default floating-point rounding mode, which the program never changes.
