@@ -166,14 +166,7 @@ void TAniMaskFile::EditCellsBySector(double ABCX, double ABCY, double ARMin, dou
 }
 
 void TAniMaskFile::MergeCells(const TBoolean2DArray& ANewCellsMasked) {
-    const std::size_t rows = std::min(CellsMasked.Height(), ANewCellsMasked.Height());
-    const std::size_t columns = std::min(CellsMasked.Width(), ANewCellsMasked.Width());
-    for (std::size_t y = 0; y < rows; ++y) {
-        const TBoolean2DArray::TRow row = CellsMasked[y];
-        const TBoolean2DArray::TConstRow added = ANewCellsMasked[y];
-        for (std::size_t x = 0; x < columns; ++x)
-            row[x] = static_cast<std::uint8_t>(row[x] | added[x]);
-    }
+    MergeMasks(CellsMasked, ANewCellsMasked);
 }
 
 // ---------------------------------------------------------------------------------------------
