@@ -96,6 +96,9 @@ private:
     // Loads a list into data; false (the run stops) when not every file was read.
     bool Load(const TDataFileNames& names, const QString& screenMarker, const QString& logMarker,
               TDataFileNames& loaded, TBlockFileHeaders& headers, TAniPoints& data) {
+        // "Abort after this file" also holds between lists of one file each.
+        if (ProgressAborted())
+            return Stop(CommonTexts.ExecutionAborted);
         TAniIndividualValues aniValues;
         TRadialIndividualValues radialValues;
         // Fewer names read than named is the failure; the loader has reported why.

@@ -67,6 +67,9 @@ public:
     // stops) when a file was not read or the data cannot be corrected.
     bool SumOf(const TDataFileNames& names, const QString& dataSetName, double& sum, double& error,
                bool& errorUsable, TDataFileNames& loaded, TBlockFileHeaders& headers) {
+        // "Abort after this file" also holds between lists of one file each.
+        if (ProgressAborted())
+            return Stop(CommonTexts.ExecutionAborted);
         TAniIndividualValues aniValues;
         TRadialIndividualValues radialValues;
         // Fewer names read than named is the failure; the loader has reported why.

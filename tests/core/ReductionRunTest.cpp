@@ -260,6 +260,8 @@ TEST_F(ReductionRunTest, RunStopsBeforeAnUnusableDivisorOrNameReachesAFile) {
              t.SampleNames[1][0] = Names({{30, 1}, {30, 9}});
          },
          aborted},
+        {"aborted by the user after the water",
+         [](ReductionRunTest& t) { t.Progress.AbortAfterSteps = 2; }, aborted},
         {"total sum overflows",
          [](ReductionRunTest& t) {
              t.SampleNames[1][0] = Names({{52, 1}, {53, 1}});
@@ -287,6 +289,7 @@ TEST_F(ReductionRunTest, RunStopsBeforeAnUnusableDivisorOrNameReachesAFile) {
             << c.What;
         EXPECT_EQ(Progress.Closed, 1) << c.What;
         Progress.Closed = 0;
+        Progress.AbortAfterSteps = -1;
         Log.ClearText();
         if (c.Kind == ReductionKindFlipper) {
             // The outputs at 800 and 900 were written before the stop; none without a name.

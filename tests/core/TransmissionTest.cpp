@@ -133,8 +133,8 @@ TEST_F(TransmissionTest, MissingAndReducedCorrections) {
     ASSERT_EQ(Calculate(), ResultOK);
     EXPECT_DOUBLE_EQ(Transmissions[1], s / AreaSum(EmptyCounts));
     EXPECT_EQ(Errors[1], 0.0);
-    EXPECT_TRUE(Log.ScreenLines().last().endsWith(u" "_s + Text(Transmissions[1]) +
-                                                  u",          "_s))
+    EXPECT_TRUE(
+        Log.ScreenLines().last().endsWith(u" "_s + Text(Transmissions[1]) + u",          "_s))
         << Log.ScreenLines().last().toStdString();
 }
 
@@ -160,6 +160,8 @@ TEST_F(TransmissionTest, StopsBeforeAnUnusableTransmission) {
              t.Samples[3] = ::Names({{65, 1}});
          },
          u"Data type \"No. 3\": The normalizer is not greater than 0."_s, -1},
+        {"aborted by the user after the empty beam",
+         [](TransmissionTest& t) { t.Progress.AbortAfterSteps = 2; }, aborted, 0.0},
         {"missing file",
          [](TransmissionTest& t) {
              t.Samples[3] = ::Names({{66, 1}});
@@ -169,6 +171,7 @@ TEST_F(TransmissionTest, StopsBeforeAnUnusableTransmission) {
     for (const TCase& c : cases) {
         SetUp();
         Log.ClearText();
+        Progress.AbortAfterSteps = -1;
         c.Change(*this);
         EXPECT_EQ(Calculate(), ResultNotOK) << c.What;
         const QStringList screen = Log.ScreenLines();
