@@ -335,6 +335,7 @@ TEST_F(AniReductionTest, RawDataAreCorrectedForDeadTimeAndNormalisedOnlyWhenUsab
     EXPECT_EQ(CorrectionFaultText(CorrectionDeadtimeTooLong, u"Wasser"_s),
               u"Datentyp \"Wasser\": Die Totzeit ist zu lang für die Zählrate (N * Totzeit >= "
               u"Zeit)."_s);
+    GlobalSettings.Language = English;
 
     for (const double transmission : {0.0, -0.5, UndefinedFloat}) {
         TAniPoints refused = data;

@@ -198,6 +198,12 @@ TEST_F(ComFileExecutionTest, TransmissionAndMergeRunsReportTheirSettings) {
 TEST_F(ComFileExecutionTest, ReportLinesInTheUsersLanguageAndInEnglish) {
     GlobalSettings.Language = German;
     UpdateCommonTexts();
+    struct TEnglishAgain {
+        ~TEnglishAgain() {
+            GlobalSettings.Language = English;
+            UpdateCommonTexts();
+        }
+    } englishAgain;
     ReportDeadtime(Log, 4.23e-6);
     ReportSampleHeader(3, 4, RunTableReduction, Log);
     ReportUnusedDataType(WaterBG, Log);
