@@ -370,14 +370,13 @@ QString FileLine(const TDataFileName& name, const TBlockFileHeader& header) {
            GetHeaderItemValue(header, SampleBlock, SampleName);
 }
 
-// The file lines of a row, then "End".
+// The file lines of a row, each after the key column when there is a key, then "End".
 void AddFileLines(const TAniTablePageContent& row, TCommandFile& file, const QString& key) {
     for (std::size_t i = 0; i < row.FileNames.size(); ++i) {
         const TBlockFileHeader header =
             i < row.FileHeaders.size() ? row.FileHeaders[i] : TBlockFileHeader{};
-        file.AddContentLine(key.isNull()
-                                ? FileLine(row.FileNames[i], header)
-                                : key.leftJustified(17) + FileLine(row.FileNames[i], header));
+        const QString line = FileLine(row.FileNames[i], header);
+        file.AddContentLine(key.isEmpty() ? line : key.leftJustified(17) + line);
     }
     file.AddContentLine(CommonLogTexts.End);
 }

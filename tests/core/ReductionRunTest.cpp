@@ -233,6 +233,7 @@ TEST_F(ReductionRunTest, RunStopsBeforeAnUnusableDivisorOrNameReachesAFile) {
         std::function<void(ReductionRunTest&)> Change;
         QString StopText;
         TReductionKind Kind = ReductionKindStandard;
+        double Deadtime = 0.0;
     };
     const QString aborted = u"***** Execution aborted due to severe error. *****"_s;
     const TCase cases[] = {
@@ -254,7 +255,8 @@ TEST_F(ReductionRunTest, RunStopsBeforeAnUnusableDivisorOrNameReachesAFile) {
              t.SampleNames[1][0] = Names({{51, 1}});
          },
          u"Data type \"No. 1\": The dead time is too long for the count rate (N * deadtime >= "
-         u"time)."_s},
+         u"time)."_s,
+         ReductionKindStandard, 1e-3},
         {"missing file",
          [](ReductionRunTest& t) {
              t.SampleNames[1][0] = Names({{30, 1}, {30, 9}});
@@ -281,7 +283,7 @@ TEST_F(ReductionRunTest, RunStopsBeforeAnUnusableDivisorOrNameReachesAFile) {
         c.Change(*this);
         CorrectionValues[Water] = WaterValue;
         AniCalculation(CorrectionNames, SampleNames, CorrectionValues, SampleValues, c.Kind,
-                       c.What == std::string("N tau >= t") ? 1e-3 : 0.0, NormalizerMoni2, Log);
+                       c.Deadtime, NormalizerMoni2, Log);
         const QStringList screen = Log.ScreenLines();
         ASSERT_GE(screen.size(), 2) << c.What;
         EXPECT_EQ(screen.mid(screen.size() - 2), (QStringList{u""_s, c.StopText})) << c.What;
