@@ -265,9 +265,18 @@ void LoadOnly100(benchmark::State& state) {
     }
 }
 
+// Writes a reduced sample, whose values take the formatter's full path as a run's do.
 void WriteOnly100(benchmark::State& state) {
     const TInputs& inputs = Inputs();
     TAniPoints output = inputs.Sample;
+    TAccumulatedCorrectionData corrections = inputs.Corrections;
+    for (const TReductionType role : {Cadmium, Water, WaterBG, SampleBG})
+        if (AniErrorCalculationAndMonitorDeadtimeCorrection(corrections[role], Deadtime) !=
+            CorrectionOK)
+            state.SkipWithError("correction refused");
+    if (AniErrorCalculationAndMonitorDeadtimeCorrection(output, Deadtime) != CorrectionOK)
+        state.SkipWithError("sample refused");
+    AniReduction(output, inputs.SampleValue, inputs.Names, corrections, inputs.Values);
     const TBlockFileHeader header = RawHeader(u"written"_s);
     for (auto _ : state)
         for (int n = 0; n < Samples; ++n) {
