@@ -215,6 +215,17 @@ std::optional<std::int32_t> SumInteger2D(const TInteger2DArray& array) {
     return sum;
 }
 
+void MergeMasks(TBoolean2DArray& mask, const TBoolean2DArray& added) {
+    const std::size_t rows = std::min(mask.Height(), added.Height());
+    const std::size_t columns = std::min(mask.Width(), added.Width());
+    for (std::size_t y = 0; y < rows; ++y) {
+        const TBoolean2DArray::TRow row = mask[y];
+        const TBoolean2DArray::TConstRow addedRow = added[y];
+        for (std::size_t x = 0; x < columns; ++x)
+            row[x] = static_cast<std::uint8_t>(row[x] | addedRow[x]);
+    }
+}
+
 std::int64_t CountUnmasked2D(const TBoolean2DArray& mask) {
     return static_cast<std::int64_t>(std::count(mask.data(), mask.data() + mask.CellCount(), 0));
 }

@@ -114,6 +114,8 @@ private:
 
 // Comparison of a limit when cells are masked by value: less or equal, less than, no test.
 enum TCompareOperation : std::uint8_t { CompareLE, CompareLT, CompareIgnore };
+// What an edit of mask cells does to each cell it reaches: mask it, unmask it, or flip it.
+enum TEditMaskAction : std::uint8_t { EditMaskAdd, EditMaskRemove, EditMaskInvert };
 
 // Round: the nearest integer, a half going to the even neighbour (12.5 -> 12, 13.5 -> 14).
 // Relies on the default floating-point rounding mode, which the program never changes.
@@ -187,6 +189,9 @@ std::optional<std::int32_t> SumInteger2D(const TInteger2DArray& array);
 std::optional<std::int32_t> SumInteger1D(const TInteger1DArray& array);
 // The number of False elements of a mask.
 std::int64_t CountUnmasked2D(const TBoolean2DArray& mask);
+// Masks every cell of the mask that the added mask masks (logical or), over the rows and
+// columns both have; no cell is unmasked.
+void MergeMasks(TBoolean2DArray& mask, const TBoolean2DArray& added);
 
 // SumFloat2D divided by the number of rows and the length of the first row; no value for an
 // array without rows or without columns.
