@@ -111,20 +111,6 @@ void TAniMaskFile::ConvertVarToBuffer() {
     BufferContentExists = true;
 }
 
-void TAniMaskFile::EditCell(std::uint8_t& ACell, TEditMaskAction AAction) {
-    switch (AAction) {
-    case EditMaskAdd:
-        ACell = 1;
-        break;
-    case EditMaskRemove:
-        ACell = 0;
-        break;
-    case EditMaskInvert:
-        ACell = ACell ? 0 : 1;
-        break;
-    }
-}
-
 void TAniMaskFile::Invert() {
     std::uint8_t* cell = CellsMasked.data();
     for (std::size_t i = 0; i < CellsMasked.CellCount(); ++i)
@@ -133,15 +119,10 @@ void TAniMaskFile::Invert() {
 
 void TAniMaskFile::EditCellsByRectangle(std::int32_t AXMin, std::int32_t AXMax, std::int32_t AYMin,
                                         std::int32_t AYMax, TEditMaskAction AAction) {
-    const std::int32_t xMin = std::max(AXMin, 0);
-    const std::int32_t xMax = std::min(AXMax, SizeX - 1);
-    const std::int32_t yMin = std::max(AYMin, 0);
-    const std::int32_t yMax = std::min(AYMax, SizeY - 1);
-    for (std::int32_t y = yMin; y <= yMax; ++y) {
-        const TBoolean2DArray::TRow row = CellsMasked[static_cast<std::size_t>(y)];
-        for (std::int32_t x = xMin; x <= xMax; ++x)
-            EditCell(row[static_cast<std::size_t>(x)], AAction);
-    }
+    // A range given the wrong way round reaches no cell (the caller reports it).
+    if (AXMin > AXMax || AYMin > AYMax)
+        return;
+    EditMaskCellsInRectangle(CellsMasked, AXMin, AYMin, AXMax, AYMax, AAction);
 }
 
 void TAniMaskFile::EditCellsBySector(double ABCX, double ABCY, double ARMin, double ARMax,
@@ -160,7 +141,7 @@ void TAniMaskFile::EditCellsBySector(double ABCX, double ABCY, double ARMin, dou
             if (r < ARMin || r >= ARMax)
                 continue;
             if (AngleInSector(AngleDegrees(x, y, ABCX, ABCY), start, end))
-                EditCell(row[static_cast<std::size_t>(x)], AAction);
+                EditMaskElement(row[static_cast<std::size_t>(x)], AAction);
         }
     }
 }

@@ -66,7 +66,6 @@ public:
 private:
     TResultCode ConvertBufferToVar();
     void ConvertVarToBuffer();
-    static void EditCell(std::uint8_t& ACell, TEditMaskAction AAction);
 
     std::int32_t SizeX = 0;
     std::int32_t SizeY = 0;

@@ -192,6 +192,26 @@ std::int64_t CountUnmasked2D(const TBoolean2DArray& mask);
 // Masks every cell of the mask that the added mask masks (logical or), over the rows and
 // columns both have; no cell is unmasked.
 void MergeMasks(TBoolean2DArray& mask, const TBoolean2DArray& added);
+// The action on one mask element.
+inline void EditMaskElement(std::uint8_t& cell, TEditMaskAction action) {
+    switch (action) {
+    case EditMaskAdd:
+        cell = 1;
+        break;
+    case EditMaskRemove:
+        cell = 0;
+        break;
+    case EditMaskInvert:
+        cell = cell != 0 ? 0 : 1;
+        break;
+    }
+}
+// The action on one cell; a cell outside the mask is left alone.
+void EditMaskCell(TBoolean2DArray& mask, std::int64_t x, std::int64_t y, TEditMaskAction action);
+// The action on every cell of the rectangle between the two corners (in either order), row by
+// row, limited to the cells of the mask.
+void EditMaskCellsInRectangle(TBoolean2DArray& mask, std::int64_t x1, std::int64_t y1,
+                              std::int64_t x2, std::int64_t y2, TEditMaskAction action);
 
 // SumFloat2D divided by the number of rows and the length of the first row; no value for an
 // array without rows or without columns.
