@@ -14,6 +14,7 @@ set(TOOLBOX_CORE
 set(OUTPUT_CORE
     output/ExecutionLog.h output/ExecutionLog.cpp
     output/Plot2DCore.h output/Plot2DCore.cpp
+    output/OutputPages.h output/OutputPages.cpp
 )
 set(DATAFILES_CORE
     datafiles/BlockFileDefs.h datafiles/BlockFileDefs.cpp
@@ -56,6 +57,8 @@ set(OUTPUT_GUI
     output/frmTextGrid.h output/frmTextGrid.cpp forms/frmTextGrid.ui
     output/frmPlot2DChart.h output/frmPlot2DChart.cpp forms/frmPlot2DChart.ui
     output/frmPlot2DSettings.h output/frmPlot2DSettings.cpp forms/frmPlot2DSettings.ui
+    output/OutputDialogs.h output/OutputDialogs.cpp
+    output/forTextOut.h output/forTextOut.cpp forms/forTextOut.ui
 )
 set(SHELL_GUI
     shell/Start.h shell/Start.cpp forms/Start.ui
