@@ -59,6 +59,7 @@ set(OUTPUT_GUI
     output/frmPlot2DSettings.h output/frmPlot2DSettings.cpp forms/frmPlot2DSettings.ui
     output/OutputDialogs.h output/OutputDialogs.cpp
     output/forTextOut.h output/forTextOut.cpp forms/forTextOut.ui
+    output/forPlotOut.h output/forPlotOut.cpp forms/forPlotOut.ui
 )
 set(SHELL_GUI
     shell/Start.h shell/Start.cpp forms/Start.ui
