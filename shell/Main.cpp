@@ -253,6 +253,8 @@ TMainForm::TMainForm(QWidget* parent)
       ui(std::make_unique<Ui::TMainForm>()) {
     ui->setupUi(this);
     setObjectName(u"MainForm"_s);
+    // The close handler ends the program itself, once its question has been answered.
+    setAttribute(Qt::WA_QuitOnClose, false);
     // The close button sits beside the page tabs, outside the pages.
     ui->MainLayout->removeWidget(ui->ExitBitBtn);
     ui->MainPageControl->setCornerWidget(ui->ExitBitBtn, Qt::BottomRightCorner);
@@ -415,8 +417,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    // The tool windows are hidden, not destroyed: the program ends with the main window.
-    QCoreApplication::quit();
+    // The one question has been asked: the program ends with the main window, without closing
+    // the other windows first (their close queries would ask again, and a No there would leave
+    // the program running without its main window).
+    QCoreApplication::exit(0);
 }
 
 bool TMainForm::MainFormOnCloseQuery() {

@@ -521,6 +521,13 @@ TEST_F(DataManTest, KeptOpenAfterItsWindowClosedItServesNoWindowUntilTheNextCall
     EXPECT_FALSE(WindowOpen[ExportWindow]);
     EXPECT_TRUE(WindowOpen[DataManWindow]);
     EXPECT_FALSE(Button(u"ApplyBitBtn"_s)->isEnabled());
+    // It names no window any more, also after a language switch.
+    EXPECT_EQ(DataManForm->windowTitle(), u" Tolvane - Data manager"_s);
+    EXPECT_EQ(Button(u"ApplyBitBtn"_s)->text(), u"Apply to"_s);
+    GlobalSettings.Language = German;
+    ServiceOf<TLanguageService>(DataManForm)->UpdateLanguage();
+    EXPECT_EQ(DataManForm->windowTitle(), u" Tolvane - Datenmanager"_s);
+    GlobalSettings.Language = English;
 
     // The closed window never receives the selection.
     Mark(Clip2, {0});
@@ -534,6 +541,7 @@ TEST_F(DataManTest, KeptOpenAfterItsWindowClosedItServesNoWindowUntilTheNextCall
     EXPECT_FALSE(WindowOpen[DataManWindow]);
 
     Call(ExportWindow);
+    EXPECT_EQ(DataManForm->windowTitle(), u" Tolvane - Data manager for \"Export\""_s);
     Click(u"Clip1AllRightBitBtn"_s);
     Click(u"Clip2AllRightBitBtn"_s);
     Click(u"ApplyBitBtn"_s);

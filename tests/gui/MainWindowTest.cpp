@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <deque>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -72,8 +74,14 @@ protected:
                 {form.windowTitle(), form.findChild<QLabel*>(u"MessageLabel"_s)->text()});
             auto* yes = form.findChild<QPushButton*>(u"YesBitBtn"_s);
             QPushButton* button = form.findChild<QPushButton*>(u"OKBitBtn"_s);
-            if (!yes->isHidden())
-                button = AnswerYes ? yes : form.findChild<QPushButton*>(u"NoBitBtn"_s);
+            if (!yes->isHidden()) {
+                bool answerYes = AnswerYes;
+                if (!Answers.empty()) {
+                    answerYes = Answers.front();
+                    Answers.pop_front();
+                }
+                button = answerYes ? yes : form.findChild<QPushButton*>(u"NoBitBtn"_s);
+            }
             QTest::mouseClick(button, Qt::LeftButton);
         });
     }
@@ -118,6 +126,7 @@ protected:
     TRecordingFormFactory Factory;
     std::vector<TShownMessage> Shown;
     bool AnswerYes = false;
+    std::deque<bool> Answers; // answered first, then AnswerYes
 };
 
 } // namespace
@@ -613,4 +622,36 @@ TEST_F(MainWindowTest, ClosingWithoutOpenToolWindowsDoesNotAsk) {
     Click(u"ExitBitBtn"_s);
     EXPECT_TRUE(Shown.empty());
     EXPECT_FALSE(MainForm->isVisible());
+}
+
+TEST_F(MainWindowTest, ExitWithAnUnappliedSelectionInTheDataManagerAsksOnceAndNoKeepsTheProgram) {
+    WriteFile(u"D0000010.001"_s, "%File\r\n");
+    ShowAndConfirm();
+    OpenToolWindow(ListForm, ListWindow, SubWindowOptionNone);
+    DataManager()->ConnectToCallingWindow(ListWindow, NoReduction, UndefinedInteger,
+                                          UndefinedInteger);
+    for (const char* button : {"Clip1AllRightBitBtn", "Clip2AllRightBitBtn"})
+        QTest::mouseClick(DataManForm->findChild<QPushButton*>(QString::fromLatin1(button)),
+                          Qt::LeftButton);
+    ASSERT_TRUE(DataManForm->findChild<QPushButton*>(u"ApplyBitBtn"_s)->isEnabled());
+    // The program runs its message loop until it ends, or until the test ends the loop with 7.
+    const auto runProgram = [] {
+        QTimer::singleShot(0, MainForm, [] { MainForm->close(); });
+        QTimer::singleShot(500, qApp, [] { QCoreApplication::exit(7); });
+        return QApplication::exec();
+    };
+
+    Answers = {false};
+    EXPECT_EQ(runProgram(), 7);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Text, u"Some windows are still open.\r\nExit program anyway?"_s);
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_TRUE(DataManForm->isVisible());
+    EXPECT_TRUE(WindowOpen[ListWindow] && WindowOpen[DataManWindow]);
+
+    // Yes ends the program; the data manager's own question is not asked as well, and a No to
+    // it could not keep the program anyway.
+    Answers = {true, false};
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(Shown.size(), 2u);
 }

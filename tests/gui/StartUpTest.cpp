@@ -1,6 +1,8 @@
+#include "OutputRecorder.h"
 #include "TestSupport.h"
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
+#include "output/frmTextMemo.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
 #include "shell/PlaceholderForm.h"
@@ -214,6 +216,32 @@ TEST_F(StartUpTest, MessagesReachTheMessageWindowsInTheSettingsLanguageUntilShut
     ShowProgress(0, 1, 1, u" Tolvane - "_s);
     SetMessageTestHook({});
     EXPECT_EQ(captions, QStringList{u"MessageForm:  Tolvane - Frage"_s});
+}
+
+TEST_F(StartUpTest, FromStartUpTheFramesOutputReachesTheOutputDialogsWithoutWaiting) {
+    EXPECT_EQ(OutputRequests(), nullptr);
+    Start();
+    TTextMemoFrame log; // a tool window's log
+    log.DesignFrame(frmTextLogOutput, u"Tolvane"_s);
+    log.AddScreenLine(u"Read: D0000010.001"_s);
+    log.UpdateDisplay();
+    log.show();
+    const auto print = [&log] {
+        QTest::mouseClick(log.findChild<QPushButton*>(u"PrintBitBtn"_s), Qt::LeftButton);
+    };
+    {
+        // A test's recorder takes the requests for its lifetime.
+        TOutputRequestRecorder recorder;
+        print();
+        EXPECT_EQ(recorder.Requests.size(), 1u);
+        EXPECT_FALSE(TextOutForm->isVisible());
+    }
+    // The text output dialog is not built yet: its placeholder is shown, and nothing waits.
+    print();
+    EXPECT_TRUE(TextOutForm->isVisible());
+    EXPECT_FALSE(PlotOutForm->isVisible());
+    ShutDown();
+    EXPECT_EQ(OutputRequests(), nullptr);
 }
 
 TEST_F(StartUpTest, ClosingTheMainWindowEndsTheMessageLoopWithStatusZero) {
