@@ -7,6 +7,7 @@
 #include "shell/Forms.h"
 #include "shell/ProductForms.h"
 #include "shell/WindowTexts.h"
+#include "toolbox/MyColors.h"
 #include "toolbox/MyInterface.h"
 #include "ui_Start.h"
 
@@ -165,6 +166,7 @@ void TStartForm::WaitRepainted(int milliseconds) {
 
 void StartUp(const TStartUpOptions& options) {
     InitializeNumberFormat();
+    InitializeColorTables();
     UpdateCommonTexts();
 
     OwnedStartForm = std::make_unique<TStartForm>(options);
