@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
+#include "output/frmPlot2DChart.h"
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
@@ -240,6 +241,9 @@ TEST_F(StartUpTest, FromStartUpTheFramesOutputReachesTheOutputDialogsWithoutWait
     print();
     EXPECT_TRUE(TextOutForm->isVisible());
     EXPECT_FALSE(PlotOutForm->isVisible());
+    TPlot2DChartFrame chart;
+    OpenChart2DOutput(chart, OutputDestinationSave);
+    EXPECT_TRUE(PlotOutForm->isVisible());
     ShutDown();
     EXPECT_EQ(OutputRequests(), nullptr);
 }
