@@ -61,9 +61,11 @@ set(SHELL_GUI
     shell/Start.h shell/Start.cpp forms/Start.ui
     shell/Main.h shell/Main.cpp forms/Main.ui
     shell/Forms.h shell/Forms.cpp
+    shell/ProductForms.h shell/ProductForms.cpp
     shell/PlaceholderForm.h shell/PlaceholderForm.cpp
+    shell/WindowTexts.h
     shell/DataMan.h shell/DataMan.cpp forms/DataMan.ui
-    shell/ToolWindowServices.h
+    shell/ToolWindowServices.h shell/ToolWindowServices.cpp
     shell/CommonWindows.h shell/CommonWindows.cpp
     shell/frmFileNamesList.h shell/frmFileNamesList.cpp forms/frmFileNamesList.ui
     shell/frmFileNamesManager.h shell/frmFileNamesManager.cpp forms/frmFileNamesManager.ui
