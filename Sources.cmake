@@ -12,6 +12,7 @@ set(TOOLBOX_CORE
 )
 set(OUTPUT_CORE
     output/ExecutionLog.h output/ExecutionLog.cpp
+    output/Plot1DCurves.h output/Plot1DCurves.cpp
 )
 set(DATAFILES_CORE
     datafiles/BlockFileDefs.h datafiles/BlockFileDefs.cpp
