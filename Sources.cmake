@@ -45,6 +45,10 @@ set(OUTPUT_GUI
     output/TextOutput.h output/TextOutput.cpp
     output/frmTextMemo.h output/frmTextMemo.cpp forms/frmTextMemo.ui
     output/frmTextGrid.h output/frmTextGrid.cpp forms/frmTextGrid.ui
+    output/frmPlot1DChart.h output/frmPlot1DChart.cpp forms/frmPlot1DChart.ui
+    output/frmPlot1DContent.h output/frmPlot1DContent.cpp forms/frmPlot1DContent.ui
+    output/frmPlot1DSettings.h output/frmPlot1DSettings.cpp forms/frmPlot1DSettings.ui
+    output/forPlot1DSettings.h output/forPlot1DSettings.cpp forms/forPlot1DSettings.ui
 )
 set(SHELL_GUI
     shell/Start.h shell/Start.cpp forms/Start.ui

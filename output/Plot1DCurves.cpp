@@ -456,3 +456,11 @@ QString FormatControlValue(double AValue) {
         return decimals4.Format(AValue);
     return decimals3.Format(AValue);
 }
+
+double AxisLabelIncrement(double AMinimum, double AMaximum, bool ALogarithmic) {
+    if (AMinimum == 0)
+        return 0;
+    if (ALogarithmic && std::fabs(AMaximum / AMinimum) > 30)
+        return 0;
+    return (AMaximum - AMinimum) / 4;
+}

@@ -214,3 +214,7 @@ QString FormatTableValue(double AValue);
 // A multiplier, offset or axis limit: "0" for exactly 0, "0.000e+0" below 0.001 (negative
 // values included) and from 10000 on, else 3 to 6 decimals so that 4 significant digits show.
 QString FormatControlValue(double AValue);
+
+// The step between axis labels: 0 (the chart chooses) when the minimum is exactly 0 or a
+// logarithmic axis spans more than a factor of 30, else a quarter of the range.
+double AxisLabelIncrement(double AMinimum, double AMaximum, bool ALogarithmic);

@@ -292,3 +292,19 @@ TEST(ValueTexts, TableAndControlFormats) {
         EXPECT_EQ(FormatControlValue(c.Value), QLatin1StringView(c.Control)) << c.Value;
     }
 }
+
+TEST(ValueTexts, AxisLabelSteps) {
+    const struct {
+        double Minimum, Maximum;
+        bool Logarithmic;
+        double Increment;
+    } cases[] = {
+        {0, 10, false, 0},     // the chart chooses
+        {0.001, 1, true, 0},   // a factor of 1000 on a logarithmic axis
+        {10, 200, true, 47.5}, // a factor of 20
+        {-8, 4, false, 3},     {0.001, 1, false, 0.24975},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(AxisLabelIncrement(c.Minimum, c.Maximum, c.Logarithmic), c.Increment)
+            << c.Minimum << " " << c.Maximum;
+}
