@@ -150,11 +150,12 @@ protected:
         QVector<double> ticks;
         if (!(tickStep > 0))
             return ticks;
-        for (int step = 0; step <= 100; ++step) {
+        // The last tick is the maximum itself, not a sum that rounding may put beyond it.
+        const int steps =
+            std::min(static_cast<int>(std::floor(range.size() / tickStep + 1e-9)), 100);
+        for (int step = 0; step <= steps; ++step) {
             const double tick = range.lower + step * tickStep;
-            if (tick > range.upper + tickStep * 1e-9)
-                break;
-            ticks << tick;
+            ticks << (std::fabs(tick - range.upper) < tickStep * 1e-6 ? range.upper : tick);
         }
         return ticks;
     }
@@ -171,7 +172,7 @@ void ApplyLabelSteps(QCPAxis* axis) {
     if (increment > 0) {
         axis->setTicker(QSharedPointer<TSteppedTicker>::create(increment));
         axis->setNumberFormat(u"g"_s);
-        axis->setNumberPrecision(6);
+        axis->setNumberPrecision(4);
     } else if (logarithmic) {
         axis->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
         axis->setNumberFormat(u"eb"_s);
