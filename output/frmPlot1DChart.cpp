@@ -21,10 +21,13 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <qcustomplot.h>
 
 using namespace Qt::StringLiterals;
@@ -205,6 +208,30 @@ protected:
     }
 };
 
+// The fixed column: the x of each row, drawn from the curves, so that a table of thousands of
+// rows needs no header items.
+class TCurveTableRows final : public QHeaderView {
+public:
+    using TText = std::function<QString(int row)>;
+
+    TCurveTableRows(QWidget* parent, TText text)
+        : QHeaderView(Qt::Vertical, parent), Text(std::move(text)) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logicalIndex;
+        option.text = Text(logicalIndex);
+        option.textAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    }
+
+private:
+    TText Text;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -218,6 +245,8 @@ TPlot1DChartFrame::TPlot1DChartFrame(QWidget* parent)
     // that is disabled passes the focus on by a Tab.
     grid->setTabKeyNavigation(false);
     grid->setHorizontalHeader(new TCurveTableHeader(grid));
+    grid->setVerticalHeader(
+        new TCurveTableRows(grid, [this](int row) { return TableRowText(row); }));
     QHeaderView* header = grid->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setDefaultSectionSize(CurveColumnWidth);
@@ -230,7 +259,6 @@ TPlot1DChartFrame::TPlot1DChartFrame(QWidget* parent)
     rows->setMinimumSectionSize(8);
     rows->setDefaultSectionSize(RowHeight);
     rows->setFixedWidth(FixedColumnWidth);
-    rows->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rows->setSectionsClickable(false);
     rows->setHighlightSections(false);
     new TGridCellDrawer(grid, [this](QPainter& painter, int column, int row) {
@@ -528,6 +556,7 @@ int TPlot1DChartFrame::AddCurve(const TCurveData& ACurveData) {
                    ? Model.Curves[static_cast<std::size_t>(Model.LastCurve())].PointType
                    : 0;
     const int pointType = Model.Curves[static_cast<std::size_t>(curve)].PointType;
+
     if (AssociatedPlotContentYFrame)
         AssociatedPlotContentYFrame->AddEntry(ACurveData.LegendNameYShort,
                                               &Glyphs(pointType).LineGlyph,
@@ -544,6 +573,7 @@ int TPlot1DChartFrame::AddCurve(const TCurveData& ACurveData) {
     rebuildCurveSeries(curve);
     SetPlotTypeAndContent();
     SetCurrentCurve(curve);
+
     SetFrameVisible(true);
     placeTableControls();
     return pointType;
@@ -946,6 +976,12 @@ QString TPlot1DChartFrame::TableCellText(int ACurve, int ARow) const {
     return FormatTableValue(Model.YScaledAtRow(ACurve, ARow));
 }
 
+QString TPlot1DChartFrame::TableRowText(int ARow) const {
+    return ARow >= 0 && ARow < Model.NumberOfRows()
+               ? FormatTableValue(Model.TableX[static_cast<std::size_t>(ARow)])
+               : QString();
+}
+
 void TPlot1DChartFrame::buildTable() {
     QTableWidget* grid = ui->TableStringGrid;
     {
@@ -956,20 +992,11 @@ void TPlot1DChartFrame::buildTable() {
             grid->setCurrentCell(0, 0);
         SkipStringGridOnSelectCellEvent = false;
     }
-    fillTableRowHeaders();
     QStringList names;
     for (int curve = FirstCurve(); curve <= Model.LastCurve(); ++curve)
         names << Model.Curves[static_cast<std::size_t>(curve)].ContentNameY;
     grid->setHorizontalHeaderLabels(names);
     repaintGrid();
-}
-
-void TPlot1DChartFrame::fillTableRowHeaders() {
-    QStringList values;
-    values.reserve(Model.NumberOfRows());
-    for (const double x : Model.TableX)
-        values << FormatTableValue(x);
-    ui->TableStringGrid->setVerticalHeaderLabels(values);
 }
 
 void TPlot1DChartFrame::repaintGrid() {
@@ -1166,8 +1193,9 @@ void TPlot1DChartFrame::SetSettingsButtonDown(bool ADown) {
     ui->SettingsSpeedButton->setChecked(ADown);
 }
 
+// Drawing waits for the window's next turn, so that a series of changes draws once.
 void TPlot1DChartFrame::replotScreen() {
-    ui->ScreenChart->replot();
+    ui->ScreenChart->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TPlot1DChartFrame::beforeScreenReplot() {
@@ -1378,6 +1406,7 @@ std::unique_ptr<TMetafile> TPlot1DChartFrame::GetOutputMetafile(TOutputDestinati
     // The drawing is the same for both file formats; the format is chosen when it is saved.
     (void)AFormat;
     const TOutputStyle& style = ADestination == OutputDestinationPrint ? PrintStyle : SaveStyle;
+    ui->ScreenChart->replot(); // the output takes the screen's ranges as drawn now
     const double markerSize = 2 * style.MarkerSize + 1;
 
     OutputChart->clearPlottables();
@@ -1389,10 +1418,13 @@ std::unique_ptr<TMetafile> TPlot1DChartFrame::GetOutputMetafile(TOutputDestinati
     if (Model.IsCurve(CurrentCurveIndex))
         order.push_back(CurrentCurveIndex); // drawn on top
     QCustomPlot* output = OutputChart;
+    // The legend lists the curves in their order, whichever is drawn on top.
+    std::vector<std::vector<QCPGraph*>> listed(Model.Curves.size());
     for (const int curve : order) {
         const TCurveControls& screen = CurveControls[static_cast<std::size_t>(curve)];
         const QString name = Model.Curves[static_cast<std::size_t>(curve)].LegendNameYShort;
-        const auto copyGraph = [output, &name](const QCPGraph* from, bool listed) {
+        std::vector<QCPGraph*>& entries = listed[static_cast<std::size_t>(curve)];
+        const auto copyGraph = [output, &name, &entries](const QCPGraph* from, bool inLegend) {
             QCPGraph* to = output->addGraph();
             to->data()->set(*from->data());
             to->setPen(from->pen());
@@ -1402,8 +1434,8 @@ std::unique_ptr<TMetafile> TPlot1DChartFrame::GetOutputMetafile(TOutputDestinati
             to->setVisible(from->visible());
             to->setName(name);
             // Hidden series are not listed: a curve taken off the chart has no legend entry.
-            if (listed && from->visible())
-                to->addToLegend();
+            if (inLegend && from->visible())
+                entries.push_back(to);
             return to;
         };
         copyGraph(screen.ScreenLineSeries, Properties.PlotType != Plot1DTypeLinePoint);
@@ -1427,6 +1459,9 @@ std::unique_ptr<TMetafile> TPlot1DChartFrame::GetOutputMetafile(TOutputDestinati
         errors->setSymbolGap(markerSize);
         errors->setVisible(screen.ScreenErrorSeries->visible());
     }
+    for (const std::vector<QCPGraph*>& entries : listed)
+        for (QCPGraph* entry : entries)
+            entry->addToLegend();
 
     for (const auto& [from, to] : {std::pair{ui->ScreenChart->xAxis, OutputChart->xAxis},
                                    std::pair{ui->ScreenChart->yAxis, OutputChart->yAxis}}) {

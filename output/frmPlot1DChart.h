@@ -202,6 +202,8 @@ public:
     void SetSettingsButtonDown(bool ADown);
     // The text a cell of the table shows (a row counted from 0, a curve by its index).
     QString TableCellText(int ACurve, int ARow) const;
+    // The x a row of the table shows in its fixed column.
+    QString TableRowText(int ARow) const;
 
     TProperties Properties;
     TPlotStatistics PlotStatistics;
@@ -237,7 +239,6 @@ private:
     // Table
     void buildTable();
     void fillTableColumn(int curve);
-    void fillTableRowHeaders();
     void repaintGrid();
     void placeTableControls();
     void placeCornerPanel();

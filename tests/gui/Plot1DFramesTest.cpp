@@ -98,6 +98,9 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
+    // The chart draws when the window gets its turn; the counts and range edits follow it.
+    static void Draw() { QApplication::processEvents(); }
+
     void Type(QLineEdit* edit, const QString& text) {
         edit->setText(text);
         QTest::keyClick(edit, Qt::Key_Return);
@@ -211,8 +214,8 @@ TEST_F(Plot1DFrames, CurvesFillTheTableTheListAndTheChart) {
     QTableWidget* grid = Grid();
     ASSERT_EQ(grid->rowCount(), 4);
     ASSERT_EQ(grid->columnCount(), 2);
-    EXPECT_EQ(grid->verticalHeaderItem(0)->text(), u" 1.000e-01"_s);
-    EXPECT_EQ(grid->verticalHeaderItem(3)->text(), u" 4.000e-01"_s);
+    EXPECT_EQ(Chart->TableRowText(0), u" 1.000e-01"_s);
+    EXPECT_EQ(Chart->TableRowText(3), u" 4.000e-01"_s);
     EXPECT_EQ(Chart->TableCellText(1, 0), u" 1.000e+00"_s);
     EXPECT_EQ(Chart->TableCellText(1, 3), QString());
     EXPECT_EQ(Chart->TableCellText(2, 0), QString());
@@ -441,6 +444,7 @@ TEST_F(Plot1DFrames, EveryTransformIsDrawnOnLinearAndLogarithmicAxes) {
                 Chart->Properties.AxisStyleY = style;
                 Chart->SetAxisStyles();
                 Chart->UpdateAllCurves();
+                Draw();
                 QStringList expected;
                 std::vector<std::pair<double, double>> points;
                 int invalid = 0;
@@ -487,6 +491,7 @@ TEST_F(Plot1DFrames, ErrorBarsFollowTheTransformAndStopAtItsDomain) {
     // ln(y): no bar below where y - e leaves the domain; the point at y = -5 is not drawn.
     Chart->Properties.ValueTrafoY = Value1DLogEY;
     Chart->UpdateAllCurves();
+    Draw();
     EXPECT_EQ(bars(), (QStringList{u"0.6931/0.4055"_s, u"nan/1.099"_s}));
     EXPECT_EQ(Chart->PlotStatistics.PointsInvalid, 1);
     // No error bars in the line plot type or when switched off.
@@ -538,12 +543,14 @@ TEST_F(Plot1DFrames, PlotTypesMaskedPointsAndTheCurveList) {
     // Clearing a curve's box takes it off the chart but not out of the table.
     QCheckBox* check = Of<QCheckBox>(u"EntryCheckBox1"_s);
     check->click();
+    Draw();
     EXPECT_FALSE(first.Points->visible());
     EXPECT_FALSE(first.Masked->visible());
     EXPECT_FALSE(first.Errors->visible());
     EXPECT_EQ(Chart->PlotStatistics.CurvesVisible, 1);
     EXPECT_EQ(Chart->TableCellText(1, 0), u" 1.000e+00"_s);
     check->click();
+    Draw();
     EXPECT_TRUE(first.Points->visible());
     EXPECT_EQ(Chart->PlotStatistics.CurvesVisible, 2);
 
@@ -641,6 +648,7 @@ TEST_F(Plot1DFrames, TypedRangesAreCheckedAgainstTheAxisStyle) {
     minimum->setText(u"-1"_s);
     maximum->setText(u"5"_s);
     manual->click();
+    Draw();
     EXPECT_TRUE(minimum->isEnabled());
     EXPECT_FALSE(Chart->AxisAutomatic(Plot1DAxisBottom));
     EXPECT_EQ(Screen()->xAxis->range().lower, -1);
@@ -670,10 +678,12 @@ TEST_F(Plot1DFrames, TypedRangesAreCheckedAgainstTheAxisStyle) {
     minimum->setText(u"0.15"_s);
     maximum->setText(u"0.35"_s);
     QTest::keyClick(maximum, Qt::Key_Return);
+    Draw();
     EXPECT_EQ(Chart->PlotStatistics.PointsOutOfLimits, 2);
     Chart->Properties.ValueTrafoY = Value1DLogEY;
     Chart->Properties.CommonOffset = -1.5;
     Chart->ApplyAllMultipliersOffsets();
+    Draw();
     QCursor::setPos(Host.mapToGlobal(QPoint(1, 1)));
     Settings->UpdateInfo();
     EXPECT_EQ(Of<QLabel>(u"InfoStaticText"_s)->text(),
@@ -682,6 +692,7 @@ TEST_F(Plot1DFrames, TypedRangesAreCheckedAgainstTheAxisStyle) {
 
     // A double click on the chart returns both axes to automatic.
     QTest::mouseDClick(Screen(), Qt::LeftButton, {}, QPoint(5, 5));
+    Draw();
     EXPECT_TRUE(Chart->AxisAutomatic(Plot1DAxisBottom));
     EXPECT_TRUE(Of<QRadioButton>(u"XAutoRadioButton"_s)->isChecked());
     EXPECT_FALSE(minimum->isEnabled());
@@ -816,4 +827,34 @@ TEST(Plot1DInternalSettings, TheSettingsButtonOpensTheDialog) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(button->isChecked());
     chart.FreeFrame();
+}
+
+TEST(Plot1DPlain, TheTableIsHiddenButItsDataWork) {
+    ResetProgramState();
+    QWidget host;
+    auto* layout = new QGridLayout(&host);
+    auto* chart = new TPlot1DChartFrame;
+    auto* contentY = new TPlot1DContentFrame;
+    auto* settings = new TPlot1DSettingsFrame;
+    layout->addWidget(chart, 0, 0, 1, 2);
+    layout->addWidget(contentY, 1, 0);
+    layout->addWidget(settings, 1, 1);
+    chart->DesignFrameWithExternalSettings(settings, nullptr, contentY, frm1DChartPlain,
+                                           frm1DSettingsNoErrorBars);
+    chart->Properties.Only1YPerX = true;
+    chart->InitFrame();
+    chart->UpdateLanguage(English);
+    host.resize(900, 500);
+    host.show();
+    chart->ShowFrame();
+    chart->AddCurve(Curve({1, 2}, {1, 2}, u"a"_s));
+    chart->AddCurve(Curve({2, 3}, {20, 30}, u"b"_s));
+    EXPECT_FALSE(ControlOf<QWidget>(*chart, u"TablePanel"_s)->isVisible());
+    EXPECT_FALSE(ControlOf<QCheckBox>(*settings, u"ErrorBarsCheckBox"_s)->isVisible());
+    EXPECT_FALSE(chart->Properties.Only1YPerX);
+    EXPECT_EQ(chart->Properties.TableChartRatio, 0);
+    TCurveData merged;
+    chart->GetMergedCurve(merged);
+    EXPECT_EQ(merged.DataY, (TFloat1DArray{1, 2, 20, 30}));
+    chart->FreeFrame();
 }
