@@ -64,6 +64,8 @@ constexpr int GlyphSize = 14;
 constexpr double GlyphMarkerSize = 10;
 constexpr int LineGlyphSize = 10;
 constexpr double ErrorBarWidth = 14;
+const QMargins LabelRoom(24, 12, 28, 12);
+const QMargins OutputLabelRoom(24, 16, 40, 12);
 
 const QColor ExcludedTextColor(255, 255, 0);
 const QColor ExcludedCellColor(255, 0, 0);
@@ -336,6 +338,8 @@ TPlot1DChartFrame::TPlot1DChartFrame(QWidget* parent)
     chart->setAutoAddPlottableToLegend(false);
     chart->legend->setVisible(false);
     chart->setSelectionRectMode(QCP::srmZoom);
+    // The chart leaves out tick labels that would cross its border: room for the last one.
+    chart->axisRect()->setMinimumMargins(LabelRoom);
     // After the chart's own zoom, which is connected when the mode is set.
     connect(chart->selectionRect(), &QCPSelectionRect::accepted, this, [this] { chartZoomed(); });
     connect(chart, &QCustomPlot::beforeReplot, this, [this] { beforeScreenReplot(); });
@@ -354,6 +358,7 @@ TPlot1DChartFrame::TPlot1DChartFrame(QWidget* parent)
     OutputChart->resize(640, 480);
     OutputChart->setAutoAddPlottableToLegend(false);
     OutputChart->setBackground(QBrush(Qt::white));
+    OutputChart->axisRect()->setMinimumMargins(OutputLabelRoom);
     // The output legend has a column of its own right of the plot, so the plot area keeps its
     // size whatever the legend holds; while no legend is wanted the column is taken out.
     OutputLegendLayout = new QCPLayoutGrid;
