@@ -10,6 +10,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 

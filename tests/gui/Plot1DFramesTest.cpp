@@ -244,6 +244,12 @@ TEST_F(Plot1DFrames, CurvesFillTheTableTheListAndTheChart) {
     EXPECT_EQ(ContentY->LastPosY(), 34);
     EXPECT_EQ(InY<QWidget>(u"ContentPanel"_s)->height(), 52);
 
+    // New names reach the name button and the list.
+    Chart->SetLegendNameY(1, u"b longer"_s, u"b2"_s);
+    EXPECT_EQ(Of<QToolButton>(u"NameSpeedButton2"_s)->text(), u"b2"_s);
+    EXPECT_EQ(InY<QLabel>(u"EntryLabel2"_s)->text(), u"b2"_s);
+    EXPECT_EQ(Chart->GetCurrentCurveLegendNameYShort(), u"c"_s);
+
     // A curve of another x quantity makes the x header "???".
     TCurveData other = Curve({0.6}, {6}, u"d"_s);
     other.ContentNameX = u"Time"_s;
@@ -283,10 +289,13 @@ TEST_F(Plot1DFrames, AddingCurvesHandsOutPointTypes) {
 TEST_F(Plot1DFrames, ClicksAndKeysInTheTableToggleMasks) {
     Show();
     AddTwoCurves();
+    int told = 0;
+    QObject::connect(Chart, &TPlot1DChartFrame::CurrentCurveChanged, [&told] { ++told; });
     // A click on the first curve's cell makes it current and masks its point; a second click on
     // the same cell unmasks it.
     ClickCell(1, 1);
     EXPECT_EQ(Chart->CurrentCurve(), 1);
+    EXPECT_EQ(told, 1); // the owner hears of the new current curve
     EXPECT_TRUE(Masked(1, 1));
     ClickCell(1, 1);
     EXPECT_FALSE(Masked(1, 1));
