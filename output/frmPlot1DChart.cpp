@@ -1404,10 +1404,9 @@ void TPlot1DChartFrame::renderOutputChart(TMetafile* target, int width, int heig
     OutputChart->toPainter(&painter, width, height);
 }
 
-std::unique_ptr<TMetafile> TPlot1DChartFrame::GetOutputMetafile(TOutputDestination ADestination,
-                                                                TGraphFormat AFormat,
-                                                                TGraphOrientation AOrientation,
-                                                                bool ALegend) {
+void TPlot1DChartFrame::GetOutputMetafile(TMetafile& AMetafile, TOutputDestination ADestination,
+                                          TGraphFormat AFormat, TGraphOrientation AOrientation,
+                                          bool ALegend) {
     // The drawing is the same for both file formats; the format is chosen when it is saved.
     (void)AFormat;
     const TOutputStyle& style = ADestination == OutputDestinationPrint ? PrintStyle : SaveStyle;
@@ -1511,9 +1510,8 @@ std::unique_ptr<TMetafile> TPlot1DChartFrame::GetOutputMetafile(TOutputDestinati
         height = h0 + plotHeight;
         width = w0 + plotWidth;
     }
-    auto metafile = std::make_unique<TMetafile>(width, height);
-    renderOutputChart(metafile.get(), width, height);
-    return metafile;
+    AMetafile = TMetafile(width, height);
+    renderOutputChart(&AMetafile, width, height);
 }
 
 void TPlot1DChartFrame::GetOutputLegendData(TLegendData& ALegendDataY) const {

@@ -168,10 +168,9 @@ public:
                  TPointFlags& APointsExcluded, TPointFlags& APointsMasked) const;
 
     // The output chart rendered as a drawing for the destination's style and the orientation's
-    // shape; the format is the one the drawing will be saved in (the drawing is the same).
-    std::unique_ptr<TMetafile> GetOutputMetafile(TOutputDestination ADestination,
-                                                 TGraphFormat AFormat,
-                                                 TGraphOrientation AOrientation, bool ALegend);
+    // shape; the format is the caller's business when the drawing is saved (it is the same).
+    void GetOutputMetafile(TMetafile& AMetafile, TOutputDestination ADestination,
+                           TGraphFormat AFormat, TGraphOrientation AOrientation, bool ALegend);
     // One entry per element of Curves(), element 0 empty.
     void GetOutputLegendData(TLegendData& ALegendDataY) const;
 

@@ -578,8 +578,9 @@ TEST_F(Plot1DFrames, TheCurrentCurveIsDrawnOnTop) {
     EXPECT_EQ(drawn.last(), first.Errors);
     EXPECT_EQ(drawn[drawn.size() - 5], first.Line);
     // So is it in the output.
-    std::ignore = Chart->GetOutputMetafile(OutputDestinationSave, GraphFormatEMF,
-                                           GraphOrientationSquare, true);
+    TMetafile metafile;
+    Chart->GetOutputMetafile(metafile, OutputDestinationSave, GraphFormatEMF,
+                             GraphOrientationSquare, true);
     auto* output = ControlOf<QCustomPlot>(*Chart, u"OutputChart"_s);
     const QList<QCPLayerable*> outputDrawn = output->layer(u"main"_s)->children();
     const auto* lastPoints = qobject_cast<QCPGraph*>(outputDrawn[outputDrawn.size() - 4]);
@@ -763,13 +764,13 @@ TEST_F(Plot1DFrames, OutputAreasHaveTheStyleDiagonal) {
         {OutputDestinationClipboard, GraphOrientationSquare, false, 354, 354},
     };
     for (const auto& c : cases) {
-        const auto metafile =
-            Chart->GetOutputMetafile(c.Destination, GraphFormatWMF, c.Orientation, c.Legend);
+        TMetafile metafile;
+        Chart->GetOutputMetafile(metafile, c.Destination, GraphFormatWMF, c.Orientation, c.Legend);
         const QRect plot = output->axisRect()->rect();
         EXPECT_NEAR(plot.height(), c.Height, 2) << int(c.Destination);
         EXPECT_NEAR(plot.width(), c.Width, 2) << int(c.Destination);
-        EXPECT_GT(metafile->Width(), plot.width());
-        EXPECT_FALSE(metafile->IsEmpty());
+        EXPECT_GT(metafile.Width(), plot.width());
+        EXPECT_FALSE(metafile.IsEmpty());
         EXPECT_EQ(output->legend->visible(), c.Legend);
     }
 }
