@@ -13,6 +13,7 @@
 // curve number, and the arrays of 1-D masks, count from 0.
 
 #include "output/Plot1DCurves.h"
+#include "output/TextOutput.h"
 #include "toolbox/Metafile.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MySystem.h"
@@ -80,7 +81,7 @@ class TPlot1DChartFrame : public QFrame {
     Q_OBJECT
 
 public:
-    struct TProperties {
+    struct TProperties : TChartOutputProperties {
         TLanguage Language = English;
         double TableChartRatio = 0.5; // table width / width of the frame's panel
         bool Only1YPerX = false;
@@ -95,15 +96,8 @@ public:
         TAxisStyle AxisStyleY = AxisLinear;
         TPlot1DType PlotType = Plot1DTypePoint;
         bool ErrorBars = false;
-        QString OutputWindowTitle = QStringLiteral("<NoName>");
-        std::int32_t OutputPrinter = 0;
-        QString OutputPrinterQueueTitle = QStringLiteral("<NoName>");
-        QString OutputPrinterPageTitle = QStringLiteral("<NoName>");
-        QString OutputPrinterPageInfo = QStringLiteral("<NoName>");
-        QString OutputDirectory; // ends with "/" once set
-        TGraphFormat OutputFormat = GraphFormatEMF;
+        // The output dialog appends the number of curves printed to OutputPrinterPageTitle.
         TGraphOrientation OutputOrientation = GraphOrientationPortrait;
-        bool OutputLegend = true;
     };
 
     explicit TPlot1DChartFrame(QWidget* parent = nullptr);
