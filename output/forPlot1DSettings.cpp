@@ -40,15 +40,16 @@ TPlot1DContentFrame* TPlot1DSettingsForm::ContentYFrame() const {
 }
 
 void TPlot1DSettingsForm::UpdateLanguage() {
+    // The chart's language and title as they are now, also while the dialog is open.
+    if (AssociatedPlot1DChartFrame) {
+        ThisLanguage = AssociatedPlot1DChartFrame->Properties.Language;
+        ThisOutputWindowTitle = AssociatedPlot1DChartFrame->Properties.OutputWindowTitle;
+    }
     setWindowTitle(ThisOutputWindowTitle + LanguageTextOf(CaptionTexts, ThisLanguage));
     ui->OKBitBtn->setText(u"OK"_s);
 }
 
 void TPlot1DSettingsForm::showEvent(QShowEvent* event) {
-    if (AssociatedPlot1DChartFrame) {
-        ThisLanguage = AssociatedPlot1DChartFrame->Properties.Language;
-        ThisOutputWindowTitle = AssociatedPlot1DChartFrame->Properties.OutputWindowTitle;
-    }
     UpdateLanguage();
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());

@@ -383,6 +383,10 @@ TPlot1DChartFrame::TPlot1DChartFrame(QWidget* parent)
 }
 
 TPlot1DChartFrame::~TPlot1DChartFrame() {
+    // The children outlive this object's own parts: nothing they signal while they are
+    // destroyed may reach it.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     // The legend column belongs to this frame while it is out of the chart's layout.
     if (!OutputLegendInLayout)
         delete OutputLegendLayout;

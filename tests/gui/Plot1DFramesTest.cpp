@@ -833,6 +833,8 @@ TEST(Plot1DInternalSettings, TheSettingsButtonOpensTheDialog) {
     EXPECT_FALSE(ControlOf<QCheckBox>(*dialog, u"ErrorBarsCheckBox"_s)->isVisible());
     // The dialog's list is the chart's Y list.
     EXPECT_EQ(dialog->ContentYFrame()->EntryCount(), 2);
+    chart.UpdateLanguage(English);
+    EXPECT_EQ(dialog->windowTitle(), u"Viewer - Plot settings"_s);
     ControlOf<QPushButton>(*dialog, u"OKBitBtn"_s)->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(button->isChecked());
