@@ -66,6 +66,10 @@ set(OUTPUT_GUI
     output/forTextOut.h output/forTextOut.cpp forms/forTextOut.ui
     output/forPlotOut.h output/forPlotOut.cpp forms/forPlotOut.ui
 )
+# The mask files with the chart frames and the windows' mask-file controls.
+set(DATAFILES_GUI
+    datafiles/MaskFilesGui.h datafiles/MaskFilesGui.cpp
+)
 set(SHELL_GUI
     shell/Start.h shell/Start.cpp forms/Start.ui
     shell/Main.h shell/Main.cpp forms/Main.ui
@@ -86,5 +90,5 @@ set(ACCESSORIES_GUI
 
 set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${PROCESSING_CORE}
                          ${ACCESSORIES_CORE})
-set(TOLVANE_GUI_SOURCES ${TOOLBOX_GUI} ${OUTPUT_GUI} ${SHELL_GUI} ${PROCESSING_GUI}
+set(TOLVANE_GUI_SOURCES ${TOOLBOX_GUI} ${OUTPUT_GUI} ${DATAFILES_GUI} ${SHELL_GUI} ${PROCESSING_GUI}
                         ${ACCESSORIES_GUI})

@@ -4,6 +4,8 @@
 #include "output/OutputDialogs.h"
 #include "output/OutputPages.h"
 #include "output/TextOutput.h"
+#include "output/frmPlot1DChart.h"
+#include "output/frmPlot1DContent.h"
 #include "output/frmPlot2DChart.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MySystemGraphics.h"
@@ -12,9 +14,12 @@
 #include "ui_forPlotOut.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +33,11 @@ const TLanguageText FormatLabelTexts = {
 const TLanguageText FileNameLabelTexts = {
     u"File name (*%s):"_s, u"Dateiname (*%s):"_s, u"Nombre del archivo (*%s):"_s};
 const TLanguageText AxesTexts = {u"Axes"_s, u"Achsen"_s, u"~Axes"_s};
+const TLanguageText PortraitTexts = {u"Portrait"_s, u"Hochformat"_s, u"Vertical"_s};
+const TLanguageText SquareTexts = {u"Square"_s, u"Quadrat"_s, u"Cuadrado"_s};
+const TLanguageText LandscapeTexts = {u"Landscape"_s, u"Querformat"_s, u"Panorámico"_s};
+const TLanguageText CurvesPrintedTexts = {
+    u" - %d data files printed"_s, u" - %d Datenfiles gedruckt"_s, u" - %d archivos imprimidos"_s};
 // clang-format on
 
 const QStringList FormatRows = {u"Windows metafile (*.WMF)"_s, u"Enhanced metafile (*.EMF)"_s};
@@ -83,17 +93,30 @@ TPlotOutForm::~TPlotOutForm() = default;
 void TPlotOutForm::Design2DForm(TPlot2DChartFrame* AAssociatedPlot2DChartFrame,
                                 TOutputDestination ADestination) {
     AssociatedPlot2DChartFrame = AAssociatedPlot2DChartFrame;
+    AssociatedPlot1DChartFrame = nullptr;
+    AssociatedPlot1DContentYFrame = nullptr;
+    OutputDestination = ADestination;
+}
+
+void TPlotOutForm::Design1DForm(TPlot1DChartFrame* AAssociatedPlot1DChartFrame,
+                                TPlot1DContentFrame* AAssociatedPlot1DContentYFrame,
+                                TOutputDestination ADestination) {
+    AssociatedPlot2DChartFrame = nullptr;
+    AssociatedPlot1DChartFrame = AAssociatedPlot1DChartFrame;
+    AssociatedPlot1DContentYFrame = AAssociatedPlot1DContentYFrame;
     OutputDestination = ADestination;
 }
 
 bool TPlotOutForm::anyFrame() const {
-    return AssociatedPlot2DChartFrame != nullptr;
+    return AssociatedPlot2DChartFrame != nullptr || AssociatedPlot1DChartFrame != nullptr;
 }
 
 template <typename Action>
 void TPlotOutForm::withProperties(Action action) {
     if (AssociatedPlot2DChartFrame != nullptr)
         action(AssociatedPlot2DChartFrame->Properties);
+    else if (AssociatedPlot1DChartFrame != nullptr)
+        action(AssociatedPlot1DChartFrame->Properties);
 }
 
 void TPlotOutForm::UpdateLanguage() {
@@ -122,6 +145,18 @@ void TPlotOutForm::UpdateLanguage() {
     if (AssociatedPlot2DChartFrame != nullptr)
         PrinterPageTitleText = PageTitlePattern(
             AssociatedPlot2DChartFrame->Properties.OutputPrinterPageTitle, u" - %s"_s);
+    if (AssociatedPlot1DChartFrame != nullptr) {
+        PrinterPageTitleText =
+            PageTitlePattern(AssociatedPlot1DChartFrame->Properties.OutputPrinterPageTitle,
+                             LanguageTextOf(CurvesPrintedTexts, language));
+        const QSignalBlocker blocker(ui->OrientationComboBox);
+        ui->OrientationComboBox->clear();
+        ui->OrientationComboBox->addItems({LanguageTextOf(PortraitTexts, language),
+                                           LanguageTextOf(SquareTexts, language),
+                                           LanguageTextOf(LandscapeTexts, language)});
+        ui->OrientationComboBox->setCurrentIndex(
+            AssociatedPlot1DChartFrame->Properties.OutputOrientation);
+    }
 }
 
 void TPlotOutForm::showFileNameLabel() {
@@ -201,6 +236,8 @@ void TPlotOutForm::RefreshPreview() {
     TBusyScope busy;
     if (AssociatedPlot2DChartFrame != nullptr)
         Compose2DOutput();
+    else
+        Compose1DOutput();
     showPreview();
 }
 
@@ -209,33 +246,36 @@ void TPlotOutForm::showPreview() {
         ShowPreview(ui->PreviewImage, ui->PreviewPanel, OutputPage);
 }
 
+TGraphFormat TPlotOutForm::savedFormat() const {
+    // The clipboard always takes the enhanced format.
+    return OutputDestination == OutputDestinationSave ? ThisOutputFormat : GraphFormatEMF;
+}
+
+QRect TPlotOutForm::beginPrintedPage(QPainter& painter, const QString& title,
+                                     const QString& information) {
+    const QSize printable = PrintLayoutSize(Printer);
+    const QSize pageSize = PrintPageSize(printable, false);
+    OutputPage = TMetafile(pageSize.width(), pageSize.height());
+    painter.begin(&OutputPage);
+    QRect content;
+    DrawPrintPage(painter, printable, content, false, title, information, ThisLanguage);
+    return content;
+}
+
 void TPlotOutForm::Compose2DOutput() {
     TPlot2DChartFrame& frame = *AssociatedPlot2DChartFrame;
-    const bool axes = frame.Properties.OutputAxes;
-    switch (OutputDestination) {
-    case OutputDestinationSave:
-        frame.GetOutputMetafile(OutputPage, OutputDestinationSave, ThisOutputFormat, axes,
-                                ThisOutputLegend);
+    if (OutputDestination != OutputDestinationPrint) {
+        frame.GetOutputMetafile(OutputPage, OutputDestination, savedFormat(),
+                                frame.Properties.OutputAxes, ThisOutputLegend);
         return;
-    case OutputDestinationClipboard:
-        frame.GetOutputMetafile(OutputPage, OutputDestinationClipboard, GraphFormatEMF, axes,
-                                ThisOutputLegend);
-        return;
-    case OutputDestinationPrint:
-        break;
     }
     // A printed image always has its axes and colour scale, whatever the boxes say.
     TMetafile chart;
     frame.GetOutputMetafile(chart, OutputDestinationPrint, GraphFormatEMF, true, true);
-
-    const QSize printable = PrintLayoutSize(Printer);
-    const QSize pageSize = PrintPageSize(printable, false);
-    OutputPage = TMetafile(pageSize.width(), pageSize.height());
-    QPainter painter(&OutputPage);
-    QRect content;
-    DrawPrintPage(painter, printable, content, false,
-                  FormatText(PrinterPageTitleText, {frame.CurrentDataFileName}),
-                  frame.Properties.OutputPrinterPageInfo, ThisLanguage);
+    QPainter painter;
+    const QRect content =
+        beginPrintedPage(painter, FormatText(PrinterPageTitleText, {frame.CurrentDataFileName}),
+                         frame.Properties.OutputPrinterPageInfo);
     // The image in the upper half of the content.
     const int l = content.left();
     const int t = content.top();
@@ -249,6 +289,68 @@ void TPlotOutForm::Compose2DOutput() {
                                            frame.Properties.DataSizeY, content);
     chart.StretchDraw(painter, QRectF(at, chartSize));
     DrawPageTexts(painter, LayOutOutputTextBlocks(frame.OutputText, content), &OutputPage);
+}
+
+void TPlotOutForm::Compose1DOutput() {
+    TPlot1DChartFrame& frame = *AssociatedPlot1DChartFrame;
+    if (OutputDestination != OutputDestinationPrint) {
+        frame.GetOutputMetafile(OutputPage, OutputDestination, savedFormat(),
+                                frame.Properties.OutputOrientation, ThisOutputLegend);
+        return;
+    }
+    // The page lists the curves itself, below a portrait chart without legend.
+    TMetafile chart;
+    frame.GetOutputMetafile(chart, OutputDestinationPrint, GraphFormatEMF, GraphOrientationPortrait,
+                            false);
+    TLegendData legend;
+    frame.GetOutputLegendData(legend);
+    const int first = frame.FirstCurve();
+    const int curves = std::max(static_cast<int>(legend.size()) - first, 0);
+    QPainter painter;
+    const QRect content =
+        beginPrintedPage(painter, FormatText(PrinterPageTitleText, {QString::number(curves)}),
+                         frame.Properties.OutputPrinterPageInfo);
+    const int h = content.bottom() - content.top() + 1;
+    const int w = content.right() - content.left() + 1;
+
+    // The chart at the top, 0.85 of the content high, centred.
+    int chartWidth = chart.Width();
+    int chartHeight = chart.Height();
+    if (chartHeight > 0) {
+        const double scale = 0.85 * h / chartHeight;
+        chartHeight = RoundToInt(chartHeight * scale);
+        chartWidth = RoundToInt(chartWidth * scale);
+    }
+    const int x0 = content.left() + (w - chartWidth) / 2;
+    chart.StretchDraw(painter, QRectF(x0, content.top(), chartWidth, chartHeight));
+
+    // Below it the legend of the listed curves, row by row in as many columns as fit.
+    std::vector<const TLegendDataEntry*> listed;
+    for (int i = first; i < static_cast<int>(legend.size()); ++i)
+        if (AssociatedPlot1DContentYFrame == nullptr ||
+            AssociatedPlot1DContentYFrame->EntryIsSelectedForY(i))
+            listed.push_back(&legend[static_cast<std::size_t>(i)]);
+    const int fontHeight = RoundToInt(h * 0.02);
+    const int glyph = RoundToInt(h * 0.02);
+    const int gapAfterGlyph = RoundToInt(h * 0.01);
+    const int gapAfterText = RoundToInt(h * 0.03);
+    painter.setFont(FontOfCellHeight(u"Arial"_s, fontHeight, &OutputPage));
+    painter.setPen(Qt::black);
+    const QFontMetrics metrics = painter.fontMetrics();
+    int widest = 0;
+    for (const TLegendDataEntry* entry : listed)
+        widest = std::max(widest, metrics.horizontalAdvance(entry->LegendTextLong));
+    const int columnWidth = glyph + gapAfterGlyph + widest + gapAfterText;
+    const std::vector<QPoint> corners =
+        LayOutLegendEntries(static_cast<int>(listed.size()), LegendColumns(chartWidth, columnWidth),
+                            columnWidth, x0, content.top(), chartHeight, fontHeight);
+    for (std::size_t j = 0; j < listed.size(); ++j) {
+        const QPoint corner = corners[j];
+        if (listed[j]->LegendGlyph != nullptr)
+            listed[j]->LegendGlyph->StretchDraw(painter, QRectF(corner, QSizeF(glyph, glyph)));
+        painter.drawText(corner.x() + glyph + gapAfterGlyph, corner.y() + metrics.ascent(),
+                         listed[j]->LegendTextLong);
+    }
 }
 
 void TPlotOutForm::PrinterComboBoxOnChange() {
@@ -274,8 +376,10 @@ void TPlotOutForm::FormatComboBoxOnChange() {
 }
 
 void TPlotOutForm::OrientationComboBoxOnChange() {
-    if (Showing || !anyFrame() || ui->OrientationComboBox->currentIndex() < 0)
+    const int row = ui->OrientationComboBox->currentIndex();
+    if (Showing || AssociatedPlot1DChartFrame == nullptr || row < 0)
         return;
+    AssociatedPlot1DChartFrame->Properties.OutputOrientation = static_cast<TGraphOrientation>(row);
     RefreshPreview();
 }
 
@@ -337,5 +441,7 @@ void TPlotOutForm::ClipboardBitBtnOnClick() {
 void TPlotOutForm::CancelBitBtnOnClick() {
     OutputPage = TMetafile();
     AssociatedPlot2DChartFrame = nullptr;
+    AssociatedPlot1DChartFrame = nullptr;
+    AssociatedPlot1DContentYFrame = nullptr;
     QDialog::reject();
 }

@@ -12,13 +12,18 @@
 
 #include <QDialog>
 #include <QPrinter>
+#include <QRect>
 #include <QString>
 #include <memory>
+
+class QPainter;
 
 namespace Ui {
 class TPlotOutForm;
 }
 
+class TPlot1DChartFrame;
+class TPlot1DContentFrame;
 class TPlot2DChartFrame;
 
 class TPlotOutForm : public QDialog {
@@ -30,6 +35,11 @@ public:
 
     // The 2-D frame to output and the destination of the next show.
     void Design2DForm(TPlot2DChartFrame* AAssociatedPlot2DChartFrame,
+                      TOutputDestination ADestination);
+    // The 1-D frame, with the curve list that decides which curves a printed page lists (none:
+    // all curves), and the destination of the next show.
+    void Design1DForm(TPlot1DChartFrame* AAssociatedPlot1DChartFrame,
+                      TPlot1DContentFrame* AAssociatedPlot1DContentYFrame,
                       TOutputDestination ADestination);
     // Every text in the dialog's language; called at each show.
     void UpdateLanguage();
@@ -59,7 +69,13 @@ protected:
 private:
     void RefreshPreview();
     void Compose2DOutput();
+    void Compose1DOutput();
     void showPreview();
+    // The format of a saved or copied chart.
+    TGraphFormat savedFormat() const;
+    // A new portrait page on the printer shown, its frame drawn with the painter, which stays
+    // open on it; the content rectangle.
+    QRect beginPrintedPage(QPainter& painter, const QString& title, const QString& information);
     bool anyFrame() const;
     // Applies the action to the Properties of the frame that is output.
     template <typename Action>
@@ -68,6 +84,8 @@ private:
 
     std::unique_ptr<Ui::TPlotOutForm> ui;
     TPlot2DChartFrame* AssociatedPlot2DChartFrame = nullptr;
+    TPlot1DChartFrame* AssociatedPlot1DChartFrame = nullptr;
+    TPlot1DContentFrame* AssociatedPlot1DContentYFrame = nullptr;
     TOutputDestination OutputDestination = OutputDestinationPrint;
     TMetafile OutputPage;
     TLanguage ThisLanguage = English;

@@ -1,3 +1,4 @@
+#include "CurvesHost.h"
 #include "TestSupport.h"
 #include "output/OutputPages.h"
 #include "output/forPlotOut.h"
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -421,6 +423,187 @@ TEST_F(PlotOutFormTest, Screenshots) {
     Open(OutputDestinationSave);
     QTest::qWait(30);
     EXPECT_TRUE(Form.grab().save(folder + u"/plotout_2d_save.png"_s));
+}
+
+// ---------------------------------------------------------------------------------------------
+// 1-D charts
+
+// Twenty points of a Lorentzian of the height.
+TCurveData Curve(const QString& name, double height) {
+    TFloat1DArray x;
+    TFloat1DArray y;
+    for (int point = 1; point <= 20; ++point) {
+        x.push_back(0.01 * point);
+        y.push_back(height / (1.0 + 4.0 * point * point / 100.0));
+    }
+    return MakeCurve(x, y, name);
+}
+
+// The 1-D viewer's chart with three curves.
+class PlotOutForm1DTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        Messages.emplace();
+        Chart->Properties.OutputWindowTitle = u" Tolvane - "_s;
+        Chart->Properties.OutputPrinterPageTitle = u"Tolvane - Plot and Merge"_s;
+        Chart->Properties.OutputPrinterPageInfo = u"SANS 1-D data"_s;
+        Chart->SetOutputDirectory(TempDir.path());
+        Host.Show();
+        Host.Add(Curve(u"a"_s, 100));
+        Host.Add(Curve(u"b"_s, 50));
+        Host.Add(Curve(u"c"_s, 20));
+    }
+    void TearDown() override {
+        Form.hide();
+        Messages.reset();
+    }
+
+    template <typename Control>
+    Control* Find(const char* name) {
+        auto* control = Form.findChild<Control*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    void Open(TOutputDestination destination, bool withList = true) {
+        Form.Design1DForm(Chart, withList ? ContentY : nullptr, destination);
+        Form.show();
+    }
+
+    // The corners of the legend texts on the printed page, by text.
+    std::map<QString, QPointF> LegendTexts() const {
+        std::map<QString, QPointF> texts;
+        for (const TPlacedText& text : TextsOn(Form.OutputMetafile()))
+            if (text.Text.endsWith(u" long"_s))
+                texts[text.Text] = text.Origin;
+        return texts;
+    }
+
+    std::optional<TRecordingMessages> Messages;
+    TCurvesHost Host;
+    TPlot1DChartFrame* Chart = Host.Chart;
+    TPlot1DContentFrame* ContentY = Host.ContentY;
+    TPlotOutForm Form;
+};
+
+TEST_F(PlotOutForm1DTest, PrintedPageListsTheTickedCurvesBelowTheChart) {
+    // The second curve is taken off the list.
+    ContentY->findChild<QCheckBox*>(u"EntryCheckBox2"_s)->click();
+    Open(OutputDestinationPrint);
+    EXPECT_EQ(Form.windowTitle(), u" Tolvane - Output graph"_s);
+    EXPECT_FALSE(Find<QWidget>("OrientationComboBox")->isVisible());
+    EXPECT_FALSE(Find<QWidget>("AxesCheckBox")->isVisible());
+    EXPECT_FALSE(Find<QWidget>("LegendCheckBox")->isVisible());
+
+    const QStringList texts = TextListOn(Form.OutputMetafile());
+    // The title counts every curve; the page lists the ticked ones.
+    EXPECT_TRUE(texts.contains(u"Tolvane - Plot and Merge - 3 data files printed"_s))
+        << texts.join(u'|').toStdString();
+    const std::map<QString, QPointF> legend = LegendTexts();
+    ASSERT_EQ(legend.size(), 2U);
+    ASSERT_TRUE(legend.contains(u"a long"_s));
+    ASSERT_TRUE(legend.contains(u"c long"_s));
+    // Short names fit side by side in one row, below the chart (0.85 of the content high).
+    const QRect content = PageContent(Form.OutputPrinter());
+    const double chartBottom = content.top() + 0.85 * (content.height());
+    EXPECT_DOUBLE_EQ(legend.at(u"a long"_s).y(), legend.at(u"c long"_s).y());
+    EXPECT_LT(legend.at(u"a long"_s).x(), legend.at(u"c long"_s).x());
+    EXPECT_GT(legend.at(u"a long"_s).y(), chartBottom);
+    EXPECT_LT(legend.at(u"a long"_s).y(), content.bottom());
+
+    // Without a curve list every curve is listed.
+    Form.hide();
+    Open(OutputDestinationPrint, false);
+    EXPECT_EQ(LegendTexts().size(), 3U);
+}
+
+TEST_F(PlotOutForm1DTest, ALegendEntryWiderThanTheChartStandsInOneColumn) {
+    Host.Add(Curve(QString(400, u'w'), 10));
+    Open(OutputDestinationPrint, false);
+    const std::map<QString, QPointF> legend = LegendTexts();
+    ASSERT_EQ(legend.size(), 4U);
+    std::vector<QPointF> corners;
+    for (const auto& [text, corner] : legend)
+        corners.push_back(corner);
+    std::sort(corners.begin(), corners.end(),
+              [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    for (std::size_t j = 1; j < corners.size(); ++j) {
+        EXPECT_DOUBLE_EQ(corners[j].x(), corners[0].x()) << "one column";
+        EXPECT_GT(corners[j].y(), corners[j - 1].y()) << "one entry per row";
+    }
+}
+
+TEST_F(PlotOutForm1DTest, SaveAndCopyUseTheOrientationAndTheLegendBox) {
+    Chart->Properties.OutputOrientation = GraphOrientationSquare;
+    Open(OutputDestinationSave);
+    auto* orientation = Find<QComboBox>("OrientationComboBox");
+    auto* legend = Find<QCheckBox>("LegendCheckBox");
+    EXPECT_TRUE(orientation->isVisible());
+    EXPECT_TRUE(legend->isVisible());
+    EXPECT_FALSE(Find<QWidget>("AxesCheckBox")->isVisible());
+    ASSERT_EQ(orientation->count(), 3);
+    EXPECT_EQ(orientation->itemText(0), u"Portrait"_s);
+    EXPECT_EQ(orientation->itemText(1), u"Square"_s);
+    EXPECT_EQ(orientation->itemText(2), u"Landscape"_s);
+    EXPECT_EQ(orientation->currentIndex(), GraphOrientationSquare);
+
+    const auto aspect = [this] {
+        return double(Form.OutputMetafile().Width()) / Form.OutputMetafile().Height();
+    };
+    const double square = aspect();
+    orientation->setCurrentIndex(GraphOrientationLandscape);
+    EXPECT_EQ(Chart->Properties.OutputOrientation, GraphOrientationLandscape);
+    EXPECT_GT(aspect(), square);
+    orientation->setCurrentIndex(GraphOrientationPortrait);
+    EXPECT_LT(aspect(), square);
+
+    legend->click();
+    EXPECT_FALSE(Chart->Properties.OutputLegend);
+    Find<QLineEdit>("FileNameEdit")->setText(u"curves"_s);
+    QTest::mouseClick(Find<QPushButton>("SaveBitBtn"), Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(QDir(TempDir.path()).filePath(u"curves.emf"_s)));
+    EXPECT_TRUE(Messages->Shown.empty());
+
+    Open(OutputDestinationClipboard);
+    EXPECT_FALSE(Find<QCheckBox>("LegendCheckBox")->isChecked());
+    EXPECT_EQ(Find<QComboBox>("OrientationComboBox")->currentIndex(), GraphOrientationPortrait);
+    QTest::mouseClick(Find<QPushButton>("ClipboardBitBtn"), Qt::LeftButton);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->data(EmfMimeType).mid(40, 4), QByteArray(" EMF"));
+}
+
+TEST_F(PlotOutForm1DTest, TextsInGermanAndSpanish) {
+    Chart->UpdateLanguage(German);
+    Open(OutputDestinationSave);
+    auto* orientation = Find<QComboBox>("OrientationComboBox");
+    EXPECT_EQ(orientation->itemText(1), u"Quadrat"_s);
+    EXPECT_EQ(Find<QLabel>("OrientationLabel")->text(), u"Orientierung:"_s);
+    Form.hide();
+    Open(OutputDestinationPrint);
+    EXPECT_TRUE(TextListOn(Form.OutputMetafile())
+                    .contains(u"Tolvane - Plot and Merge - 3 Datenfiles gedruckt"_s));
+    Form.hide();
+    Chart->UpdateLanguage(Spanish);
+    Open(OutputDestinationSave);
+    EXPECT_EQ(orientation->itemText(2), u"Panorámico"_s);
+    EXPECT_EQ(Form.windowTitle(), u" Tolvane - Gráfica de salida"_s);
+    Chart->UpdateLanguage(English);
+}
+
+TEST_F(PlotOutForm1DTest, PrintGoesToThePrinterShown) {
+    const QString pdf = PathOf(u"chart1d.pdf"_s);
+    Form.OutputPrinter().setOutputFormat(QPrinter::PdfFormat);
+    Form.OutputPrinter().setOutputFileName(pdf);
+    Open(OutputDestinationPrint);
+    QTest::mouseClick(Find<QPushButton>("PrintBitBtn"), Qt::LeftButton);
+    EXPECT_TRUE(Messages->Shown.empty());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+    file.close();
+    KeepForLooking(pdf);
 }
 
 } // namespace

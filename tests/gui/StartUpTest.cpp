@@ -219,7 +219,7 @@ TEST_F(StartUpTest, MessagesReachTheMessageWindowsInTheSettingsLanguageUntilShut
     EXPECT_EQ(captions, QStringList{u"MessageForm:  Tolvane - Frage"_s});
 }
 
-TEST_F(StartUpTest, FromStartUpTheFramesOutputReachesTheOutputDialogsWithoutWaiting) {
+TEST_F(StartUpTest, FromStartUpTheFramesOutputReachesTheOutputDialogs) {
     EXPECT_EQ(OutputRequests(), nullptr);
     Start();
     TTextMemoFrame log; // a tool window's log
@@ -237,13 +237,25 @@ TEST_F(StartUpTest, FromStartUpTheFramesOutputReachesTheOutputDialogsWithoutWait
         EXPECT_EQ(recorder.Requests.size(), 1u);
         EXPECT_FALSE(TextOutForm->isVisible());
     }
-    // The text output dialog is not built yet: its placeholder is shown, and nothing waits.
+    // Otherwise the output dialog of the request opens modally; here it is cancelled at once.
+    QStringList opened;
+    const auto cancelWhenOpen = [&opened] {
+        QTimer::singleShot(0, [&opened] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            opened << dialog->objectName();
+            QTest::mouseClick(dialog->findChild<QPushButton*>(u"CancelBitBtn"_s), Qt::LeftButton);
+        });
+    };
+    cancelWhenOpen();
     print();
-    EXPECT_TRUE(TextOutForm->isVisible());
-    EXPECT_FALSE(PlotOutForm->isVisible());
     TPlot2DChartFrame chart;
+    chart.DesignFrame(nullptr, frm2DChartLegend, QDir::tempPath());
+    cancelWhenOpen();
     OpenChart2DOutput(chart, OutputDestinationSave);
-    EXPECT_TRUE(PlotOutForm->isVisible());
+    EXPECT_EQ(opened, (QStringList{u"TextOutForm"_s, u"PlotOutForm"_s}));
+    EXPECT_FALSE(TextOutForm->isVisible());
+    EXPECT_FALSE(PlotOutForm->isVisible());
     ShutDown();
     EXPECT_EQ(OutputRequests(), nullptr);
 }
