@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -82,6 +83,24 @@ void KeepForLooking(const QString& file) {
     const QString copy = QDir(folder).filePath(QFileInfo(file).fileName());
     QFile::remove(copy);
     EXPECT_TRUE(QFile::copy(file, copy)) << copy.toStdString();
+}
+
+// Prints through the dialog, opened by open, into a PDF file as on a printer.
+void ExpectPrintedIntoPdf(TPlotOutForm& form, const QString& pdf,
+                          const std::function<void()>& open) {
+    form.OutputPrinter().setOutputFormat(QPrinter::PdfFormat);
+    form.OutputPrinter().setOutputFileName(pdf);
+    open();
+    auto* print = form.findChild<QPushButton*>(u"PrintBitBtn"_s);
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isEnabled());
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+    file.close();
+    KeepForLooking(pdf);
 }
 
 class PlotOutFormTest : public TempDirTest {
@@ -359,20 +378,8 @@ TEST_F(PlotOutFormTest, AFolderThatCannotBeWrittenIsReportedWithTheFileName) {
 TEST_F(PlotOutFormTest, PrintGoesToThePrinterShown) {
     ShowData(6, 4);
     AddTextBlocks();
-    const QString pdf = PathOf(u"chart2d.pdf"_s);
-    Form.OutputPrinter().setOutputFormat(QPrinter::PdfFormat);
-    Form.OutputPrinter().setOutputFileName(pdf);
-    Open(OutputDestinationPrint);
-    auto* print = Find<QPushButton>("PrintBitBtn");
-    ASSERT_TRUE(print->isEnabled());
-    QTest::mouseClick(print, Qt::LeftButton);
-    EXPECT_FALSE(Form.isVisible());
+    ExpectPrintedIntoPdf(Form, PathOf(u"chart2d.pdf"_s), [this] { Open(OutputDestinationPrint); });
     EXPECT_TRUE(Messages->Shown.empty());
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
-    file.close();
-    KeepForLooking(pdf);
 }
 
 TEST_F(PlotOutFormTest, WithoutAPrinterPrintIsDisabledAndThePageIsA4) {
@@ -593,17 +600,8 @@ TEST_F(PlotOutForm1DTest, TextsInGermanAndSpanish) {
 }
 
 TEST_F(PlotOutForm1DTest, PrintGoesToThePrinterShown) {
-    const QString pdf = PathOf(u"chart1d.pdf"_s);
-    Form.OutputPrinter().setOutputFormat(QPrinter::PdfFormat);
-    Form.OutputPrinter().setOutputFileName(pdf);
-    Open(OutputDestinationPrint);
-    QTest::mouseClick(Find<QPushButton>("PrintBitBtn"), Qt::LeftButton);
+    ExpectPrintedIntoPdf(Form, PathOf(u"chart1d.pdf"_s), [this] { Open(OutputDestinationPrint); });
     EXPECT_TRUE(Messages->Shown.empty());
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
-    file.close();
-    KeepForLooking(pdf);
 }
 
 } // namespace
