@@ -604,4 +604,20 @@ TEST_F(PlotOutForm1DTest, PrintGoesToThePrinterShown) {
     EXPECT_TRUE(Messages->Shown.empty());
 }
 
+TEST_F(PlotOutForm1DTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("TOLVANE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TOLVANE_SHOTS not set";
+    QDir().mkpath(folder);
+    Chart->UpdateLanguage(German);
+    Open(OutputDestinationSave);
+    QTest::qWait(30);
+    EXPECT_TRUE(Form.grab().save(folder + u"/plotout_1d_save_german.png"_s));
+    Form.hide();
+    Chart->UpdateLanguage(English);
+    Open(OutputDestinationPrint);
+    QTest::qWait(30);
+    EXPECT_TRUE(Form.grab().save(folder + u"/plotout_1d_print.png"_s));
+}
+
 } // namespace
