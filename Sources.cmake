@@ -35,6 +35,9 @@ set(PROCESSING_CORE
     processing/AniCalculation.h processing/AniCalculation.cpp
     processing/Transmission.h processing/Transmission.cpp
     processing/ComFileExecution.h processing/ComFileExecution.cpp
+    processing/PolarisGroups.h processing/PolarisGroups.cpp
+    processing/PolarisModel.h processing/PolarisModel.cpp
+    processing/PolarisRun.h processing/PolarisRun.cpp
 )
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE
