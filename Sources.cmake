@@ -79,6 +79,7 @@ set(SHELL_GUI
     shell/frmFileNamesManager.h shell/frmFileNamesManager.cpp forms/frmFileNamesManager.ui
 )
 set(PROCESSING_GUI
+    processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
 )
 set(ACCESSORIES_GUI
 )

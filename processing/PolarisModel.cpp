@@ -106,8 +106,12 @@ TResultCode CalculateCenterTimes(TFloat1DArrayLists& ACenterTimes,
                 AddMeanTimeStep(sum, previous, FromTime(table.FileHeaders[header]),
                                 ToTime(table.FileHeaders[header])) != ResultOK)
                 return unreadable(header);
-            const double milliseconds =
-                std::trunc(std::fabs(sum + ATimeOffsets[i]) * MillisecondsPerDay);
+            // Day fractions are not exact in binary: a step of one minute comes out a hair
+            // short of 60000 ms. Rounded to microseconds first, the cut to whole milliseconds
+            // drops only what the times themselves hold below a millisecond.
+            const double microseconds =
+                Round(std::fabs(sum + ATimeOffsets[i]) * MillisecondsPerDay * 1000.0);
+            const double milliseconds = std::trunc(microseconds / 1000.0);
             ACenterTimes[i][j] = milliseconds / 1000.0;
         }
     }

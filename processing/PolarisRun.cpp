@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString MessageTitle = u" Tolvane - "_s;
+const QString& MessageTitle = TitlePrefix;
 
 // clang-format off
 const TLanguageText CalculateTransTexts = {

@@ -32,8 +32,8 @@ TTimedGroup Timed(std::initializer_list<std::tuple<int, QString, QString>> files
 }
 
 constexpr double Day = 86400.0;
-// Centre times are cut to whole milliseconds, which may lose one from a sum of day fractions.
-constexpr double Millisecond = 0.0011;
+// Centre times are whole milliseconds.
+constexpr double Exact = 1e-9;
 
 } // namespace
 
@@ -77,7 +77,7 @@ TEST(PolarisModel, GroupOffsetsAndCentreTimesFromTheReferenceFileOverMidnight) {
     const auto expectTimes = [](const TFloat1DArray& actual, std::vector<double> expected) {
         ASSERT_EQ(actual.size(), expected.size());
         for (std::size_t j = 0; j < expected.size(); ++j)
-            EXPECT_NEAR(actual[j], expected[j], Millisecond) << j;
+            EXPECT_NEAR(actual[j], expected[j], Exact) << j;
     };
     // The first file of each channel has its group's offset.
     expectTimes(transTimes[0], {0, 79200, 80400});
