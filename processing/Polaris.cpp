@@ -134,7 +134,6 @@ TPolarisForm::TPolarisForm(QWidget* parent)
     };
 
     ui->AvailableFileNamesListFrame->DesignFrame(frmAvailableFiles);
-    ui->AvailableFileNamesListFrame->SetMultiSelect(true);
     DesignTextMemoFrame(*ui->LogTextMemoFrame);
     DesignGrids();
 

@@ -290,6 +290,31 @@ TEST_F(PolarisRunTest, OutputsTakeTheNextFreeExtensionsAndUnwrittenOnesEndTheRun
     EXPECT_EQ(Progress.Finished.size(), 1) << "only the first run";
 }
 
+TEST_F(PolarisRunTest, AreaMaskAndAReducedEmptyBeamInTheTransmissions) {
+    // A reduced empty beam brings no count errors: blanks stand for every error.
+    WritePolaris({.Run = 11, .Counts = EmptyCounts, .Reduced = true});
+    TAniMaskFile mask(SizeX, SizeY);
+    mask.EditCellsByRectangle(2, 2, 1, 1, EditMaskAdd);
+    ASSERT_EQ(mask.SaveToFile(u"cell.sma"_s, QString(), QString()), ResultOK);
+    Input.MaskFileName = u"cell.sma"_s;
+    Input.FullDetector = false;
+    Input.Area = {1, 4, 0, 2};
+    ASSERT_EQ(Run(), ResultOK) << LastMessage().toStdString();
+    const QStringList screen = Log.ScreenLines();
+    EXPECT_TRUE(screen.contains(u"Mask file: \"cell.sma\"."_s));
+    EXPECT_TRUE(screen.contains(u"Detector cells used: X=(  1,  4), Y=(  0,  2)."_s));
+    EXPECT_TRUE(screen.contains(u"Transmission of empty analyzer cell: 0.9500."_s));
+    const int table = static_cast<int>(
+        screen.indexOf(u"  Data file      Time [s]        T-Measured         T-Corrected"_s));
+    ASSERT_GE(table, 0);
+    const QString line = screen[table + 1];
+    EXPECT_TRUE(line.startsWith(u"D0000020.001   0.000000000   "_s +
+                                FormatItemValue(HistoryTransmission, 0.2 / 0.95) +
+                                QString(14, u' ')))
+        << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QString(11, u' '))) << line.toStdString();
+}
+
 TEST_F(PolarisRunTest, InputErrorsAreCountedAndMarked) {
     Input.PolarizerEfficiency = 1.5;
     Input.FlipperEfficiency = UndefinedFloat;
