@@ -383,7 +383,7 @@ void TPolarisForm::ShowGroupRow(std::int32_t AGroup) {
     QTableWidget* grid = GridOfGroup(AGroup);
     const int row = RowOfGroup(AGroup);
     ShowRunExtensionRangeInGrid(grid, row, group->FileNames);
-    ShowInfoItemInGrid(grid, row, group->FileHeaders, PolarisWindow);
+    ShowInfoItemInGrid(grid, row, group->FileHeaders, CurrentWindow);
 }
 
 void TPolarisForm::BlankGroupRow(std::int32_t AGroup) {
