@@ -35,6 +35,10 @@ set(PROCESSING_CORE
     processing/AniCalculation.h processing/AniCalculation.cpp
     processing/Transmission.h processing/Transmission.cpp
     processing/ComFileExecution.h processing/ComFileExecution.cpp
+    processing/RadialCommandFile.h processing/RadialCommandFile.cpp
+    processing/RadialAveraging.h processing/RadialAveraging.cpp
+    processing/Sin2PsiAnalysis.h processing/Sin2PsiAnalysis.cpp
+    processing/RadialExecution.h processing/RadialExecution.cpp
 )
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE
