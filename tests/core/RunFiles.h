@@ -74,4 +74,17 @@ inline void WriteAni(int run, int extension, const TCellValue& counts, const QSt
               countLines + QStringLiteral("%Errors\n") + errorLines);
 }
 
+// A test of a processing run: the test's directory is the work and the read directory, and the
+// detector has 6 x 4 cells.
+class RunFilesTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        GlobalSettings.DataDirectoryWork = TempDir.path();
+        GlobalSettings.DataDirectoryRead = TempDir.path();
+        GlobalSettings.DetectorSizeX = SizeX;
+        GlobalSettings.DetectorSizeY = SizeY;
+    }
+};
+
 } // namespace RunFiles
