@@ -438,11 +438,11 @@ bool TRadialGeometry::Prepare(const TKey& AKey, const TRadialSectors& ASectors,
     CurrentKey.SectorCount = static_cast<std::size_t>(last - first);
     KeySectors.assign(ASectors.Sectors.begin() + first, ASectors.Sectors.begin() + last);
     KeyOpposite = ASectors.Opposite;
-    Build(ASectors, ATargetLimit);
+    Build(ATargetLimit);
     return Built;
 }
 
-void TRadialGeometry::Build(const TRadialSectors& /*sectors*/, std::size_t targetLimit) {
+void TRadialGeometry::Build(std::size_t targetLimit) {
     Built = false;
     const TKey& key = CurrentKey;
     const auto sizeX = static_cast<std::size_t>(std::max(key.SizeX, 0));
@@ -451,6 +451,16 @@ void TRadialGeometry::Build(const TRadialSectors& /*sectors*/, std::size_t targe
     Bin.resize(cells);
     Offsets.resize(cells + 1);
     Targets.clear();
+    // Room for the memberships the sectors' share of the circle lets expect, so that the list
+    // is not copied again and again while it grows.
+    double share = 0;
+    for (const TRadialSector& sector : KeySectors) {
+        const double width = sector.Start <= sector.End ? sector.End - sector.Start
+                                                        : 360 - sector.Start + sector.End;
+        share += std::min(1.0, width / 360 * (KeyOpposite ? 2 : 1));
+    }
+    Targets.reserve(std::min(
+        targetLimit, static_cast<std::size_t>((share + 0.05) * static_cast<double>(cells))));
 
     // The starts and ends of the sectors cut the circle into pieces in which every angle
     // compares alike with every limit, so each piece lies in the same sectors. A piece is
@@ -473,11 +483,19 @@ void TRadialGeometry::Build(const TRadialSectors& /*sectors*/, std::size_t targe
                 pieceSectors.push_back(static_cast<std::uint32_t>(s));
         pieceOffsets[piece + 1] = static_cast<std::uint32_t>(pieceSectors.size());
     }
-    const auto pieceOf = [&limits](double angle) {
-        return static_cast<std::size_t>(std::upper_bound(limits.begin(), limits.end(), angle) -
-                                        limits.begin());
+    // The sectors of the piece of an angle, in ascending order.
+    const auto sectorsOf = [&](double angle) {
+        const std::size_t piece = static_cast<std::size_t>(
+            std::upper_bound(limits.begin(), limits.end(), angle) - limits.begin());
+        return std::pair{pieceSectors.data() + pieceOffsets[piece],
+                         pieceSectors.data() + pieceOffsets[piece + 1]};
     };
 
+    // Sectors of the whole circle take every cell whatever its angle, which is then not needed.
+    const bool wholeCircles =
+        std::all_of(KeySectors.begin(), KeySectors.end(), [](const TRadialSector& sector) {
+            return sector.Start == 0 && sector.End == 360;
+        });
     const auto bins = static_cast<std::uint32_t>(key.Bins);
     for (std::size_t y = 0; y < sizeY; ++y) {
         for (std::size_t x = 0; x < sizeX; ++x) {
@@ -492,30 +510,28 @@ void TRadialGeometry::Build(const TRadialSectors& /*sectors*/, std::size_t targe
             Bin[cell] = bin;
             if (bin < 0 || KeySectors.empty())
                 continue;
-            const double angle = AngleDegrees(px, py, key.BCX, key.BCY);
-            const std::size_t piece = pieceOf(angle);
-            const std::uint32_t* own = pieceSectors.data() + pieceOffsets[piece];
-            const std::uint32_t* ownEnd = pieceSectors.data() + pieceOffsets[piece + 1];
-            const std::uint32_t* other = ownEnd;
-            const std::uint32_t* otherEnd = ownEnd;
-            if (KeyOpposite) {
-                const double opposite = angle < 180 ? angle + 180 : angle - 180;
-                const std::size_t oppositePiece = pieceOf(opposite);
-                other = pieceSectors.data() + pieceOffsets[oppositePiece];
-                otherEnd = pieceSectors.data() + pieceOffsets[oppositePiece + 1];
-            }
-            // The sectors of the angle and of the opposite angle, each once, in order.
-            while (own != ownEnd || other != otherEnd) {
-                std::uint32_t s = 0;
-                if (other == otherEnd || (own != ownEnd && *own < *other)) {
-                    s = *own++;
-                } else if (own == ownEnd || *other < *own) {
-                    s = *other++;
-                } else {
-                    s = *own++;
-                    ++other;
+            if (wholeCircles) {
+                for (std::uint32_t s = 0; s < KeySectors.size(); ++s)
+                    Targets.push_back(s * bins + static_cast<std::uint32_t>(bin));
+            } else {
+                const double angle = AngleDegrees(px, py, key.BCX, key.BCY);
+                auto [own, ownEnd] = sectorsOf(angle);
+                auto [other, otherEnd] = KeyOpposite
+                                             ? sectorsOf(angle < 180 ? angle + 180 : angle - 180)
+                                             : std::pair{ownEnd, ownEnd};
+                // The sectors of the angle and of the opposite angle, each once, in order.
+                while (own != ownEnd || other != otherEnd) {
+                    std::uint32_t s = 0;
+                    if (other == otherEnd || (own != ownEnd && *own < *other)) {
+                        s = *own++;
+                    } else if (own == ownEnd || *other < *own) {
+                        s = *other++;
+                    } else {
+                        s = *own++;
+                        ++other;
+                    }
+                    Targets.push_back(s * bins + static_cast<std::uint32_t>(bin));
                 }
-                Targets.push_back(s * bins + static_cast<std::uint32_t>(bin));
             }
             if (Targets.size() > targetLimit) {
                 Bin.clear();

@@ -90,7 +90,7 @@ public:
     std::vector<std::uint32_t> Targets;
 
 private:
-    void Build(const TRadialSectors& sectors, std::size_t targetLimit);
+    void Build(std::size_t targetLimit);
 
     TKey CurrentKey;
     std::vector<TRadialSector> KeySectors;

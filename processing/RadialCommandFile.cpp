@@ -276,3 +276,54 @@ void EmitRadialCommandFile(const TRadialCommandInput& AInput, TCommandFile& ACom
     }
     file.AddContentLine(CommonLogTexts.End);
 }
+
+TResultCode AdoptRadialCommandFile(const TCommandFile& ACommandFile, TRadialCommandInput& AInput,
+                                   TRadialCommandCheck& ACheck) {
+    const TCommandFile& file = ACommandFile;
+    ACheck = TRadialCommandCheck{};
+    const auto number = [&](TRadialInput input, TItem item) {
+        const double value = file.ReadItemFloat(DefaultBlock, item);
+        AInput.Texts[input] = FormatItemValue(item, value).trimmed();
+        ACheck.Invalid[input] = IsUndefinedFloat(value);
+    };
+    number(RadialInputLambda, DefaultLambda);
+    number(RadialInputSD, DefaultSD);
+    number(RadialInputBCX, DefaultBeamcenterX);
+    number(RadialInputBCY, DefaultBeamcenterY);
+    AInput.UseDefault = file.ReadItemYesNo(DefaultBlock, DefaultUseDefault) == Yes;
+    const QString maskFile = file.ReadItem(DefaultBlock, DefaultMaskFile);
+    AInput.MaskFileName = maskFile == ItemNotFound ? QString() : maskFile;
+
+    const std::int32_t sectors = file.ReadItemInteger(DefaultBlock, DefaultSectors);
+    AInput.Texts[RadialInputSectors] =
+        IsUndefinedInteger(sectors) ? QString() : QString::number(sectors);
+    ACheck.Invalid[RadialInputSectors] = IsUndefinedInteger(sectors);
+    number(RadialInputSectorStart, DefaultSectorStart);
+    number(RadialInputSectorWidth, DefaultSectorWidth);
+    number(RadialInputSectorIncrement, DefaultSectorIncrement);
+    AInput.SectorOpposite =
+        file.ReadItemYesNoOrDefault(DefaultBlock, DefaultSectorOpposite, Yes) == Yes;
+    const auto shown = [&AInput](TRadialInput input) {
+        return StrToFloatOrUndefined(AInput.Texts[input]);
+    };
+    bool sectorErrors = false;
+    for (std::size_t i = RadialInputSectors; i <= RadialInputSectorIncrement; ++i)
+        sectorErrors = sectorErrors || ACheck.Invalid[i];
+    AInput.FullDetector = !sectorErrors && sectors == 1 && shown(RadialInputSectorStart) == 0 &&
+                          shown(RadialInputSectorWidth) == 180 &&
+                          shown(RadialInputSectorIncrement) == 0 && AInput.SectorOpposite;
+
+    number(RadialInputSteps, DefaultRadialSteps);
+    const auto choice = [&](TRadialInput input, TItem item, const QStringList& keys) {
+        const std::int32_t index = file.ItemIndexInList(DefaultBlock, item, keys);
+        ACheck.Invalid[input] = IsUndefinedInteger(index);
+        // The empty fourth item of the box.
+        return IsUndefinedInteger(index) ? static_cast<std::int32_t>(keys.size()) : index;
+    };
+    AInput.CalcModeIndex = choice(RadialInputCalcMode, DefaultCalcMode, RadialCalcModeKeys);
+    AInput.Sin2PsiIndex = choice(RadialInputSin2Psi, DefaultMagFit, RadialSin2PsiKeys);
+    // Here a missing resolution is marked, although a run takes it as 0.
+    number(RadialInputResolutionLambda, DefaultResolutionLambda);
+    number(RadialInputResolutionBeam, DefaultResolutionBeam);
+    return ACheck.ErrorCount() == 0 ? ResultOK : ResultNotOK;
+}

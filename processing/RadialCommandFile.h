@@ -142,3 +142,13 @@ TResultCode CheckRadialCommandInput(const TRadialCommandInput& AInput, TRadialCo
 void ShowRadialCommandCheck(const TRadialCommandCheck& ACheck);
 // Clears the command file and writes it from an input that passed the check.
 void EmitRadialCommandFile(const TRadialCommandInput& AInput, TCommandFile& ACommandFile);
+
+// The input page a command file stands for, as Adopt shows it: each number in its item's format
+// without leading blanks (empty, and marked, when the item is missing or no number; the number of
+// sectors when it is no integer), the choices by keyword (the empty fourth item, marked, for a
+// missing item or another word), UseDefault ticked for YES, the opposite sectors unless another
+// word than YES is given, the mask file's name as written. "Full detector" when the sectors read
+// without a mark as 1, 0, 180, 0 with opposite sectors. The output extension and the data set are
+// left as they are. ResultOK when nothing was marked.
+TResultCode AdoptRadialCommandFile(const TCommandFile& ACommandFile, TRadialCommandInput& AInput,
+                                   TRadialCommandCheck& ACheck);

@@ -377,3 +377,52 @@ TEST_F(RadialCommandFileTest, ContentLines) {
     EXPECT_EQ(parse({}), ResultNotOK);
     EXPECT_EQ(Messages.Shown.size(), 1u);
 }
+
+TEST_F(RadialCommandFileTest, AdoptShowsTheFileAsTheInputPage) {
+    for (const bool full : {false, true}) {
+        TRadialCommandInput made = SectorInput();
+        made.FullDetector = full;
+        TCommandFile file;
+        EmitRadialCommandFile(made, file);
+        TRadialCommandInput shown;
+        shown.Texts[RadialInputExtension] = u"7"_s;
+        TRadialCommandCheck check;
+        ASSERT_EQ(AdoptRadialCommandFile(file, shown, check), ResultOK) << full;
+        const std::array<QString, RadialTextInputCount> texts =
+            full
+                ? std::array{u"0.600"_s, u"1.500"_s, u"-2.50"_s, u"63.50"_s,  u"1"_s,      u"0.0"_s,
+                             u"180.0"_s, u"0.0"_s,   u"0.50"_s,  u"0.1050"_s, u"0.0100"_s, u"7"_s}
+                : std::array{u"0.600"_s, u"1.500"_s,  u"-2.50"_s,  u"63.50"_s,
+                             u"4"_s,     u"10.0"_s,   u"30.0"_s,   u"90.0"_s,
+                             u"0.50"_s,  u"0.1050"_s, u"0.0100"_s, u"7"_s};
+        EXPECT_EQ(shown.Texts, texts);
+        EXPECT_EQ(shown.FullDetector, full);
+        EXPECT_EQ(shown.SectorOpposite, full);
+        EXPECT_TRUE(shown.UseDefault);
+        EXPECT_EQ(shown.MaskFileName, u"ring.sma"_s);
+        EXPECT_EQ(shown.CalcModeIndex, IntTwoTheta);
+        EXPECT_EQ(shown.Sin2PsiIndex, 2);
+    }
+
+    // Items a run can do without are marked here; a sector setting that is no number keeps
+    // "Sectors" selected.
+    QStringList lines = AllDefaults();
+    lines.removeIf([](const QString& line) {
+        return line.startsWith(u"CalcMode"_s) || line.startsWith(u"MagFit"_s) ||
+               line.startsWith(u"Resolution"_s) || line.startsWith(u"SectorOpposite"_s);
+    });
+    lines << u"Sectors=1"_s << u"SectorStart=0"_s << u"SectorWidth=180"_s << u"SectorInc=x"_s;
+    TRadialCommandInput shown;
+    TRadialCommandCheck check;
+    ASSERT_EQ(AdoptRadialCommandFile(CommandFile(lines), shown, check), ResultNotOK);
+    TRadialCommandCheck marked;
+    for (const TRadialInput input :
+         {RadialInputCalcMode, RadialInputSin2Psi, RadialInputResolutionLambda,
+          RadialInputResolutionBeam, RadialInputSectorIncrement})
+        marked.Invalid[input] = true;
+    EXPECT_EQ(check.Invalid, marked.Invalid);
+    EXPECT_EQ(shown.CalcModeIndex, 3);
+    EXPECT_TRUE(shown.Texts[RadialInputResolutionBeam].isEmpty());
+    EXPECT_TRUE(shown.SectorOpposite);
+    EXPECT_FALSE(shown.FullDetector);
+}
