@@ -59,7 +59,7 @@ const TInputs& Inputs() {
     return inputs;
 }
 
-TRadialAveraging Averaging(std::int64_t sectors) {
+TRadialAveraging AveragingOf(std::int64_t sectors) {
     TRadialAveraging averaging;
     averaging.RadialSteps = Step;
     averaging.CalcMode = IntQ;
@@ -83,65 +83,66 @@ TRadialGeometry::TKey Key(const TRadialSectors& sectors) {
     return {Size, Size, BCX, BCY, Step, Bins(), 0, sectors.Sectors.size()};
 }
 
-// The pass and the curves, as the program makes them for one file.
-void AverageWithGeometry(const TRadialGeometry& geometry, const TRadialSectors& sectors,
-                         const TRadialBinAxis& axis, TRadialSums& sums, TIsoPoints& curve,
-                         benchmark::State& state) {
-    const TInputs& inputs = Inputs();
-    if (!AccumulateRadialSums(geometry, inputs.Data.CellsCounts, inputs.Data.CellsErrors,
-                              &inputs.Mask, &inputs.Data.CellsInvalid, sums))
-        state.SkipWithError("data do not cover the detector");
-    for (std::size_t s = 0; s < sectors.Sectors.size(); ++s) {
-        MakeSectorCurve(sums, s, Bins(), axis, curve);
-        benchmark::DoNotOptimize(curve.PointsY.data());
+// The settings of a run of the benchmark's number of sectors and what it keeps between files.
+struct TRun {
+    explicit TRun(std::int64_t sectorCount)
+        : Averaging(AveragingOf(sectorCount)), Sectors(MakeRadialSectors(Averaging)) {
+        MakeRadialBinAxis(Bins(), Step, 0.6, 8.0, 5.0, Averaging, Axis);
     }
-}
+
+    // The pass and the curves, as the program makes them for one file.
+    void Average(const TRadialGeometry& geometry, benchmark::State& state) {
+        const TInputs& inputs = Inputs();
+        if (!AccumulateRadialSums(geometry, inputs.Data.CellsCounts, inputs.Data.CellsErrors,
+                                  &inputs.Mask, &inputs.Data.CellsInvalid, Sums))
+            state.SkipWithError("data do not cover the detector");
+        for (std::size_t s = 0; s < Sectors.Sectors.size(); ++s) {
+            MakeSectorCurve(Sums, s, Bins(), Axis, Curve);
+            benchmark::DoNotOptimize(Curve.PointsY.data());
+        }
+    }
+
+    TRadialAveraging Averaging;
+    TRadialSectors Sectors;
+    TRadialBinAxis Axis;
+    TRadialSums Sums;
+    TIsoPoints Curve;
+};
 
 void Program(benchmark::State& state) {
-    const TRadialAveraging averaging = Averaging(state.range(0));
-    const TRadialSectors sectors = MakeRadialSectors(averaging);
-    TRadialBinAxis axis;
-    MakeRadialBinAxis(Bins(), Step, 0.6, 8.0, 5.0, averaging, axis);
-    TRadialSums sums;
-    TIsoPoints curve;
+    TRun run(state.range(0));
     // A run keeps its geometry object from file to file; here every file has a beam centre of
     // its own, so the geometry is built anew each time.
     TRadialGeometry geometry;
-    TRadialGeometry::TKey key = Key(sectors);
+    TRadialGeometry::TKey key = Key(run.Sectors);
     for (auto _ : state) {
         key.BCX = key.BCX == BCX ? BCX + 0.25 : BCX;
-        if (!geometry.Prepare(key, sectors, std::size_t{1} << 24))
+        if (!geometry.Prepare(key, run.Sectors, std::size_t{1} << 24))
             state.SkipWithError("geometry refused");
-        AverageWithGeometry(geometry, sectors, axis, sums, curve, state);
+        run.Average(geometry, state);
     }
     state.SetItemsProcessed(state.iterations() * Size * Size);
 }
 
 void SharedGeometry(benchmark::State& state) {
-    const TRadialAveraging averaging = Averaging(state.range(0));
-    const TRadialSectors sectors = MakeRadialSectors(averaging);
-    TRadialBinAxis axis;
-    MakeRadialBinAxis(Bins(), Step, 0.6, 8.0, 5.0, averaging, axis);
+    TRun run(state.range(0));
     TRadialGeometry geometry;
-    if (!geometry.Prepare(Key(sectors), sectors, std::size_t{1} << 24))
+    if (!geometry.Prepare(Key(run.Sectors), run.Sectors, std::size_t{1} << 24))
         state.SkipWithError("geometry refused");
-    TRadialSums sums;
-    TIsoPoints curve;
     for (auto _ : state)
-        AverageWithGeometry(geometry, sectors, axis, sums, curve, state);
+        run.Average(geometry, state);
     state.SetItemsProcessed(state.iterations() * Size * Size);
 }
 
 void BareLoop(benchmark::State& state) {
     const TInputs& inputs = Inputs();
-    const TRadialAveraging averaging = Averaging(state.range(0));
-    const TRadialSectors sectors = MakeRadialSectors(averaging);
+    TRun run(state.range(0));
+    const TRadialSectors& sectors = run.Sectors;
+    const TRadialBinAxis& axis = run.Axis;
+    TIsoPoints& curve = run.Curve;
     const std::size_t count = sectors.Sectors.size();
     const auto bins = static_cast<std::size_t>(Bins());
-    TRadialBinAxis axis;
-    MakeRadialBinAxis(Bins(), Step, 0.6, 8.0, 5.0, averaging, axis);
     std::vector<TRadialBinSum> sums(count * bins);
-    TIsoPoints curve;
     for (auto _ : state) {
         std::fill(sums.begin(), sums.end(), TRadialBinSum{});
         for (int y = 0; y < Size; ++y) {
