@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString MessageTitle = u" Tolvane - "_s;
+const QString& MessageTitle = TitlePrefix;
 
 const QString DecompressorProgram = u"gunzip"_s;
 
@@ -360,6 +360,50 @@ TResultCode AddHeaderItem(TBlock block, TItem item, const QString& value,
 void ClearHeaderLines(TBlockFileHeader& header) {
     for (QStringList& lines : header)
         lines.clear();
+}
+
+std::vector<THeaderListingRow> HeaderListing(const TBlockFileHeaders& headers,
+                                             TBlockFileHeader& commonHeader) {
+    ClearHeaderLines(commonHeader);
+    std::vector<THeaderListingRow> rows;
+    for (int blockIndex = FileBlock; blockIndex <= CommentBlock; ++blockIndex) {
+        const auto block = static_cast<TBlock>(blockIndex);
+        if (std::all_of(headers.begin(), headers.end(), [block](const TBlockFileHeader& header) {
+                return header[block].isEmpty();
+            }))
+            continue;
+        if (!rows.empty())
+            rows.push_back({});
+        rows.push_back({THeaderListingRow::BlockRow, BlockTable[block].BlockName, false, {}, {}});
+
+        const TBlockProperties& properties = BlockTable[block];
+        for (int itemIndex = properties.BlockFirstItem; itemIndex <= properties.BlockLastItem;
+             ++itemIndex) {
+            const auto item = static_cast<TItem>(itemIndex);
+            QStringList values;
+            bool present = false;
+            for (const TBlockFileHeader& header : headers) {
+                const QString value = GetHeaderItemValue(header, block, item);
+                present = present || value != ItemNotFound;
+                values << (value == ItemNotFound ? QString() : value);
+            }
+            if (!present)
+                continue;
+            THeaderListingRow row{
+                THeaderListingRow::ItemRow, ItemTable[item].ItemName, false, {}, {}};
+            TCommonHeaderItemResults results;
+            if (GetCommonHeaderItem(headers, block, item, results) != ResultNotCommon) {
+                row.Common = true;
+                row.CommonValue = results.CommonString;
+                // The item came from a header just read, so its key and block are valid.
+                (void)AddHeaderItem(block, item, results.CommonString, commonHeader);
+            } else {
+                row.FileValues = values;
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
 }
 
 TResultCode ReadForeignTextFile(const QString& fileName, bool keepComment) {

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ProgressTitle = u" Tolvane - "_s;
+const QString& ProgressTitle = TitlePrefix;
 
 // clang-format off
 const TLanguageText FileAniWrittenTexts = {

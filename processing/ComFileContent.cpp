@@ -26,7 +26,7 @@ QString SampleKey(std::int32_t ASampleNumber) {
 
 namespace {
 
-const QString MessageTitle = u" Tolvane - "_s;
+const QString& MessageTitle = TitlePrefix;
 const QString DataSetTag = u"$DATASET"_s;
 const QString FileListHead = u"*  Run    Ext-In   - SampleName"_s;
 const QString TransFileListHead = u"*DataType           Run    Ext-In   - SampleName"_s;

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString MessageTitle = u" Tolvane - "_s;
+const QString& MessageTitle = TitlePrefix;
 
 // First and last column, first and last row; false unless they are four integers of an area
 // on the detector.

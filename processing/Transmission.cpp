@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ProgressTitle = u" Tolvane - "_s;
+const QString& ProgressTitle = TitlePrefix;
 // Between the file name and the sample name of a file read: the width of the result column.
 const QString ReadLineGap = QString(19, u' ') + u"- "_s;
 
