@@ -8,7 +8,7 @@
 #include "toolbox/Reporting.h"
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
