@@ -415,7 +415,7 @@ void FillInfoItemNames(QComboBox* box, int index) {
 }
 
 void DesignTextMemoFrame(TTextMemoFrame& frame) {
-    frame.DesignFrame(frmTextLogOutput, u"Tolvane"_s);
+    frame.DesignFrame(frmTextLogOutput, u"Tolvane"_s, GlobalSettings.DataDirectoryWork);
     frame.Properties.OutputCharSize = GlobalSettings.OutputTextCharSize;
     frame.Properties.OutputOrientation = GlobalSettings.OutputTextOrientation;
     frame.Properties.OutputWindowTitle = MessageTitle;

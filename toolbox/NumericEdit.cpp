@@ -1,8 +1,8 @@
 #include "toolbox/NumericEdit.h"
 
-#include "datafiles/CommonDefs.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyStrings.h"
+#include "toolbox/Reporting.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -102,7 +102,7 @@ bool TNumericEdit::CheckAndStore() {
         return false;
     CheckRunning = true;
     const bool wrong = CheckEditValueWithMessage(Edit, Label, InputKind, Min, Max, Title,
-                                                 MessageCode, GlobalSettings.Language);
+                                                 MessageCode, MessageLanguage());
     CheckRunning = false;
     if (wrong)
         return false;

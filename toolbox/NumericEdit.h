@@ -36,7 +36,7 @@ public:
     using TStore = std::function<void()>;
 
     // The range starts as the whole range of the kind; the message is the code's text in the
-    // user's language (GlobalSettings.Language at the time of the check).
+    // language of the message window at the time of the check.
     TNumericEdit(QLineEdit* edit, QWidget* label, int inputKind, const QString& title,
                  TResultCode code, TStore store);
 
