@@ -612,7 +612,7 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
     AAniValues.clear();
     ARadialValues.clear();
     ClearSum(ASum);
-    const bool reductionKind = AKind == 0 || AKind == 1;
+    const bool reductionKind = AKind == LoaderKindReduction || AKind == LoaderKindTransmission;
     QStringList errorLines;
     bool rawSeen = false;
     bool aniSeen = false;
@@ -666,7 +666,7 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
                 aniValue.Attenuation = GetHeaderItemFloat(header, HistoryBlock, HistoryAttenuation);
                 aniValue.Probability = GetHeaderItemFloat(header, HistoryBlock, HistoryProbability);
                 aniValue.DataType = raw ? RawData : AniData;
-            } else if (AKind == 2) {
+            } else if (AKind == LoaderKindRadial) {
                 radialValue.LambdaIn = GetHeaderItemFloat(header, SetupBlock, SetupLambda);
                 radialValue.SDIn = GetHeaderItemFloat(header, SetupBlock, SetupSD);
                 radialValue.BCXIn = GetHeaderItemFloat(header, HistoryBlock, HistoryBeamcenterX);
@@ -910,8 +910,8 @@ TResultCode WriteIsotropicDataFileWithSuffix(const TDataFileName& AFileName, con
                 continue;
             QString line = u"*"_s;
             AppendItemValue(line, CountsFloat, APoints.PointsX[i]);
-            line += u',' + FormatNumber(ACellsUsed[i], 1) + u',' +
-                    FormatFloatByMode(2, ACorrelation[i]);
+            line += u',' + FormatNumber(ACellsUsed[i], NumberModeWidth4) + u',' +
+                    FormatFloatByMode(FloatModeSignedFixed6, ACorrelation[i]);
             comments.append(line);
         }
     }

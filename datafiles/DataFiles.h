@@ -151,20 +151,26 @@ TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader
 TResultCode LoadDataFile(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
                          TAniPoints& APoints);
 
-// Loads the raw or anisotropic files of a data set in order. AKind 0 (reduction) or 1
-// (transmission): with AContent the counts are read and raw files summed into ASum (cell
+// What LoadAndAddDataFiles gathers besides the headers; the numbers are those the windows
+// have always passed.
+inline constexpr int LoaderKindReduction = 0;
+inline constexpr int LoaderKindTransmission = 1;
+inline constexpr int LoaderKindRadial = 2;
+
+// Loads the raw or anisotropic files of a data set in order. LoaderKindReduction or
+// LoaderKindTransmission: with AContent the counts are read and raw files summed into ASum (cell
 // counts, TotalSum, TotalTime, TotalNormalizer; the errors stay 0 for the caller), an
 // anisotropic file replaces ASum; without AContent only the headers are read and each file's
-// "%History" values go to AAniValues. AKind 2 (radial averaging): the headers only, and each
-// file's wavelength, distance and beam centre go to ARadialValues. ALoaded, AHeaders and the
-// value lists receive one entry per file that loaded; BlockLineLists hold the header blocks of
-// the file read last. A file that fails, or whose counts would
-// overflow the 32-bit TotalSum, is left out and named in one warning at the end (and, with
-// AMemo, in a screen line at once); a loaded file gets the screen line "Processing: ..." +
-// AScreenSuffix. The progress window is stepped per file unless ANoProgressStep, and the user's
-// abort is honoured between files. ResultOK when at least one file loaded. For AKind 0 and 1,
-// raw and anisotropic files together, or more than one anisotropic file, give ResultNotOK with
-// the message shown, every list emptied and ASum back to zeros.
+// "%History" values go to AAniValues. LoaderKindRadial: the headers only, and each file's
+// wavelength, distance and beam centre go to ARadialValues. ALoaded, AHeaders and the value lists
+// receive one entry per file that loaded; BlockLineLists hold the header blocks of the file read
+// last. A file that fails, or whose counts would overflow the 32-bit TotalSum, is left out and
+// named in one warning at the end (and, with AMemo, in a screen line at once); a loaded file gets
+// the screen line "Processing: ..." + AScreenSuffix. The progress window is stepped per file
+// unless ANoProgressStep, and the user's abort is honoured between files. ResultOK when at least
+// one file loaded. For reduction and transmission, raw and anisotropic files together, or more
+// than one anisotropic file, give ResultNotOK with the message shown, every list emptied and
+// ASum back to zeros.
 TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
                                 TDataFileNames& ALoaded, TBlockFileHeaders& AHeaders,
                                 TAniIndividualValues& AAniValues,

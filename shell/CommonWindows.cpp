@@ -212,13 +212,13 @@ QChar FilterKeyChar(QChar key, TItemType itemType) {
     case IComment:
         return key;
     case ISInteger:
-        return FilterKeyByInputKind(key, 8);
+        return FilterKeyByInputKind(key, InputKindInteger);
     case IUInteger:
-        return FilterKeyByInputKind(key, 9);
+        return FilterKeyByInputKind(key, InputKindUnsigned);
     case IFloat:
-        return FilterKeyByInputKind(key, 2);
+        return FilterKeyByInputKind(key, InputKindFloat);
     case IPFloat:
-        return FilterKeyByInputKind(key, 4);
+        return FilterKeyByInputKind(key, InputKindFloatNotNegative);
     case IDateTime:
         if (key == u' ')
             return none;
@@ -430,6 +430,7 @@ bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t mini
     const QString message = FormatText(CommonTexts.OutputExtensionRange,
                                        {QString::number(static_cast<std::int64_t>(minimum) + 1),
                                         QString::number(MaximumExtension)});
-    // Kind 1 passes any text and kind 0 none: the outcome is decided here.
-    return CheckEditValueDefault(edit, label, valid ? 1 : 0, MessageTitle, message);
+    // Free text passes and InputKindNone never does: the outcome is decided here.
+    return CheckEditValueDefault(edit, label, valid ? InputKindText : InputKindNone, MessageTitle,
+                                 message);
 }

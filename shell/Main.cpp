@@ -347,33 +347,37 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::BindEdits() {
     const auto bindSize = [this](QLineEdit* edit, std::int32_t& setting) {
-        TNumericEdit* binding = BindNumericEdit(
-            edit, ui->SizeLabel, 10, MessageTitle, ResultNotIntegerNumber, [this, edit, &setting] {
-                const std::int32_t size = StrToIntOrUndefined(edit->text());
-                const bool changed = size != setting;
-                setting = size;
-                edit->setText(QString::number(size));
-                // Resizing clears the 2-D viewer's mask: only for a new size.
-                if (changed)
-                    if (auto* viewer = ServiceOf<TDetectorSizeService>(AniplotForm))
-                        viewer->SetDetectorSize();
-            });
+        TNumericEdit* binding =
+            BindNumericEdit(edit, ui->SizeLabel, InputKindCount, MessageTitle,
+                            ResultNotIntegerNumber, [this, edit, &setting] {
+                                const std::int32_t size = StrToIntOrUndefined(edit->text());
+                                const bool changed = size != setting;
+                                setting = size;
+                                edit->setText(QString::number(size));
+                                // Resizing clears the 2-D viewer's mask: only for a new size.
+                                if (changed)
+                                    if (auto* viewer = ServiceOf<TDetectorSizeService>(AniplotForm))
+                                        viewer->SetDetectorSize();
+                            });
         binding->SetRange(1, MaxDetectorCells);
     };
     bindSize(ui->SizeXEdit, GlobalSettings.DetectorSizeX);
     bindSize(ui->SizeYEdit, GlobalSettings.DetectorSizeY);
 
-    BindNumericEdit(
-        ui->CellSizeEdit, ui->CellSizeLabel, 3, MessageTitle, ResultNotFloatNumber, [this] {
-            GlobalSettings.DetectorCellSize = StrToFloatOrUndefined(ui->CellSizeEdit->text());
-            ui->CellSizeEdit->setText(FormatFloatByMode(0, GlobalSettings.DetectorCellSize));
-        });
+    BindNumericEdit(ui->CellSizeEdit, ui->CellSizeLabel, InputKindFloatPositive, MessageTitle,
+                    ResultNotFloatNumber, [this] {
+                        GlobalSettings.DetectorCellSize =
+                            StrToFloatOrUndefined(ui->CellSizeEdit->text());
+                        ui->CellSizeEdit->setText(
+                            FormatFloatByMode(FloatModeFixed10, GlobalSettings.DetectorCellSize));
+                    });
 
     const auto bindItemValue = [](QLineEdit* edit, QWidget* label, double& setting, TItem item) {
-        BindNumericEdit(edit, label, 4, MessageTitle, ResultNotFloatNumber, [edit, &setting, item] {
-            setting = StrToFloatOrUndefined(edit->text());
-            edit->setText(FormatItemValue(item, setting));
-        });
+        BindNumericEdit(edit, label, InputKindFloatNotNegative, MessageTitle, ResultNotFloatNumber,
+                        [edit, &setting, item] {
+                            setting = StrToFloatOrUndefined(edit->text());
+                            edit->setText(FormatItemValue(item, setting));
+                        });
     };
     bindItemValue(ui->DeadtimeEdit, ui->DeadtimeLabel, GlobalSettings.DetectorDeadtime,
                   DefaultDeadtime);
@@ -571,7 +575,7 @@ void TMainForm::DetectorComboBoxOnChange() {
     GlobalSettings.FlipperPickup = row.FlipperPickup;
     ui->SizeXEdit->setText(QString::number(row.SizeX));
     ui->SizeYEdit->setText(QString::number(row.SizeY));
-    ui->CellSizeEdit->setText(FormatFloatByMode(0, row.CellSize));
+    ui->CellSizeEdit->setText(FormatFloatByMode(FloatModeFixed10, row.CellSize));
     ui->DeadtimeEdit->setText(FormatItemValue(DefaultDeadtime, row.Deadtime));
     ui->FlipperFrequencyEdit->setText(FormatItemValue(SampleFl1Frequency, row.FlipperFrequency));
     ui->FlipperAmplitudeEdit->setText(FormatItemValue(SampleFl1Amplitude, row.FlipperAmplitude));

@@ -56,20 +56,20 @@ void SetCaptionColor(QWidget* control, ColorOfGroup colorOf) {
 // Checks
 
 bool InputValid(const QString& text, int inputKind, double min, double max) {
-    if (inputKind == 0)
+    if (inputKind == InputKindNone)
         return false;
-    if (inputKind < 2 || inputKind > 10)
+    if (inputKind < InputKindFloat || inputKind > InputKindCount)
         return true;
-    if (inputKind <= 5) {
+    if (inputKind <= InputKindFloatNotZero) {
         const double value = StrToFloatOrUndefined(text);
         if (IsUndefinedFloat(value) || value < min || value > max)
             return false;
         switch (inputKind) {
-        case 3:
+        case InputKindFloatPositive:
             return value > 0;
-        case 4:
+        case InputKindFloatNotNegative:
             return value >= 0;
-        case 5:
+        case InputKindFloatNotZero:
             return value != 0;
         default:
             return true;
@@ -80,11 +80,11 @@ bool InputValid(const QString& text, int inputKind, double min, double max) {
     if (IsUndefinedInteger(value) || asFloat < min || asFloat > max)
         return false;
     switch (inputKind) {
-    case 6:
-    case 10:
+    case InputKindIntegerPositive:
+    case InputKindCount:
         return value >= 1;
-    case 7:
-    case 9:
+    case InputKindIntegerNotNegative:
+    case InputKindUnsigned:
         return value >= 0;
     default:
         return true;

@@ -34,8 +34,7 @@ class QTableWidget;
 // ---------------------------------------------------------------------------------------------
 // Marking and checks of typed numbers
 //
-// Input kinds: 0 always wrong; 1, 11 and above 11 any text; 2 float; 3 float > 0; 4 float >= 0;
-// 5 float <> 0; 6 and 10 integer >= 1; 7 and 9 integer >= 0; 8 any integer. Empty text and the
+// Input kinds are those of FilterKeyByInputKind (toolbox/MyStrings.h). Empty text and the
 // undefined markers are wrong for every numeric kind; bounds are inclusive.
 
 // The normal window-text colour for a label or radio button.

@@ -49,7 +49,7 @@ bool IsReturn(const QKeyEvent& event) {
 } // namespace
 
 bool KeyDroppedByInputKind(const QKeyEvent& event, int inputKind) {
-    if (inputKind == 1)
+    if (inputKind == InputKindText)
         return false;
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     const int key = event.key();

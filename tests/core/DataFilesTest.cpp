@@ -348,9 +348,9 @@ TEST_F(DataFilesTest, RawFilesAreSummedAndCanBeCorrectedForDeadTime) {
 
     TLoadedSet set;
     set.Loaded = {Name(9)};
-    ASSERT_EQ(LoadAndAddDataFiles(0, {Name(1), Name(3), Name(2), Name(4)}, set.Loaded, set.Headers,
-                                  set.AniValues, set.RadialValues, set.Sum, &log, u" [ON]"_s, false,
-                                  true, NormalizerMoni1),
+    ASSERT_EQ(LoadAndAddDataFiles(LoaderKindReduction, {Name(1), Name(3), Name(2), Name(4)},
+                                  set.Loaded, set.Headers, set.AniValues, set.RadialValues, set.Sum,
+                                  &log, u" [ON]"_s, false, true, NormalizerMoni1),
               ResultOK);
     EXPECT_EQ(set.Loaded, (TDataFileNames{Name(1), Name(2)}));
     ASSERT_EQ(set.Headers.size(), 2u);
@@ -385,13 +385,14 @@ TEST_F(DataFilesTest, RawFilesAreSummedAndCanBeCorrectedForDeadTime) {
     GlobalSettings.Normalizer = NormalizerTime;
     progress.Steps = 0;
     progress.AbortAfterSteps = 1;
-    ASSERT_EQ(LoadDataFileSet(1, {Name(1), Name(2)}, set.Loaded, set.Headers, set.AniValues,
-                              set.RadialValues, set.Sum, nullptr, QString(), false, true),
+    ASSERT_EQ(LoadDataFileSet(LoaderKindTransmission, {Name(1), Name(2)}, set.Loaded, set.Headers,
+                              set.AniValues, set.RadialValues, set.Sum, nullptr, QString(), false,
+                              true),
               ResultOK);
     EXPECT_EQ(set.Loaded, TDataFileNames{Name(1)});
     EXPECT_EQ(sum.TotalNormalizer, 100);
     progress.AbortAfterSteps = -1;
-    ASSERT_EQ(set.Load(1, {Name(1), Name(2)}, true), ResultOK);
+    ASSERT_EQ(set.Load(LoaderKindTransmission, {Name(1), Name(2)}, true), ResultOK);
     EXPECT_EQ(set.Loaded, (TDataFileNames{Name(1), Name(2)}));
     EXPECT_EQ(sum.TotalNormalizer, 150);
     EXPECT_EQ(progress.Steps, 1);
@@ -402,7 +403,7 @@ TEST_F(DataFilesTest, SummedCountsThatOverflowTheCounterRefuseTheFile) {
     WriteRaw(1, u"Sum=2000000000\nTime=1\nMoni2=1"_s, CellOrderFields(u","_s));
     WriteRaw(2, u"Sum=147483647\nTime=1\nMoni2=1"_s, CellOrderFields(u","_s));
     TLoadedSet set;
-    ASSERT_EQ(set.Load(0, {Name(1), Name(1), Name(2)}, true), ResultOK);
+    ASSERT_EQ(set.Load(LoaderKindReduction, {Name(1), Name(1), Name(2)}, true), ResultOK);
     // 2000000000 + 147483647 is 2147483647, the undefined marker: refused as well.
     EXPECT_EQ(set.Loaded, TDataFileNames{Name(1)});
     EXPECT_EQ(set.Sum.TotalSum, 2000000000);
@@ -431,7 +432,7 @@ TEST_F(DataFilesTest, AnisotropicFilesAreNeitherMixedWithRawFilesNorAdded) {
     for (const auto& c : cases) {
         TRecordingMessages messages;
         TLoadedSet set;
-        EXPECT_EQ(set.Load(0, c.Files, c.Content), ResultNotOK);
+        EXPECT_EQ(set.Load(LoaderKindReduction, c.Files, c.Content), ResultNotOK);
         EXPECT_TRUE(set.Loaded.empty() && set.Headers.empty() && set.AniValues.empty() &&
                     set.RadialValues.empty());
         EXPECT_EQ(set.Sum.CellsCounts, TFloat2DArray(SizeY, TFloat1DArray(SizeX, 0.0)));
@@ -444,11 +445,11 @@ TEST_F(DataFilesTest, AnisotropicFilesAreNeitherMixedWithRawFilesNorAdded) {
     // One anisotropic file takes the sum's place; the radial kind may mix.
     TRecordingMessages messages;
     TLoadedSet set;
-    ASSERT_EQ(set.Load(0, {Name(1)}, true), ResultOK);
+    ASSERT_EQ(set.Load(LoaderKindReduction, {Name(1)}, true), ResultOK);
     EXPECT_EQ(set.Sum.DataType, AniData);
     EXPECT_EQ(set.Sum.TotalSum, UndefinedInteger);
     EXPECT_EQ(set.Sum.CellsErrors[2][2], 1);
-    EXPECT_EQ(set.Load(2, {Name(1), Name(3)}, false), ResultOK);
+    EXPECT_EQ(set.Load(LoaderKindRadial, {Name(1), Name(3)}, false), ResultOK);
     EXPECT_EQ(set.Loaded.size(), 2u);
     EXPECT_TRUE(messages.Shown.empty());
 }
@@ -460,13 +461,13 @@ TEST_F(DataFilesTest, HeaderOnlyLoadsCollectEachFilesValues) {
               "%File\nType=SANSDRaw\nDataSizeX=6\nDataSizeY=4\n%Setup\nLambda=0.6\nSD=8\n"
               "%History\nBeamcenterX=31.5\nBeamcenterY=30\n");
     TLoadedSet set;
-    ASSERT_EQ(set.Load(0, {Name(1)}, false), ResultOK);
+    ASSERT_EQ(set.Load(LoaderKindReduction, {Name(1)}, false), ResultOK);
     ASSERT_EQ(set.AniValues.size(), 1u);
     EXPECT_EQ(set.AniValues[0].Transmission, 0.5);
     EXPECT_EQ(set.AniValues[0].Scaling, UndefinedFloat);
     EXPECT_EQ(set.AniValues[0].DataType, AniData);
 
-    ASSERT_EQ(set.Load(2, {Name(2)}, false), ResultOK);
+    ASSERT_EQ(set.Load(LoaderKindRadial, {Name(2)}, false), ResultOK);
     ASSERT_EQ(set.RadialValues.size(), 1u);
     const TRadialIndividualValue& radial = set.RadialValues[0];
     EXPECT_EQ(radial.LambdaIn, 0.6);
