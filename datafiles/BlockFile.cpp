@@ -262,52 +262,54 @@ private:
     TTextFile& File;
 };
 
-void WriteItemLines(TLineWriter& writer, const QStringList& lines, TBlock block, int firstItem,
-                    int lastItem) {
-    for (int item = firstItem; item <= lastItem; ++item)
-        writer.LineIfAny(MakeItemLine(block, static_cast<TItem>(item),
-                                      ItemValueInLines(lines, block, static_cast<TItem>(item))));
+// A file refuses every write after a failed one, so the lines after a failure write nothing.
+void WriteItemLines(TLineWriter& writer, TTextFile& file, const QStringList& lines, TBlock block,
+                    int firstItem, int lastItem) {
+    for (int item = firstItem; item <= lastItem; ++item) {
+        const auto key = static_cast<TItem>(item);
+        writer.Take(WriteItemLine(key, ItemValueInLines(lines, block, key), file));
+    }
 }
 
 } // namespace
 
-TResultCode WriteBufferItemLine(TTextFile& file, const QStringList& lines, TBlock block,
-                                TItem item) {
-    TLineWriter writer(file);
-    WriteItemLines(writer, lines, block, item, item);
-    return writer.Result;
+TResultCode WriteItemLine(TItem AItem, const QString& AValue, TTextFile& F) {
+    if (!IsItemFound(AValue))
+        return ResultOK;
+    return F.WriteLine(ItemTable[AItem].ItemName + u'=' + CompressSpaces(AValue, true));
 }
 
-TResultCode WriteBufferHeaderBlocks(TTextFile& file, const QString& fileName,
-                                    std::span<const QStringList, HeaderBlockCount> header) {
-    TLineWriter writer(file);
+TResultCode WriteHeaderBlocks(std::span<const QStringList, HeaderBlockCount> AHeader,
+                              const QString& AFileName, TTextFile& F) {
+    TLineWriter writer(F);
     writer.Line(BlockTable[FileBlock].BlockName);
-    writer.LineIfAny(MakeItemLine(FileBlock, FileName, fileName));
-    writer.LineIfAny(MakeItemLine(FileBlock, FileDate, CurrentDateText()));
-    writer.LineIfAny(MakeItemLine(FileBlock, FileTime, CurrentTimeText()));
-    WriteItemLines(writer, header[FileBlock], FileBlock, FileTime + 1,
+    writer.Take(WriteItemLine(FileName, AFileName, F));
+    writer.Take(WriteItemLine(FileDate, CurrentDateText(), F));
+    writer.Take(WriteItemLine(FileTime, CurrentTimeText(), F));
+    WriteItemLines(writer, F, AHeader[FileBlock], FileBlock, FileTime + 1,
                    BlockTable[FileBlock].BlockLastItem);
     for (int b = VersionBlock; b <= InitializationBlock; ++b) {
         const auto block = static_cast<TBlock>(b);
-        const QStringList& lines = header[static_cast<std::size_t>(b)];
+        const QStringList& lines = AHeader[static_cast<std::size_t>(b)];
         if (lines.isEmpty())
             continue;
         writer.Line(BlockTable[block].BlockName);
-        WriteItemLines(writer, lines, block, BlockTable[block].BlockFirstItem,
+        WriteItemLines(writer, F, lines, block, BlockTable[block].BlockFirstItem,
                        BlockTable[block].BlockLastItem);
     }
-    if (!header[CommentBlock].isEmpty()) {
-        writer.Line(BlockTable[CommentBlock].BlockName);
-        writer.Lines(header[CommentBlock]);
-    }
+    writer.Take(WriteBlockLines(CommentBlock, AHeader[CommentBlock], F));
     return writer.Result;
 }
 
-TResultCode WriteBufferBlockLines(TTextFile& file, TBlock block, const QStringList& lines) {
-    TLineWriter writer(file);
-    if (block < ExternalBlock)
-        writer.Line(BlockTable[block].BlockName);
-    writer.Lines(lines);
+TResultCode WriteBlockLines(TBlock ABlock, const QStringList& AList, TTextFile& F) {
+    if (AList.isEmpty())
+        return ResultOK;
+    TLineWriter writer(F);
+    if (ABlock < ExternalBlock)
+        writer.Line(BlockTable[ABlock].BlockName);
+    else if (ABlock == ExternalBlock)
+        writer.Line(QString());
+    writer.Lines(AList);
     return writer.Result;
 }
 
@@ -342,15 +344,10 @@ TResultCode TBlockFile::SaveToFile(const QString& fileName, const QString& topCo
         return opened;
     TLineWriter writer(file);
     writer.LineIfAny(topComment);
-    writer.Take(WriteBufferHeaderBlocks(file, fileName, Buffer.HeaderLists()));
-    for (int b = CountsBlock; b <= PresetBlock; ++b) {
+    writer.Take(WriteHeaderBlocks(Buffer.HeaderLists(), fileName, file));
+    for (int b = CountsBlock; b <= ExternalBlock; ++b) {
         const auto block = static_cast<TBlock>(b);
-        if (!Buffer[block].isEmpty())
-            writer.Take(WriteBufferBlockLines(file, block, Buffer[block]));
-    }
-    if (!Buffer[ExternalBlock].isEmpty()) {
-        writer.Line(QString());
-        writer.Take(WriteBufferBlockLines(file, ExternalBlock, Buffer[ExternalBlock]));
+        writer.Take(WriteBlockLines(block, Buffer[block], file));
     }
     writer.LineIfAny(bottomComment);
     return CloseWrittenTextFile(file, writer.Result);

@@ -156,17 +156,20 @@ struct TCountsBlockBytes {
 TResultCode ReadBlockLines(TTextFile& file, TReadMode readMode, TBufferBlocks& blocks,
                            TCountsBlockBytes* countsBytes = nullptr);
 
-// The writers of the written-file order on an open file; the first failure is returned.
-// The header blocks: "%File" always, with FileName, FileDate and FileTime renewed; every
-// other block that holds lines with its items in item-table order (keys outside the table and
-// all but the last line of a key are dropped); "%Comment" line by line.
-TResultCode WriteBufferHeaderBlocks(TTextFile& file, const QString& fileName,
-                                    std::span<const QStringList, HeaderBlockCount> header);
-// The block line (none for NoBlock and ExternalBlock), then the lines as stored.
-TResultCode WriteBufferBlockLines(TTextFile& file, TBlock block, const QStringList& lines);
-// One item line of a value found in lines; nothing for an absent item.
-TResultCode WriteBufferItemLine(TTextFile& file, const QStringList& lines, TBlock block,
-                                TItem item);
+// The line writers of every block file and data file written, in the written-file order, on an
+// open file; each returns the first failure of its lines.
+//
+// One item line, the item's key, "=" and the trimmed value; nothing for an absent value (empty
+// or ItemNotFound).
+TResultCode WriteItemLine(TItem AItem, const QString& AValue, TTextFile& F);
+// The header blocks: "%File" always, with FileName (AFileName), FileDate and FileTime of now;
+// every other block that holds lines with its items in item-table order (keys outside the table,
+// all but the last line of a key and removed items are dropped); "%Comment" line by line.
+TResultCode WriteHeaderBlocks(std::span<const QStringList, HeaderBlockCount> AHeader,
+                              const QString& AFileName, TTextFile& F);
+// Nothing for an empty list. Otherwise the block line (none for NoBlock; an empty line for
+// ExternalBlock, whose lines have no block line of their own), then the lines as stored.
+TResultCode WriteBlockLines(TBlock ABlock, const QStringList& AList, TTextFile& F);
 
 // Closes a file that was written; a close that fails to write what was buffered is a write
 // failure (ResultDiskFull, ResultWriteProtected or ResultCantWriteFile). The result of the

@@ -270,6 +270,45 @@ TEST_F(DataFilesTest, AnisotropicFieldsAreTenCharactersAndHugeErrorsMarkInvalidC
     }
 }
 
+TEST_F(DataFilesTest, CountsAreReadForTheDetectorSizeTheyAreGiven) {
+    // The settings hold a 6 x 4 detector; the routines given a size use that size alone.
+    const TDetectorSize size{3, 2};
+    TFloat2DArray counts, errors, values;
+    TBoolean2DArray invalid;
+    ASSERT_EQ(ParseCountsFree({u"0,1,2"_s, u"3 4 5"_s}, counts, errors, invalid, size), ResultOK);
+    EXPECT_EQ(counts, (TFloat2DArray{{0, 1, 2}, {3, 4, 5}}));
+    EXPECT_EQ(invalid.Width(), 3u);
+    EXPECT_EQ(invalid.Height(), 2u);
+    EXPECT_EQ(ParseCountsFree(CellOrderFields(u","_s), counts, errors, invalid, size),
+              ResultErrorInBlock);
+    ASSERT_EQ(ParseCountsFixed({FixedLine(u" 1.000e+00"_s, 6)}, values, invalid, ErrorsBlock, size),
+              ResultOK);
+    EXPECT_EQ(values, (TFloat2DArray{{1, 1, 1}, {1, 1, 1}}));
+    ClearMask(invalid, {2, 5});
+    EXPECT_EQ(invalid.Width(), 2u);
+    EXPECT_EQ(invalid.Height(), 5u);
+
+    QStringList lines;
+    ASSERT_EQ(WriteCountsFree(lines, counts, 8, size), ResultOK);
+    EXPECT_EQ(lines, QStringList{u"0,1,2,3,4,5"_s});
+    EXPECT_EQ(WriteCountsFree(lines, counts, 8), ResultOutOfRange); // 6 x 4 is not covered
+
+    // A file's contents from its header and counts alone, without reading a file.
+    TBlockFileHeader header;
+    header[FileBlock] = QStringList{u"Type=SANSDRaw"_s};
+    header[CounterBlock] = QStringList{u"Sum=15"_s, u"Time=10"_s, u"Moni1=100"_s};
+    TCountsBlockBytes bytes;
+    bytes.Counts = "0,1,2\r\n3,4,5\n";
+    TAniPoints points;
+    ASSERT_EQ(ParseDataFileContent(header, bytes, NormalizerMoni1, size, points), ResultOK);
+    EXPECT_EQ(points.DataType, RawData);
+    EXPECT_EQ(points.CellsCounts, (TFloat2DArray{{0, 1, 2}, {3, 4, 5}}));
+    EXPECT_EQ(points.TotalNormalizer, 100);
+    EXPECT_EQ(ParseDataFileContent(header, bytes, NormalizerMoni2, size, points),
+              ResultErrorInBlock);
+    EXPECT_TRUE(points.CellsCounts.empty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loading data files
 
@@ -335,6 +374,59 @@ TEST_F(DataFilesTest, AnisotropicFilesKeepTheirErrorsAndInvalidCells) {
 
     WriteAni(2, QStringList(3, FixedLine(u"-1.500e+01"_s)), {});
     EXPECT_EQ(LoadDataFile(Name(2), header, points), ResultErrorInBlock);
+}
+
+TEST_F(DataFilesTest, CountsLoadedStraightFromTheFileAreTheLinesTheLineReaderGives) {
+    // The loader keeps the counts as bytes; the header loader gives them as lines. The second
+    // "%Counts" layout ends its first line in a ninth field one character short, which only a
+    // carriage return left in the line can complete.
+    const QString ones = FixedLine(u" 1.000e+00"_s);
+    const QStringList layouts[] = {
+        {ones, ones, ones},
+        {ones + u" 1.000e+0"_s, ones, ones},
+    };
+    const struct {
+        const char* Ending;
+        TResultCode Expected[2];
+    } cases[] = {
+        {"\n", {ResultOK, ResultOK}},
+        {"\r\n", {ResultOK, ResultOK}},
+        {"\r\r\n", {ResultOK, ResultErrorInBlock}},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t layout = 0; layout < std::size(layouts); ++layout) {
+            const QByteArray ending(c.Ending);
+            QByteArray bytes = "%File\nType=SANSDAni\nDataSize=24\n%History\nTotalTime=1\n";
+            bytes += "%Counts" + ending;
+            for (const QString& line : layouts[layout])
+                bytes += line.toLatin1() + ending;
+            bytes += "%Errors" + ending;
+            for (int line = 0; line < 3; ++line)
+                bytes += ones.toLatin1() + ending;
+            WriteFile(Name(1).FullName, bytes);
+            const std::string which = "ending " +
+                                      QByteArray(c.Ending).toPercentEncoding().toStdString() +
+                                      ", layout " + std::to_string(layout);
+
+            TBlockFileHeader header;
+            TAniPoints loaded;
+            const TResultCode straight = LoadDataFile(Name(1), header, loaded);
+
+            ASSERT_EQ(LoadDataFileHeader(Name(1).FullName, AniData, ReadFull), ResultOK) << which;
+            TFloat2DArray counts, errors;
+            TBoolean2DArray invalid;
+            TResultCode lines =
+                ParseCountsFixed(BlockLineLists[CountsBlock], counts, invalid, CountsBlock);
+            if (lines == ResultOK)
+                lines = ParseCountsFixed(BlockLineLists[ErrorsBlock], errors, invalid, ErrorsBlock);
+
+            EXPECT_EQ(straight, lines) << which;
+            EXPECT_EQ(straight, c.Expected[layout]) << which;
+            if (straight == ResultOK && lines == ResultOK) {
+                EXPECT_EQ(loaded.CellsCounts, counts) << which;
+            }
+        }
+    }
 }
 
 TEST_F(DataFilesTest, RawFilesAreSummedAndCanBeCorrectedForDeadTime) {
@@ -566,6 +658,23 @@ TEST_F(DataFilesTest, RawFilesAreWrittenAsRoundedIntegersEightToALine) {
     points.CellsCounts.pop_back();
     EXPECT_EQ(WriteRawDataFile(Name(2), QString(), header, points), ResultOutOfRange);
     EXPECT_FALSE(QFile::exists(PathOf(Name(2).FullName)));
+}
+
+TEST_F(DataFilesTest, CountsThatLookLikeTheUndefinedMarkerAreCountsToo) {
+    // 2147483647 means "no value" in header items only; as a count it loads and writes back.
+    QStringList counts = CellOrderFields(u","_s);
+    counts[0] = u"2147483647,4294967296,2,3,4"_s;
+    WriteRaw(1, u"Sum=300\nTime=10\nMoni2=5"_s, counts);
+    TBlockFileHeader header;
+    TAniPoints points;
+    ASSERT_EQ(LoadDataFile(Name(1), header, points), ResultOK);
+    EXPECT_EQ(points.CellsCounts[0][0], 2147483647.0);
+    ASSERT_EQ(WriteRawDataFile(Name(2), QString(), header, points), ResultOK);
+    EXPECT_EQ(BlockOf(Name(2).FullName, u"%Counts"_s).first(),
+              u"2147483647,4294967296,2,3,4,5,6,7"_s);
+    TAniPoints back;
+    ASSERT_EQ(LoadDataFile(Name(2), header, back), ResultOK);
+    EXPECT_EQ(back.CellsCounts, points.CellsCounts);
 }
 
 TEST_F(DataFilesTest, AnisotropicFilesKeepInvalidCellsAndValuesNoFieldHolds) {
