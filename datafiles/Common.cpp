@@ -5,9 +5,12 @@
 #include "toolbox/MyStrings.h"
 #include "toolbox/Reporting.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -348,4 +351,35 @@ bool CheckToolProgram(TFileType fileType, QString& errorText) {
         return true;
     errorText = FormatText(CommonTexts.ToolProgramNotFound, {DecompressorProgram});
     return false;
+}
+
+TResultCode DecompressFile(const QString& source, const QString& destination,
+                           double timeoutSeconds) {
+    const QString program = QStandardPaths::findExecutable(DecompressorProgram);
+    if (program.isEmpty())
+        return ResultFileNotFound;
+    // At most about eleven days, so that the milliseconds fit the wait's argument.
+    const double milliseconds =
+        std::isfinite(timeoutSeconds) && timeoutSeconds > 0 ? timeoutSeconds * 1000 : 0;
+    const int timeout = static_cast<int>(std::min(milliseconds, 1e9));
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(destination, QIODevice::Truncate);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    // To standard output, an uncompressed file passed through; "--" ends the options, so a name
+    // that begins with "-" is a name.
+    process.start(program, {u"-c"_s, u"-f"_s, u"--"_s, source});
+    TResultCode result = ResultOK;
+    if (!process.waitForStarted(timeout)) {
+        result = ResultFileActionNotCompleted;
+    } else if (!process.waitForFinished(timeout)) {
+        process.kill();
+        process.waitForFinished(-1);
+        result = ResultFileActionNotCompleted;
+    } else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        result = ResultErrorInTemporaryFile;
+    }
+    if (result != ResultOK)
+        QFile::remove(destination);
+    return result;
 }
