@@ -233,34 +233,34 @@ QString DataFileLoadErrorText(TResultCode result, TFileType wantedKind, const QS
     const QString* text = nullptr;
     switch (result) {
     case ResultNotOK:
-        text = &CommonTexts.UndefinedError;
+        text = &CommonTexts().UndefinedError;
         break;
     case ResultWrongFileType:
         switch (wantedKind) {
         case Data:
-            text = &CommonTexts.NotDataFile;
+            text = &CommonTexts().NotDataFile;
             break;
         case RawAniData:
-            text = &CommonTexts.NotRawOrAniDataFile;
+            text = &CommonTexts().NotRawOrAniDataFile;
             break;
         case RawData:
-            text = &CommonTexts.NotRawDataFile;
+            text = &CommonTexts().NotRawDataFile;
             break;
         case AniData:
-            text = &CommonTexts.NotAniDataFile;
+            text = &CommonTexts().NotAniDataFile;
             break;
         case IsoData:
-            text = &CommonTexts.NotIsoDataFile;
+            text = &CommonTexts().NotIsoDataFile;
             break;
         default:
             break;
         }
         break;
     case ResultWrongFileSize:
-        text = &CommonTexts.WrongDetectorSize;
+        text = &CommonTexts().WrongDetectorSize;
         break;
     case ResultErrorInBlock:
-        text = &CommonTexts.NumberFormatError;
+        text = &CommonTexts().NumberFormatError;
         break;
     default:
         break;
@@ -283,7 +283,7 @@ TResultCode LoadHeaderList(const TDataFileNames& fileNames, TDataFileNames& load
             errorLines.append(DataFileLoadErrorText(result, wantedKind, name.FullName));
     }
     if (!errorLines.isEmpty())
-        ShowMessageBoxWithDetails(CommonTexts.SomeFilesNotLoaded, errorLines, MessageTitle, OK,
+        ShowMessageBoxWithDetails(CommonTexts().SomeFilesNotLoaded, errorLines, MessageTitle, OK,
                                   Warning);
     return loaded.empty() ? ResultNotOK : ResultOK;
 }
@@ -349,7 +349,7 @@ bool CheckToolProgram(TFileType fileType, QString& errorText) {
         return true;
     if (!QStandardPaths::findExecutable(DecompressorProgram).isEmpty())
         return true;
-    errorText = FormatText(CommonTexts.ToolProgramNotFound, {DecompressorProgram});
+    errorText = FormatText(CommonTexts().ToolProgramNotFound, {DecompressorProgram});
     return false;
 }
 

@@ -694,7 +694,7 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
             if (AMemo)
                 AMemo->AddScreenLine(
                     FormatText(
-                        CommonTexts.Processing,
+                        CommonTexts().Processing,
                         {name.FullName, GetHeaderItemValue(header, SampleBlock, SampleName)}) +
                     AScreenSuffix);
             TAniIndividualValue& aniValue = AAniValues.emplace_back();
@@ -724,9 +724,9 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
     const QString* refusal = nullptr;
     if (reductionKind) {
         if (aniSeen && ALoaded.size() > 1)
-            refusal = &CommonTexts.MultipleAniFiles;
+            refusal = &CommonTexts().MultipleAniFiles;
         if (rawSeen && aniSeen)
-            refusal = &CommonTexts.RawAndAniMixed;
+            refusal = &CommonTexts().RawAndAniMixed;
     }
     if (refusal) {
         ALoaded.clear();
@@ -738,7 +738,7 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
         return ResultNotOK;
     }
     if (!errorLines.isEmpty())
-        ShowMessageBoxWithDetails(CommonTexts.SomeFilesNotLoaded, errorLines, MessageTitle, OK,
+        ShowMessageBoxWithDetails(CommonTexts().SomeFilesNotLoaded, errorLines, MessageTitle, OK,
                                   Warning);
     return result;
 }
@@ -958,7 +958,7 @@ TResultCode WriteIsotropicDataFileWithSuffix(const TDataFileName& AFileName, con
 
     QStringList comments;
     if (!ACellsUsed.empty()) {
-        comments.append(u'*' + CommonLogTexts.CellsAndCorrelation);
+        comments.append(u'*' + CommonLogTexts().CellsAndCorrelation);
         const std::size_t rows = std::min({count, ACellsUsed.size(), ACorrelation.size()});
         for (std::size_t i = 0; i < rows; ++i) {
             if (ACellsUsed[i] <= 0)

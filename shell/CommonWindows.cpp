@@ -324,9 +324,9 @@ void ShowInfoItemInGrid(QTableWidget* grid, int row, const TBlockFileHeaders& he
         break;
     }
     if (result == ResultNotFound)
-        text = CommonTexts.NotFound;
+        text = CommonTexts().NotFound;
     else if (result == ResultNotCommon)
-        text = CommonTexts.Different;
+        text = CommonTexts().Different;
     SetGridCellText(grid, 1, row, text);
 }
 
@@ -427,7 +427,7 @@ bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t mini
     const std::int32_t extension = StrToIntOrUndefined(edit->text());
     const bool valid =
         !IsUndefinedInteger(extension) && extension > minimum && extension <= MaximumExtension;
-    const QString message = FormatText(CommonTexts.OutputExtensionRange,
+    const QString message = FormatText(CommonTexts().OutputExtensionRange,
                                        {QString::number(static_cast<std::int64_t>(minimum) + 1),
                                         QString::number(MaximumExtension)});
     // Free text passes and InputKindNone never does: the outcome is decided here.

@@ -458,12 +458,12 @@ TEST_F(DataFilesTest, RawFilesAreSummedAndCanBeCorrectedForDeadTime) {
     EXPECT_EQ(sum.CellsCounts[1][0], 12);
     EXPECT_EQ(sum.CellsErrors[1][0], 0); // the caller computes the errors
     const QString notFound = ResultCodeMessage(ResultFileNotFound, English, Name(3).FullName);
-    const QString numberFormat = FormatText(CommonTexts.NumberFormatError, {Name(4).FullName});
+    const QString numberFormat = FormatText(CommonTexts().NumberFormatError, {Name(4).FullName});
     EXPECT_EQ(log.ScreenLines(),
               (QStringList{u"Processing: D0000001.001 - first [ON]"_s, notFound,
                            u"Processing: D0000002.001 - second [ON]"_s, numberFormat}));
     ASSERT_EQ(messages.Shown.size(), 1u);
-    EXPECT_EQ(messages.Shown[0].Message, CommonTexts.SomeFilesNotLoaded);
+    EXPECT_EQ(messages.Shown[0].Message, CommonTexts().SomeFilesNotLoaded);
     EXPECT_EQ(messages.Shown[0].Details, (QStringList{notFound, numberFormat}));
     EXPECT_EQ(messages.Shown[0].Image, Warning);
 
@@ -516,10 +516,10 @@ TEST_F(DataFilesTest, AnisotropicFilesAreNeitherMixedWithRawFilesNorAdded) {
         bool Content;
         QString Message;
     } cases[] = {
-        {{Name(3), Name(1)}, true, CommonTexts.RawAndAniMixed},
-        {{Name(1), Name(3), Name(2)}, true, CommonTexts.RawAndAniMixed},
-        {{Name(1), Name(2)}, true, CommonTexts.MultipleAniFiles},
-        {{Name(1), Name(3)}, false, CommonTexts.RawAndAniMixed},
+        {{Name(3), Name(1)}, true, CommonTexts().RawAndAniMixed},
+        {{Name(1), Name(3), Name(2)}, true, CommonTexts().RawAndAniMixed},
+        {{Name(1), Name(2)}, true, CommonTexts().MultipleAniFiles},
+        {{Name(1), Name(3)}, false, CommonTexts().RawAndAniMixed},
     };
     for (const auto& c : cases) {
         TRecordingMessages messages;

@@ -538,8 +538,8 @@ TEST_F(MainWindowTest, SwitchingTheLanguageRewordsEveryCaptionAndEveryWindow) {
     // before them and the message windows too.
     EXPECT_EQ(JournalOf(u"UpdateLanguage"_s), ToolWindowNames());
     EXPECT_EQ(DataManForm->findChild<QPushButton*>(u"CloseBitBtn"_s)->text(), u"Schließen"_s);
-    EXPECT_EQ(CommonTexts.NewExtension, u" - neue Extension!"_s);
-    EXPECT_EQ(CommonLogTexts.NewExtension, u"NEW"_s);
+    EXPECT_EQ(CommonTexts().NewExtension, u" - neue Extension!"_s);
+    EXPECT_EQ(CommonLogTexts().NewExtension, u"NEW"_s);
     ShowMessageBox(u"?"_s, u" Tolvane - "_s, YesNo, Question);
     ShowMessageBoxWithDetails(u"?"_s, {u"detail"_s}, u" Tolvane - "_s, OK, Warning);
     ASSERT_EQ(Shown.size(), 2u);
