@@ -82,6 +82,11 @@ QString ReadPath(const QString& fileName) {
     return DirectoryPath(GlobalSettings.DataDirectoryRead, fileName);
 }
 
+QString WorkOrReadPath(const QString& fileName) {
+    const QString workPath = WorkPath(fileName);
+    return RegularFileExists(workPath) ? workPath : ReadPath(fileName);
+}
+
 TResultCode MakeDataFileName(std::int32_t run, std::int32_t extension, TDataFileName& name) {
     if (!RunAndExtensionValid(run, extension)) {
         name = {};
@@ -206,7 +211,7 @@ TResultCode ReadTextFileByLocation(const QString& fileName, TFileLocation locati
         result = OpenTextFileForRead(file, WorkPath(fileName));
         break;
     case FileLocationWorkRead:
-        result = OpenTextFilesForRead(file, {WorkPath(fileName), ReadPath(fileName)});
+        result = OpenTextFileForRead(file, WorkOrReadPath(fileName));
         break;
     case FileLocationFullPath:
         result = OpenTextFileForRead(file, fileName);
@@ -838,8 +843,10 @@ TResultCode TInitializationFile::ConvertBufferToSettings(QString& badItems) {
     if (!detectorUsed)
         AddBadItem(badItems, InitializationDetector);
 
+    // An empty value names no directory (it would make the root the work directory): it counts
+    // as an absent item, and the work directory stays as it was.
     const QString workDirectory = ReadItem(InitializationBlock, InitializationDirectoryWork);
-    if (workDirectory != ItemNotFound)
+    if (IsItemFound(workDirectory) && !workDirectory.trimmed().isEmpty())
         GlobalSettings.DataDirectoryWork = workDirectory;
 
     ClearContentBlocks();

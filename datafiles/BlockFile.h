@@ -93,6 +93,10 @@ inline constexpr std::int32_t MaximumExtension = 999;
 // The name in the work directory, or in the additional read-only directory.
 QString WorkPath(const QString& fileName);
 QString ReadPath(const QString& fileName);
+// Where a file of the work directory, else of the read directory, is read: the work path when a
+// regular file of the name is there (RegularFileExists), else the read path. Every loader and
+// the scan of the data directories follow this one rule, so every name listed loads.
+QString WorkOrReadPath(const QString& fileName);
 
 // ResultCantCreateFileName and the empty record for a run outside 1 .. 9999999 or an
 // extension outside 1 .. 999.
@@ -113,7 +117,7 @@ void UpdateBlockFileTexts();
 // Block files
 
 // Where a file is read: the work directory only; the work directory and then the read
-// directory; or a full path.
+// directory (WorkOrReadPath); or a full path.
 enum TFileLocation : std::uint8_t { FileLocationWork, FileLocationWorkRead, FileLocationFullPath };
 
 enum TYesNoItem : std::uint8_t { Yes, No, Undefined };

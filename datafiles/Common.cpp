@@ -150,7 +150,7 @@ void ScanDataDirectories(TDataFileNames& fileNames) {
         ListFiles(entries, directory, u"D*.*"_s);
         for (const QString& entry : entries) {
             TDataFileName name;
-            if (SplitDataFileName(entry, name) == ResultOK && QFileInfo(path(entry)).isFile())
+            if (SplitDataFileName(entry, name) == ResultOK && RegularFileExists(path(entry)))
                 fileNames.push_back(name);
         }
     };
@@ -209,9 +209,7 @@ double ReadHeaderItemFloat(TBlock block, TItem item) {
 
 TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode,
                                TCountsBlockBytes* countsBytes) {
-    const QString workPath = WorkPath(fileName);
-    const TResultCode read = ReadBlocksFromFile(
-        QFileInfo::exists(workPath) ? workPath : ReadPath(fileName), readMode, countsBytes);
+    const TResultCode read = ReadBlocksFromFile(WorkOrReadPath(fileName), readMode, countsBytes);
     if (read != ResultOK)
         return read;
     if (wantedKind < Data || wantedKind > IsoData)

@@ -87,7 +87,8 @@ double ReadHeaderItemFloat(TBlock block, TItem item);
 
 // Reads a data file of the work directory, else of the read directory, into BlockLineLists and
 // checks it against the wanted kind (Data, RawAniData, RawData, AniData or IsoData; any other
-// kind is not checked). The failure of the read (for a file in neither directory the open
+// kind is not checked). Only a regular file counts as there (RegularFileExists), as in the scan
+// and in every other loader. The failure of the read (for a file in neither directory the open
 // failure of the read path), ResultWrongFileType, or ResultWrongFileSize when a raw or
 // anisotropic file does not fit the current detector. Shows nothing. With countsBytes the
 // "%Counts" and "%Errors" lines are kept there as bytes, not in BlockLineLists.

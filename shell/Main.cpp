@@ -149,15 +149,16 @@ void SetCaption(QWidget* control, const QString& text) {
         label->setText(text);
 }
 
-// Shows the folder in the list and its place box; a folder that is gone is reported. The list's
-// own change signal stays silent: the caller applies the directory once.
+// Shows the folder in the list and its place box; a folder that is gone, or that cannot be read,
+// is reported as such. The list's own change signal stays silent: the caller applies the
+// directory once.
 void SelectDirectory(TDirectoryListBox* list, TDriveComboBox* driveBox, const QString& folder,
-                     bool reportMissing) {
+                     bool reportFailure) {
     const QSignalBlocker blocker(list);
-    if (SelectDriveOfPath(list, driveBox, WithTrailingPathDelimiter(folder)) ==
-            ResultDirectoryNotFound &&
-        reportMissing)
-        ShowResultMessage(ResultDirectoryNotFound, folder, MessageTitle);
+    const TResultCode selected =
+        SelectDriveOfPath(list, driveBox, WithTrailingPathDelimiter(folder));
+    if (selected != ResultOK && reportFailure)
+        ShowResultMessage(selected, folder, MessageTitle);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -494,9 +494,9 @@ TResultCode TDirectoryListBox::SetDirectory(const QString& directory) {
     if (directory.isEmpty())
         return ResultDirectoryNotFound;
     const QString absolute = AbsoluteDirectory(directory);
-    const QFileInfo info(absolute);
-    if (!info.isDir() || !info.isReadable() || !info.isExecutable())
-        return ResultDirectoryNotFound;
+    const TResultCode readable = CheckDirectoryReadable(absolute);
+    if (readable != ResultOK)
+        return readable;
     const bool changed = absolute != CurrentDirectory;
     CurrentDirectory = absolute;
     fill();

@@ -154,8 +154,9 @@ public:
 
     // Absolute, without a trailing "/" ("/" for the root).
     QString Directory() const { return CurrentDirectory; }
-    // A relative path counts from the working directory. A directory that does not exist or
-    // cannot be listed gives ResultDirectoryNotFound, and the list keeps the one it had.
+    // A relative path counts from the working directory. A directory that does not exist gives
+    // ResultDirectoryNotFound, one that exists but cannot be listed ResultCantReadFile
+    // (CheckDirectoryReadable); the list then keeps the one it had.
     TResultCode SetDirectory(const QString& directory);
     // Reads the current directory again.
     void Refresh();
@@ -196,8 +197,8 @@ private:
 };
 
 // Shows the folder in the list: ResultOK, or ResultDirectoryNotFound for a folder that does not
-// exist or cannot be read (the list keeps its directory). In either case a given box then
-// selects the place of the list's directory.
+// exist and ResultCantReadFile for one that cannot be read (the list keeps its directory). In
+// every case a given box then selects the place of the list's directory.
 TResultCode SelectDriveOfPath(TDirectoryListBox* list, TDriveComboBox* driveBox,
                               const QString& folder);
 

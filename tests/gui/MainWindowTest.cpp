@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -208,6 +210,22 @@ TEST_F(MainWindowTest, AFolderOfTheSettingsThatIsGoneIsReportedAndTheListKeepsIt
     EXPECT_EQ(Shown[0].Title, u" Tolvane - Error"_s);
     EXPECT_EQ(GlobalSettings.DataDirectoryWork, shownBefore);
     EXPECT_EQ(GlobalSettings.DataDirectoryRead, shownBefore);
+}
+
+TEST_F(MainWindowTest, AFolderOfTheSettingsThatCannotBeReadIsReportedAsSuch) {
+    const QString locked = PathOf(u"locked"_s);
+    ASSERT_TRUE(QDir(TempDir.path()).mkdir(u"locked"_s));
+    ASSERT_EQ(::chmod(QFile::encodeName(TempDir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    GlobalSettings.DataDirectoryWork = locked;
+    const QString shownBefore = Find<TDirectoryListBox>(u"WorkDirectoryListBox"_s)->Directory();
+    {
+        const TOrdinaryUserScope user;
+        ShowAndConfirm();
+    }
+    ASSERT_FALSE(Shown.empty());
+    EXPECT_EQ(Shown[0].Text, ResultCodeMessage(ResultCantReadFile, English, locked));
+    EXPECT_EQ(GlobalSettings.DataDirectoryWork, shownBefore);
 }
 
 TEST_F(MainWindowTest, DirectoriesFollowTheListsAndTheReadDirectoryIsOptional) {
