@@ -591,26 +591,25 @@ bool PresetLineFits(const QString& line, TFileType presetType) {
 
 } // namespace
 
-bool TBlockFile::DetectorSizeFits() const {
+bool TBlockFile::DetectorSizeFits(TDetectorSize size) const {
     const std::int32_t sizeX = ReadItemInteger(FileBlock, FileDataSizeX);
     const std::int32_t sizeY = ReadItemInteger(FileBlock, FileDataSizeY);
-    if (!IsUndefinedInteger(sizeX) && !IsUndefinedInteger(sizeY) &&
-        sizeX == GlobalSettings.DetectorSizeX && sizeY == GlobalSettings.DetectorSizeY)
+    if (!IsUndefinedInteger(sizeX) && !IsUndefinedInteger(sizeY) && sizeX == size.X &&
+        sizeY == size.Y)
         return true;
-    const std::int32_t size = ReadItemInteger(FileBlock, FileDataSize);
-    return !IsUndefinedInteger(size) &&
-           static_cast<std::int64_t>(size) ==
-               static_cast<std::int64_t>(GlobalSettings.DetectorSizeX) *
-                   GlobalSettings.DetectorSizeY;
+    const std::int32_t cells = ReadItemInteger(FileBlock, FileDataSize);
+    return !IsUndefinedInteger(cells) &&
+           static_cast<std::int64_t>(cells) ==
+               static_cast<std::int64_t>(size.X) * static_cast<std::int64_t>(size.Y);
 }
 
-bool TBlockFile::AniMaskContentFits() const {
-    // One line per detector row, one "#" (masked) or "-" per cell, for the current detector.
+bool TBlockFile::AniMaskContentFits(TDetectorSize size) const {
+    // One line per detector row, one "#" (masked) or "-" per cell.
     const QStringList& lines = Buffer[MaskBlock];
-    if (lines.size() != GlobalSettings.DetectorSizeY)
+    if (lines.size() != size.Y)
         return false;
     for (const QString& line : lines)
-        if (line.size() != GlobalSettings.DetectorSizeX || !OnlyCharacters(line, u"#-"))
+        if (line.size() != size.X || !OnlyCharacters(line, u"#-"))
             return false;
     return true;
 }
@@ -647,6 +646,8 @@ TResultCode TBlockFile::Check(TFileType expectedFileType) {
     BufferContentExists = false;
     const QString code = ReadItem(FileBlock, FileType);
     const TFileType kind = expectedFileType;
+    // Data and mask files are checked against the current detector.
+    const TDetectorSize detector = CurrentDetectorSize();
     TFileType checkedType = kind;
 
     if (OneOf(kind, {Data, RawAniData, RawData, AniData, IsoData})) {
@@ -656,7 +657,8 @@ TResultCode TBlockFile::Check(TFileType expectedFileType) {
         if ((kind == RawAniData && named == IsoData) ||
             (OneOf(kind, {RawData, AniData, IsoData}) && named != kind))
             return ResultFileNotDataPurpose;
-        if (OneOf(kind, {RawAniData, RawData, AniData}) && named != IsoData && !DetectorSizeFits())
+        if (OneOf(kind, {RawAniData, RawData, AniData}) && named != IsoData &&
+            !DetectorSizeFits(detector))
             return ResultFileWrongDetectorSize;
         if (kind == Data || kind == RawAniData)
             checkedType = named;
@@ -666,9 +668,9 @@ TResultCode TBlockFile::Check(TFileType expectedFileType) {
             return ResultFileNotMask;
         if (named != kind)
             return ResultFileNotMaskPurpose;
-        if (kind == AniMask && !DetectorSizeFits())
+        if (kind == AniMask && !DetectorSizeFits(detector))
             return ResultFileWrongDetectorSize;
-        if (kind == AniMask ? !AniMaskContentFits() : !IsoMaskContentFits())
+        if (kind == AniMask ? !AniMaskContentFits(detector) : !IsoMaskContentFits())
             return ResultFileErrorInContent;
     } else if (OneOf(kind, {AniCommand, AniCommand2, TransCommand, RadCommand, MergeCommand})) {
         const TFileType named =

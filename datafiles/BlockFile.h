@@ -254,9 +254,9 @@ protected:
     // Takes over the buffer, checks it (TypeOfFile tells the outcome) and takes the name.
     void AdoptBuffer(TBufferBlocks buffer, const QString& fileName, TFileType fileType);
 
-    // The item and content rules of Check beyond the kind of the file.
-    bool DetectorSizeFits() const;
-    bool AniMaskContentFits() const;
+    // The item and content rules of Check beyond the kind of the file, for a detector size.
+    bool DetectorSizeFits(TDetectorSize size) const;
+    bool AniMaskContentFits(TDetectorSize size) const;
     bool IsoMaskContentFits() const;
     bool PresetLinesFit(TFileType presetType) const;
 };
