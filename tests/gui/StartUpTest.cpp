@@ -233,11 +233,11 @@ TEST_F(StartUpTest, FromStartUpTheFramesOutputReachesTheOutputDialogs) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* log = new TTextMemoFrame(&window);
-    log->DesignFrame(frmTextLogOutput, u"Tolvane"_s);
+    log->DesignFrame(frmTextLogOutput, u"Tolvane"_s, QDir::tempPath());
     log->AddScreenLine(u"Read: D0000010.001"_s);
     log->UpdateDisplay();
     auto* grid = new TTextGridFrame(&window);
-    grid->DesignFrame(frmFileListOutput, u"Tolvane"_s);
+    grid->DesignFrame(frmFileListOutput, u"Tolvane"_s, QDir::tempPath());
     auto* curves = new TPlot1DChartFrame(&window);
     auto* contentX = new TPlot1DContentFrame(&window);
     auto* contentY = new TPlot1DContentFrame(&window);

@@ -56,11 +56,11 @@ protected:
         TempDirTest::SetUp();
         GlobalSettings.DataDirectoryWork = TempDir.path();
         Messages.emplace();
-        Memo.DesignFrame(frmTextLogOutput, u"Tolvane"_s);
+        Memo.DesignFrame(frmTextLogOutput, u"Tolvane"_s, QDir::tempPath());
         Memo.Properties.OutputWindowTitle = u" Tolvane - "_s;
         Memo.Properties.OutputPrinterPageInfo = u"Execution log"_s;
         Memo.SetOutputDirectory(TempDir.path());
-        Grid.DesignFrame(frmFileListOutput, u"Tolvane"_s);
+        Grid.DesignFrame(frmFileListOutput, u"Tolvane"_s, QDir::tempPath());
         Grid.Properties.OutputWindowTitle = u" Tolvane - "_s;
         Grid.SetOutputDirectory(TempDir.path());
     }
