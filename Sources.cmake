@@ -30,6 +30,7 @@ set(DATAFILES_CORE
 # Reduction and analysis: the engines beside their windows.
 set(PROCESSING_CORE
     processing/ComFileContent.h processing/ComFileContent.cpp
+    processing/ComFileTables.h processing/ComFileTables.cpp
     processing/RunReport.h processing/RunReport.cpp
     processing/Corrections.h processing/Corrections.cpp
     processing/AniReduction.h processing/AniReduction.cpp

@@ -161,8 +161,8 @@ TResultCode LoadDataFile(const TDataFileName& AFileName, TBlockFileHeader& AHead
 // the file read last. A file that fails, or whose counts would
 // overflow the 32-bit TotalSum, is left out and named in one warning at the end (and, with
 // AMemo, in a screen line at once); a loaded file gets the screen line "Processing: ..." +
-// AScreenSuffix. The progress window is stepped per file unless ANoProgressStep, and the user's
-// abort is honoured between files. ResultOK when at least one file loaded. For AKind 0 and 1,
+// AScreenSuffix. The progress window is stepped per file unless ANoProgressStep, and then the
+// user's abort is honoured between files. ResultOK when at least one file loaded. For AKind 0 and 1,
 // raw and anisotropic files together, or more than one anisotropic file, give ResultNotOK with
 // the message shown, every list emptied and ASum back to zeros.
 TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
