@@ -85,6 +85,7 @@ set(SHELL_GUI
 )
 set(PROCESSING_GUI
     processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
+    processing/frmCommandFile.h processing/frmCommandFile.cpp forms/frmCommandFile.ui
 )
 set(ACCESSORIES_GUI
 )
