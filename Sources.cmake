@@ -86,6 +86,7 @@ set(SHELL_GUI
 set(PROCESSING_GUI
     processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
     processing/frmCommandFile.h processing/frmCommandFile.cpp forms/frmCommandFile.ui
+    processing/ComFile.h processing/ComFile.cpp forms/ComFile.ui
 )
 set(ACCESSORIES_GUI
 )

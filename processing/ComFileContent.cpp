@@ -467,6 +467,7 @@ TResultCode CheckAniCommandTables(const TAniCommandTables& ATables, TAniCommandC
         if (role == Water && !ValueTextValid(ATables.CorrectionScalingTexts[role], ScalingColumn))
             ACheck.InvalidCells.push_back({0, static_cast<std::int32_t>(role), ScalingColumn});
     }
+    ACheck.InvalidCorrectionCells = ACheck.InvalidCells.size();
     for (std::int32_t page = 0; page < pages; ++page) {
         bool pageErrors = false;
         for (std::int32_t row = 1; row < rows; ++row) {

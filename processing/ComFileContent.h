@@ -151,6 +151,8 @@ struct TAniCommandCheck {
     // editor: transmissions and scaling factors greater than 0, attenuation and probability
     // 0 or more.
     std::vector<TTableCell> InvalidCells;
+    // How many of them, from the first, are cells of the correction table.
+    std::size_t InvalidCorrectionCells = 0;
     // The page the window shows after the check: the first page with invalid cells, else the
     // current one.
     std::int32_t ShownPage = 0;

@@ -100,19 +100,27 @@ TFileType SaveKind(TCommandFileOption option) {
     return MergeCommand;
 }
 
+// The block-file dialog of the shell, as the frame calls it. Until the dialog is reached from
+// here, a load or save ends as cancelled.
+TResultCode LoadCommandFileViaDialog(TCommandFile& /*AFile*/,
+                                     const std::vector<TFileType>& /*AKinds*/, bool& ALoaded) {
+    ALoaded = false;
+    return ResultOK;
+}
+
+TResultCode SaveCommandFileViaDialog(TCommandFile& /*AFile*/, TFileType /*AKind*/,
+                                     const QString& /*ATopComment*/,
+                                     const QString& /*ABottomComment*/) {
+    return ResultNotOK;
+}
+
 } // namespace
 
 TCommandFileFrame::TCommandFileFrame(QWidget* parent)
     : QFrame(parent), ui(std::make_unique<Ui::TCommandFileFrame>()) {
     ui->setupUi(this);
-    // Until the block-file dialog is reached, a load or save is cancelled.
-    LoadDialog = [](TCommandFile&, const std::vector<TFileType>&, bool& loaded) {
-        loaded = false;
-        return ResultOK;
-    };
-    SaveDialog = [](TCommandFile&, TFileType, const QString&, const QString&) {
-        return ResultNotOK;
-    };
+    LoadDialog = LoadCommandFileViaDialog;
+    SaveDialog = SaveCommandFileViaDialog;
     connect(ui->AdoptBitBtn, &QPushButton::clicked, this, &TCommandFileFrame::AdoptBitBtnClicked);
     connect(ui->ExecuteBitBtn, &QPushButton::clicked, this,
             &TCommandFileFrame::ExecuteBitBtnClicked);

@@ -315,6 +315,7 @@ TEST_F(ComFileContentTest, WriterChecksStopBeforeAnythingIsWritten) {
     EXPECT_EQ(check.InvalidCells, (std::vector<TTableCell>{{0, Water, TransmissionColumn},
                                                            {0, Water, ScalingColumn},
                                                            {0, 3, ProbabilityColumn}}));
+    EXPECT_EQ(check.InvalidCorrectionCells, 2u);
     Messages.Shown.clear();
     ShowAniCommandCheck(check);
     ASSERT_EQ(Messages.Shown.size(), 1u);
