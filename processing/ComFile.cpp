@@ -340,7 +340,10 @@ void TComFileForm::DesignGrids() {
     for (const auto& [grid, columns, rows] : grids) {
         grid->setColumnCount(columns);
         grid->setRowCount(rows == 0 ? 1 : rows);
-        grid->horizontalHeader()->hide();
+        // The sample grids scroll under their titles; the title row of the others is row 0.
+        grid->horizontalHeader()->setVisible(rows == 0);
+        grid->horizontalHeader()->setMinimumSectionSize(1);
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         grid->verticalHeader()->hide();
         grid->verticalHeader()->setMinimumSectionSize(GridRowHeight);
         grid->verticalHeader()->setDefaultSectionSize(GridRowHeight);
@@ -364,6 +367,9 @@ void TComFileForm::DesignGrids() {
             grid->setItem(0, column, title);
         }
         if (rows == 0) {
+            grid->setRowHidden(0, true);
+            for (int column = 0; column < columns; ++column)
+                grid->setHorizontalHeaderItem(column, new QTableWidgetItem());
             width += grid->verticalScrollBar()->sizeHint().width();
             grid->setFixedWidth(width);
             grid->setMinimumHeight(4 * GridRowHeight);
@@ -616,8 +622,12 @@ void TComFileForm::UpdateLanguage() {
     ApplyCaptions(this, Captions, language);
     for (QTableWidget* grid : {ui->AniCorrectionStringGrid, ui->AniSampleStringGrid,
                                ui->TransCorrectionStringGrid, ui->TransSampleStringGrid})
-        for (int column = 0; column < grid->columnCount(); ++column)
-            grid->item(0, column)->setText(LanguageTextOf(GridTitleTexts[column], language));
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QString& text = LanguageTextOf(GridTitleTexts[column], language);
+            grid->item(0, column)->setText(text);
+            if (QTableWidgetItem* header = grid->horizontalHeaderItem(column))
+                header->setText(text);
+        }
     for (std::size_t role = 0; role < CorrectionBitBtns.size(); ++role)
         if (QPushButton* button = CorrectionBitBtns[role])
             button->setText(LanguageTextOf(ReductionTypeTexts[role], language));

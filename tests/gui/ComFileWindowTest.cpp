@@ -500,7 +500,12 @@ TEST_F(ComFileWindowTest, TransmissionAreaAndMaskRoundTripAndExecution) {
     Click(u"TransCreateCommandBitBtn"_s);
     EXPECT_TRUE(Messages->Shown.empty());
     EXPECT_FALSE(IsRed(Find(u"TransAreaXToLabel"_s)));
-    EXPECT_TRUE(FileText(u"run.sct"_s).contains(u"AreaLimits=1,2,0,3"_s));
+    const QString saved = FileText(u"run.sct"_s);
+    EXPECT_TRUE(saved.contains(u"AreaLimits=1,2,0,3"_s));
+    const QString rule(78, u'*');
+    EXPECT_TRUE(saved.startsWith(rule + u"\r\n*"_s + QString(76, u' ') +
+                                 u"*\r\n*  Command file for transmission calculation"_s))
+        << saved.toStdString();
 
     // Adopted back into an emptied window.
     Click(u"TransClearSampleTableBitBtn"_s);
@@ -578,6 +583,27 @@ TEST_F(ComFileWindowTest, MergeRunsOnlyFrameTheLogAndCancelledSavesKeepSaveEnabl
     Click(u"SaveFileBitBtn"_s);
     EXPECT_FALSE(Find(u"SaveFileBitBtn"_s)->isEnabled());
     EXPECT_TRUE(FileText(u"run.scm"_s).contains(u"x"_s));
+}
+
+TEST_F(ComFileWindowTest, CreatedButUnsavedCommandFileRunsWithoutAppendingItsLog) {
+    WriteRawFile(60, 1, QString(), 1.0);
+    WriteRawFile(61, 1, QString(), 100.0);
+    WriteRawFile(62, 1, QString(), 60.0);
+    Open(TransWindow);
+    ASSERT_EQ(Load(Empty, Names({{61, 1}})), ResultOK);
+    ASSERT_EQ(Window->AppendOneLineToSampleStringGrid(), 1);
+    ASSERT_EQ(Load(SampleN, Names({{62, 1}}), 0, 1), ResultOK);
+    CancelSave = true;
+    Click(u"TransCreateCommandBitBtn"_s);
+    EXPECT_EQ(Saves, 1);
+    EXPECT_EQ(FrameButtonsEnabled(), (QStringList{u"AdoptBitBtn"_s, u"ExecuteBitBtn"_s,
+                                                  u"LoadFileBitBtn"_s, u"SaveFileBitBtn"_s}));
+    EXPECT_TRUE(Find<QCheckBox>(u"SaveLogCheckBox"_s)->isChecked());
+    EXPECT_EQ(PageCaption(), u"Command file \"\""_s);
+    Click(u"ExecuteBitBtn"_s);
+    EXPECT_EQ(Find<QTabWidget>(u"PageControl"_s)->currentWidget(), Find(u"OutputTabSheet"_s));
+    EXPECT_TRUE(QDir(TempDir.path()).entryList({u"*.sct"_s}).isEmpty());
+    EXPECT_TRUE(Messages->Shown.empty());
 }
 
 // Pictures of each window on each page, in English and German. Written when TOLVANE_SHOTS names
