@@ -38,7 +38,8 @@ namespace {
 // The recording doubles, with the three command-file windows in their slots.
 class TComFileFormFactory final : public TRecordingFormFactory {
 public:
-    TComFileFormFactory() : TRecordingFormFactory(true) {}
+    explicit TComFileFormFactory(bool dataManagerDouble = true)
+        : TRecordingFormFactory(dataManagerDouble) {}
     std::unique_ptr<TSubWindow1Form> CreateToolWindow(TSubWindow window) override {
         if (window == AniWindow || window == TransWindow || window == MergeWindow)
             return std::make_unique<TComFileForm>(window);
@@ -330,6 +331,31 @@ TEST_F(ComFileWindowTest, DataSetsFromTheDataManagerAndAddASample) {
     EXPECT_TRUE(extension->text().isEmpty());
 }
 
+// The program's data manager: its Apply fills the row it was opened for.
+TEST_F(ComFileWindowTest, TheDataManagersApplyFillsTheRowOfItsRole) {
+    DestroyForms();
+    Factory.reset();
+    Factory.emplace(false);
+    CreateForms({});
+    GlobalSettings.DetectorSizeX = SizeX;
+    GlobalSettings.DetectorSizeY = SizeY;
+    WriteRawFile(10, 1, u"Transmission=0.8\nScaling=2"_s);
+    Open(AniWindow);
+    Click(u"AniCorrectionBitBtn2"_s);
+    ASSERT_TRUE(WindowOpen[DataManWindow]);
+    const auto dataManagerClick = [](const char* name) {
+        QTest::mouseClick(DataManForm->findChild<QPushButton*>(QString::fromLatin1(name)),
+                          Qt::LeftButton);
+    };
+    dataManagerClick("Clip1AllRightBitBtn");
+    dataManagerClick("Clip2AllRightBitBtn");
+    dataManagerClick("ApplyBitBtn");
+    EXPECT_EQ(Counts(u"AniCorrectionStringGrid"_s, 2), (QStringList{u"1"_s, u"10"_s, u"1"_s}));
+    EXPECT_EQ(Cell(u"AniCorrectionStringGrid"_s, 2, 6), u"0.8000"_s);
+    EXPECT_TRUE(Find(u"AniCorrectionBitBtn3"_s)->isEnabled());
+    EXPECT_TRUE(Messages->Shown.empty());
+}
+
 TEST_F(ComFileWindowTest, CellEditorsCopyingAndTheWaterScaling) {
     WriteRawFile(10, 1);
     WriteRawFile(12, 1);
@@ -604,6 +630,27 @@ TEST_F(ComFileWindowTest, CreatedButUnsavedCommandFileRunsWithoutAppendingItsLog
     EXPECT_EQ(Find<QTabWidget>(u"PageControl"_s)->currentWidget(), Find(u"OutputTabSheet"_s));
     EXPECT_TRUE(QDir(TempDir.path()).entryList({u"*.sct"_s}).isEmpty());
     EXPECT_TRUE(Messages->Shown.empty());
+}
+
+TEST_F(ComFileWindowTest, ActionsAreRefusedWhileARunLetsMessagesThrough) {
+    WriteRawFile(61, 1);
+    WriteRawFile(62, 1);
+    Open(TransWindow);
+    ASSERT_EQ(Load(Empty, Names({{61, 1}})), ResultOK);
+    ASSERT_EQ(Window->AppendOneLineToSampleStringGrid(), 1);
+    ASSERT_EQ(Load(SampleN, Names({{62, 1}}), 0, 1), ResultOK);
+    {
+        const TOperationGuard running;
+        Click(u"TransCreateCommandBitBtn"_s);
+        Click(u"TransClearSampleTableBitBtn"_s);
+        Click(u"LoadFileBitBtn"_s);
+        Window->close();
+        EXPECT_EQ(Saves, 0);
+        EXPECT_EQ(Window->Tables().LastRow(), 1);
+        EXPECT_TRUE(Window->isVisible());
+    }
+    Click(u"TransCreateCommandBitBtn"_s);
+    EXPECT_EQ(Saves, 1);
 }
 
 // Pictures of each window on each page, in English and German. Written when TOLVANE_SHOTS names
