@@ -743,6 +743,7 @@ void TComFileForm::SetReductionKindButtonsEnabled(bool enabled) {
 }
 
 void TComFileForm::InfoComboBoxOnChange(int AIndex) {
+    SwitchOffAniCopyAboveBelowBitBtns();
     if (FormInstance == AniWindow)
         GlobalSettings.AniInfoItem = AIndex;
     else if (FormInstance == TransWindow)
@@ -800,6 +801,7 @@ void TComFileForm::AniFlipperTabControlOnChange(int AIndex) {
 }
 
 void TComFileForm::AniCorrectionStringGridOnSelectCell(int ARow, int AColumn) {
+    SwitchOffAniCopyAboveBelowBitBtns();
     const TAniTablePageContent* content =
         ARow >= 1 && ARow <= 4 ? TableContents.Correction(static_cast<TReductionType>(ARow))
                                : nullptr;

@@ -329,6 +329,15 @@ TEST_F(ComFileWindowTest, DataSetsFromTheDataManagerAndAddASample) {
     EXPECT_EQ(Find<QTableWidget>(u"AniSampleStringGrid"_s)->rowCount(), 1);
     EXPECT_FALSE(Find(u"AniCreateCommandBitBtn"_s)->isEnabled());
     EXPECT_TRUE(extension->text().isEmpty());
+
+    // "Add many samples" opens the data-group window, which keeps the kind until it closes; it
+    // closes with the window.
+    Click(u"AniAddSampleSetBitBtn"_s);
+    EXPECT_TRUE(WindowOpen[AniDataGroupWindow]);
+    EXPECT_FALSE(Find(u"AniKindStandardSpeedButton"_s)->isEnabled());
+    Window->close();
+    EXPECT_FALSE(WindowOpen[AniDataGroupWindow]);
+    EXPECT_FALSE(WindowOpen[AniWindow]);
 }
 
 // The program's data manager: its Apply fills the row it was opened for.
@@ -674,11 +683,27 @@ TEST_F(ComFileWindowTest, Screenshots) {
             (void)Load(Cadmium, Names({{12, 1}}));
             (void)Load(Empty, Names({{10, 1}}));
         }
-        if (number != MergeWindow)
+        if (number == TransWindow)
             for (int row = 1; row <= 12; ++row) {
                 (void)Window->AppendOneLineToSampleStringGrid();
                 (void)Load(SampleN, Names({{20, row}}), 0, row);
             }
+        if (number == AniWindow) {
+            // The flipper tabs, then back to a standard measurement.
+            Click(u"AniKindFlipperSpeedButton"_s);
+            for (int row = 1; row <= 3; ++row) {
+                (void)Window->AppendOneLineToSampleStringGrid();
+                (void)Load(SampleN, Names({{20, row}}), 0, row);
+                (void)Load(SampleN, Names({{20, row + 3}}), 1, row);
+            }
+            QTest::qWait(50);
+            EXPECT_TRUE(Window->grab().save(folder + u"/comfile_ani_flipper.png"_s));
+            Click(u"AniKindStandardSpeedButton"_s);
+            for (int row = 1; row <= 12; ++row) {
+                (void)Window->AppendOneLineToSampleStringGrid();
+                (void)Load(SampleN, Names({{20, row}}), 0, row);
+            }
+        }
         if (number != MergeWindow)
             Click(number == AniWindow ? u"AniCreateCommandBitBtn"_s
                                       : u"TransCreateCommandBitBtn"_s);
