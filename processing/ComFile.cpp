@@ -147,10 +147,10 @@ constexpr int TransColumns = 5;
 constexpr int GridRowHeight = 22;
 
 // Input kinds of the edits: floats as typed, integers >= 0 for extensions and cells.
-constexpr int FloatKeys = 2;
-constexpr int PositiveFloat = 3;
-constexpr int NonNegativeFloat = 4;
-constexpr int UnsignedIntegerKeys = 9;
+constexpr int FloatKeys = InputKindFloat;
+constexpr int PositiveFloat = InputKindFloatPositive;
+constexpr int NonNegativeFloat = InputKindFloatNotNegative;
+constexpr int UnsignedIntegerKeys = InputKindUnsigned;
 
 constexpr std::array<TReductionType, 4> AniCorrectionRoles = {Cadmium, Water, WaterBG, SampleBG};
 constexpr std::array<TReductionType, 2> TransCorrectionRoles = {Cadmium, Empty};
@@ -227,11 +227,12 @@ TComFileForm::TComFileForm(TSubWindow AInstance, QWidget* parent)
     AniSampleEdit->hide();
     BindNumericEdit(AniCorrectionEdit, FloatKeys, [this] { return AniCorrectionEditOnExit(); });
     BindNumericEdit(AniSampleEdit, FloatKeys, [this] { return AniSampleEditOnExit(); });
-    BindNumericEdit(ui->AniCrossectionWaterEdit, ui->AniCrossectionWaterLabel, PositiveFloat,
-                    TitlePrefix, ResultNotFloatNumber, [this] {
-                        ui->AniCrossectionWaterEdit->setText(FormatFloatByMode(
-                            7, StrToFloatOrUndefined(ui->AniCrossectionWaterEdit->text())));
-                    });
+    BindNumericEdit(
+        ui->AniCrossectionWaterEdit, ui->AniCrossectionWaterLabel, PositiveFloat, TitlePrefix,
+        ResultNotFloatNumber, [this] {
+            ui->AniCrossectionWaterEdit->setText(FormatFloatByMode(
+                FloatModeFixed4, StrToFloatOrUndefined(ui->AniCrossectionWaterEdit->text())));
+        });
     BindNumericEdit(ui->AniMinOutputExtensionEdit, UnsignedIntegerKeys,
                     [this] { return AniMinOutputExtensionEditOnExit(); });
     const auto areaEdits = TransAreaEdits();
@@ -653,9 +654,9 @@ void TComFileForm::UpdateLanguage() {
 }
 
 void TComFileForm::UpdateCommandPageCaption() {
-    ui->PageControl->setTabText(
-        ui->PageControl->indexOf(ui->CommandTabSheet),
-        FormatText(CommonTexts.CommandFile, {ui->ThisCommandFileFrame->CommandFile().NameOfFile}));
+    ui->PageControl->setTabText(ui->PageControl->indexOf(ui->CommandTabSheet),
+                                FormatText(CommonTexts().CommandFile,
+                                           {ui->ThisCommandFileFrame->CommandFile().NameOfFile}));
 }
 
 void TComFileForm::SetOutputDirectory(const QString& directory) {
@@ -1027,7 +1028,7 @@ void TComFileForm::TransAdoptCommand() {
         ui->TransAreaFullRadioButton->setChecked(true);
     TransAreaRadioButtonsOnClick();
     if (errors > 0)
-        ShowMessageBox(FormatText(CommonTexts.InputValueErrors, {QString::number(errors)}),
+        ShowMessageBox(FormatText(CommonTexts().InputValueErrors, {QString::number(errors)}),
                        TitlePrefix, OK, Error);
     AdoptMaskFileFromHeader(file, ui->TransMaskFileNameEdit, ui->TransNoMaskFileBitBtn);
     TableContents.AdoptTransmission(file);

@@ -113,8 +113,9 @@ TResultCode TComFileTables::LoadDataSet(const TDataFileNames& AFileNames,
     if (!AFileNames.empty()) {
         TRadialIndividualValues radialValues;
         TAniPoints sum;
-        result = LoadDataFileSet(reduction ? 0 : 1, AFileNames, loaded, headers, values,
-                                 radialValues, sum, nullptr, QString(), true, false);
+        result = LoadDataFileSet(reduction ? LoaderKindReduction : LoaderKindTransmission,
+                                 AFileNames, loaded, headers, values, radialValues, sum, nullptr,
+                                 QString(), true, false);
     }
     const TAniIndividualValue* last = values.empty() ? nullptr : &values.back();
     target->FileNames = std::move(loaded);

@@ -143,7 +143,7 @@ TEST_F(ComFileTablesTest, RowsTakeTheirFilesAndTheValuesOfTheLastFile) {
     // without a word.
     ASSERT_EQ(tables.LoadDataSet(Names({{22, 7}, {99, 1}}), SampleRole(0, 2)), ResultOK);
     ASSERT_EQ(Messages.Shown.size(), 1u);
-    EXPECT_EQ(Messages.Shown[0].Message, CommonTexts.SomeFilesNotLoaded);
+    EXPECT_EQ(Messages.Shown[0].Message, CommonTexts().SomeFilesNotLoaded);
     EXPECT_EQ(tables.Sample(0, 2)->FileNames, Names({{22, 7}}));
     EXPECT_EQ(tables.LoadDataSet({}, SampleRole(0, 2)), ResultNotOK);
     EXPECT_EQ(Messages.Shown.size(), 1u);
@@ -304,7 +304,7 @@ TEST_F(ComFileTablesTest, TransmissionCommandFileAdoptedBackIntoTheTables) {
     file.CommandLines() << u"Sample3 0 1"_s << u"End"_s;
     adopted.AdoptTransmission(file);
     ASSERT_EQ(Messages.Shown.size(), 1u);
-    EXPECT_EQ(Messages.Shown[0].Message, CommonTexts.CommandContentErrors);
+    EXPECT_EQ(Messages.Shown[0].Message, CommonTexts().CommandContentErrors);
     EXPECT_EQ(adopted.LastRow(), 3);
     EXPECT_EQ(adopted.Sample(0, 1)->FileNames, Names({{52, 1}}));
     EXPECT_TRUE(adopted.Sample(0, 3)->FileNames.empty());
