@@ -31,6 +31,7 @@ set(DATAFILES_CORE
 # Reduction and analysis: the engines beside their windows.
 set(PROCESSING_CORE
     processing/ComFileContent.h processing/ComFileContent.cpp
+    processing/ComFileTables.h processing/ComFileTables.cpp
     processing/RunReport.h processing/RunReport.cpp
     processing/Corrections.h processing/Corrections.cpp
     processing/AniReduction.h processing/AniReduction.cpp
@@ -92,6 +93,8 @@ set(SHELL_GUI
 )
 set(PROCESSING_GUI
     processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
+    processing/frmCommandFile.h processing/frmCommandFile.cpp forms/frmCommandFile.ui
+    processing/ComFile.h processing/ComFile.cpp forms/ComFile.ui
 )
 set(ACCESSORIES_GUI
 )

@@ -3,6 +3,7 @@
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
+#include "datafiles/MaskFiles.h"
 #include "datafiles/ValueFormat.h"
 #include "output/frmTextGrid.h"
 #include "output/frmTextMemo.h"
@@ -13,6 +14,7 @@
 #include "toolbox/MyStrings.h"
 #include "toolbox/Reporting.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -393,12 +395,28 @@ void DesignTextMemoFrame(TTextMemoFrame& frame) {
     frame.Properties.OutputPrinterPageInfo = NoticeOfOrigin;
 }
 
-bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t minimum) {
+bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t minimum,
+                              std::int32_t maximum) {
     const std::int64_t lowest = static_cast<std::int64_t>(minimum) + 1;
-    const QString message =
-        FormatText(CommonTexts().OutputExtensionRange,
-                   {QString::number(lowest), QString::number(MaximumExtension)});
+    const QString message = FormatText(CommonTexts().OutputExtensionRange,
+                                       {QString::number(lowest), QString::number(maximum)});
     // An integer >= 0, here in the range above the minimum.
     return CheckEditValue(edit, label, InputKindIntegerNotNegative, static_cast<double>(lowest),
-                          MaximumExtension, TitlePrefix, message);
+                          maximum, TitlePrefix, message);
+}
+
+void AdoptMaskFileFromHeader(const TBlockFile& ABlockFile, QLineEdit* AMaskFileEdit,
+                             QAbstractButton* ANoMaskButton) {
+    const QString name = ABlockFile.ReadItem(DefaultBlock, DefaultMaskFile);
+    if (name == ItemNotFound) {
+        ANoMaskButton->click();
+        return;
+    }
+    AMaskFileEdit->clear();
+    TAniMaskFile mask(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY);
+    const TResultCode result = mask.LoadFromFile(name);
+    if (result == ResultOK)
+        AMaskFileEdit->setText(name);
+    else
+        ShowResultMessage(result, name, TitlePrefix);
 }

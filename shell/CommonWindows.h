@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 
+class QAbstractButton;
 class QCloseEvent;
 class QComboBox;
 class QLineEdit;
@@ -181,6 +182,14 @@ void FillInfoItemNames(QComboBox* box, int index);
 // settings of the program's logs.
 void DesignTextMemoFrame(TTextMemoFrame& frame);
 
-// The exit check of an output-extension edit: an integer above minimum and at most 999.
-// True when the text is wrong (the label is red and the message has been shown).
-bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t minimum);
+// The exit check of an output-extension edit: an integer above minimum and at most the maximum
+// (999 unless the outputs need room above the extension). True when the text is wrong (the label
+// is red and the message has been shown).
+bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t minimum,
+                              std::int32_t maximum = MaximumExtension);
+
+// The mask file a command file names in "%Default" ("MaskFile"), as a window adopts it: the edit
+// is emptied, the cell mask is read from the work directory and its name shown, or the load's
+// message with the name is shown. Without the item the window's "No mask" button is clicked.
+void AdoptMaskFileFromHeader(const TBlockFile& ABlockFile, QLineEdit* AMaskFileEdit,
+                             QAbstractButton* ANoMaskButton);

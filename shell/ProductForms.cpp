@@ -2,6 +2,7 @@
 
 #include "output/forPlotOut.h"
 #include "output/forTextOut.h"
+#include "processing/ComFile.h"
 #include "processing/Polaris.h"
 #include "shell/DataMan.h"
 #include "shell/PlaceholderForm.h"
@@ -66,6 +67,8 @@ std::unique_ptr<QWidget> TProductFormFactory::CreateDialog(TDialog dialog) {
 std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindow window) {
     if (window == PolarisWindow)
         return std::make_unique<TPolarisForm>();
+    if (window == AniWindow || window == TransWindow || window == MergeWindow)
+        return std::make_unique<TComFileForm>(window);
     return std::make_unique<TPlaceholderForm>(ToolWindowSlot(window));
 }
 
