@@ -39,6 +39,8 @@ set(PROCESSING_CORE
 )
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE
+    accessories/ListCalculation.h accessories/ListCalculation.cpp
+    accessories/ModifyRun.h accessories/ModifyRun.cpp
 )
 
 set(TOOLBOX_GUI
