@@ -36,6 +36,9 @@ set(PROCESSING_CORE
     processing/AniCalculation.h processing/AniCalculation.cpp
     processing/Transmission.h processing/Transmission.cpp
     processing/ComFileExecution.h processing/ComFileExecution.cpp
+    processing/PolarisGroups.h processing/PolarisGroups.cpp
+    processing/PolarisModel.h processing/PolarisModel.cpp
+    processing/PolarisRun.h processing/PolarisRun.cpp
 )
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE
@@ -78,6 +81,7 @@ set(SHELL_GUI
     shell/frmFileNamesManager.h shell/frmFileNamesManager.cpp forms/frmFileNamesManager.ui
 )
 set(PROCESSING_GUI
+    processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
 )
 set(ACCESSORIES_GUI
 )

@@ -30,11 +30,6 @@ const TLanguageText FileAniWrittenTexts = {
 const QString ReadLineGap = QString(59, u' ') + u"- "_s;
 const QString LogIndent = QString(13, u' ');
 
-TLanguage UserLanguage() {
-    return static_cast<int>(GlobalSettings.Language) < LanguageCount ? GlobalSettings.Language
-                                                                     : English;
-}
-
 // One output file of a sample.
 struct TOutputPlan {
     std::size_t Output;      // index into the outputs of the sample

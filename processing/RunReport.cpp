@@ -9,11 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TLanguage UserLanguage() {
-    return static_cast<int>(GlobalSettings.Language) < LanguageCount ? GlobalSettings.Language
-                                                                     : English;
-}
-
 // The same line on screen (user's language) and in the log (English).
 void ReportLine(TExecutionLog& log, const QString& screenPattern, const QString& logPattern,
                 const QStringList& arguments) {
@@ -34,6 +29,11 @@ void ReportHeader(const QString& screenName, const QString& logName, std::int32_
 }
 
 } // namespace
+
+TLanguage UserLanguage() {
+    return static_cast<int>(GlobalSettings.Language) < LanguageCount ? GlobalSettings.Language
+                                                                     : English;
+}
 
 QString ReductionTypeScreenName(TReductionType AReductionType, std::int32_t ASampleNumber) {
     if (AReductionType > SampleN)

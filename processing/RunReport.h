@@ -15,6 +15,9 @@ class TAniMaskFile;
 // The column heads a role header writes into the log.
 enum TRunTableKind : std::uint8_t { RunTableReduction, RunTableTransmission };
 
+// The language of screen lines and messages: the user's, English for a setting outside the three.
+TLanguage UserLanguage();
+
 // The name of a role on screen, in the user's language; for SampleN the sample's number.
 QString ReductionTypeScreenName(TReductionType AReductionType, std::int32_t ASampleNumber = 0);
 

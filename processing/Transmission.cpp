@@ -30,11 +30,6 @@ const TLanguageText SampleEqualsCadmiumTexts = {
     u"~ (sample counts equal cadmium counts: no error)"_s};
 // clang-format on
 
-TLanguage UserLanguage() {
-    return static_cast<int>(GlobalSettings.Language) < LanguageCount ? GlobalSettings.Language
-                                                                     : English;
-}
-
 // The sum of the unmasked cells of the area.
 double AreaSum(const TAniPoints& data, const TBoolean2DArray& mask, std::int32_t x1,
                std::int32_t x2, std::int32_t y1, std::int32_t y2) {
