@@ -88,6 +88,8 @@ set(PROCESSING_GUI
     processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
 )
 set(ACCESSORIES_GUI
+    accessories/List.h accessories/List.cpp forms/List.ui
+    accessories/Modify.h accessories/Modify.cpp forms/Modify.ui
 )
 
 set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${PROCESSING_CORE}

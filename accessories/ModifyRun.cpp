@@ -70,6 +70,28 @@ QString WrongNumberOfPointsText(TLanguage language) {
     return LanguageTextOf(texts, language < LanguageCount ? language : English);
 }
 
+namespace {
+
+QString writtenItemsText(const QStringList& names) {
+    return u"=> "_s + BlockTable[HistoryBlock].BlockName + u": "_s + names.join(u", "_s);
+}
+
+} // namespace
+
+QString TimeSeriesItemsText() {
+    QStringList names;
+    for (TItem item : {HistorySeriesStart, HistoryChannelNumber, HistoryChannelStart,
+                       HistoryChannelWidth, HistoryChannelCenter})
+        names << ItemTable[item].ItemName;
+    return writtenItemsText(names);
+}
+
+QString CalculationsItemsText() {
+    return writtenItemsText({ItemTable[HistoryTotalSum].ItemName,
+                             ItemTable[HistoryOperation].ItemName,
+                             BlockTable[CountsBlock].BlockName, BlockTable[ErrorsBlock].BlockName});
+}
+
 TFileType ModifySourceFileType(TModifySource source) {
     switch (source) {
     case ModifyRaw:

@@ -37,6 +37,11 @@ QString OperationItemText(TCalculationsOperation operation);
 // ""%s": Number of points in data file and operand file do not match." in the language.
 QString WrongNumberOfPointsText(TLanguage language);
 
+// What the two options write: "=> %History: SeriesStart, ChannelNumber, ..." and
+// "=> %History: TotalSum, Operation, %Counts, %Errors".
+QString TimeSeriesItemsText();
+QString CalculationsItemsText();
+
 // The kind of data file that a source kind reads.
 TFileType ModifySourceFileType(TModifySource source);
 

@@ -1,5 +1,7 @@
 #include "shell/ProductForms.h"
 
+#include "accessories/List.h"
+#include "accessories/Modify.h"
 #include "processing/Polaris.h"
 #include "shell/DataMan.h"
 #include "shell/PlaceholderForm.h"
@@ -36,8 +38,16 @@ std::unique_ptr<QWidget> TProductFormFactory::CreateDialog(TDialog dialog) {
 }
 
 std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindow window) {
-    if (window == PolarisWindow)
+    switch (window) {
+    case PolarisWindow:
         return std::make_unique<TPolarisForm>();
+    case ListWindow:
+        return std::make_unique<TListForm>();
+    case ModifyWindow:
+        return std::make_unique<TModifyForm>();
+    default:
+        break;
+    }
     return std::make_unique<TPlaceholderForm>(ToolWindowSlot(window));
 }
 
