@@ -460,6 +460,10 @@ bool TModifyForm::CalculationsScalarEditOnExit() {
 
 int TModifyForm::CheckInputs(TModifyRunOptions& options) {
     int errors = 0;
+    // Read back, such a comment would start a block or be skipped.
+    for (const TModifyItem& item : options.Items)
+        if (item.Block == CommentBlock && !CommentValueAllowed(item.Value))
+            ++errors;
     options.TimeSeries = GlobalSettings.ModifyTimeSeriesApply;
     options.SeriesStart = GlobalSettings.ModifyTimeSeriesStart;
     if (options.TimeSeries && options.SeriesStart != TimeSeriesStartFirstFile) {

@@ -47,6 +47,15 @@ TEST(DoCalculationTest, ValuesAndPropagatedErrors) {
     }
 }
 
+// Read back, a comment line beginning with "%" would start a block and one beginning with "*"
+// would be skipped, so such a typed comment is refused.
+TEST(CommentValueTest, BlockAndMarkerBeginningsAreRefused) {
+    for (const char* text : {"%Counts", "  %x", "*Remove", "*NotFound"})
+        EXPECT_FALSE(CommentValueAllowed(QString::fromLatin1(text))) << text;
+    for (const char* text : {"sample in 1 mm cell", "50% D2O", "a*b", ""})
+        EXPECT_TRUE(CommentValueAllowed(QString::fromLatin1(text))) << text;
+}
+
 TEST(SeriesTimesTest, StartsOnOneTimeAxisAcrossMidnight) {
     constexpr std::int64_t Hour = 3600000;
     constexpr std::int64_t NoTime = -1;

@@ -1,5 +1,4 @@
-#include "RecordingForms.h"
-#include "TestSupport.h"
+#include "ToolWindowTest.h"
 #include "accessories/List.h"
 #include "core/RunFiles.h"
 #include "datafiles/Common.h"
@@ -31,70 +30,10 @@
 using namespace Qt::StringLiterals;
 using namespace RunFiles;
 
-// Failures show the texts.
-static void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-// The recording doubles, with the list window in its slot.
-class TListFormFactory final : public TRecordingFormFactory {
-public:
-    TListFormFactory() : TRecordingFormFactory(true) {}
-    std::unique_ptr<TSubWindow1Form> CreateToolWindow(TSubWindow window) override {
-        if (window == ListWindow)
-            return std::make_unique<TListForm>();
-        return TRecordingFormFactory::CreateToolWindow(window);
-    }
-};
-
-bool IsRed(const QWidget* caption) {
-    return caption->palette().color(QPalette::WindowText) == QColor(Qt::red);
-}
-
-class ListWindowTest : public RunDirTest {
+class ListWindowTest : public ToolWindowTest<TListForm, ListWindow> {
 protected:
-    void SetUp() override {
-        RunDirTest::SetUp();
-        Factory.emplace();
-        CreateForms({});
-        ClearCallJournal();
-        GlobalSettings.DetectorSizeX = SizeX;
-        GlobalSettings.DetectorSizeY = SizeY;
-        GlobalSettings.DetectorCellSize = 8;
-        Messages.emplace();
-        Progress.emplace();
-        Window = dynamic_cast<TListForm*>(ListForm);
-        ASSERT_NE(Window, nullptr);
-    }
-    void TearDown() override {
-        Progress.reset();
-        Messages.reset();
-        DestroyForms();
-        Factory.reset();
-        GlobalSettings.Language = English;
-        UpdateCommonTexts();
-    }
-
-    template <typename Control = QWidget>
-    Control* Find(const QString& name) const {
-        auto* control = Window->findChild<Control*>(name);
-        EXPECT_NE(control, nullptr) << name.toStdString();
-        return control;
-    }
-    // Check boxes and radio buttons take clicks on their box and text only.
-    void Click(const QString& name) const {
-        auto* button = Find<QAbstractButton>(name);
-        const bool box = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
-        QTest::mouseClick(button, Qt::LeftButton, {},
-                          box ? QPoint(6, button->height() / 2) : QPoint());
-    }
-    void Open() const {
-        OpenToolWindow(Window, ListWindow, SubWindowOptionNone);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
-    }
-    bool StartEnabled() const { return Find(u"StartBitBtn"_s)->isEnabled(); }
     QTableWidget* Areas() const { return Find<QTableWidget>(u"AreaStringGrid"_s); }
     QString AreaCell(int row, int column) const {
         const QTableWidgetItem* item = Areas()->item(row, column);
@@ -136,11 +75,6 @@ protected:
         WriteAni(
             3, 1, [](int x, int y) { return 6 * y + x; }, u"sample"_s);
     }
-
-    std::optional<TListFormFactory> Factory;
-    std::optional<TRecordingMessages> Messages;
-    std::optional<TRecordingProgress> Progress;
-    TListForm* Window = nullptr;
 };
 
 } // namespace

@@ -1,5 +1,4 @@
-#include "RecordingForms.h"
-#include "TestSupport.h"
+#include "ToolWindowTest.h"
 #include "accessories/Modify.h"
 #include "core/RunFiles.h"
 #include "datafiles/Common.h"
@@ -26,68 +25,10 @@
 using namespace Qt::StringLiterals;
 using namespace RunFiles;
 
-// Failures show the texts.
-static void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-// The recording doubles, with the modify window in its slot.
-class TModifyFormFactory final : public TRecordingFormFactory {
-public:
-    TModifyFormFactory() : TRecordingFormFactory(true) {}
-    std::unique_ptr<TSubWindow1Form> CreateToolWindow(TSubWindow window) override {
-        if (window == ModifyWindow)
-            return std::make_unique<TModifyForm>();
-        return TRecordingFormFactory::CreateToolWindow(window);
-    }
-};
-
-bool IsRed(const QWidget* caption) {
-    return caption->palette().color(QPalette::WindowText) == QColor(Qt::red);
-}
-
-class ModifyWindowTest : public RunDirTest {
+class ModifyWindowTest : public ToolWindowTest<TModifyForm, ModifyWindow> {
 protected:
-    void SetUp() override {
-        RunDirTest::SetUp();
-        Factory.emplace();
-        CreateForms({});
-        ClearCallJournal();
-        GlobalSettings.DetectorSizeX = SizeX;
-        GlobalSettings.DetectorSizeY = SizeY;
-        Messages.emplace();
-        Progress.emplace();
-        Window = dynamic_cast<TModifyForm*>(ModifyForm);
-        ASSERT_NE(Window, nullptr);
-    }
-    void TearDown() override {
-        Progress.reset();
-        Messages.reset();
-        DestroyForms();
-        Factory.reset();
-        GlobalSettings.Language = English;
-        UpdateCommonTexts();
-    }
-
-    template <typename Control = QWidget>
-    Control* Find(const QString& name) const {
-        auto* control = Window->findChild<Control*>(name);
-        EXPECT_NE(control, nullptr) << name.toStdString();
-        return control;
-    }
-    // Check boxes and radio buttons take clicks on their box and text only.
-    void Click(const QString& name) const {
-        auto* button = Find<QAbstractButton>(name);
-        const bool box = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
-        QTest::mouseClick(button, Qt::LeftButton, {},
-                          box ? QPoint(6, button->height() / 2) : QPoint());
-    }
-    void Open() const {
-        OpenToolWindow(Window, ModifyWindow, SubWindowOptionNone);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
-    }
     void ChooseSource(TModifySource source) const {
         auto* box = Find<QComboBox>(u"SourceComboBox"_s);
         box->setCurrentIndex(source);
@@ -96,22 +37,9 @@ protected:
     TResultCode Load(std::int32_t list, const TDataFileNames& names) const {
         return Window->LoadDataSet(names, {NoReduction, list, UndefinedInteger});
     }
-    bool StartEnabled() const { return Find(u"StartBitBtn"_s)->isEnabled(); }
-    QStringList Enabled(const QStringList& names) const {
-        QStringList enabled;
-        for (const QString& name : names)
-            if (Find(name)->isEnabled())
-                enabled << name;
-        return enabled;
-    }
     QStringList LogLines() const {
         return Find<TTextMemoFrame>(u"LogTextMemoFrame"_s)->ScreenLines();
     }
-
-    std::optional<TModifyFormFactory> Factory;
-    std::optional<TRecordingMessages> Messages;
-    std::optional<TRecordingProgress> Progress;
-    TModifyForm* Window = nullptr;
 };
 
 const QStringList Operations = {u"CalculationsOperationAdditionRadioButton"_s,
