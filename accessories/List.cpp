@@ -19,7 +19,6 @@
 #include "toolbox/Reporting.h"
 #include "ui_List.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -114,9 +113,7 @@ TListForm::TListForm(QWidget* parent)
     : TSubWindow1Form(parent), ui(std::make_unique<Ui::TListForm>()) {
     ui->setupUi(this);
     setObjectName(u"ListForm"_s);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    SetToolWindowFrame();
     SelectMaskFile = [](const QString& current) {
         // The block-file load dialog of cell masks is not built yet; until it is, the name
         // stays as it is.
@@ -348,13 +345,6 @@ void TListForm::SetOutputDirectory(const QString& directory) {
 void TListForm::SetDetector() {
     // The header-item chooser offers the items of the detector; the areas and the beam centre
     // stay as typed, and Start checks them against the detector of its time.
-}
-
-bool TListForm::OperationRefused() const {
-    if (!TOperationGuard::OperationRunning())
-        return false;
-    QApplication::beep();
-    return true;
 }
 
 std::optional<TDataFileNames> TListForm::DataSetFileNames(const TDataSetRole& /*role*/) const {
@@ -665,7 +655,7 @@ int TListForm::CheckInputs(std::vector<TListArea>& areas, TAreaGeometry& geometr
 }
 
 void TListForm::StartBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     // The automatic update of an earlier Start ends here; this Start starts its own.
     AutomaticUpdateOn = false;
@@ -800,7 +790,7 @@ void TListForm::UpdatePlot(bool AFullUpdate) {
 }
 
 void TListForm::XAxisPlot1DContentFrame_ForwardEntryRadioButtonEventBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     UpdatePlot(false);
 }
@@ -809,7 +799,7 @@ void TListForm::XAxisPlot1DContentFrame_ForwardEntryRadioButtonEventBitBtnOnClic
 // Buttons
 
 void TListForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     if (TDataManagerService* dataManager = DataManager())
         dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, UndefinedInteger,

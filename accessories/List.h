@@ -97,8 +97,6 @@ private:
     // The limits and Q inputs checked as Start checks them; the number of errors.
     int CheckInputs(std::vector<TListArea>& areas, TAreaGeometry& geometry);
     void ShowPage(QWidget* page);
-    // True, with a beep, while a run lets window messages through.
-    bool OperationRefused() const;
 
     std::unique_ptr<Ui::TListForm> ui;
     QLineEdit* AreaEdit = nullptr;

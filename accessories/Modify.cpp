@@ -14,7 +14,6 @@
 #include "toolbox/Reporting.h"
 #include "ui_Modify.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,9 +100,7 @@ TModifyForm::TModifyForm(QWidget* parent)
     : TSubWindow1Form(parent), ui(std::make_unique<Ui::TModifyForm>()) {
     ui->setupUi(this);
     setObjectName(u"ModifyForm"_s);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    SetToolWindowFrame();
 
     ui->SourceFileNamesListFrame->DesignFrame(frmDataFiles);
     DesignTextMemoFrame(*ui->LogTextMemoFrame);
@@ -234,13 +231,6 @@ void TModifyForm::SetDetector() {
     // The header-item chooser offers the items of the detector.
 }
 
-bool TModifyForm::OperationRefused() const {
-    if (!TOperationGuard::OperationRunning())
-        return false;
-    QApplication::beep();
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Lists
 
@@ -311,7 +301,7 @@ void TModifyForm::EnableDisableModifyStart() {
 void TModifyForm::SourceComboBoxOnChange(int AIndex) {
     if (AIndex < ModifyAll || AIndex > ModifyIso)
         return;
-    if (OperationRefused()) {
+    if (RefuseWhileOperationRuns()) {
         const QSignalBlocker blocker(ui->SourceComboBox);
         ui->SourceComboBox->setCurrentIndex(GlobalSettings.ModifySource);
         return;
@@ -347,14 +337,14 @@ void TModifyForm::SourceComboBoxOnChange(int AIndex) {
 }
 
 void TModifyForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     if (TDataManagerService* dataManager = DataManager())
         dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, 0, UndefinedInteger);
 }
 
 void TModifyForm::CalculationsFileBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     if (TDataManagerService* dataManager = DataManager())
         dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, 1, UndefinedInteger);
@@ -516,7 +506,7 @@ int TModifyForm::CheckInputs(TModifyRunOptions& options) {
 }
 
 void TModifyForm::StartBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     const TOperationGuard running;
     TModifyRunOptions options;

@@ -75,7 +75,6 @@ private:
     // The time-series and calculation inputs (and the minimum extension) checked as Start
     // checks them, into the run's options; the number of errors, each input marked.
     int CheckInputs(TModifyRunOptions& options);
-    bool OperationRefused() const;
 
     std::unique_ptr<Ui::TModifyForm> ui;
     QButtonGroup* TimeSeriesStartButtons = nullptr;
