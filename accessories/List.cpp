@@ -104,8 +104,8 @@ constexpr int AreaNoMaskColumn = 7;
 constexpr int AreaRowHeight = 22;
 
 // Area limits are typed as integers >= 0; the Q inputs as numbers > 0.
-constexpr int AreaLimitInputKind = 9;
-constexpr int QInputKind = 3;
+constexpr int AreaLimitInputKind = InputKindUnsigned;
+constexpr int QInputKind = InputKindFloatPositive;
 
 } // namespace
 
@@ -124,7 +124,7 @@ TListForm::TListForm(QWidget* parent)
     ui->SourceFileNamesListFrame->DesignFrame(frmDataFiles);
 
     TTextGridFrame& grid = *ui->OutputTextGridFrame;
-    grid.DesignFrame(frmFileListOutput, u"Tolvane"_s);
+    grid.DesignFrame(frmFileListOutput, u"Tolvane"_s, GlobalSettings.DataDirectoryWork);
     grid.Properties.ScreenColWidth = 96;
     grid.Properties.OutputColWidth = 15;
     grid.Properties.OutputColWidthMode = ColWidthModeAutomatic;
@@ -585,7 +585,7 @@ void TListForm::ListPageControlOnChange(int AIndex) {
         ShowMessageBoxWithDetails(ListTexts(GlobalSettings.Language).ExecutionIncomplete,
                                   ErrorMessageList, TitlePrefix, OK, Warning);
     else
-        ShowMessageBox(CommonTexts.CalculationExecuted, TitlePrefix, OK, Info);
+        ShowMessageBox(CommonTexts().CalculationExecuted, TitlePrefix, OK, Info);
 }
 
 void TListForm::AutomaticTimerOnTimer() {
@@ -671,7 +671,7 @@ void TListForm::StartBitBtnOnClick() {
     if (setup.AreaCalculate) {
         const int errors = CheckInputs(setup.Areas, setup.Geometry);
         if (errors > 0) {
-            ShowMessageBox(FormatText(CommonTexts.InputValueErrors, {QString::number(errors)}),
+            ShowMessageBox(FormatText(CommonTexts().InputValueErrors, {QString::number(errors)}),
                            TitlePrefix, OK, Error);
             return;
         }
@@ -705,7 +705,7 @@ void TListForm::StartBitBtnOnClick() {
                           setup.AreaMasks, language);
         if (!maskErrors.isEmpty()) {
             ErrorMessageList = maskErrors;
-            ShowMessageBoxWithDetails(CommonTexts.SomeFilesNotLoaded, maskErrors, TitlePrefix, OK,
+            ShowMessageBoxWithDetails(CommonTexts().SomeFilesNotLoaded, maskErrors, TitlePrefix, OK,
                                       Warning);
             return;
         }

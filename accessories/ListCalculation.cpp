@@ -434,11 +434,12 @@ void appendAreaTexts(const TAreaValues& values, bool rawData, const TListAreaFea
     };
     if (features.Sum) {
         const bool integerSum = rawData && !features.AnyNormalization();
-        add(integerSum ? FormatInteger(values.RawSum, 8) : FormatFloatByMode(3, values.Sum),
+        add(integerSum ? FormatInteger(values.RawSum, 8)
+                       : FormatFloatByMode(FloatModeByMagnitude, values.Sum),
             values.Sum);
     }
     if (features.ErrorSum)
-        add(FormatFloatByMode(3, values.ErrorSum), values.ErrorSum);
+        add(FormatFloatByMode(FloatModeByMagnitude, values.ErrorSum), values.ErrorSum);
     if (features.CenterXY) {
         add(FormatItemValue(HistoryBeamcenterX, values.CenterX), values.CenterX);
         add(FormatItemValue(HistoryBeamcenterY, values.CenterY), values.CenterY);
@@ -448,11 +449,11 @@ void appendAreaTexts(const TAreaValues& values, bool rawData, const TListAreaFea
         add(FormatItemValue(HistoryBeamcenterY, values.GravityY), values.GravityY);
     }
     if (features.CenterQ)
-        add(FormatFloatByMode(4, values.CenterQ), values.CenterQ);
+        add(FormatFloatByMode(FloatModeScientific3, values.CenterQ), values.CenterQ);
     if (features.GravityQ)
-        add(FormatFloatByMode(4, values.GravityQ), values.GravityQ);
+        add(FormatFloatByMode(FloatModeScientific3, values.GravityQ), values.GravityQ);
     if (features.BeamWidth)
-        add(FormatFloatByMode(5, values.BeamWidth), values.BeamWidth);
+        add(FormatFloatByMode(FloatModeFixed2, values.BeamWidth), values.BeamWidth);
 }
 
 TResultCode failed(TListRow& row, const QString& message, TResultCode result) {

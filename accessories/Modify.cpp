@@ -86,9 +86,9 @@ const TLanguageText AllTexts = {u"All"_s, u"Alle"_s, u"~All"_s};
 // clang-format on
 
 // The scalar of raw data is a whole number >= 1, of other data a number > 0.
-constexpr int RawScalarInputKind = 6;
-constexpr int ScalarInputKind = 3;
-constexpr int ExtensionInputKind = 9;
+constexpr int RawScalarInputKind = InputKindIntegerPositive;
+constexpr int ScalarInputKind = InputKindFloatPositive;
+constexpr int ExtensionInputKind = InputKindUnsigned;
 
 int ScalarKindOf(TModifySource source) {
     return source == ModifyRaw ? RawScalarInputKind : ScalarInputKind;
@@ -514,7 +514,7 @@ void TModifyForm::StartBitBtnOnClick() {
     options.Items = UsedModifyItems();
     const int errors = CheckInputs(options);
     if (errors > 0) {
-        ShowMessageBox(FormatText(CommonTexts.InputValueErrors, {QString::number(errors)}),
+        ShowMessageBox(FormatText(CommonTexts().InputValueErrors, {QString::number(errors)}),
                        TitlePrefix, OK, Error);
         return;
     }

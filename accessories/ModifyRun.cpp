@@ -111,7 +111,7 @@ QString ModifyErrorText(TResultCode result, TModifySource source, const TDataFil
     case ResultMismatch:
         return FormatText(WrongNumberOfPointsText(GlobalSettings.Language), {fileName.FullName});
     case ResultNoMore:
-        return FormatText(CommonTexts.NoMoreExtensions, {QString::number(fileName.Run)});
+        return FormatText(CommonTexts().NoMoreExtensions, {QString::number(fileName.Run)});
     default:
         return DataFileLoadErrorText(result, ModifySourceFileType(source), fileName.FullName);
     }
@@ -230,10 +230,10 @@ TResultCode ModifyOutputName(const TDataFileName& source, bool overwrite, std::i
     }
     switch (FindFreeExtension(source.Run, minExtension, output.Name)) {
     case ResultConfirmed:
-        output.ScreenNote = CommonTexts.SameExtension;
+        output.ScreenNote = CommonTexts().SameExtension;
         return ResultOK;
     case ResultIncremented:
-        output.ScreenNote = CommonTexts.NewExtension;
+        output.ScreenNote = CommonTexts().NewExtension;
         return ResultOK;
     default:
         return ResultNoMore;
@@ -386,12 +386,12 @@ TResultCode TModifyRun::writeHeaderOnly(const TModifyOutputName& output) {
         OpenTextFileForWrite(file, WorkPath(output.Name.FullName + output.Suffix));
     if (opened != ResultOK)
         return opened;
-    TResultCode written = WriteBufferHeaderBlocks(
-        file, output.Name.FullName, std::span<const QStringList, HeaderBlockCount>(Header));
+    TResultCode written = WriteHeaderBlocks(std::span<const QStringList, HeaderBlockCount>(Header),
+                                            output.Name.FullName, file);
     for (int b = CountsBlock; b <= ExternalBlock && written == ResultOK; ++b) {
         const auto block = static_cast<TBlock>(b);
         if (BlockTable[block].BlockInDataFile && !BlockLineLists[block].isEmpty())
-            written = WriteBufferBlockLines(file, block, BlockLineLists[block]);
+            written = WriteBlockLines(block, BlockLineLists[block], file);
     }
     return CloseWrittenTextFile(file, written);
 }
@@ -458,8 +458,8 @@ int ExecuteModifyRun(const TDataFileNames& sources, const TModifyRunOptions& opt
         const TResultCode result = run.ModifyFile(static_cast<std::size_t>(index), output);
         if (result == ResultOK) {
             ++written;
-            log.AddScreenLine(FormatText(CommonTexts.FileRead, {source.FullName}) +
-                              FormatText(CommonTexts.FileWritten, {output.Name.FullName}) +
+            log.AddScreenLine(FormatText(CommonTexts().FileRead, {source.FullName}) +
+                              FormatText(CommonTexts().FileWritten, {output.Name.FullName}) +
                               output.ScreenNote);
         } else {
             const QString message = ModifyErrorText(result, options.Source, source);
@@ -471,7 +471,8 @@ int ExecuteModifyRun(const TDataFileNames& sources, const TModifyRunOptions& opt
     }
     log.AddExecutionFinishedTextNumberOfFiles(written, count);
     if (!errors.isEmpty())
-        ShowMessageBoxWithDetails(CommonTexts.SomeFilesNotLoaded, errors, TitlePrefix, OK, Warning);
+        ShowMessageBoxWithDetails(CommonTexts().SomeFilesNotLoaded, errors, TitlePrefix, OK,
+                                  Warning);
     CloseProgress();
     return written;
 }

@@ -245,7 +245,7 @@ TEST_F(ModifyRunTest, AFailedRenamingLeavesTheSourceAndTheTemporaryFile) {
     EXPECT_TRUE(QFile::exists(PathOf(u"D0000003.001_temp"_s)));
     const QString message = ResultCodeMessage(ResultCantDeleteFile, English, u"D0000003.001"_s);
     ASSERT_EQ(Messages.Shown.size(), 1u);
-    EXPECT_EQ(Messages.Shown[0].Message, CommonTexts.SomeFilesNotLoaded);
+    EXPECT_EQ(Messages.Shown[0].Message, CommonTexts().SomeFilesNotLoaded);
     EXPECT_EQ(Messages.Shown[0].Details, QStringList{message});
     EXPECT_TRUE(Log.ScreenLines().contains(message));
 }

@@ -265,7 +265,7 @@ TEST_F(ListWindowTest, AMaskFileThatCannotBeLoadedStopsStart) {
     SetAreaCell(0, 5, u"missing.sma"_s);
     Click(u"StartBitBtn"_s);
     ASSERT_EQ(Messages->Shown.size(), 1u);
-    EXPECT_EQ(Messages->Shown[0].Message, CommonTexts.SomeFilesNotLoaded);
+    EXPECT_EQ(Messages->Shown[0].Message, CommonTexts().SomeFilesNotLoaded);
     EXPECT_EQ(Messages->Shown[0].Details,
               QStringList{ResultCodeMessage(ResultFileNotFound, English, u"missing.sma"_s)});
     EXPECT_EQ(Progress->Steps, 0);
