@@ -34,6 +34,10 @@ namespace {
 
 class ListWindowTest : public ToolWindowTest<TListForm, ListWindow> {
 protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        GlobalSettings.DetectorCellSize = 8;
+    }
     QTableWidget* Areas() const { return Find<QTableWidget>(u"AreaStringGrid"_s); }
     QString AreaCell(int row, int column) const {
         const QTableWidgetItem* item = Areas()->item(row, column);
