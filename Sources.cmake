@@ -48,6 +48,8 @@ set(PROCESSING_CORE
 )
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE
+    accessories/ListCalculation.h accessories/ListCalculation.cpp
+    accessories/ModifyRun.h accessories/ModifyRun.cpp
 )
 
 set(TOOLBOX_GUI
@@ -97,6 +99,8 @@ set(PROCESSING_GUI
     processing/ComFile.h processing/ComFile.cpp forms/ComFile.ui
 )
 set(ACCESSORIES_GUI
+    accessories/List.h accessories/List.cpp forms/List.ui
+    accessories/Modify.h accessories/Modify.cpp forms/Modify.ui
 )
 
 set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${PROCESSING_CORE}

@@ -16,7 +16,6 @@
 #include "toolbox/Reporting.h"
 #include "ui_Polaris.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStyle>
@@ -124,9 +123,7 @@ TPolarisForm::TPolarisForm(QWidget* parent)
     : TSubWindow1Form(parent), ui(std::make_unique<Ui::TPolarisForm>()) {
     ui->setupUi(this);
     setObjectName(u"PolarisForm"_s);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    SetToolWindowFrame();
     SelectMaskFile = [](const QString& current) {
         // The block-file load dialog of cell masks is not built yet; until it is, the name
         // stays as it is.
@@ -327,13 +324,6 @@ void TPolarisForm::SetOutputDirectory(const QString& directory) {
     ui->LogTextMemoFrame->SetOutputDirectory(directory);
 }
 
-bool TPolarisForm::OperationRefused() const {
-    if (!TOperationGuard::OperationRunning())
-        return false;
-    QApplication::beep();
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Groups
 
@@ -458,14 +448,14 @@ void TPolarisForm::AvailableFileNamesListFrame_DataManagerBitBtnOnClick() {
 }
 
 void TPolarisForm::DataManagerBitBtnsOnClick(std::int32_t AGroup) {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     if (TDataManagerService* dataManager = DataManager())
         dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, UndefinedInteger, AGroup);
 }
 
 void TPolarisForm::KindSpeedButtonsOnClick() {
-    if (OperationRefused()) {
+    if (RefuseWhileOperationRuns()) {
         // The kind stays as the run uses it.
         ui->KindMagicBoxSpeedButton->setChecked(GlobalSettings.PolarisKind == PolarisKindMagicBox);
         ui->KindMagnetCellSpeedButton->setChecked(GlobalSettings.PolarisKind !=
@@ -497,7 +487,7 @@ void TPolarisForm::SortTransAniComboBoxOnChange(int AIndex) {
 }
 
 void TPolarisForm::SortBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     ClearTransSampleTable();
     ClearAniSampleTable();
@@ -526,13 +516,13 @@ void TPolarisForm::TransAreaRadioButtonsOnClick() {
 }
 
 void TPolarisForm::LoadMaskFileBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     ui->TransMaskFileNameEdit->setText(SelectMaskFile(ui->TransMaskFileNameEdit->text()));
 }
 
 void TPolarisForm::NoMaskFileBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     ui->TransMaskFileNameEdit->clear();
 }
@@ -556,7 +546,7 @@ TPolarisRunInput TPolarisForm::RunInput() const {
 }
 
 void TPolarisForm::StartBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     const TOperationGuard running;
     TPolarisRunInput input = RunInput();
@@ -565,7 +555,7 @@ void TPolarisForm::StartBitBtnOnClick() {
 }
 
 void TPolarisForm::StartBatchBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     const TOperationGuard running;
     TPolarisRunInput input = RunInput();

@@ -110,10 +110,16 @@ bool TOperationGuard::OperationRunning() {
     return OperationDepth > 0;
 }
 
-bool RefuseCloseWhileOperationRuns(QCloseEvent* event) {
+bool RefuseWhileOperationRuns() {
     if (!TOperationGuard::OperationRunning())
         return false;
     QApplication::beep();
+    return true;
+}
+
+bool RefuseCloseWhileOperationRuns(QCloseEvent* event) {
+    if (!RefuseWhileOperationRuns())
+        return false;
     event->ignore();
     return true;
 }
@@ -130,6 +136,12 @@ void RecomputeMainWindowLocks() {
 TSubWindow1Form::TSubWindow1Form(QWidget* parent) : QWidget(parent) {
     // Only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void TSubWindow1Form::SetToolWindowFrame() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 }
 
 void TSubWindow1Form::ConnectToCallingWindow(TSubWindow /*AWindow*/, TSubWindowOption /*AOption*/) {

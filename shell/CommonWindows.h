@@ -54,6 +54,9 @@ public:
 // The close handler of every window while an operation runs: true, with a beep and the close
 // ignored, when one runs; the window then does nothing more.
 bool RefuseCloseWhileOperationRuns(QCloseEvent* event);
+// The other handlers of a tool window while an operation runs and lets window messages through:
+// true, with a beep, when one runs; the control then does nothing.
+bool RefuseWhileOperationRuns();
 
 // The main window's locks of the directory and detector controls recomputed from the open
 // flags; called whenever a tool window or the data manager opens or closes. Nothing before the
@@ -82,6 +85,8 @@ protected:
     virtual bool ToolWindowOnCloseQuery();
     // The number OpenToolWindow last opened the window as; none before its first opening.
     std::optional<TSubWindow> OpenedWindow() const { return OpenedAs; }
+    // A window of its own with title, system menu, minimise, maximise and close buttons.
+    void SetToolWindowFrame();
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

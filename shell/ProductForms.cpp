@@ -1,5 +1,7 @@
 #include "shell/ProductForms.h"
 
+#include "accessories/List.h"
+#include "accessories/Modify.h"
 #include "output/forPlotOut.h"
 #include "output/forTextOut.h"
 #include "processing/ComFile.h"
@@ -65,10 +67,20 @@ std::unique_ptr<QWidget> TProductFormFactory::CreateDialog(TDialog dialog) {
 }
 
 std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindow window) {
-    if (window == PolarisWindow)
+    switch (window) {
+    case PolarisWindow:
         return std::make_unique<TPolarisForm>();
-    if (window == AniWindow || window == TransWindow || window == MergeWindow)
+    case AniWindow:
+    case TransWindow:
+    case MergeWindow:
         return std::make_unique<TComFileForm>(window);
+    case ListWindow:
+        return std::make_unique<TListForm>();
+    case ModifyWindow:
+        return std::make_unique<TModifyForm>();
+    default:
+        break;
+    }
     return std::make_unique<TPlaceholderForm>(ToolWindowSlot(window));
 }
 

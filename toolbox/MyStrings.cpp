@@ -477,23 +477,26 @@ const QStringList& TTextTable::GetFormattedLines(const QString& separator, Qt::A
 // ---------------------------------------------------------------------------------------------
 // Times of day
 
-double TimeTextToTime(const QString& text) {
+std::optional<std::int32_t> TimeTextToMilliseconds(const QString& text) {
     QString parts = text;
     parts.replace(u':', u',').replace(u'.', u',');
     TSplitString splitter;
     splitter.Split(parts);
     if (splitter.NumberOfSubStrings != 3 && splitter.NumberOfSubStrings != 4)
-        return UndefinedFloat;
+        return std::nullopt;
     constexpr std::array<std::int32_t, 4> limits = {23, 59, 59, 999};
     std::array<std::int32_t, 4> values = {0, 0, 0, 0};
     for (int i = 0; i < splitter.NumberOfSubStrings; ++i) {
         values[i] = StrToIntOrUndefined(splitter.SubStrings[i]);
         if (values[i] < 0 || values[i] > limits[i]) // also the undefined marker
-            return UndefinedFloat;
+            return std::nullopt;
     }
-    const std::int32_t milliseconds =
-        ((values[0] * 60 + values[1]) * 60 + values[2]) * 1000 + values[3];
-    return milliseconds / 86400000.0;
+    return ((values[0] * 60 + values[1]) * 60 + values[2]) * 1000 + values[3];
+}
+
+double TimeTextToTime(const QString& text) {
+    const std::optional<std::int32_t> milliseconds = TimeTextToMilliseconds(text);
+    return milliseconds ? *milliseconds / 86400000.0 : UndefinedFloat;
 }
 
 double MeanTime(const QString& first, const QString& second) {

@@ -16,6 +16,7 @@
 #include <QtCore/qnamespace.h>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 // ---------------------------------------------------------------------------------------------
@@ -147,6 +148,10 @@ private:
 // "hh:mm:ss" or "hh:mm:ss.mmm", parts separated by any mix of ":", ".", "," and blanks; the
 // fourth part counts milliseconds as written. UndefinedFloat for anything else.
 double TimeTextToTime(const QString& text);
+// The same time in whole milliseconds since midnight (0 .. 86399999); no value for a text that
+// is no time. Series of times are summed in these units, so no step loses a millisecond to the
+// rounding of day fractions.
+std::optional<std::int32_t> TimeTextToMilliseconds(const QString& text);
 // The middle of the interval from first to second, the second taken on the next day when it
 // lies before the first; can reach 1 or more.
 double MeanTime(const QString& first, const QString& second);
