@@ -3,6 +3,7 @@
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
+#include "datafiles/MaskFilesGui.h"
 #include "datafiles/ValueFormat.h"
 #include "output/frmTextMemo.h"
 #include "processing/ComFileExecution.h"
