@@ -57,6 +57,20 @@ void ReplaceRatioItem(TBufferBlocks& buffer, TItem item, double numerator, doubl
         ReplaceItemNumber(buffer, CounterBlock, item, numerator / divisor * factor);
 }
 
+// An image of sizeY rows of sizeX zeros, in place when it has that shape already.
+void ZeroImage(TInteger2DArray& image, std::int32_t sizeX, std::int32_t sizeY) {
+    const bool shaped = image.size() == static_cast<std::size_t>(sizeY) &&
+                        std::all_of(image.begin(), image.end(), [&](const TInteger1DArray& row) {
+                            return row.size() == static_cast<std::size_t>(sizeX);
+                        });
+    if (!shaped) {
+        std::ignore = SetLengthZeroInteger2D(image, sizeX, sizeY); // sizes are never negative
+        return;
+    }
+    for (TInteger1DArray& row : image)
+        std::fill(row.begin(), row.end(), 0);
+}
+
 } // namespace
 
 TDataFile::TDataFile() {
@@ -105,7 +119,8 @@ void TDataFile::Dimension(TDetector ADetector, std::int32_t ANumberOfChannels) {
 
 void TDataFile::AllocateChannels() {
     LastChannel = NumberOfChannels - 1;
-    Channels.assign(static_cast<std::size_t>(NumberOfChannels), TOneChannel());
+    // Channels of the same size keep their arrays: an object imports file after file.
+    Channels.resize(static_cast<std::size_t>(NumberOfChannels));
     ChannelDefs.assign(static_cast<std::size_t>(NumberOfChannels), TOneChannelDef());
     Counters.assign(static_cast<std::size_t>(NumberOfCounters), 0);
     SetupStatisticsVariables(StatisticsCounters, NumberOfCounters);
@@ -133,8 +148,8 @@ void TDataFile::ClearVar() {
     MoreEventsAvailable = false;
     BrokenEnding = false;
     for (TOneChannel& channel : Channels) {
-        std::ignore = SetLengthZeroInteger2D(channel.ChannelDetector, DataSizeX, DataSizeY);
-        std::ignore = SetLengthZeroInteger1D(channel.ChannelCounters, NumberOfCounters);
+        ZeroImage(channel.ChannelDetector, DataSizeX, DataSizeY);
+        channel.ChannelCounters.assign(static_cast<std::size_t>(NumberOfCounters), 0);
         channel.ChannelTime = 0.0;
         channel.ChannelSum = channel.ChannelMoni1 = channel.ChannelMoni2 = 0;
         channel.ChannelTicks = 0;

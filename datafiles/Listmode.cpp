@@ -149,24 +149,93 @@ std::int64_t TickStep(std::int64_t AMinChannelWidth) {
 
 namespace {
 
-using TWide = __int128;
-constexpr TWide WideInfinity = static_cast<TWide>(1) << 100;
+// The arithmetic of the closed form: 64 bits for every measurement of less than 2^60 ticks
+// (bounds beyond the samples clamped, so no sum can overflow), 128 bits beyond.
+template <typename W>
+struct TArithmetic;
 
-TWide CeilDiv(TWide a, TWide b) {
+template <>
+struct TArithmetic<std::int64_t> {
+    static constexpr std::int64_t Infinity = std::int64_t{1} << 61;
+    static std::int64_t Of(std::int64_t value) { return std::clamp(value, -Infinity, Infinity); }
+};
+
+template <>
+struct TArithmetic<__int128> {
+    static constexpr __int128 Infinity = static_cast<__int128>(1) << 100;
+    static __int128 Of(std::int64_t value) { return value; }
+};
+
+template <typename W>
+W CeilDiv(W a, W b) {
     return a / b + (a % b > 0 ? 1 : 0);
 }
 
-// The samples k step, k = 1 .. samples, that lie in [low, high).
+// The samples k step, k = 1 .. count, that lie in [low, high).
+template <typename W>
 struct TSamples {
-    TWide Step;
-    TWide Count;
+    W Step;
+    W Count;
 
-    std::int64_t Between(TWide low, TWide high) const {
-        const TWide first = std::max<TWide>(1, CeilDiv(low, Step));
-        const TWide last = std::min<TWide>(Count, CeilDiv(high, Step) - 1);
+    std::int64_t Between(W low, W high) const {
+        const W first = std::max<W>(1, CeilDiv(low, Step));
+        const W last = std::min<W>(Count, CeilDiv(high, Step) - 1);
         return last < first ? 0 : static_cast<std::int64_t>(last - first + 1);
     }
 };
+
+template <typename W>
+void CountTicksIn(TTickCounts& ticks, std::int64_t step, std::int64_t count,
+                  std::int64_t rangeEnd64, std::int64_t rangeStart64,
+                  std::span<const std::int64_t> triggers, std::span<const std::int64_t> ends) {
+    using A = TArithmetic<W>;
+    const TSamples<W> samples{step, count};
+    const W sampleEnd = static_cast<W>(count) * step + 1; // beyond the last sample
+    const W rangeStart = A::Of(rangeStart64);
+    const W rangeEnd = A::Of(rangeEnd64);
+    ticks.Total = count;
+    ticks.BeforeRange = samples.Between(-A::Infinity, rangeStart);
+    ticks.AfterRange = samples.Between(std::max(rangeStart, rangeEnd), A::Infinity);
+    if (rangeStart >= rangeEnd || ends.empty())
+        return;
+
+    const W lastEnd = A::Of(ends.back());
+    // The samples of [low, high) of one period that starts at origin: each in the channel of
+    // its time relative to the origin.
+    const auto countPeriod = [&](W origin, W low, W high) {
+        high = std::min(high, sampleEnd);
+        if (low >= high)
+            return;
+        const auto firstRelative =
+            static_cast<std::int64_t>(std::clamp<W>(low - origin, 0, LargestInt64));
+        for (auto c = static_cast<std::size_t>(ChannelOfTime(ends, firstRelative)); c < ends.size();
+             ++c) {
+            const W channelStart = origin + (c == 0 ? 0 : A::Of(ends[c - 1]));
+            if (channelStart >= high)
+                return;
+            ticks.ChannelTicks[c] += samples.Between(std::max(low, channelStart),
+                                                     std::min(high, origin + A::Of(ends[c])));
+        }
+        ticks.AfterLastChannel += samples.Between(std::max(low, origin + lastEnd), high);
+    };
+
+    if (triggers.empty()) {
+        countPeriod(rangeStart, rangeStart, rangeEnd);
+        return;
+    }
+    // A sample before the first trigger has a negative relative time: channel 0.
+    ticks.ChannelTicks[0] +=
+        samples.Between(rangeStart, std::min<W>(rangeEnd, A::Of(triggers.front())));
+    auto i = static_cast<std::size_t>(
+        std::upper_bound(triggers.begin(), triggers.end(), rangeStart64) - triggers.begin());
+    for (i = i > 0 ? i - 1 : 0; i < triggers.size(); ++i) {
+        const W origin = A::Of(triggers[i]);
+        if (origin >= rangeEnd || origin >= sampleEnd)
+            break;
+        const W next = i + 1 < triggers.size() ? A::Of(triggers[i + 1]) : A::Infinity;
+        countPeriod(origin, std::max(origin, rangeStart), std::min(next, rangeEnd));
+    }
+}
 
 } // namespace
 
@@ -180,53 +249,12 @@ TTickCounts CountTicks(std::int64_t AStep, std::int64_t ATotalEnd, std::int64_t 
     // the end.
     const std::int64_t count =
         ATotalEnd <= step ? 1 : ATotalEnd / step + (ATotalEnd % step != 0 ? 1 : 0);
-    const TSamples samples{step, count};
-    const TWide sampleEnd = static_cast<TWide>(count) * step + 1; // beyond the last sample
-    ticks.Total = count;
-    ticks.BeforeRange = samples.Between(-WideInfinity, ARangeStart);
-    ticks.AfterRange = samples.Between(std::max(ARangeStart, ARangeEnd), WideInfinity);
-    if (ARangeStart >= ARangeEnd || AChannelEnds.empty())
-        return ticks;
-
-    const TWide lastEnd = AChannelEnds.back();
-    // The samples of [low, high) of one period that starts at origin: each in the channel of
-    // its time relative to the origin.
-    const auto countPeriod = [&](TWide origin, TWide low, TWide high) {
-        high = std::min(high, sampleEnd);
-        if (low >= high)
-            return;
-        const auto firstRelative =
-            static_cast<std::int64_t>(std::clamp<TWide>(low - origin, 0, LargestInt64));
-        for (std::size_t c = static_cast<std::size_t>(ChannelOfTime(AChannelEnds, firstRelative));
-             c < AChannelEnds.size(); ++c) {
-            const TWide channelStart = origin + (c == 0 ? 0 : AChannelEnds[c - 1]);
-            if (channelStart >= high)
-                return;
-            ticks.ChannelTicks[c] += samples.Between(std::max(low, channelStart),
-                                                     std::min(high, origin + AChannelEnds[c]));
-        }
-        ticks.AfterLastChannel += samples.Between(std::max(low, origin + lastEnd), high);
-    };
-
-    if (ATriggerTimes.empty()) {
-        countPeriod(ARangeStart, ARangeStart, ARangeEnd);
-        return ticks;
-    }
-    // A sample before the first trigger has a negative relative time: channel 0.
-    ticks.ChannelTicks[0] +=
-        samples.Between(ARangeStart, std::min<TWide>(ARangeEnd, ATriggerTimes.front()));
-    const std::size_t triggerCount = ATriggerTimes.size();
-    std::size_t i = static_cast<std::size_t>(
-        std::upper_bound(ATriggerTimes.begin(), ATriggerTimes.end(), ARangeStart) -
-        ATriggerTimes.begin());
-    i = i > 0 ? i - 1 : 0;
-    for (; i < triggerCount; ++i) {
-        const TWide origin = ATriggerTimes[i];
-        if (origin >= ARangeEnd || origin >= sampleEnd)
-            break;
-        const TWide next = i + 1 < triggerCount ? TWide(ATriggerTimes[i + 1]) : WideInfinity;
-        countPeriod(origin, std::max<TWide>(origin, ARangeStart), std::min<TWide>(next, ARangeEnd));
-    }
+    if (static_cast<__int128>(count) * step < (static_cast<__int128>(1) << 60))
+        CountTicksIn<std::int64_t>(ticks, step, count, ARangeEnd, ARangeStart, ATriggerTimes,
+                                   AChannelEnds);
+    else
+        CountTicksIn<__int128>(ticks, step, count, ARangeEnd, ARangeStart, ATriggerTimes,
+                               AChannelEnds);
     return ticks;
 }
 

@@ -126,7 +126,8 @@ TResultCode TDataFile::ImportFromILLD22LM(TListmodeInput& AInput, const TChannel
             if (built != ResultOK)
                 return built;
         }
-        std::sort(TriggerEventTimes.begin(), TriggerEventTimes.end());
+        if (!std::is_sorted(TriggerEventTimes.begin(), TriggerEventTimes.end()))
+            std::sort(TriggerEventTimes.begin(), TriggerEventTimes.end());
         std::int64_t again = 0;
         if (const TResultCode restarted = AInput.Restart(); restarted != ResultOK)
             return restarted;

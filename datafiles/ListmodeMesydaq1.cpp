@@ -27,36 +27,32 @@ constexpr std::array<std::array<TRepairShare, 2>, 7> RepairShares = {{
 bool RepairRows(TInteger2DArray& image) {
     if (image.size() <= static_cast<std::size_t>(WTLMesydaq1RepairLastRow))
         return true;
-    std::vector<std::vector<std::int64_t>> repaired(image.size());
-    for (std::size_t y = 0; y < image.size(); ++y)
-        repaired[y].assign(image[y].size(), 0);
-    for (std::size_t y = 0; y < image.size(); ++y) {
-        const bool repairedRow = y >= WTLMesydaq1RepairFirstRow && y <= WTLMesydaq1RepairLastRow;
+    // Only rows 11 .. 17 change: their new values are summed apart, in 64 bits.
+    constexpr std::size_t first = WTLMesydaq1RepairFirstRow;
+    constexpr std::size_t rows = WTLMesydaq1RepairLastRow - WTLMesydaq1RepairFirstRow + 1;
+    std::size_t width = 0;
+    for (std::size_t y = first; y < first + rows; ++y)
+        width = std::max(width, image[y].size());
+    std::vector<std::int64_t> repaired(rows * width, 0);
+    for (std::size_t y = first; y < first + rows; ++y) {
         for (std::size_t x = 0; x < image[y].size(); ++x) {
             const std::int64_t v = image[y][x];
-            if (!repairedRow) {
-                repaired[y][x] += v;
-                continue;
-            }
             std::int64_t rest = v;
-            for (const TRepairShare& share : RepairShares[y - WTLMesydaq1RepairFirstRow]) {
-                if (share.Target == 0)
+            for (const TRepairShare& share : RepairShares[y - first]) {
+                const auto target = static_cast<std::size_t>(share.Target);
+                if (share.Target == 0 || x >= image[target].size())
                     continue;
                 const auto part =
                     static_cast<std::int64_t>(Round(share.Part * static_cast<double>(v)));
-                std::vector<std::int64_t>& target =
-                    repaired[static_cast<std::size_t>(share.Target)];
-                if (x < target.size()) {
-                    target[x] += part;
-                    rest -= part;
-                }
+                repaired[(target - first) * width + x] += part;
+                rest -= part;
             }
-            repaired[y][x] += rest;
+            repaired[(y - first) * width + x] += rest;
         }
     }
-    for (std::size_t y = 0; y < image.size(); ++y)
+    for (std::size_t y = first; y < first + rows; ++y)
         for (std::size_t x = 0; x < image[y].size(); ++x) {
-            const std::int64_t value = repaired[y][x];
+            const std::int64_t value = repaired[(y - first) * width + x];
             if (value < std::numeric_limits<std::int32_t>::min() ||
                 value > std::numeric_limits<std::int32_t>::max())
                 return false;

@@ -386,7 +386,8 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
                 return built;
         }
         // In file order the trigger events of a module can be a little out of time order.
-        std::sort(TriggerEventTimes.begin(), TriggerEventTimes.end());
+        if (!std::is_sorted(TriggerEventTimes.begin(), TriggerEventTimes.end()))
+            std::sort(TriggerEventTimes.begin(), TriggerEventTimes.end());
         if (const TResultCode restarted = AInput.Restart(); restarted != ResultOK)
             return restarted;
         if (const TResultCode read = ReadPreHeader(AInput, false); read != ResultOK)

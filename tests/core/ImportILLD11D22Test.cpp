@@ -1,5 +1,6 @@
 #include "datafiles/ImportILLD11D22.h"
 
+#include "ILLFixtures.h"
 #include "TestSupport.h"
 #include "datafiles/DataFile.h"
 
@@ -10,46 +11,15 @@
 #include <zlib.h>
 
 using namespace Qt::StringLiterals;
+using namespace ILLFixtures;
 
 namespace {
 
 constexpr int Cells = 24; // the instruments' detectors as 6 x 4 cells in these tests
 
-QString Marker(QChar letter) {
-    return QString(40, letter);
-}
-
-// Values in fields of a width, so many per line.
-QStringList FieldLines(const std::vector<QString>& values, int width, int perLine) {
-    QStringList lines;
-    QString line;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        line += values[i].rightJustified(width);
-        if ((i + 1) % perLine == 0) {
-            lines << line;
-            line.clear();
-        }
-    }
-    if (!line.isEmpty())
-        lines << line;
-    return lines;
-}
-
-// An integer block: marker, count line, a line, then the values.
-QStringList ValueBlock(const std::vector<std::int32_t>& values, qsizetype announced = -1) {
-    std::vector<QString> texts;
-    for (const std::int32_t value : values)
-        texts.push_back(QString::number(value));
-    return QStringList{Marker(u'I'), QString::number(announced < 0 ? values.size() : announced)} +
-           FieldLines(texts, 8, 10);
-}
-
 // The cells of frame f: 1000 f + i.
 std::vector<std::int32_t> Frame(int f, int count = Cells) {
-    std::vector<std::int32_t> values;
-    for (int i = 0; i < count; ++i)
-        values.push_back(1000 * f + i);
-    return values;
+    return ILLFixtures::Frame(f, count);
 }
 
 class ImportILLD11D22Test : public TempDirTest {
@@ -67,36 +37,10 @@ protected:
                       {97, -3.0},  {105, 1500.0}, {123, 0.25}, {19, 17.6}};
     }
 
-    // The header blocks up to the first data marker.
-    QStringList Header(const QString& instrument = u"D22"_s, int parameterCount = 128) const {
-        std::vector<QString> values;
-        for (int p = 1; p <= parameterCount; ++p) {
-            const auto found = Parameters.find(p);
-            values.push_back(QString::number(found == Parameters.end() ? 0.0 : found->second));
-        }
-        QStringList lines = {Marker(u'R'),
-                             u"   12345    1    0"_s,
-                             Marker(u'A'),
-                             u"      80       0"_s,
-                             instrument + u"   01-Jan-24 10:00:00"_s,
-                             Marker(u'I'),
-                             u"       1"_s,
-                             Marker(u'A'),
-                             u"      80       1"_s,
-                             u"jdoe"_s.leftJustified(10) +
-                                 u"A  long   title  here"_s.leftJustified(32) +
-                                 u" 2-01-123  ABC"_s.leftJustified(18) + u"water in quartz"_s,
-                             u"01-JAN-24 10:00:00  01-JAN-24 11:40:00  "_s,
-                             Marker(u'F'),
-                             QString::number(parameterCount) + u"       1"_s,
-                             u"names"_s};
-        lines += FieldLines(values, 16, 5);
-        lines << Marker(u'I') << u"       0"_s;
-        return lines;
-    }
+    QStringList Header() const { return ILLFixtures::Header(Parameters); }
 
     QStringList SingleFrame(const std::vector<std::int32_t>& values) const {
-        return Header() + QStringList{Marker(u'S'), u"1"_s, u"2"_s} + ValueBlock(values);
+        return Header() + DataStart() + ValueBlock(values);
     }
 
     TResultCode Import(const QStringList& lines, TFileType type = AniILLD22gz) {
@@ -179,7 +123,7 @@ TEST_F(ImportILLD11D22Test, FramesBecomeTimeChannels) {
         blocks += ValueBlock(Frame(f));
     }
     const QStringList listed =
-        Header() + QStringList{Marker(u'S'), u"1"_s, u"2"_s} + ValueBlock(monitors) + blocks;
+        Header() + DataStart() + ValueBlock(monitors) + blocks;
     ASSERT_EQ(Import(listed), ResultOK);
     ASSERT_EQ(File.NumberOfChannels, 12);
     EXPECT_EQ(File.Channels[11].ChannelDetector[0][1], 11001);
@@ -218,7 +162,7 @@ TEST_F(ImportILLD11D22Test, InstrumentAndContentFaults) {
     QStringList twoFields = SingleFrame(Frame(0));
     twoFields[twoFields.indexOf(u"24"_s)] = u"24 1"_s;
     Parameters[85] = 1000;
-    const QStringList tooManyFrames = Header() + QStringList{Marker(u'S'), u"1"_s, u"2"_s} +
+    const QStringList tooManyFrames = Header() + DataStart() +
                                       ValueBlock(Frame(0, 1000)) + ValueBlock(Frame(0)) +
                                       ValueBlock(Frame(1));
     Parameters[85] = 1;

@@ -122,6 +122,14 @@ TEST(ListmodeCoreTest, TickCountsOfALongMeasurementNeedNoLoopOverTheTicks) {
     EXPECT_EQ(ticks.Total, end);
     EXPECT_EQ(ticks.ChannelTicks[0], end / 2 - 1); // the sample at 0 is never taken
     EXPECT_EQ(ticks.AfterLastChannel, end / 2 + 1);
+
+    // Near the end of the 64-bit range the arithmetic goes on in 128 bits.
+    const std::int64_t huge = LargestInt64 - 5;
+    const TTickCounts far = CountTicks(1, huge, LargestInt64, 0, {}, TInt641DArray{huge - 10});
+    EXPECT_EQ(far.Total, huge);
+    EXPECT_EQ(far.ChannelTicks[0], huge - 11);
+    EXPECT_EQ(far.AfterLastChannel, 11);
+    EXPECT_EQ(far.AfterRange, 0);
 }
 
 TEST(ListmodeCoreTest, TickStepIsATenthOfTheSmallestChannelBetweenOneAndHundred) {
