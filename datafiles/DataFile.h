@@ -253,4 +253,8 @@ private:
     void ForgetFirstHeaderTimes();
 
     std::vector<std::uint8_t> BufferBytes; // the events of the buffer read last
+    // MapTableX as one table of 16-bit columns, and the rows of every channel image: what the
+    // event loop of the second Mesydaq source reads, kept so that an import allocates nothing.
+    std::vector<std::uint16_t> MapColumns;
+    std::vector<std::int32_t*> CellRows;
 };

@@ -114,9 +114,7 @@ TResultCode GetEventRange(const TListmodeOptions& AOptions,
     return ResultOK;
 }
 
-std::int64_t TRelativeEventTime::operator()(std::int64_t ATime) {
-    if (Triggers.empty())
-        return ATime - RangeStart;
+std::int64_t TRelativeEventTime::Search(std::int64_t ATime) {
     const auto count = static_cast<std::int32_t>(Triggers.size());
     const auto lastAtOrBefore = [&](std::int32_t from, std::int32_t to) {
         // The last index of [from, to) whose trigger lies at or before the time; from - 1 when
@@ -338,39 +336,18 @@ void ScaleStatisticsVariables(TStatisticsVariables& AStats, double AScaler) {
     }
 }
 
-TResultCode AddEventTime(TStatisticsVariables& AStats, std::size_t AIndex, std::int64_t ATime,
-                         const THistogramSettings& AHistogram, std::int32_t& ANegativeTimeSteps) {
-    if (AIndex >= AStats.size())
-        return ResultOutOfRange;
-    std::int64_t& previous = AStats.PreviousEventTime[AIndex];
-    if (!AStats.FirstEventProcessed[AIndex]) {
-        AStats.FirstEventProcessed[AIndex] = 1;
-        previous = ATime;
+TResultCode AddToHistogram(TInteger1DArray& AHistogram, std::int64_t ADifference,
+                           const THistogramSettings& ASettings) {
+    if (!ASettings.On || ADifference < ASettings.Minimum || ADifference > ASettings.Maximum)
         return ResultOK;
-    }
-    const auto difference = CheckedSub(ATime, previous);
-    previous = ATime;
-    if (!difference)
+    const auto bin =
+        static_cast<std::size_t>((ADifference - ASettings.Minimum) / ASettings.Stepwidth);
+    if (AHistogram.size() <= bin)
+        AHistogram.resize(bin + 1, 0);
+    const auto binCount = CheckedAdd(AHistogram[bin], 1);
+    if (!binCount)
         return ResultOutOfRange;
-    const std::int64_t d = *difference;
-    if (d < 0) {
-        const auto negative = CheckedAdd(ANegativeTimeSteps, 1);
-        if (!negative)
-            return ResultOutOfRange;
-        ANegativeTimeSteps = *negative;
-    } else if (AStats.Statistics[AIndex].AddX(static_cast<double>(d)) != ResultOK) {
-        return ResultOutOfRange;
-    }
-    if (AHistogram.On && d >= AHistogram.Minimum && d <= AHistogram.Maximum) {
-        const auto bin = static_cast<std::size_t>((d - AHistogram.Minimum) / AHistogram.Stepwidth);
-        TInteger1DArray& histogram = AStats.Histograms[AIndex];
-        if (histogram.size() <= bin)
-            histogram.resize(bin + 1, 0);
-        const auto binCount = CheckedAdd(histogram[bin], 1);
-        if (!binCount)
-            return ResultOutOfRange;
-        histogram[bin] = *binCount;
-    }
+    AHistogram[bin] = *binCount;
     return ResultOK;
 }
 

@@ -9,6 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitializeFuzzing();
+    // One object for every input, as the listmode window keeps one: each import sizes and
+    // clears it first, and it keeps its arrays, which spares the sanitizer's allocator.
+    static TDataFile file;
     static const TChannelDefs defs = ListmodeFixtures::ChannelDefsOfWidths({200, 1000, 5000});
     const QByteArray bytes = FuzzBytes(data, size);
     for (const TListmodeTrigger trigger :
@@ -20,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.Monitor2 = ListmodeMonitorStatic;
         TListmodeInput input;
         input.OpenBytes(bytes);
-        TDataFile file;
         std::ignore =
             file.ImportFromILLD22LM(input, defs, 0, 5, 10.0, 0, LargestInt64, 0, 500, options);
     }
