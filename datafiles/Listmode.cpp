@@ -300,23 +300,29 @@ void ClearStatisticsVariables(TStatisticsVariables& AStats) {
     std::fill(AStats.FirstEventProcessed.begin(), AStats.FirstEventProcessed.end(), 0);
 }
 
-TResultCode AddStatisticsVariablesFrom(TStatisticsVariables& ADest,
-                                       const TStatisticsVariables& ASource) {
+bool StatisticsAddable(const TStatisticsVariables& ADest, const TStatisticsVariables& ASource) {
     const std::size_t count = ADest.size();
     if (ASource.size() != count || ASource.Histograms.size() != count ||
         ADest.Histograms.size() != count)
-        return ResultOutOfRange;
-    // Everything is checked before anything is added, so a failure changes nothing.
+        return false;
     for (std::size_t i = 0; i < count; ++i) {
         if (!CheckedAdd(ADest.Statistics[i].DataNum, ASource.Statistics[i].DataNum))
-            return ResultOutOfRange;
+            return false;
         const TInteger1DArray& from = ASource.Histograms[i];
         const TInteger1DArray& to = ADest.Histograms[i];
         for (std::size_t bin = 0; bin < std::min(from.size(), to.size()); ++bin)
             if (!CheckedAdd(from[bin], to[bin]))
-                return ResultOutOfRange;
+                return false;
     }
-    for (std::size_t i = 0; i < count; ++i) {
+    return true;
+}
+
+TResultCode AddStatisticsVariablesFrom(TStatisticsVariables& ADest,
+                                       const TStatisticsVariables& ASource) {
+    // Everything is checked before anything is added, so a failure changes nothing.
+    if (!StatisticsAddable(ADest, ASource))
+        return ResultOutOfRange;
+    for (std::size_t i = 0; i < ADest.size(); ++i) {
         std::ignore = ADest.Statistics[i].AddDataFrom(ASource.Statistics[i]); // checked above
         ADest.Statistics[i].Calculate();
         const TInteger1DArray& from = ASource.Histograms[i];
@@ -574,12 +580,8 @@ TResultCode TDataFile::FinishChannels(TFileType ASource, std::int32_t AMonitor1S
     TimeAfterLastChannel = static_cast<double>(TicksAfterLastChannel) * tick;
 
     for (TOneChannel& channel : Channels) {
-        const auto sum = SumInteger2D(channel.ChannelDetector);
-        const auto total = sum ? CheckedAdd(SumChannels, *sum) : std::nullopt;
-        if (!total)
-            return ResultFileErrorInContent;
-        channel.ChannelSum = *sum;
-        SumChannels = *total;
+        if (const TResultCode summed = SumChannel(channel); summed != ResultOK)
+            return summed;
         channel.ChannelTime = static_cast<double>(channel.ChannelTicks) * tick;
     }
 

@@ -191,6 +191,9 @@ TResultCode BuildPeriodicTriggers(std::int64_t AT0, std::int64_t AT1, double APe
 void SetupStatisticsVariables(TStatisticsVariables& AStats, std::int32_t ACount);
 // Each statistic empty, each histogram empty, no element has had an event.
 void ClearStatisticsVariables(TStatisticsVariables& AStats);
+// Whether ASource can be added to ADest: the same element count, and no count or bin beyond
+// the 32-bit range.
+bool StatisticsAddable(const TStatisticsVariables& ADest, const TStatisticsVariables& ASource);
 // Adds the sums and histograms of ASource (of the same element count) and calculates.
 // ResultOutOfRange, with nothing changed, when a count or a bin would leave the 32-bit range
 // or the element counts differ.

@@ -304,14 +304,12 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(const QString& AFileName,
                                                double ATriggerPeriod, std::int64_t ATimeMin,
                                                std::int64_t ATimeMax, std::int32_t AMonitor1Static,
                                                std::int32_t AMonitor2Static) {
-    const TListmodeOptions options = ListmodeOptionsFromSettings(GlobalSettings);
-    if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
-        return checked;
-    Dimension(DetOKRR9_112, static_cast<std::int32_t>(AChannelDefs.size()));
-    SetChannelDefs(ListmodeWTLMesydaq2, AChannelDefs);
     TListmodeInput input;
-    if (const TResultCode opened = input.OpenFile(AFileName); opened != ResultOK)
+    if (const TResultCode opened =
+            BeginFileImport(DetOKRR9_112, ListmodeWTLMesydaq2, AFileName, AChannelDefs, input);
+        opened != ResultOK)
         return opened;
+    const TListmodeOptions options = ListmodeOptionsFromSettings(GlobalSettings);
     const TResultCode result =
         ImportFromWTLMesydaq2LM(input, AChannelDefs, ATriggerMin, ATriggerMax, ATriggerPeriod,
                                 ATimeMin, ATimeMax, AMonitor1Static, AMonitor2Static, options);
