@@ -137,6 +137,30 @@ void BM_BareUnpack(benchmark::State& state) {
 }
 BENCHMARK(BM_BareUnpack)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The most an import can be asked to do with periodic triggers: the largest number of them
+// (MaximumPeriodicTriggers), each period sampled for its channels. A bound, not a comparison.
+void BM_MostPeriodicTriggers(benchmark::State& state) {
+    Data();                           // the tables
+    const std::int64_t period = 1000; // ticks of 100 ns
+    const QByteArray file =
+        D22File({D22Neutron(1, 1, 10), D22Neutron(2, 2, (MaximumPeriodicTriggers - 1) * period)});
+    TListmodeOptions options;
+    options.Trigger = ListmodeTriggerPeriod;
+    const TChannelDefs defs = ChannelDefsOfWidths({300, 300, 300});
+    TDataFile target;
+    for (auto _ : state) {
+        TListmodeInput input;
+        input.OpenBytes(file);
+        const TResultCode result = target.ImportFromILLD22LM(
+            input, defs, 0, 0, period * TimeUnitILLD22, 0, LargestInt64, 0, 0, options);
+        if (result != ResultOK || target.TriggerEventTimes.size() != MaximumPeriodicTriggers) {
+            std::fprintf(stderr, "import failed: %d\n", int(result));
+            std::abort();
+        }
+    }
+}
+BENCHMARK(BM_MostPeriodicTriggers)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
