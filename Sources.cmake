@@ -8,10 +8,13 @@ set(TOOLBOX_CORE
     toolbox/MyStrings.h toolbox/MyStrings.cpp
     toolbox/MyTime.h toolbox/MyTime.cpp
     toolbox/MyFormat.h toolbox/MyFormat.cpp
+    toolbox/MyColors.h toolbox/MyColors.cpp
     toolbox/Reporting.h toolbox/Reporting.cpp
 )
 set(OUTPUT_CORE
     output/ExecutionLog.h output/ExecutionLog.cpp
+    output/Plot1DCurves.h output/Plot1DCurves.cpp
+    output/Plot2DCore.h output/Plot2DCore.cpp
 )
 set(DATAFILES_CORE
     datafiles/BlockFileDefs.h datafiles/BlockFileDefs.cpp
@@ -22,6 +25,7 @@ set(DATAFILES_CORE
     datafiles/DataFiles.h datafiles/DataFiles.cpp
     datafiles/CommonTexts.h datafiles/CommonTexts.cpp
     datafiles/FileNameLists.h datafiles/FileNameLists.cpp
+    datafiles/MaskFiles.h datafiles/MaskFiles.cpp
     datafiles/DataFile.h datafiles/DataFile.cpp
     datafiles/Listmode.h datafiles/Listmode.cpp
     datafiles/ListmodeMesydaq1.h datafiles/ListmodeMesydaq1.cpp
@@ -32,6 +36,16 @@ set(DATAFILES_CORE
 )
 # Reduction and analysis: the engines beside their windows.
 set(PROCESSING_CORE
+    processing/ComFileContent.h processing/ComFileContent.cpp
+    processing/RunReport.h processing/RunReport.cpp
+    processing/Corrections.h processing/Corrections.cpp
+    processing/AniReduction.h processing/AniReduction.cpp
+    processing/AniCalculation.h processing/AniCalculation.cpp
+    processing/Transmission.h processing/Transmission.cpp
+    processing/ComFileExecution.h processing/ComFileExecution.cpp
+    processing/PolarisGroups.h processing/PolarisGroups.cpp
+    processing/PolarisModel.h processing/PolarisModel.cpp
+    processing/PolarisRun.h processing/PolarisRun.cpp
 )
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE
@@ -51,19 +65,28 @@ set(OUTPUT_GUI
     output/TextOutput.h output/TextOutput.cpp
     output/frmTextMemo.h output/frmTextMemo.cpp forms/frmTextMemo.ui
     output/frmTextGrid.h output/frmTextGrid.cpp forms/frmTextGrid.ui
+    output/frmPlot1DChart.h output/frmPlot1DChart.cpp forms/frmPlot1DChart.ui
+    output/frmPlot1DContent.h output/frmPlot1DContent.cpp forms/frmPlot1DContent.ui
+    output/frmPlot1DSettings.h output/frmPlot1DSettings.cpp forms/frmPlot1DSettings.ui
+    output/forPlot1DSettings.h output/forPlot1DSettings.cpp forms/forPlot1DSettings.ui
+    output/frmPlot2DChart.h output/frmPlot2DChart.cpp forms/frmPlot2DChart.ui
+    output/frmPlot2DSettings.h output/frmPlot2DSettings.cpp forms/frmPlot2DSettings.ui
 )
 set(SHELL_GUI
     shell/Start.h shell/Start.cpp forms/Start.ui
     shell/Main.h shell/Main.cpp forms/Main.ui
     shell/Forms.h shell/Forms.cpp
+    shell/ProductForms.h shell/ProductForms.cpp
     shell/PlaceholderForm.h shell/PlaceholderForm.cpp
+    shell/WindowTexts.h
     shell/DataMan.h shell/DataMan.cpp forms/DataMan.ui
-    shell/ToolWindowServices.h
+    shell/ToolWindowServices.h shell/ToolWindowServices.cpp
     shell/CommonWindows.h shell/CommonWindows.cpp
     shell/frmFileNamesList.h shell/frmFileNamesList.cpp forms/frmFileNamesList.ui
     shell/frmFileNamesManager.h shell/frmFileNamesManager.cpp forms/frmFileNamesManager.ui
 )
 set(PROCESSING_GUI
+    processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
 )
 set(ACCESSORIES_GUI
 )

@@ -8,6 +8,7 @@
 // tube and position to a cell, tests the time window, finds one of 100 channels, counts, and
 // keeps the time-difference statistics of modules and tubes.
 
+#include "BenchMain.h"
 #include "ListmodeFixtures.h"
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/DataFile.h"
@@ -163,4 +164,6 @@ BENCHMARK(BM_MostPeriodicTriggers)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv);
+}

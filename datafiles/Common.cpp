@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString MessageTitle = u" Tolvane - "_s;
+const QString& MessageTitle = TitlePrefix;
 
 const QString DecompressorProgram = u"gunzip"_s;
 
@@ -45,6 +45,37 @@ void SortUnique(TDataFileNames& names) {
 }
 
 } // namespace
+
+const std::array<TLanguageText, SampleN + 1> ReductionTypeTexts = {{
+    {QString(), QString(), QString()},
+    {u"Cadmium"_s, u"Cadmium"_s, u"Cadmio"_s},
+    {u"Water"_s, u"Wasser"_s, u"Agua"_s},
+    {u"Water-BG"_s, u"Wasser-UG"_s, u"Fondo-Agua"_s},
+    {u"Sample-BG"_s, u"Probe-UG"_s, u"Fondo-Muestra"_s},
+    {u"Empty"_s, u"Leer"_s, u"Vacío"_s},
+    {u"No. %d"_s, u"Nr. %d"_s, u"No. %d"_s},
+}};
+
+// clang-format off
+const std::array<TFileContentsYRecord, FileContentsYCount> FileContentsTable = {{
+    {u"Cut"_s,             u"C"_s, u""_s},         // ContentYCut
+    {u"AvgSector"_s,       u"S"_s, u""_s},         // ContentYAvgSector
+    {u"AvgFull"_s,         u"F"_s, u""_s},         // ContentYAvgFull
+    {u"FitNuc"_s,          u"N"_s, u"NUC"_s},      // ContentYFitNuc
+    {u"FitMag"_s,          u"M"_s, u"MAG"_s},      // ContentYFitMag
+    {u"FitAdd"_s,          u"A"_s, u"ADD"_s},      // ContentYFitAdd
+    {u"Standard"_s,        u"U"_s, u"STANDARD"_s}, // ContentYStandard
+    {u"FlipperOn"_s,       u"U"_s, u"ON"_s},       // ContentYFlipperOn
+    {u"FlipperOff"_s,      u"U"_s, u"OFF"_s},      // ContentYFlipperOff
+    {u"FlipperOn-Off"_s,   u"U"_s, u"ON-OFF"_s},   // ContentYFlipperOnMinusOff
+    {u"FlipperOn+Off/2"_s, u"U"_s, u"ON+OFF/2"_s}, // ContentYFlipperOnPlusOffHalf
+    {u"Polaris++"_s,       u"U"_s, u"POLARIS++"_s}, // ContentYPolarisPlusPlus
+    {u"Polaris+-"_s,       u"U"_s, u"POLARIS+-"_s}, // ContentYPolarisPlusMinus
+    {u"Polaris-+"_s,       u"U"_s, u"POLARIS-+"_s}, // ContentYPolarisMinusPlus
+    {u"Polaris--"_s,       u"U"_s, u"POLARIS--"_s}, // ContentYPolarisMinusMinus
+    {u""_s,                u"U"_s, u""_s},         // ContentYUnknown
+}};
+// clang-format on
 
 bool IsPlainFileName(const QString& name) {
     return !name.isEmpty() && name != u"."_s && name != u".."_s && !name.contains(u'/') &&
@@ -285,8 +316,12 @@ TResultCode LoadHeaderList(const TDataFileNames& fileNames, TDataFileNames& load
     return loaded.empty() ? ResultNotOK : ResultOK;
 }
 
-std::int32_t GetFlipperState() {
-    switch (ReadHeaderItemInteger(SampleBlock, SampleFl1Setting)) {
+namespace {
+
+// The flipper state from the "Fl1Setting" value and a reader of the %Sample float items.
+template <typename ReadSampleFloat>
+std::int32_t FlipperStateFrom(std::int32_t setting, ReadSampleFloat readSampleFloat) {
+    switch (setting) {
     case 1:
         return FlipperStateOn;
     case 0:
@@ -296,9 +331,8 @@ std::int32_t GetFlipperState() {
     }
     // Without the setting, the flipper's drive tells: a running flipper shows frequency,
     // amplitude and pickup voltage above their thresholds, a stopped one all three below.
-    const double values[] = {ReadHeaderItemFloat(SampleBlock, SampleFl1Frequency),
-                             ReadHeaderItemFloat(SampleBlock, SampleFl1Amplitude),
-                             ReadHeaderItemFloat(SampleBlock, SampleFl1Pickup)};
+    const double values[] = {readSampleFloat(SampleFl1Frequency),
+                             readSampleFloat(SampleFl1Amplitude), readSampleFloat(SampleFl1Pickup)};
     const double thresholds[] = {GlobalSettings.FlipperFrequency, GlobalSettings.FlipperAmplitude,
                                  GlobalSettings.FlipperPickup};
     bool allAbove = true;
@@ -316,6 +350,19 @@ std::int32_t GetFlipperState() {
     return FlipperStateUnclear;
 }
 
+} // namespace
+
+std::int32_t GetFlipperState() {
+    return FlipperStateFrom(ReadHeaderItemInteger(SampleBlock, SampleFl1Setting),
+                            [](TItem item) { return ReadHeaderItemFloat(SampleBlock, item); });
+}
+
+std::int32_t FlipperStateOfHeader(const TBlockFileHeader& header) {
+    return FlipperStateFrom(
+        GetHeaderItemInteger(header, SampleBlock, SampleFl1Setting),
+        [&header](TItem item) { return GetHeaderItemFloat(header, SampleBlock, item); });
+}
+
 TResultCode AddHeaderItem(TBlock block, TItem item, const QString& value,
                           TBlockFileHeader& header) {
     if (static_cast<int>(block) >= HeaderBlockCount)
@@ -329,6 +376,50 @@ TResultCode AddHeaderItem(TBlock block, TItem item, const QString& value,
 void ClearHeaderLines(TBlockFileHeader& header) {
     for (QStringList& lines : header)
         lines.clear();
+}
+
+std::vector<THeaderListingRow> HeaderListing(const TBlockFileHeaders& headers,
+                                             TBlockFileHeader& commonHeader) {
+    ClearHeaderLines(commonHeader);
+    std::vector<THeaderListingRow> rows;
+    for (int blockIndex = FileBlock; blockIndex <= CommentBlock; ++blockIndex) {
+        const auto block = static_cast<TBlock>(blockIndex);
+        if (std::all_of(headers.begin(), headers.end(), [block](const TBlockFileHeader& header) {
+                return header[block].isEmpty();
+            }))
+            continue;
+        if (!rows.empty())
+            rows.push_back({});
+        rows.push_back({THeaderListingRow::BlockRow, BlockTable[block].BlockName, false, {}, {}});
+
+        const TBlockProperties& properties = BlockTable[block];
+        for (int itemIndex = properties.BlockFirstItem; itemIndex <= properties.BlockLastItem;
+             ++itemIndex) {
+            const auto item = static_cast<TItem>(itemIndex);
+            QStringList values;
+            bool present = false;
+            for (const TBlockFileHeader& header : headers) {
+                const QString value = GetHeaderItemValue(header, block, item);
+                present = present || value != ItemNotFound;
+                values << (value == ItemNotFound ? QString() : value);
+            }
+            if (!present)
+                continue;
+            THeaderListingRow row{
+                THeaderListingRow::ItemRow, ItemTable[item].ItemName, false, {}, {}};
+            TCommonHeaderItemResults results;
+            if (GetCommonHeaderItem(headers, block, item, results) != ResultNotCommon) {
+                row.Common = true;
+                row.CommonValue = results.CommonString;
+                // The item came from a header just read, so its key and block are valid.
+                (void)AddHeaderItem(block, item, results.CommonString, commonHeader);
+            } else {
+                row.FileValues = values;
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
 }
 
 TResultCode ReadForeignTextFile(const QString& fileName, bool keepComment) {
