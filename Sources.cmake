@@ -46,6 +46,10 @@ set(PROCESSING_CORE
     processing/PolarisGroups.h processing/PolarisGroups.cpp
     processing/PolarisModel.h processing/PolarisModel.cpp
     processing/PolarisRun.h processing/PolarisRun.cpp
+    processing/RadialCommandFile.h processing/RadialCommandFile.cpp
+    processing/RadialAveraging.h processing/RadialAveraging.cpp
+    processing/Sin2PsiAnalysis.h processing/Sin2PsiAnalysis.cpp
+    processing/RadialExecution.h processing/RadialExecution.cpp
 )
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE

@@ -288,12 +288,12 @@ private:
 
         const TResultCode written = WriteAnisotropicDataFile(name, header, output);
         if (written != ResultOK)
-            return Stop(ResultCodeMessage(written, UserLanguage(), name.FullName));
+            return Stop(ResultCodeMessage(written, ReportLanguage(), name.FullName));
 
         const QString transmission = FormatItemValue(HistoryTransmission, value.Transmission);
         const QString scaling = FormatItemValue(HistoryScaling, value.Scaling);
         Log.AddScreenLine(
-            FormatText(LanguageTextOf(FileAniWrittenTexts, UserLanguage()),
+            FormatText(LanguageTextOf(FileAniWrittenTexts, ReportLanguage()),
                        {name.FullName, content.Text,
                         newExtension ? CommonTexts.NewExtension : CommonTexts.SameExtension,
                         transmission, scaling}));

@@ -65,7 +65,7 @@ const TTableContent* TPolarisGroups::Group(std::int32_t AGroup) const {
 }
 
 QString PolarisGroupName(std::int32_t AGroup) {
-    const TLanguage language = UserLanguage();
+    const TLanguage language = ReportLanguage();
     if (AGroup == CadmiumGroup)
         return ReductionTypeScreenName(Cadmium);
     if (AGroup == EmptyGroup)
@@ -90,7 +90,7 @@ TPolarisSortResult PolarisSortRule(const TBlockFileHeader& AHeader, const QStrin
     const bool analyzerMissing = analyzer == AnalyzerUnclear;
     const bool beamstopMissing = IsUndefinedFloat(beamstopY);
     if (flipperMissing || analyzerMissing || beamstopMissing) {
-        const TLanguage language = UserLanguage();
+        const TLanguage language = ReportLanguage();
         QString missing;
         if (flipperMissing)
             missing += LanguageTextOf(NoFlipperTexts, language);

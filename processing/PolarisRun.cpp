@@ -102,7 +102,7 @@ const QString SeparationDivisorText = u"(CT0*CT3 - CT1*CT2)*(p*e + p - 1)"_s;
 constexpr std::int32_t FirstOutputExtension = 100;
 
 QString Text(const TLanguageText& text) {
-    return LanguageTextOf(text, UserLanguage());
+    return LanguageTextOf(text, ReportLanguage());
 }
 
 // The outputs in the order they are written: Out[3] ++, Out[2] +-, Out[1] -+, Out[0] --.
@@ -361,7 +361,7 @@ private:
         TFloatLists transOffsets{};
         TFloatLists aniOffsets{};
         const auto noTime = [this, &fileName] {
-            return Stop(ResultCodeMessage(ResultNoTimeInformation, UserLanguage(), fileName));
+            return Stop(ResultCodeMessage(ResultNoTimeInformation, ReportLanguage(), fileName));
         };
         if (CalculateGroupTimeOffsets(Groups.TransSamples, Groups.AniSamples, transOffsets,
                                       aniOffsets, fileName) != ResultOK ||
@@ -507,7 +507,7 @@ private:
                                 written);
             const TResultCode result = WriteAnisotropicDataFile(name, written, output);
             if (result != ResultOK) {
-                const QString line = ResultCodeMessage(result, UserLanguage(), name.FullName);
+                const QString line = ResultCodeMessage(result, ReportLanguage(), name.FullName);
                 Log.AddScreenLineBlank();
                 Log.AddScreenLine(line);
                 NotWritten << line;

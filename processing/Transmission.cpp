@@ -161,7 +161,7 @@ TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFi
     }
     // An area without counts of its own (every cell masked, say) gives no transmission at all.
     if (going && empty == cadmium)
-        going = run.Stop(LanguageTextOf(EmptyEqualsCadmiumTexts, UserLanguage()));
+        going = run.Stop(LanguageTextOf(EmptyEqualsCadmiumTexts, ReportLanguage()));
 
     for (std::size_t n = 1; going && n < ASampleFileNames.size(); ++n) {
         const TDataFileNames& names = ASampleFileNames[n];
@@ -191,8 +191,9 @@ TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFi
         ATransmissions[n] = transmission;
         AErrors[n] = error;
 
-        const QString note =
-            sampleIsCadmium ? LanguageTextOf(SampleEqualsCadmiumTexts, UserLanguage()) : QString();
+        const QString note = sampleIsCadmium
+                                 ? LanguageTextOf(SampleEqualsCadmiumTexts, ReportLanguage())
+                                 : QString();
         const QString logNote = sampleIsCadmium ? SampleEqualsCadmiumTexts[English] : QString();
         if (error != 0.0) {
             const QStringList values = {TransmissionText(transmission), TransmissionText(error)};
