@@ -61,20 +61,20 @@ void SetCaptionColor(QWidget* control, ColorOfGroup colorOf) {
 // Checks
 
 bool InputValid(const QString& text, int inputKind, double min, double max) {
-    if (inputKind == 0)
+    if (inputKind == InputKindNone)
         return false;
-    if (inputKind < 2 || inputKind > 10)
+    if (inputKind < InputKindFloat || inputKind > InputKindCount)
         return true;
-    if (inputKind <= 5) {
+    if (inputKind <= InputKindFloatNotZero) {
         const double value = StrToFloatOrUndefined(text);
         if (IsUndefinedFloat(value) || value < min || value > max)
             return false;
         switch (inputKind) {
-        case 3:
+        case InputKindFloatPositive:
             return value > 0;
-        case 4:
+        case InputKindFloatNotNegative:
             return value >= 0;
-        case 5:
+        case InputKindFloatNotZero:
             return value != 0;
         default:
             return true;
@@ -85,11 +85,11 @@ bool InputValid(const QString& text, int inputKind, double min, double max) {
     if (IsUndefinedInteger(value) || asFloat < min || asFloat > max)
         return false;
     switch (inputKind) {
-    case 6:
-    case 10:
+    case InputKindIntegerPositive:
+    case InputKindCount:
         return value >= 1;
-    case 7:
-    case 9:
+    case InputKindIntegerNotNegative:
+    case InputKindUnsigned:
         return value >= 0;
     default:
         return true;
@@ -208,17 +208,6 @@ constexpr TPageFractions LandscapePage = {0.05324527474703191, 0.07778155,    0.
 
 const TLanguageText PrintedText = {u"Printed: %s %s"_s, u"Gedruckt: %s %s"_s,
                                    u"Imprimido: %s %s"_s};
-
-// A font whose character cell (ascent + descent) is the given height in device units, as the
-// page sizes are meant.
-QFont FontOfCellHeight(const QString& family, int height, QPaintDevice* device) {
-    QFont font(family);
-    font.setPixelSize(std::max(height, 1));
-    const int cell = QFontMetrics(font, device).height();
-    if (cell > 0 && cell != height)
-        font.setPixelSize(std::max(RoundToInt(double(height) * height / cell), 1));
-    return font;
-}
 
 // Writes the text with its top left corner at (x, y).
 void DrawTextAt(QPainter& painter, int x, int y, const QString& text) {
@@ -642,9 +631,9 @@ TResultCode TDirectoryListBox::SetDirectory(const QString& directory) {
     if (directory.isEmpty())
         return ResultDirectoryNotFound;
     const QString absolute = AbsoluteDirectory(directory);
-    const QFileInfo info(absolute);
-    if (!info.isDir() || !info.isReadable() || !info.isExecutable())
-        return ResultDirectoryNotFound;
+    const TResultCode readable = CheckDirectoryReadable(absolute);
+    if (readable != ResultOK)
+        return readable;
     const bool changed = absolute != CurrentDirectory;
     CurrentDirectory = absolute;
     fill();
@@ -823,6 +812,18 @@ std::optional<int> SelectedPrinterIndex(const QComboBox* box, const TInteger1DAr
 
 // ---------------------------------------------------------------------------------------------
 // Print pages
+
+QFont FontOfCellHeight(QFont font, int height, const QPaintDevice* device) {
+    font.setPixelSize(std::max(height, 1));
+    const int cell = QFontMetrics(font, device).height();
+    if (cell > 0 && cell != height)
+        font.setPixelSize(std::max(RoundToInt(double(height) * height / cell), 1));
+    return font;
+}
+
+QFont FontOfCellHeight(const QString& family, int height, const QPaintDevice* device) {
+    return FontOfCellHeight(QFont(family), height, device);
+}
 
 QSize PrintPageSize(const QSize& printableSize, bool landscape) {
     const int longSide = std::max(printableSize.width(), printableSize.height());
