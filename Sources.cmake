@@ -28,6 +28,12 @@ set(PROCESSING_CORE
 )
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE
+    accessories/ILLZFiles.h accessories/ILLZFiles.cpp
+    accessories/ExportFormats.h accessories/ExportFormats.cpp
+    accessories/ImportSource.h accessories/ImportSource.cpp
+    accessories/WTLDrimFiles.h accessories/WTLDrimFiles.cpp
+    accessories/LLBFiles.h accessories/LLBFiles.cpp
+    accessories/ListmodePreHeader.h accessories/ListmodePreHeader.cpp
 )
 
 set(TOOLBOX_GUI

@@ -22,6 +22,27 @@
 
 using namespace Qt::StringLiterals;
 
+// clang-format off
+const std::array<TFileContentsYRecord, FileContentsYCount> FileContentsTable = {{
+    {u"Cut"_s,             u"C"_s, u""_s},          // ContentYCut
+    {u"AvgSector"_s,       u"S"_s, u""_s},          // ContentYAvgSector
+    {u"AvgFull"_s,         u"F"_s, u""_s},          // ContentYAvgFull
+    {u"FitNuc"_s,          u"N"_s, u"NUC"_s},       // ContentYFitNuc
+    {u"FitMag"_s,          u"M"_s, u"MAG"_s},       // ContentYFitMag
+    {u"FitAdd"_s,          u"A"_s, u"ADD"_s},       // ContentYFitAdd
+    {u"Standard"_s,        u"U"_s, u"STANDARD"_s},  // ContentYStandard
+    {u"FlipperOn"_s,       u"U"_s, u"ON"_s},        // ContentYFlipperOn
+    {u"FlipperOff"_s,      u"U"_s, u"OFF"_s},       // ContentYFlipperOff
+    {u"FlipperOn-Off"_s,   u"U"_s, u"ON-OFF"_s},    // ContentYFlipperOnMinusOff
+    {u"FlipperOn+Off/2"_s, u"U"_s, u"ON+OFF/2"_s},  // ContentYFlipperOnPlusOffHalf
+    {u"Polaris++"_s,       u"U"_s, u"POLARIS++"_s}, // ContentYPolarisPlusPlus
+    {u"Polaris+-"_s,       u"U"_s, u"POLARIS+-"_s}, // ContentYPolarisPlusMinus
+    {u"Polaris-+"_s,       u"U"_s, u"POLARIS-+"_s}, // ContentYPolarisMinusPlus
+    {u"Polaris--"_s,       u"U"_s, u"POLARIS--"_s}, // ContentYPolarisMinusMinus
+    {u""_s,                u"U"_s, u""_s},          // ContentYUnknown
+}};
+// clang-format on
+
 namespace {
 
 const QString MessageTitle = u" Tolvane - "_s;
@@ -584,21 +605,44 @@ TResultCode LoadContent(const TDataFileName& AFileName, TBlockFileHeader& AHeade
 
 } // namespace
 
+namespace {
+
+// The lines of a counts block kept as bytes, as the line reader gave them: each was stored
+// followed by "\n", so splitting at "\n" alone (and at nothing else, not even a carriage
+// return left in front of it) returns every line unchanged.
+QStringList KeptLines(std::string_view bytes) {
+    QStringList lines;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, end);
+        lines.append(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    }
+    return lines;
+}
+
+} // namespace
+
 TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
-                                TAniPoints& APoints, TNormalizer ANormalizer) {
+                                TAniPoints& APoints, TNormalizer ANormalizer,
+                                bool AKeepCountsLines) {
     const TResultCode result = LoadContent(AFileName, AHeader, APoints, ANormalizer);
     if (result != ResultOK) {
         // Nothing of an earlier data set stays behind a failure.
         APoints.CellsCounts.clear();
         APoints.CellsErrors.clear();
         APoints.CellsInvalid.clear();
+    } else if (AKeepCountsLines) {
+        BlockLineLists[CountsBlock] = KeptLines(ScratchCountsBytes().Counts);
+        BlockLineLists[ErrorsBlock] = KeptLines(ScratchCountsBytes().Errors);
     }
     return result;
 }
 
 TResultCode LoadDataFile(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
-                         TAniPoints& APoints) {
-    return LoadDataFileContent(AFileName, AHeader, APoints, GlobalSettings.Normalizer);
+                         TAniPoints& APoints, bool AKeepCountsLines) {
+    return LoadDataFileContent(AFileName, AHeader, APoints, GlobalSettings.Normalizer,
+                               AKeepCountsLines);
 }
 
 TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,

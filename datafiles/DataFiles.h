@@ -23,6 +23,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -49,6 +50,15 @@ enum TFileContentsY : std::uint8_t {
     ContentYPolarisMinusMinus,
     ContentYUnknown
 };
+inline constexpr int FileContentsYCount = static_cast<int>(ContentYUnknown) + 1;
+
+struct TFileContentsYRecord {
+    QString ItemValue;      // the value of "ContentY"; empty for ContentYUnknown
+    QString CreationMethod; // one letter, the content letter of export file names
+    QString Text;           // the short text of report and log lines
+};
+
+extern const std::array<TFileContentsYRecord, FileContentsYCount> FileContentsTable;
 
 // One 2-D data set, [y][x] with DetectorSizeY rows of DetectorSizeX cells.
 struct TAniPoints {
@@ -140,16 +150,17 @@ TResultCode ParseCountsFixed(const QStringList& ALines, TFloat2DArray& AValues,
 // Reads a raw or anisotropic data file of the current detector size (work directory, else read
 // directory): its header blocks into BlockLineLists and AHeader, its contents into APoints,
 // which starts anew (its arrays are reused). The "%Counts" and "%Errors" lines are parsed from
-// the file's bytes and not kept in BlockLineLists; LoadDataFileHeader with ReadFull gives them
-// as lines. Raw files need "Sum" and "Time" of "%Counter" and the normalizer's counter
+// the file's bytes and kept in BlockLineLists only with AKeepCountsLines (for writers that copy
+// them as they stand), split exactly as the line reader splits them. Raw files need "Sum" and "Time" of "%Counter" and the normalizer's counter
 // ("Moni1" .. "Moni3" as integers, "Time"; NoNormalizer reads none): without them
 // ResultErrorInBlock. The failures of LoadDataFileHeader, or ResultErrorInBlock for counts
 // that cannot be read.
 TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
-                                TAniPoints& APoints, TNormalizer ANormalizer);
+                                TAniPoints& APoints, TNormalizer ANormalizer,
+                                bool AKeepCountsLines = false);
 // With GlobalSettings.Normalizer.
 TResultCode LoadDataFile(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
-                         TAniPoints& APoints);
+                         TAniPoints& APoints, bool AKeepCountsLines = false);
 
 // Loads the raw or anisotropic files of a data set in order. AKind 0 (reduction) or 1
 // (transmission): with AContent the counts are read and raw files summed into ASum (cell
