@@ -136,6 +136,13 @@ TEST_F(WTLDrimFilesTest, ChannelsAndCellsLandWhereExactFractionsPutThem) {
     EXPECT_EQ(Channel(data, 31).ChannelDetector[0][0], 49);   // channel 48
     EXPECT_EQ(Channel(data, 32).ChannelDetector[0][0], 50 + 51);
     EXPECT_EQ(Channel(data, 63).ChannelDetector[0][0], 98); // channel 97
+    // 100 channels into 64: source channel t goes to t · 64 / 100.
+    file.Channels = 100;
+    ASSERT_EQ(ReadWTLDrimLines(file.Lines(), 64, 64, data), ResultOK);
+    const std::vector<std::pair<int, int>> sums = {
+        {0, 1 + 2}, {1, 3 + 4}, {2, 5}, {3, 6 + 7}, {62, 98 + 99}, {63, 100}};
+    for (const auto& [c, sum] : sums)
+        EXPECT_EQ(Channel(data, c).ChannelDetector[0][0], sum) << c;
 
     struct TCase {
         int Side;
