@@ -99,7 +99,7 @@ void MakeImportHeader(const QStringList& headerLines, bool zee, TBlockFileHeader
     AddFloatItem(SetupBlock, SetupLambdaC, Columns(numbers, 26, 30), 1000.0, header);
     const QString collimation = Columns(numbers, 31, 35);
     if (zee) {
-        // Reduced files carry the collimation only as a whole number of metres.
+        // A Zee file gives the collimation only when it is a whole number.
         const std::int32_t value = StrToIntOrUndefined(collimation);
         if (!IsUndefinedInteger(value))
             std::ignore = AddHeaderItem(SetupBlock, SetupCollimation,
