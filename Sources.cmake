@@ -8,10 +8,12 @@ set(TOOLBOX_CORE
     toolbox/MyStrings.h toolbox/MyStrings.cpp
     toolbox/MyTime.h toolbox/MyTime.cpp
     toolbox/MyFormat.h toolbox/MyFormat.cpp
+    toolbox/MyColors.h toolbox/MyColors.cpp
     toolbox/Reporting.h toolbox/Reporting.cpp
 )
 set(OUTPUT_CORE
     output/ExecutionLog.h output/ExecutionLog.cpp
+    output/Plot2DCore.h output/Plot2DCore.cpp
 )
 set(DATAFILES_CORE
     datafiles/BlockFileDefs.h datafiles/BlockFileDefs.cpp
@@ -50,6 +52,8 @@ set(OUTPUT_GUI
     output/TextOutput.h output/TextOutput.cpp
     output/frmTextMemo.h output/frmTextMemo.cpp forms/frmTextMemo.ui
     output/frmTextGrid.h output/frmTextGrid.cpp forms/frmTextGrid.ui
+    output/frmPlot2DChart.h output/frmPlot2DChart.cpp forms/frmPlot2DChart.ui
+    output/frmPlot2DSettings.h output/frmPlot2DSettings.cpp forms/frmPlot2DSettings.ui
 )
 set(SHELL_GUI
     shell/Start.h shell/Start.cpp forms/Start.ui

@@ -5,6 +5,7 @@
 #include "datafiles/CommonTexts.h"
 #include "shell/CommonWindows.h"
 #include "shell/Forms.h"
+#include "toolbox/MyColors.h"
 #include "ui_Start.h"
 
 #include <QApplication>
@@ -132,6 +133,7 @@ void TStartForm::WaitRepainted(int milliseconds) {
 
 void StartUp(const TStartUpOptions& options) {
     InitializeNumberFormat();
+    InitializeColorTables();
     UpdateCommonTexts();
 
     StartForm = new TStartForm(options);

@@ -87,3 +87,22 @@ TDataFileNames Names(std::initializer_list<std::pair<std::int32_t, std::int32_t>
         names.push_back(Name(run, extension));
     return names;
 }
+
+TFloat2DArray CountingCells(int sizeX, int sizeY) {
+    TFloat2DArray cells(static_cast<std::size_t>(sizeY), TFloat1DArray(sizeX));
+    for (int y = 0; y < sizeY; ++y)
+        for (int x = 0; x < sizeX; ++x)
+            cells[y][x] = sizeX * y + x;
+    return cells;
+}
+
+QStringList MaskRows(const TBoolean2DArray& mask) {
+    QStringList rows;
+    for (const auto row : mask) {
+        QString text;
+        for (const std::uint8_t cell : row)
+            text += cell != 0 ? u'#' : u'-';
+        rows << text;
+    }
+    return rows;
+}

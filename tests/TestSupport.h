@@ -120,3 +120,9 @@ public:
 private:
     TBusySink* Previous;
 };
+
+// The cells of a sizeX x sizeY detector counting 0, 1, 2, .. row after row: cell (x, y) holds
+// sizeX * y + x, so a swapped [y][x] shows.
+TFloat2DArray CountingCells(int sizeX, int sizeY);
+// A mask as one text per row, first row first: "#" masked, "-" not.
+QStringList MaskRows(const TBoolean2DArray& mask);

@@ -1,5 +1,6 @@
 #include "toolbox/MyInterface.h"
 
+#include "toolbox/Metafile.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/MyTime.h"
 
@@ -393,6 +394,85 @@ void ShowGraphicInImage(QLabel* image, const QSize& graphicSize,
     }
     image->setPixmap(picture);
     image->setGeometry(left, top, fitted.width(), fitted.height());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colour scales
+
+void DrawColorScale(TMetafile& metafile, const TColorTable& table, int barWidth, int height,
+                    bool showLevels, bool showLimits, int fontSize, double minimum, double maximum,
+                    const std::function<QString(double)>& format) {
+    const int n = ColorTableLength(table);
+    const int tick = showLevels ? barWidth / 8 : 0;
+    const int barTop = showLimits ? 2 * fontSize : 0;
+    const int barHeight = showLimits ? height - 4 * fontSize : height;
+    QFont font;
+    font.setPointSize(std::max(fontSize, 1));
+    const QFontMetricsF metrics(font, &metafile);
+    const double textHeight = metrics.height();
+    const double step = n > 0 ? static_cast<double>(barHeight) / n : 0.0;
+    const auto valueOf = [&table](int index) {
+        return static_cast<std::size_t>(index) < table.Values.size()
+                   ? table.Values[static_cast<std::size_t>(index)]
+                   : 0.0;
+    };
+
+    // Labels from the top down; one that would overlap the last one drawn is left out.
+    struct TLabel {
+        QString Text;
+        int Y;
+    };
+    std::vector<TLabel> labels;
+    double widest = 0.0;
+    if (showLevels && format) {
+        for (int i = 0; i < n; ++i) {
+            const int y = RoundToInt(i * step);
+            if (!labels.empty() && textHeight > y - labels.back().Y)
+                continue;
+            labels.push_back({format(valueOf(n - 1 - i)), y});
+            widest = std::max(widest, metrics.horizontalAdvance(labels.back().Text));
+        }
+    }
+
+    metafile.Clear();
+    metafile.SetSize(barWidth + static_cast<int>(std::ceil(widest)) + 3 * tick, height);
+    QPainter painter(&metafile);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < n; ++i) {
+        const int top = barTop + RoundToInt(i * step);
+        const int bottom = barTop + RoundToInt((i + 1) * step);
+        painter.fillRect(QRect(0, top, barWidth, bottom - top),
+                         ColorToQColor(table.Colors[static_cast<std::size_t>(n - 1 - i)]));
+    }
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (const TLabel& label : labels) {
+        const int y = barTop + label.Y;
+        painter.drawLine(barWidth, y, barWidth + tick, y);
+        painter.drawText(QPointF(barWidth + 2 * tick, y - textHeight / 2 + metrics.ascent()),
+                         label.Text);
+    }
+    if (showLimits && format) {
+        const QString top = format(maximum);
+        const QString bottom = format(minimum);
+        painter.drawText(QPointF((barWidth - metrics.horizontalAdvance(top)) / 2, metrics.ascent()),
+                         top);
+        painter.drawText(
+            QPointF((barWidth - metrics.horizontalAdvance(bottom)) / 2, height - metrics.descent()),
+            bottom);
+    }
+}
+
+void DrawColorScaleMetafile(TMetafile& metafile, const TColorTable& table, int barWidth,
+                            int height) {
+    DrawColorScale(metafile, table, barWidth, height, false, false, 8, 0.0, 0.0, {});
+}
+
+void DrawColorScaleMetafileEx(TMetafile& metafile, const TColorTable& table, int barWidth,
+                              int height, int fontSize, double minimum, double maximum,
+                              const std::function<QString(double)>& format) {
+    DrawColorScale(metafile, table, barWidth, height, true, true, fontSize, minimum, maximum,
+                   format);
 }
 
 // ---------------------------------------------------------------------------------------------

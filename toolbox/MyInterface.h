@@ -9,10 +9,12 @@
 // text). A "label" is the caption of an input: a QLabel or a QRadioButton shows a wrong input by
 // red text; any other widget, or none, is not coloured.
 
+#include "toolbox/MyColors.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MySystem.h"
 #include "toolbox/Reporting.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QRect>
 #include <QSize>
@@ -24,12 +26,12 @@
 #include <functional>
 #include <optional>
 
-class QColor;
 class QLabel;
 class QLineEdit;
 class QPainter;
 class QSpinBox;
 class QTableWidget;
+class TMetafile;
 
 // ---------------------------------------------------------------------------------------------
 // Marking and checks of typed numbers
@@ -107,6 +109,34 @@ void FitGraphicRect(QSize& graphicSize, const QRect& rect, int& left, int& top);
 // draws the graphic in its own units, 0 .. size; it is scaled to the fitted size.
 void ShowGraphicInImage(QLabel* image, const QSize& graphicSize,
                         const std::function<void(QPainter&)>& drawGraphic, const QRect& rect);
+
+// ---------------------------------------------------------------------------------------------
+// Colours and colour scales
+
+inline QColor ColorToQColor(TColor color) {
+    return QColor(ColorRed(color), ColorGreen(color), ColorBlue(color));
+}
+inline QRgb ColorToRgb(TColor color) {
+    return qRgb(ColorRed(color), ColorGreen(color), ColorBlue(color));
+}
+
+// The bar beside a 2-D image: the table's colours as bands from the highest level at the top to
+// the lowest at the bottom, barWidth wide. With showLevels each band's value (the table's Values,
+// written by format) labels a tick at its top edge on the right; labels that would overlap the
+// last one drawn above them are left out, the top one is always drawn. With showLimits the
+// maximum stands centred above the bar and the minimum below it, each in 2 * fontSize of the
+// height. Text is black in the default face at fontSize points. The metafile is emptied and
+// sized to the bar, ticks and widest label by the height; a table without colours draws no bar.
+void DrawColorScale(TMetafile& metafile, const TColorTable& table, int barWidth, int height,
+                    bool showLevels, bool showLimits, int fontSize, double minimum, double maximum,
+                    const std::function<QString(double)>& format);
+// A plain bar, as beside the image on the screen.
+void DrawColorScaleMetafile(TMetafile& metafile, const TColorTable& table, int barWidth,
+                            int height);
+// With levels and limits, as beside a printed or saved image.
+void DrawColorScaleMetafileEx(TMetafile& metafile, const TColorTable& table, int barWidth,
+                              int height, int fontSize, double minimum, double maximum,
+                              const std::function<QString(double)>& format);
 
 // ---------------------------------------------------------------------------------------------
 // Grid cells: drawing and editors

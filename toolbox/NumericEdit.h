@@ -44,6 +44,7 @@ public:
     // Bounds are inclusive.
     void SetRange(double min, double max);
     void SetMessageCode(TResultCode code) { MessageCode = code; }
+    void SetTitle(const QString& title) { Title = title; }
 
     // The exit check now: true when the text was right and has been stored.
     bool CheckAndStore();

@@ -1,0 +1,325 @@
+#include "output/Plot2DCore.h"
+
+#include "toolbox/MyFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool CellMasked(const TBoolean2DArray& mask, std::size_t x, std::size_t y) {
+    return y < mask.Height() && x < mask.Width() && mask[y][x] != 0;
+}
+
+std::int32_t ClampToInt32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// a div b, truncated toward zero as the ranges are specified.
+std::int64_t Div(std::int64_t a, std::int64_t b) {
+    return a / b;
+}
+
+std::int64_t RoundToInt64OrZero(double value) {
+    return RoundToInt64(value).value_or(0);
+}
+
+} // namespace
+
+QString FormatPlotValue(double value) {
+    if (IsUndefinedFloat(value) || value == static_cast<double>(UndefinedInteger))
+        return {};
+    // Whole numbers within 64 bits print as integers (2.5e7 as 25000000).
+    if (IsWholeNumber(value) && std::fabs(value) < 9.2e18)
+        return QString::number(static_cast<std::int64_t>(value));
+    const double size = std::fabs(value);
+    if (size == 0.0)
+        return QStringLiteral("0");
+    static const TFloatFormat exponent("0.000e+0");
+    static const TFloatFormat six("0.000000");
+    static const TFloatFormat five("0.00000");
+    static const TFloatFormat four("0.0000");
+    static const TFloatFormat three("0.000");
+    static const TFloatFormat two("0.00");
+    static const TFloatFormat one("0.0");
+    static const TFloatFormat none("0");
+    const TFloatFormat& format = size < 0.001      ? exponent
+                                 : size < 0.01     ? six
+                                 : size < 0.1      ? five
+                                 : size < 1.0      ? four
+                                 : size < 10000.0  ? three
+                                 : size < 100000.0 ? two
+                                 : size < 1e6      ? one
+                                 : size < 1e7      ? none
+                                                   : exponent;
+    return format.Format(value);
+}
+
+void CalculateDataMinMaxTrafo(const TFloat2DArray& data, const TBoolean2DArray& mask,
+                              TValue2DTrafo trafo, bool leaveOutMasked, double& minTrafo,
+                              double& maxTrafo) {
+    minTrafo = UndefinedFloat;
+    maxTrafo = -UndefinedFloat;
+    for (std::size_t y = 0; y < data.size(); ++y) {
+        const TFloat1DArray& row = data[y];
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            const double t = TransformValue2D(trafo, row[x]);
+            if (IsUndefinedFloat(t) || (leaveOutMasked && CellMasked(mask, x, y)))
+                continue;
+            minTrafo = std::min(minTrafo, t);
+            maxTrafo = std::max(maxTrafo, t);
+        }
+    }
+}
+
+bool DataRangeExists(double minTrafo, double maxTrafo) {
+    return std::isfinite(minTrafo) && std::isfinite(maxTrafo) && minTrafo <= maxTrafo;
+}
+
+bool SpreadLevels(TFloat2DArray& levelTable, TValue2DTrafo trafo, double min, double max,
+                  std::int32_t n) {
+    if (n < 1 || !std::isfinite(min) || !std::isfinite(max) || min > max)
+        return false;
+    // The difference of two extreme values overflows; weighting each end does not.
+    const double step = (max - min) / n;
+    const bool overflows = !std::isfinite(step);
+    TFloat2DArray levels(2, TFloat1DArray(static_cast<std::size_t>(n)));
+    for (std::int32_t i = 0; i < n; ++i) {
+        const double part = static_cast<double>(i + 1) / n;
+        const double bound = overflows ? min * (1.0 - part) + max * part : min + (i + 1) * step;
+        const double dataBound = InverseTransformValue2D(trafo, bound);
+        if (!std::isfinite(bound) || !std::isfinite(dataBound) || IsUndefinedFloat(dataBound))
+            return false;
+        levels[1][static_cast<std::size_t>(i)] = bound;
+        levels[0][static_cast<std::size_t>(i)] = dataBound;
+    }
+    levelTable = std::move(levels);
+    return true;
+}
+
+std::int32_t ColorIndexOfValue(const TFloat1DArray& upperBounds, double value) {
+    if (value <= MaskedCellLevel || upperBounds.empty())
+        return MaskColorIndex;
+    if (!(value <= upperBounds.back()))
+        return static_cast<std::int32_t>(upperBounds.size() - 1);
+    return static_cast<std::int32_t>(
+        std::lower_bound(upperBounds.begin(), upperBounds.end(), value) - upperBounds.begin());
+}
+
+void MapCellsToColorIndexes(const TFloat2DArray& data, const TBoolean2DArray& mask, bool showMask,
+                            std::int32_t sizeX, std::int32_t sizeY,
+                            const TFloat1DArray& upperBounds, std::vector<std::int32_t>& indexes) {
+    const auto width = static_cast<std::size_t>(std::max(sizeX, 0));
+    const auto height = static_cast<std::size_t>(std::max(sizeY, 0));
+    indexes.resize(width * height);
+    const std::int32_t undefinedIndex = ColorIndexOfValue(upperBounds, UndefinedFloat);
+    for (std::size_t y = 0; y < height; ++y) {
+        std::int32_t* out = indexes.data() + y * width;
+        const TFloat1DArray* row = y < data.size() ? &data[y] : nullptr;
+        const std::size_t known = row != nullptr ? std::min(row->size(), width) : 0;
+        for (std::size_t x = 0; x < known; ++x)
+            out[x] = ColorIndexOfValue(upperBounds, (*row)[x]);
+        std::fill(out + known, out + width, undefinedIndex);
+        if (showMask && y < mask.Height()) {
+            const auto maskRow = mask[y];
+            const std::size_t masked = std::min(maskRow.size(), width);
+            for (std::size_t x = 0; x < masked; ++x)
+                if (maskRow[x] != 0)
+                    out[x] = MaskColorIndex;
+        }
+    }
+}
+
+bool AdjustCellRange(TCellRange& range, TPlot2DChartAdjust adjust, std::int32_t sizeX,
+                     std::int32_t sizeY) {
+    if (sizeX < 1 || sizeY < 1)
+        return false;
+    // 64 bits inside: the bounds come from typed numbers and may lie far outside the image.
+    std::int64_t xMin = range.XMin, xMax = range.XMax, yMin = range.YMin, yMax = range.YMax;
+    const double ratio = static_cast<double>(sizeX) / sizeY;
+
+    // The upper bounds are clamped to the size, not the last cell; the shift below brings them
+    // into the image.
+    xMin = std::max<std::int64_t>(xMin, 0);
+    xMax = std::min<std::int64_t>(xMax, sizeX);
+    yMin = std::max<std::int64_t>(yMin, 0);
+    yMax = std::min<std::int64_t>(yMax, sizeY);
+
+    std::int64_t nX = xMax - xMin + 1;
+    std::int64_t nY = yMax - yMin + 1;
+    const std::int64_t xForY = RoundToInt64OrZero(static_cast<double>(nY) * ratio);
+    if (xForY != nX) {
+        const bool adjustX = adjust == AdjustX || (adjust == AdjustAuto && nX < xForY);
+        if (adjustX) {
+            xMin -= Div(xForY - nX, 2);
+            xMax = xMin + xForY - 1;
+        } else {
+            const std::int64_t target = RoundToInt64OrZero(static_cast<double>(nX) / ratio);
+            yMin -= Div(target - nY, 2);
+            yMax = yMin + target - 1;
+        }
+        nX = xMax - xMin + 1;
+        nY = yMax - yMin + 1;
+    }
+
+    std::int64_t minX = ratio >= 1.0 ? RoundToInt64OrZero(8.0 * ratio) : 8;
+    std::int64_t minY = ratio >= 1.0 ? 8 : RoundToInt64OrZero(8.0 / ratio);
+    // On a detector smaller than that the whole image is the smallest view: a larger one would
+    // show space beyond the cells and give the range edits negative cell numbers.
+    if (minX > sizeX || minY > sizeY) {
+        minX = sizeX;
+        minY = sizeY;
+    }
+    const bool widened = nX < minX || nY < minY;
+    if (widened) {
+        xMin = RoundToInt64OrZero(static_cast<double>(xMin + xMax - minX) / 2.0);
+        xMax = xMin + minX - 1;
+        yMin = RoundToInt64OrZero(static_cast<double>(yMin + yMax - minY) / 2.0);
+        yMax = yMin + minY - 1;
+    }
+
+    const std::int64_t wX = xMax - xMin;
+    const std::int64_t wY = yMax - yMin;
+    if (xMin < 0) {
+        xMin = 0;
+        xMax = wX;
+    }
+    if (yMin < 0) {
+        yMin = 0;
+        yMax = wY;
+    }
+    if (xMax >= sizeX) {
+        xMax = sizeX - 1;
+        xMin = xMax - wX;
+    }
+    if (yMax >= sizeY) {
+        yMax = sizeY - 1;
+        yMin = yMax - wY;
+    }
+    range = {ClampToInt32(xMin), ClampToInt32(xMax), ClampToInt32(yMin), ClampToInt32(yMax)};
+    return widened;
+}
+
+TChartMargins SquareCellMargins(int plotWidth, int plotHeight, double ratio,
+                                const TChartMargins& margins) {
+    TChartMargins m = margins;
+    if (!(ratio > 0.0) || !std::isfinite(ratio))
+        return m;
+    const int dX = static_cast<int>(RoundToInt64OrZero(plotHeight * ratio)) - plotWidth;
+    const int dY = static_cast<int>(RoundToInt64OrZero(plotWidth / ratio)) - plotHeight;
+    const int absX = std::abs(dX);
+    const int absY = std::abs(dY);
+    if (dX > 1) {
+        const int spare = (m.Left - 8) + (m.Right - 4);
+        if (spare >= dX) {
+            m.Left -= dX / 2;
+            m.Right -= dX - dX / 2;
+            m.Top = 4;
+            m.Bottom = 4;
+        } else {
+            m.Left = 8;
+            m.Right = 4;
+            m.Top += absY / 2;
+            m.Bottom += absY - absY / 2;
+        }
+    }
+    if (dY > 1) {
+        const int spare = (m.Top - 4) + (m.Bottom - 4);
+        if (spare >= dY) {
+            m.Left = 8;
+            m.Right = 4;
+            m.Top -= dY / 2;
+            m.Bottom -= dY - dY / 2;
+        } else {
+            m.Left += absX / 2;
+            m.Right += absX - absX / 2;
+            m.Top = 4;
+            m.Bottom = 4;
+        }
+    }
+    return m;
+}
+
+void LevelScrollBarWindow(double minLevel, double maxLevel, double dataMinTrafo,
+                          double dataMaxTrafo, int& position, int& pageSize) {
+    const double width = dataMaxTrafo - dataMinTrafo;
+    if (!DataRangeExists(dataMinTrafo, dataMaxTrafo) || !(width > 0.0) || !std::isfinite(width)) {
+        position = 0;
+        pageSize = LevelScrollBarMaximum;
+        return;
+    }
+    const double start = Round((minLevel - dataMinTrafo) * LevelScrollBarMaximum / width);
+    const double page = Round((maxLevel - minLevel) * LevelScrollBarMaximum / width);
+    position =
+        std::isfinite(start)
+            ? static_cast<int>(std::clamp(start, 0.0, static_cast<double>(LevelScrollBarMaximum)))
+            : 0;
+    pageSize = page >= 0.0 && page <= LevelScrollBarMaximum ? static_cast<int>(page) : -1;
+}
+
+bool LevelRangeOfScrollBar(int position, int pageSize, double dataMinTrafo, double dataMaxTrafo,
+                           double& minLevel, double& maxLevel) {
+    if (!DataRangeExists(dataMinTrafo, dataMaxTrafo))
+        return false;
+    const double width = dataMaxTrafo - dataMinTrafo;
+    minLevel = dataMinTrafo + width * position / LevelScrollBarMaximum;
+    maxLevel = minLevel + width * pageSize / LevelScrollBarMaximum;
+    return std::isfinite(minLevel) && std::isfinite(maxLevel);
+}
+
+void EditMaskCell(TBoolean2DArray& mask, std::int64_t x, std::int64_t y, TEditMaskAction action) {
+    if (x < 0 || y < 0 || static_cast<std::uint64_t>(x) >= mask.Width() ||
+        static_cast<std::uint64_t>(y) >= mask.Height())
+        return;
+    std::uint8_t& cell = mask[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+    switch (action) {
+    case EditMaskAdd:
+        cell = 1;
+        break;
+    case EditMaskRemove:
+        cell = 0;
+        break;
+    case EditMaskInvert:
+        cell = cell != 0 ? 0 : 1;
+        break;
+    }
+}
+
+void EditMaskCellsInRectangle(TBoolean2DArray& mask, std::int64_t x1, std::int64_t y1,
+                              std::int64_t x2, std::int64_t y2, TEditMaskAction action) {
+    const std::int64_t left = std::max<std::int64_t>(std::min(x1, x2), 0);
+    const std::int64_t right =
+        std::min(std::max(x1, x2), static_cast<std::int64_t>(mask.Width()) - 1);
+    const std::int64_t top = std::max<std::int64_t>(std::min(y1, y2), 0);
+    const std::int64_t bottom =
+        std::min(std::max(y1, y2), static_cast<std::int64_t>(mask.Height()) - 1);
+    for (std::int64_t y = top; y <= bottom; ++y)
+        for (std::int64_t x = left; x <= right; ++x)
+            EditMaskCell(mask, x, y, action);
+}
+
+void EditMaskCellsByValue(const TFloat2DArray& data, TBoolean2DArray& mask, double min,
+                          TCompareOperation minOperation, TCompareOperation maxOperation,
+                          double max, TEditMaskAction action) {
+    if (minOperation == CompareIgnore && maxOperation == CompareIgnore)
+        return;
+    const auto passes = [&](double v) {
+        const bool lower = minOperation == CompareLE   ? min <= v
+                           : minOperation == CompareLT ? min < v
+                                                       : true;
+        const bool upper = maxOperation == CompareLE   ? v <= max
+                           : maxOperation == CompareLT ? v < max
+                                                       : true;
+        return lower && upper;
+    };
+    const std::size_t height = std::min(data.size(), mask.Height());
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::size_t width = std::min(data[y].size(), mask.Width());
+        for (std::size_t x = 0; x < width; ++x)
+            if (passes(data[y][x]))
+                EditMaskCell(mask, static_cast<std::int64_t>(x), static_cast<std::int64_t>(y),
+                             action);
+    }
+}
