@@ -24,9 +24,17 @@ set(DATAFILES_CORE
     datafiles/DataFiles.h datafiles/DataFiles.cpp
     datafiles/CommonTexts.h datafiles/CommonTexts.cpp
     datafiles/FileNameLists.h datafiles/FileNameLists.cpp
+    datafiles/MaskFiles.h datafiles/MaskFiles.cpp
 )
 # Reduction and analysis: the engines beside their windows.
 set(PROCESSING_CORE
+    processing/ComFileContent.h processing/ComFileContent.cpp
+    processing/RunReport.h processing/RunReport.cpp
+    processing/Corrections.h processing/Corrections.cpp
+    processing/AniReduction.h processing/AniReduction.cpp
+    processing/AniCalculation.h processing/AniCalculation.cpp
+    processing/Transmission.h processing/Transmission.cpp
+    processing/ComFileExecution.h processing/ComFileExecution.cpp
 )
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE

@@ -5,6 +5,7 @@
 // program's loader (LoadDataFileContent: header, block lists, counts, errors) and a bare
 // from_chars loop over the counts of the file's bytes, held in memory.
 
+#include "BenchMain.h"
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/DataFiles.h"
@@ -226,11 +227,5 @@ BENCHMARK(BareParseAni256)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    InitializeNumberFormat();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

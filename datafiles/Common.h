@@ -5,10 +5,12 @@
 // programs of imports.
 
 #include "datafiles/BlockFile.h"
+#include "datafiles/DataFiles.h"
 #include "toolbox/MySystem.h"
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 
 // The role of a data set: the correction sets of a data reduction or transmission, one of its
@@ -22,6 +24,20 @@ enum TReductionType : std::uint8_t {
     Empty,
     SampleN
 };
+
+// The names of the roles on screen, by TReductionType; SampleN is a pattern of the sample
+// number.
+extern const std::array<TLanguageText, SampleN + 1> ReductionTypeTexts;
+
+// Per content of a data file: the value of its "ContentY" item, the letter of export file
+// names and the short text of report lines.
+struct TFileContentsYRecord {
+    QString ItemValue;
+    QString CreationMethod;
+    QString Text;
+};
+inline constexpr int FileContentsYCount = static_cast<int>(ContentYUnknown) + 1;
+extern const std::array<TFileContentsYRecord, FileContentsYCount> FileContentsTable;
 
 // A data set as a data-manager button names it. The numbers a role does not use are
 // UndefinedInteger; windows with several lists pass the list number as SampleNumber.

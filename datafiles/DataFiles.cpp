@@ -279,12 +279,15 @@ public:
     void EndField() { Line += Separator; }
 
 private:
+    // The line is handed over as a copy of its exact length, so that the builder keeps its
+    // buffer: growing a fresh line field by field for every line of a file cost more than
+    // formatting its numbers.
     void Flush() {
         if (Count == 0)
             return;
         Line.chop(Separator.size());
-        Lines.append(Line);
-        Line.clear();
+        Lines.append(QString(Line.constData(), Line.size()));
+        Line.resize(0);
         Count = 0;
     }
 
@@ -661,7 +664,10 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
     bool rawSeen = false;
     bool aniSeen = false;
     TBlockFileHeader header;
-    TAniPoints points; // one temporary data set for all files
+    // One temporary data set for all files, kept from call to call like the counts bytes: a
+    // run loads list after list, and freeing and taking its rows anew each time left the heap
+    // so broken up that writing the results afterwards took about half as long again.
+    static TAniPoints points;
 
     for (const TDataFileName& name : AFileNames) {
         if (!ANoProgressStep)

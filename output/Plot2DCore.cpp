@@ -269,37 +269,6 @@ bool LevelRangeOfScrollBar(int position, int pageSize, double dataMinTrafo, doub
     return std::isfinite(minLevel) && std::isfinite(maxLevel);
 }
 
-void EditMaskCell(TBoolean2DArray& mask, std::int64_t x, std::int64_t y, TEditMaskAction action) {
-    if (x < 0 || y < 0 || static_cast<std::uint64_t>(x) >= mask.Width() ||
-        static_cast<std::uint64_t>(y) >= mask.Height())
-        return;
-    std::uint8_t& cell = mask[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-    switch (action) {
-    case EditMaskAdd:
-        cell = 1;
-        break;
-    case EditMaskRemove:
-        cell = 0;
-        break;
-    case EditMaskInvert:
-        cell = cell != 0 ? 0 : 1;
-        break;
-    }
-}
-
-void EditMaskCellsInRectangle(TBoolean2DArray& mask, std::int64_t x1, std::int64_t y1,
-                              std::int64_t x2, std::int64_t y2, TEditMaskAction action) {
-    const std::int64_t left = std::max<std::int64_t>(std::min(x1, x2), 0);
-    const std::int64_t right =
-        std::min(std::max(x1, x2), static_cast<std::int64_t>(mask.Width()) - 1);
-    const std::int64_t top = std::max<std::int64_t>(std::min(y1, y2), 0);
-    const std::int64_t bottom =
-        std::min(std::max(y1, y2), static_cast<std::int64_t>(mask.Height()) - 1);
-    for (std::int64_t y = top; y <= bottom; ++y)
-        for (std::int64_t x = left; x <= right; ++x)
-            EditMaskCell(mask, x, y, action);
-}
-
 void EditMaskCellsByValue(const TFloat2DArray& data, TBoolean2DArray& mask, double min,
                           TCompareOperation minOperation, TCompareOperation maxOperation,
                           double max, TEditMaskAction action) {

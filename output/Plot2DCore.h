@@ -17,8 +17,6 @@
 // Which side of a cell range follows the other to keep the cells square.
 enum TPlot2DChartAdjust : std::uint8_t { AdjustX, AdjustY, AdjustAuto };
 enum TUseMask : std::uint8_t { UseMaskYes, UseMaskNo };
-// What a mask edit does to each cell it reaches.
-enum TEditMaskAction : std::uint8_t { EditMaskAdd, EditMaskRemove, EditMaskInvert };
 enum TOutputTextLayout : std::uint8_t { LayoutOneColumn, LayoutTwoColumns, LayoutComment };
 
 // One block of text printed below a 2-D image: a title and lines of item, value and unit.
@@ -134,12 +132,7 @@ bool LevelRangeOfScrollBar(int position, int pageSize, double dataMinTrafo, doub
 // ---------------------------------------------------------------------------------------------
 // Mask edits
 
-// The action on one cell; a cell outside the mask is left alone.
-void EditMaskCell(TBoolean2DArray& mask, std::int64_t x, std::int64_t y, TEditMaskAction action);
-// The action on every cell of the rectangle between the two corners (in either order), row by
-// row, limited to the cells of the mask.
-void EditMaskCellsInRectangle(TBoolean2DArray& mask, std::int64_t x1, std::int64_t y1,
-                              std::int64_t x2, std::int64_t y2, TEditMaskAction action);
+// Cell and rectangle edits: EditMaskCell and EditMaskCellsInRectangle (toolbox).
 // The action on every cell, in row order, whose data value v (masked cells included) passes
 // both tests: min <= v (CompareLE) or min < v (CompareLT) or none (CompareIgnore), and v <= max,
 // v < max or none. Both tests CompareIgnore reach no cell. Cells the mask lacks are left alone.

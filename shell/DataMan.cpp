@@ -84,17 +84,6 @@ const TCallingWindowRow CallingWindowRows[] = {
 const TLanguageText ManySamplesTexts = {
     u"Select many samples"_s, u"Viele Proben auswählen"_s, u"Seleccionar varias muestras"_s};
 
-// The display names of the roles of a data reduction, by TReductionType.
-const std::array<TLanguageText, SampleN + 1> ReductionTypeTexts = {{
-    {QString(), QString(), QString()},
-    {u"Cadmium"_s, u"Cadmium"_s, u"Cadmio"_s},
-    {u"Water"_s, u"Wasser"_s, u"Agua"_s},
-    {u"Water-BG"_s, u"Wasser-UG"_s, u"Fondo-Agua"_s},
-    {u"Sample-BG"_s, u"Probe-UG"_s, u"Fondo-Muestra"_s},
-    {u"Empty"_s, u"Leer"_s, u"Vacío"_s},
-    {u"No. %d"_s, u"Nr. %d"_s, u"No. %d"_s},
-}};
-
 const TLanguageText CaptionTexts = {
     u" Tolvane - Data manager for "_s, u" Tolvane - Datenmanager für "_s,
     u" Tolvane - Gestor de datos para "_s};

@@ -215,6 +215,39 @@ std::optional<std::int32_t> SumInteger2D(const TInteger2DArray& array) {
     return sum;
 }
 
+void MergeMasks(TBoolean2DArray& mask, const TBoolean2DArray& added) {
+    const std::size_t rows = std::min(mask.Height(), added.Height());
+    const std::size_t columns = std::min(mask.Width(), added.Width());
+    for (std::size_t y = 0; y < rows; ++y) {
+        const TBoolean2DArray::TRow row = mask[y];
+        const TBoolean2DArray::TConstRow addedRow = added[y];
+        for (std::size_t x = 0; x < columns; ++x)
+            row[x] = static_cast<std::uint8_t>(row[x] | addedRow[x]);
+    }
+}
+
+void EditMaskCell(TBoolean2DArray& mask, std::int64_t x, std::int64_t y, TEditMaskAction action) {
+    if (x < 0 || y < 0 || static_cast<std::uint64_t>(x) >= mask.Width() ||
+        static_cast<std::uint64_t>(y) >= mask.Height())
+        return;
+    EditMaskElement(mask[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)], action);
+}
+
+void EditMaskCellsInRectangle(TBoolean2DArray& mask, std::int64_t x1, std::int64_t y1,
+                              std::int64_t x2, std::int64_t y2, TEditMaskAction action) {
+    const std::int64_t left = std::max<std::int64_t>(std::min(x1, x2), 0);
+    const std::int64_t right =
+        std::min(std::max(x1, x2), static_cast<std::int64_t>(mask.Width()) - 1);
+    const std::int64_t top = std::max<std::int64_t>(std::min(y1, y2), 0);
+    const std::int64_t bottom =
+        std::min(std::max(y1, y2), static_cast<std::int64_t>(mask.Height()) - 1);
+    for (std::int64_t y = top; y <= bottom; ++y) {
+        const TBoolean2DArray::TRow row = mask[static_cast<std::size_t>(y)];
+        for (std::int64_t x = left; x <= right; ++x)
+            EditMaskElement(row[static_cast<std::size_t>(x)], action);
+    }
+}
+
 std::int64_t CountUnmasked2D(const TBoolean2DArray& mask) {
     return static_cast<std::int64_t>(std::count(mask.data(), mask.data() + mask.CellCount(), 0));
 }

@@ -114,6 +114,8 @@ private:
 
 // Comparison of a limit when cells are masked by value: less or equal, less than, no test.
 enum TCompareOperation : std::uint8_t { CompareLE, CompareLT, CompareIgnore };
+// What an edit of mask cells does to each cell it reaches: mask it, unmask it, or flip it.
+enum TEditMaskAction : std::uint8_t { EditMaskAdd, EditMaskRemove, EditMaskInvert };
 
 // Round: the nearest integer, a half going to the even neighbour (12.5 -> 12, 13.5 -> 14).
 // Relies on the default floating-point rounding mode, which the program never changes.
@@ -187,6 +189,29 @@ std::optional<std::int32_t> SumInteger2D(const TInteger2DArray& array);
 std::optional<std::int32_t> SumInteger1D(const TInteger1DArray& array);
 // The number of False elements of a mask.
 std::int64_t CountUnmasked2D(const TBoolean2DArray& mask);
+// Masks every cell of the mask that the added mask masks (logical or), over the rows and
+// columns both have; no cell is unmasked.
+void MergeMasks(TBoolean2DArray& mask, const TBoolean2DArray& added);
+// The action on one mask element.
+inline void EditMaskElement(std::uint8_t& cell, TEditMaskAction action) {
+    switch (action) {
+    case EditMaskAdd:
+        cell = 1;
+        break;
+    case EditMaskRemove:
+        cell = 0;
+        break;
+    case EditMaskInvert:
+        cell = cell != 0 ? 0 : 1;
+        break;
+    }
+}
+// The action on one cell; a cell outside the mask is left alone.
+void EditMaskCell(TBoolean2DArray& mask, std::int64_t x, std::int64_t y, TEditMaskAction action);
+// The action on every cell of the rectangle between the two corners (in either order), row by
+// row, limited to the cells of the mask.
+void EditMaskCellsInRectangle(TBoolean2DArray& mask, std::int64_t x1, std::int64_t y1,
+                              std::int64_t x2, std::int64_t y2, TEditMaskAction action);
 
 // SumFloat2D divided by the number of rows and the length of the first row; no value for an
 // array without rows or without columns.

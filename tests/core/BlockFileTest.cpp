@@ -6,6 +6,7 @@
 #include "datafiles/ValueFormat.h"
 #include "toolbox/MyTime.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -39,15 +40,28 @@ protected:
         EXPECT_TRUE(bytes.endsWith("\r\n"));
         QStringList lines = QString::fromLatin1(bytes).split(u"\r\n"_s);
         lines.removeLast();
-        for (const QString& line : lines)
+        for (QString& line : lines) {
             EXPECT_FALSE(line.contains(u'\n') || line.contains(u'\r')) << line.toStdString();
+            // The save reads the clock itself: its date and time must be of the last minute, and
+            // are then compared by shape, so a second turning over during a test never fails it.
+            if (line.startsWith(u"FileDate="_s) || line.startsWith(u"FileTime="_s)) {
+                const bool date = line.startsWith(u"FileDate="_s);
+                QStringList recent;
+                const QDateTime now = QDateTime::currentDateTime();
+                for (int seconds = 0; seconds <= 60; ++seconds) {
+                    const QDateTime moment = now.addSecs(-seconds);
+                    recent << (date ? DateText(moment.date()) : TimeText(moment.time()));
+                }
+                EXPECT_TRUE(recent.contains(line.mid(9))) << line.toStdString();
+                line = line.left(9) + u"<now>"_s;
+            }
+        }
         return lines;
     }
 
-    // The %File lines a save writes first.
+    // The %File lines a save writes first, as SavedLines shows them.
     static QStringList FileBlockStart(const QString& name) {
-        return {u"%File"_s, u"FileName="_s + name, u"FileDate="_s + CurrentDateText(),
-                u"FileTime="_s + CurrentTimeText()};
+        return {u"%File"_s, u"FileName="_s + name, u"FileDate=<now>"_s, u"FileTime=<now>"_s};
     }
 };
 

@@ -4,6 +4,7 @@
 #include "toolbox/MyTime.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
@@ -424,19 +425,23 @@ private:
 
 struct TPage {
     QRect Content;
-    QStringList DateTimes; // before and after drawing: the footer holds one of them
+    QStringList DateTimes; // every second from before to after drawing: the footer holds one
     std::unique_ptr<TRecordingPage> Page;
 };
 
 TPage RecordPage(QSize printable, bool landscape, TLanguage language) {
     TPage result;
     result.Page = std::make_unique<TRecordingPage>(PrintPageSize(printable, landscape));
-    result.DateTimes << CurrentDateText() + u' ' + CurrentTimeText();
+    const QDateTime before = QDateTime::currentDateTime();
     QPainter painter(result.Page.get());
     DrawPrintPage(painter, printable, result.Content, landscape, u"Page 1"_s, u"D0012345.001"_s,
                   language);
     painter.end();
-    result.DateTimes << CurrentDateText() + u' ' + CurrentTimeText();
+    const QDateTime after = QDateTime::currentDateTime();
+    // A loaded machine may take seconds to draw the page.
+    for (QDateTime moment = before.addMSecs(-before.time().msec()); moment <= after;
+         moment = moment.addSecs(1))
+        result.DateTimes << DateText(moment.date()) + u' ' + TimeText(moment.time());
     return result;
 }
 
@@ -515,8 +520,8 @@ TEST(PrintPageTest, TheFooterTellsWhenThePageWasPrinted) {
     for (const auto& row : cases) {
         const TPage page = RecordPage({1000, 1414}, false, row.Language);
         const QString footer = page.Page->Engine.Texts.at(1).Text;
-        EXPECT_TRUE(footer == row.Word + page.DateTimes[0] ||
-                    footer == row.Word + page.DateTimes[1])
+        EXPECT_TRUE(footer.startsWith(row.Word) &&
+                    page.DateTimes.contains(footer.mid(row.Word.size())))
             << footer.toStdString();
     }
 }

@@ -579,10 +579,14 @@ TEST_F(Plot2DFramesTest, CellsStaySquareWhenTheWindowIsResized) {
     ShowCounting6x4();
     for (const QSize size : {QSize(900, 700), QSize(560, 1000), QSize(600, 720)}) {
         Window->resize(size);
-        QTest::qWait(100);
+        // The margins settle on the frame's resize timer, which a loaded machine delays.
+        const auto square = [this] {
+            const QRect area = Plot()->axisRect()->rect();
+            return std::abs(area.width() - area.height() * 1.5) <= 1.5;
+        };
+        const bool settled = QTest::qWaitFor(square, 5000);
         const QRect area = Plot()->axisRect()->rect();
-        EXPECT_LE(std::abs(area.width() - area.height() * 1.5), 1.5)
-            << area.width() << " x " << area.height();
+        EXPECT_TRUE(settled) << area.width() << " x " << area.height();
     }
 }
 

@@ -1,0 +1,113 @@
+#include "processing/ComFileExecution.h"
+
+#include "datafiles/CommonDefs.h"
+#include "datafiles/CommonTexts.h"
+#include "datafiles/DataFiles.h"
+#include "datafiles/MaskFiles.h"
+#include "processing/AniCalculation.h"
+#include "processing/ComFileContent.h"
+#include "processing/Corrections.h"
+#include "processing/RunReport.h"
+#include "processing/Transmission.h"
+#include "toolbox/MyStrings.h"
+#include "toolbox/Reporting.h"
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString MessageTitle = u" Tolvane - "_s;
+
+// First and last column, first and last row; false unless they are four integers of an area
+// on the detector.
+bool ReadArea(const TCommandFile& file, std::array<std::int32_t, 4>& area) {
+    TSplitString split;
+    split.Split(file.ReadItem(DefaultBlock, DefaultAreaLimits));
+    if (split.NumberOfSubStrings != 4)
+        return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        area[i] = StrToIntOrUndefined(split.SubStrings[static_cast<qsizetype>(i)]);
+        if (IsUndefinedInteger(area[i]))
+            return false;
+    }
+    return area[0] <= area[1] && area[2] <= area[3] && CellInsideDetectorLimits(area[0], area[2]) &&
+           CellInsideDetectorLimits(area[1], area[3]);
+}
+
+} // namespace
+
+TResultCode ExecuteCommandFile(const TCommandFile& ACommandFile, TCommandRunKind AKind,
+                               bool ASaveLogInCommandFile, TExecutionLog& ALogFrame) {
+    const TBusyScope busy;
+    TAniMaskFile mask(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY);
+
+    double deadtime = GlobalSettings.DetectorDeadtime;
+    TNormalizer normalizer = GlobalSettings.Normalizer;
+    std::array<std::int32_t, 4> area{};
+    bool defaultErrors = false;
+    if (AKind != CommandRunMerge) {
+        const double read = ACommandFile.ReadItemFloat(DefaultBlock, DefaultDeadtime);
+        if (!IsUndefinedFloat(read))
+            deadtime = read;
+        normalizer = ACommandFile.ReadItemDefaultNormalizer();
+        defaultErrors = normalizer == NoNormalizer;
+    }
+    if (AKind == CommandRunTransmission) {
+        defaultErrors = !ReadArea(ACommandFile, area) || defaultErrors;
+        const QString maskFile = ACommandFile.ReadItem(DefaultBlock, DefaultMaskFile);
+        if (maskFile != ItemNotFound)
+            defaultErrors = mask.LoadFromFile(maskFile) != ResultOK || defaultErrors;
+    }
+    if (defaultErrors) {
+        ShowMessageBox(CommonTexts.CommandDefaultErrors, MessageTitle, OK, Error);
+        return ResultNotOK;
+    }
+
+    TCorrectionUsedFileNames correctionNames;
+    TAniSampleUsedFileNames aniSampleNames;
+    TAniCorrectionUsedIndividualValues correctionValues;
+    TAniSampleUsedIndividualValues sampleValues;
+    TReductionKind reductionKind = ReductionKindStandard;
+    TSampleUsedFileNames transSampleNames;
+    TResultCode content = ResultOK;
+    if (AKind == CommandRunReduction)
+        content = ACommandFile.TypeOfFile == AniCommand
+                      ? AniReadCommandFileContentOld(ACommandFile, correctionNames, aniSampleNames,
+                                                     correctionValues, sampleValues, reductionKind)
+                      : AniReadCommandFileContentNew(ACommandFile, correctionNames, aniSampleNames,
+                                                     correctionValues, sampleValues, reductionKind);
+    else if (AKind == CommandRunTransmission)
+        content = TransReadCommandFileContent(ACommandFile.Buffer[CommandBlock], correctionNames,
+                                              transSampleNames);
+    if (content != ResultOK)
+        return ResultNotOK;
+
+    ALogFrame.AddExecutionStartedText();
+    if (AKind != CommandRunMerge) {
+        ReportDeadtime(ALogFrame, deadtime);
+        ReportNormalization(normalizer, ALogFrame);
+    }
+    if (AKind == CommandRunReduction) {
+        AniCalculation(correctionNames, aniSampleNames, correctionValues, sampleValues,
+                       reductionKind, deadtime, normalizer, ALogFrame);
+    } else if (AKind == CommandRunTransmission) {
+        ReportMaskFile(mask, ALogFrame);
+        ReportDetectorCells(area[0], area[1], area[2], area[3], ALogFrame);
+        TFloat1DArray transmissions;
+        TFloat1DArray errors;
+        // The calculation reports its own failures in the log.
+        (void)CalculateTransmissions(correctionNames, transSampleNames, mask, deadtime, normalizer,
+                                     area[0], area[1], area[2], area[3], true, transmissions,
+                                     errors, true, ALogFrame);
+    }
+    ALogFrame.AddExecutionFinishedTextFileName(ACommandFile.NameOfFile);
+
+    if (!ACommandFile.NameOfFile.isEmpty() && ASaveLogInCommandFile) {
+        QString errorText;
+        if (WriteTextListFile(ACommandFile.NameOfFile, ALogFrame.LogList, errorText) != ResultOK)
+            ShowMessageBox(errorText, MessageTitle, OK, Error);
+    }
+    return ResultOK;
+}

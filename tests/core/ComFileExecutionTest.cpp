@@ -1,0 +1,226 @@
+#include "processing/ComFileExecution.h"
+
+#include "RunFiles.h"
+#include "TestSupport.h"
+#include "datafiles/CommonDefs.h"
+#include "datafiles/CommonTexts.h"
+#include "datafiles/MaskFiles.h"
+#include "processing/ComFileContent.h"
+#include "processing/RunReport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace RunFiles;
+
+namespace {
+
+class ComFileExecutionTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        GlobalSettings.DataDirectoryWork = TempDir.path();
+        GlobalSettings.DataDirectoryRead = TempDir.path();
+        GlobalSettings.DetectorSizeX = SizeX;
+        GlobalSettings.DetectorSizeY = SizeY;
+        GlobalSettings.DetectorDeadtime = 4.23e-6;
+        WriteRaw(
+            60, 1, [](int x, int) { return 1 + x; }, 10, u"cd"_s);
+        WriteRaw(
+            61, 1, [](int x, int y) { return 100 + 10 * x + y; }, 10, u"empty"_s);
+        WriteRaw(
+            62, 1, [](int x, int y) { return 60 + 5 * x + 2 * y; }, 10, u"sample"_s);
+    }
+
+    // A command file of the kind from item lines and command lines, saved and loaded back.
+    TCommandFile CommandFile(TFileType type, const QStringList& items,
+                             const QStringList& commands) const {
+        RunFiles::Write(u"run.cmd"_s, u"%File\nType="_s + FileTypeTable[type].Code +
+                                          u"\n%Default\n"_s + items.join(u'\n') +
+                                          u"\n%Commands\n"_s + commands.join(u'\n') + u'\n');
+        TCommandFile file;
+        EXPECT_EQ(file.LoadFromFile(u"run.cmd"_s, type), ResultOK);
+        return file;
+    }
+
+    QStringList Transmission() const {
+        return {u"Cadmium 60 1"_s, u"End"_s,          u"EmptyHole 61 1"_s,
+                u"End"_s,          u"Sample1 62 1"_s, u"End"_s};
+    }
+
+    TExecutionLog Log;
+    TRecordingMessages Messages;
+    TRecordingProgress Progress;
+    TRecordingBusy Busy;
+};
+
+} // namespace
+
+TEST_F(ComFileExecutionTest, ReductionFileWrittenByTheProgramRunsAndAppendsItsLog) {
+    TAniCommandTables tables;
+    TAniTablePageContent sample;
+    sample.FileNames = Names({{62, 1}});
+    sample.FileHeaders.resize(1);
+    tables.SampleTableContents = {{{}, sample}};
+    tables.SampleValueTexts = {{{}, {u"0.5"_s, u"1"_s, u"1"_s, u"0"_s}}};
+    tables.ExtensionOutText = u"2"_s;
+    tables.MaxInputExtension = 1;
+    TAniCommandCheck check;
+    ASSERT_EQ(CheckAniCommandTables(tables, check), ResultOK);
+    TCommandFile file;
+    EmitAniCommandFile(tables, file);
+    ASSERT_EQ(file.SaveToFile(u"made.sca"_s, {}, {}), ResultOK);
+
+    ASSERT_EQ(ExecuteCommandFile(file, CommandRunReduction, true, Log), ResultOK);
+    EXPECT_TRUE(QFile::exists(WorkPath(u"D0000062.002"_s)));
+    EXPECT_EQ(Busy.Begun, 1);
+    EXPECT_EQ(Busy.Ended, 1);
+    EXPECT_TRUE(Log.LogList[3].startsWith(u"*Execution started: "_s));
+    EXPECT_EQ(Log.LogList[5], u"*Detector deadtime: 4.2300e-06 s."_s);
+    EXPECT_EQ(Log.LogList[6], u"*Normalization to: Moni2."_s);
+    EXPECT_TRUE(Log.LogList.last().startsWith(u"*Execution finished: "_s));
+    EXPECT_TRUE(Messages.Shown.empty());
+
+    // A second run appends a second log; the file still means the same.
+    ASSERT_EQ(ExecuteCommandFile(file, CommandRunReduction, true, Log), ResultOK);
+    TCommandFile again;
+    ASSERT_EQ(again.LoadFromFile(u"made.sca"_s, AniCommand2), ResultOK);
+    EXPECT_EQ(again.CommandLines().filter(u"Execution started: "_s).size(), 2);
+    TCorrectionUsedFileNames names;
+    TAniSampleUsedFileNames samples;
+    TAniCorrectionUsedIndividualValues correctionValues;
+    TAniSampleUsedIndividualValues sampleValues;
+    TReductionKind kind;
+    ASSERT_EQ(
+        AniReadCommandFileContentNew(again, names, samples, correctionValues, sampleValues, kind),
+        ResultOK);
+    EXPECT_EQ(samples, (TAniSampleUsedFileNames{{}, {Names({{62, 1}})}}));
+
+    // A command file without a name (never saved) runs but gets no log.
+    TCommandFile unsaved;
+    EmitAniCommandFile(tables, unsaved);
+    ASSERT_EQ(ExecuteCommandFile(unsaved, CommandRunReduction, true, Log), ResultOK);
+    EXPECT_TRUE(QFile::exists(WorkPath(u"D0000062.004"_s)));
+}
+
+TEST_F(ComFileExecutionTest, SettingsOfTheDefaultBlock) {
+    // Without "Deadtime" the current detector's dead time is used.
+    const QStringList old = {u"4"_s, u"Sample1 62 1"_s, u"0.5"_s, u"1"_s};
+    ASSERT_EQ(ExecuteCommandFile(CommandFile(AniCommand, {u"Normalizer=Moni2"_s}, old),
+                                 CommandRunReduction, false, Log),
+              ResultOK);
+    EXPECT_TRUE(Log.ScreenLines().contains(u"Detector deadtime: 4.2300e-06 s."_s));
+    EXPECT_TRUE(QFile::exists(WorkPath(u"D0000062.004"_s)));
+    QFile saved(WorkPath(u"run.cmd"_s));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(saved.readAll().contains("Execution")) << "the box was not ticked";
+
+    const QString defaultMessage =
+        u"The command file contains errors in block \"%Default\". Please press \"Adopt\" to "
+        u"display them."_s;
+    RunFiles::Write(u"ok.sma"_s, u"%File\nType=SANSMAni\nDataSizeX=6\nDataSizeY=4\n%Mask\n"
+                                 u"------\n------\n------\n-----#\n"_s);
+    struct TCase {
+        TFileType Type;
+        QStringList Items;
+        bool Runs;
+    };
+    const TCase cases[] = {
+        {AniCommand, {u"Normalizer=Moni4"_s}, false},
+        {TransCommand, {u"AreaLimits=0,5,0,3"_s}, true},
+        {TransCommand, {u"AreaLimits=0,6,0,3"_s}, false},
+        {TransCommand, {u"AreaLimits=3,2,0,3"_s}, false},
+        {TransCommand, {u"AreaLimits=0,5,2,1"_s}, false},
+        {TransCommand, {u"AreaLimits=-1,5,0,3"_s}, false},
+        {TransCommand, {u"AreaLimits=0,5,0"_s}, false},
+        {TransCommand, {u"AreaLimits=0,5,0,x"_s}, false},
+        {TransCommand, {}, false},
+        {TransCommand, {u"AreaLimits=0,5,0,3"_s, u"MaskFile=ok.sma"_s}, true},
+        {TransCommand, {u"AreaLimits=0,5,0,3"_s, u"MaskFile=none.sma"_s}, false},
+        {TransCommand, {u"AreaLimits=0,5,0,3"_s, u"MaskFile=../ok.sma"_s}, false},
+        {TransCommand, {u"AreaLimits=0,5,0,3"_s, u"Normalizer=moni2"_s}, false},
+    };
+    for (const TCase& c : cases) {
+        Messages.Shown.clear();
+        Log.ClearText();
+        const QStringList commands = c.Type == TransCommand ? Transmission() : old;
+        const TResultCode result = ExecuteCommandFile(
+            CommandFile(c.Type, c.Items, commands),
+            c.Type == TransCommand ? CommandRunTransmission : CommandRunReduction, true, Log);
+        const QString what = c.Items.join(u' ');
+        EXPECT_EQ(result == ResultOK, c.Runs) << what.toStdString();
+        if (c.Runs) {
+            EXPECT_TRUE(Messages.Shown.empty()) << what.toStdString();
+            continue;
+        }
+        ASSERT_EQ(Messages.Shown.size(), 1u) << what.toStdString();
+        EXPECT_EQ(Messages.Shown[0].Message, defaultMessage) << what.toStdString();
+        EXPECT_TRUE(Log.LogList.isEmpty()) << "no log is opened";
+    }
+}
+
+TEST_F(ComFileExecutionTest, TransmissionAndMergeRunsReportTheirSettings) {
+    RunFiles::Write(u"beam.sma"_s, u"%File\nType=SANSMAni\nDataSizeX=6\nDataSizeY=4\n%Mask\n"
+                                   u"------\n------\n------\n-----#\n"_s);
+    const TCommandFile file = CommandFile(
+        TransCommand, {u"AreaLimits=0,5,1,3"_s, u"MaskFile=beam.sma"_s, u"Deadtime=0"_s},
+        Transmission());
+    ASSERT_EQ(ExecuteCommandFile(file, CommandRunTransmission, false, Log), ResultOK);
+    const QStringList screen = Log.ScreenLines();
+    const qsizetype first = screen.indexOf(u"Detector deadtime: 0.0000e+00 s."_s);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(screen.mid(first, 4),
+              (QStringList{u"Detector deadtime: 0.0000e+00 s."_s, u"Normalization to: Moni2."_s,
+                           u"Mask file: \"beam.sma\"."_s,
+                           u"Detector cells used: X=(  0,  5), Y=(  1,  3)."_s}));
+    EXPECT_EQ(screen.filter(u"=> Transmission: "_s).size(), 1);
+    EXPECT_TRUE(screen.contains(u"Summary of results:"_s));
+
+    // A content error is reported by the reader; no log is opened.
+    Log.ClearText();
+    EXPECT_EQ(
+        ExecuteCommandFile(CommandFile(TransCommand, {u"AreaLimits=0,5,1,3"_s}, {u"Cadmium 0 1"_s}),
+                           CommandRunTransmission, false, Log),
+        ResultNotOK);
+    EXPECT_EQ(Messages.Shown.back().Message,
+              u"The command file contains errors in block \"%Commands\"."_s);
+    EXPECT_TRUE(Log.LogList.isEmpty());
+
+    // A merge file only frames its run.
+    const TCommandFile merge = CommandFile(MergeCommand, {}, {u"anything"_s});
+    ASSERT_EQ(ExecuteCommandFile(merge, CommandRunMerge, false, Log), ResultOK);
+    EXPECT_EQ(Log.ScreenLines().size(), 4);
+    EXPECT_TRUE(Log.ScreenLines()[0].startsWith(u"Execution started: "_s));
+    EXPECT_TRUE(Log.ScreenLines()[3].startsWith(u"Execution finished: "_s));
+}
+
+TEST_F(ComFileExecutionTest, ReportLinesInTheUsersLanguageAndInEnglish) {
+    GlobalSettings.Language = German;
+    UpdateCommonTexts();
+    struct TEnglishAgain {
+        ~TEnglishAgain() {
+            GlobalSettings.Language = English;
+            UpdateCommonTexts();
+        }
+    } englishAgain;
+    ReportDeadtime(Log, 4.23e-6);
+    ReportSampleHeader(3, 4, RunTableReduction, Log);
+    ReportUnusedDataType(WaterBG, Log);
+    ReportDetectorCells(0, 127, 10, 99, Log);
+    TAniMaskFile empty(SizeX, SizeY);
+    ReportMaskFile(empty, Log);
+    EXPECT_EQ(Log.ScreenLines(),
+              (QStringList{u"Detektor-Totzeit: 4.2300e-06 s."_s, u""_s,
+                           u"Datentyp: \"Nr. 3\" - lese 4 Datenfiles..."_s, u"---------"_s, u""_s,
+                           u"Datentyp: \"Wasser-UG\" - nicht benutzt."_s, u"---------"_s,
+                           u"Benutzte Detektorzellen: X=(  0,127), Y=( 10, 99)."_s,
+                           u"Kein Maskenfile benutzt."_s}));
+    EXPECT_EQ(Log.LogList,
+              (QStringList{
+                  u"*Detector deadtime: 4.2300e-06 s."_s, u""_s, u"*Data type: \"Sample3\""_s,
+                  u"*    Read       Written    Ext Trans   Scaling  Attenuation "
+                  u"Probability - SampleName"_s,
+                  u""_s, u"*Data type: \"WaterBackground\" - not used."_s,
+                  u"*Detector cells used: X=(  0,127), Y=( 10, 99)."_s, u"*No mask file used."_s}));
+}
