@@ -25,6 +25,13 @@ set(DATAFILES_CORE
     datafiles/CommonTexts.h datafiles/CommonTexts.cpp
     datafiles/FileNameLists.h datafiles/FileNameLists.cpp
     datafiles/MaskFiles.h datafiles/MaskFiles.cpp
+    datafiles/DataFile.h datafiles/DataFile.cpp
+    datafiles/Listmode.h datafiles/Listmode.cpp
+    datafiles/ListmodeMesydaq1.h datafiles/ListmodeMesydaq1.cpp
+    datafiles/ListmodeMesydaq2.h datafiles/ListmodeMesydaq2.cpp
+    datafiles/ListmodeILLD22.h datafiles/ListmodeILLD22.cpp
+    datafiles/ImportILLD11D22.h datafiles/ImportILLD11D22.cpp
+    datafiles/ListmodeStatistics.h datafiles/ListmodeStatistics.cpp
 )
 # Reduction and analysis: the engines beside their windows.
 set(PROCESSING_CORE

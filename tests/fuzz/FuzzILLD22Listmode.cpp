@@ -1,0 +1,28 @@
+// The ILL D22 listmode reader on any bytes: without trigger, with trigger events of an input,
+// and with periodic triggers (every 10 s, so that a file of random times does not ask for
+// millions of them) from the start of the file.
+
+#include "FuzzSupport.h"
+#include "ListmodeFixtures.h"
+#include "datafiles/DataFile.h"
+#include "datafiles/Listmode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    InitializeFuzzing();
+    static const TChannelDefs defs = ListmodeFixtures::ChannelDefsOfWidths({200, 1000, 5000});
+    const QByteArray bytes = FuzzBytes(data, size);
+    for (const TListmodeTrigger trigger :
+         {ListmodeTriggerNone, ListmodeTriggerCh2, ListmodeTriggerPeriod}) {
+        TListmodeOptions options;
+        options.Trigger = trigger;
+        options.StatisticsHistogram = trigger != ListmodeTriggerNone;
+        options.Monitor1 = ListmodeMonitorCh4;
+        options.Monitor2 = ListmodeMonitorStatic;
+        TListmodeInput input;
+        input.OpenBytes(bytes);
+        TDataFile file;
+        std::ignore =
+            file.ImportFromILLD22LM(input, defs, 0, 5, 10.0, 0, LargestInt64, 0, 500, options);
+    }
+    return 0;
+}

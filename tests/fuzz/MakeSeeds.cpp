@@ -1,0 +1,118 @@
+// Writes the seed inputs of the fuzz harnesses into the folder named on the command line
+// (tests/fuzz/seeds): small files of each layout, made by the same builders as the tests.
+// Run by hand when a layout changes; the seeds are kept in the repository.
+
+#include "ILLFixtures.h"
+#include "ListmodeFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+using namespace ListmodeFixtures;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString Root;
+
+void Write(const QString& harness, const QString& name, const QByteArray& bytes) {
+    QDir().mkpath(Root + u'/' + harness);
+    QFile file(Root + u'/' + harness + u'/' + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+}
+
+QByteArray Lines(const QStringList& lines) {
+    return lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-seeds <seed folder>\n");
+        return 1;
+    }
+    Root = QString::fromLocal8Bit(argv[1]);
+
+    // First Mesydaq source.
+    Write(u"Mesydaq1"_s, u"two_buffers.mdat"_s,
+          Mesydaq1Buffer({Mesydaq1Event(true, 3, 11, 100), Mesydaq1Event(false, 1, 1, 131000),
+                          Mesydaq1Event(true, 4, 12, 50)},
+                         1000, 20) +
+              Mesydaq1Buffer({Mesydaq1Event(true, 5, 13, 0), Mesydaq1Event(true, 5, 13, 0),
+                              Bytes({0, 0, 0, 0}), Mesydaq1Event(true, 6, 14, 700)},
+                             1600, 70));
+    Write(u"Mesydaq1"_s, u"cut.mdat"_s,
+          Mesydaq1Buffer({Mesydaq1Event(true, 0, 0, 10), Mesydaq1Event(true, 1, 0, 20)}).left(54));
+
+    // Second Mesydaq source: a whole .md2, and mesytec data for the harness's own pre-header.
+    const QByteArray buffers = MesytecData(
+        {MesytecBuffer(0, 1, 0,
+                       {MesytecNeutron(0, 1, 100, 50, 10), MesytecCounter(1, 20),
+                        MesytecCounter(0, 30), MesytecNeutron(2, 3, 980, 10, 40)}),
+         MesytecBuffer(1, 7, 5, {MesytecNeutron(1, 1, 8, 90, 500000), MesytecCounter(2, 60)}),
+         MesytecBuffer(0, 2, 1000, {MesytecCounter(0, 70), MesytecNeutron(6, 7, 300, 30, 5)})},
+        3);
+    Write(u"Mesydaq2"_s, u"whole.md2"_s,
+          Md2(MesytecData({MesytecBuffer(0, 1, 0, {MesytecNeutron(0, 1, 100, 50, 10)})})));
+    Write(u"Mesydaq2"_s, u"buffers.mesytec"_s, buffers);
+    Write(u"Mesydaq2"_s, u"unfinished.mesytec"_s, buffers.left(buffers.size() - 8));
+
+    // ILL D22 listmode.
+    Write(u"ILLD22Listmode"_s, u"events.lst"_s,
+          D22File({D22Neutron(122, 8, 1), D22Counter(1, 50), D22Neutron(0, 127, 150),
+                   D22Counter(1, 1200), D22Counter(3, 1300), D22Neutron(5, 5, 2500)}));
+    Write(u"ILLD22Listmode"_s, u"empty.lst"_s, D22File({}));
+
+    // ILL data files: the detectors of the harness are 4 x 3 (D11) and 6 x 4 (D22).
+    const std::map<int, double> parameters = {{3, 6000.0}, {5, 1234.0},   {53, 60.0},  {60, 1.0},
+                                              {59, 3.6},   {85, 1.0},     {87, 250.0}, {90, 4.0},
+                                              {97, -3.0},  {105, 1500.0}, {75, 12.5}};
+    using namespace ILLFixtures;
+    Write(u"ILLDataFile"_s, u"d22_single.txt"_s,
+          Lines(Header(parameters) + DataStart() + ValueBlock(Frame(0, 24))));
+    Write(u"ILLDataFile"_s, u"d11_single.txt"_s,
+          Lines(Header(parameters, u"D11"_s, 110) + DataStart() + ValueBlock(Frame(0, 12))));
+    std::map<int, double> frames = parameters;
+    frames[85] = 2;
+    Write(u"ILLDataFile"_s, u"d22_monitor_list.txt"_s,
+          Lines(Header(frames) + DataStart() + ValueBlock({500, 501}) + ValueBlock(Frame(0, 24)) +
+                ValueBlock(Frame(1, 24))));
+    QStringList own = Header(frames);
+    for (int f = 0; f < 2; ++f)
+        own += QStringList{Marker(u'S'), u"x"_s, Marker(u'F'),
+                           u"x"_s,       u"x"_s, u"1 "_s + QString::number(700 + f) + u" 3"_s} +
+               ValueBlock(Frame(f, 24));
+    Write(u"ILLDataFile"_s, u"d22_own_parameters.txt"_s, Lines(own));
+
+    // Block files and data-file contents of a 6 x 4 detector.
+    const QByteArray raw = "%File\r\nType=SANSDRaw\r\nDataSizeX=6\r\nDataSizeY=4\r\n%Sample\r\n"
+                           "SampleName=water\r\n%Counter\r\nSum=276\r\nTime=10\r\nMoni1=1000\r\n"
+                           "%Counts\r\n0,1,2,3,4,5,6,7\r\n8,9,10,11,12,13,14,15\r\n"
+                           "16 17 18 19 20 21 22 23\r\n";
+    QByteArray ani =
+        "%File\r\nType=SANSDAni\r\nDataSize=24\r\n%History\r\nTotalTime=600\r\n%Counts\r\n";
+    for (int line = 0; line < 3; ++line)
+        ani += QByteArray(" 1.000e+00").repeated(8) + "\r\n";
+    ani += "%Errors\r\n";
+    for (int line = 0; line < 3; ++line)
+        ani += QByteArray(" 1.000e-01").repeated(7) + " 9.999e+99\r\n";
+    const QByteArray iso = "%File\r\nType=SANSDIso\r\n%Counts\r\n 1.000e-02, 5.000e+00, 1.000e-01, "
+                           "2.000e-03, 3\r\n 2.000e-02, 4.000e+00,-1.000e-01\r\n";
+    Write(u"Counts"_s, u"raw_6x4.dat"_s, raw);
+    Write(u"Counts"_s, u"ani_6x4.dat"_s, ani);
+    Write(u"Counts"_s, u"iso.dat"_s, iso);
+    Write(u"BlockFile"_s, u"raw_6x4.dat"_s, raw);
+    Write(u"BlockFile"_s, u"command.sca"_s,
+          "%File\r\nType=SANSCAni2\r\n%Default\r\nNormalizer=Moni2\r\nDeadtime=1e-6\r\n"
+          "%Commands\r\n$DATASET\r\nDataType=Sample\r\nTransmission=0.5\r\nPoints=1,2\r\n");
+    Write(u"BlockFile"_s, u"mask.sma"_s,
+          "%File\r\nType=SANSMAni\r\nDataSizeX=6\r\nDataSizeY=4\r\n%Mask\r\n"
+          "001100\r\n000000\r\n000000\r\n111111\r\n");
+    Write(u"BlockFile"_s, u"init.ini"_s,
+          "%File\r\nType=SANSInit\r\n%Initialization\r\nLanguage=GERMAN\r\nLocation=OTHER\r\n"
+          "Detector=6 4 8.0 1e-6\r\n");
+    return 0;
+}
