@@ -22,27 +22,6 @@
 
 using namespace Qt::StringLiterals;
 
-// clang-format off
-const std::array<TFileContentsYRecord, FileContentsYCount> FileContentsTable = {{
-    {u"Cut"_s,             u"C"_s, u""_s},          // ContentYCut
-    {u"AvgSector"_s,       u"S"_s, u""_s},          // ContentYAvgSector
-    {u"AvgFull"_s,         u"F"_s, u""_s},          // ContentYAvgFull
-    {u"FitNuc"_s,          u"N"_s, u"NUC"_s},       // ContentYFitNuc
-    {u"FitMag"_s,          u"M"_s, u"MAG"_s},       // ContentYFitMag
-    {u"FitAdd"_s,          u"A"_s, u"ADD"_s},       // ContentYFitAdd
-    {u"Standard"_s,        u"U"_s, u"STANDARD"_s},  // ContentYStandard
-    {u"FlipperOn"_s,       u"U"_s, u"ON"_s},        // ContentYFlipperOn
-    {u"FlipperOff"_s,      u"U"_s, u"OFF"_s},       // ContentYFlipperOff
-    {u"FlipperOn-Off"_s,   u"U"_s, u"ON-OFF"_s},    // ContentYFlipperOnMinusOff
-    {u"FlipperOn+Off/2"_s, u"U"_s, u"ON+OFF/2"_s},  // ContentYFlipperOnPlusOffHalf
-    {u"Polaris++"_s,       u"U"_s, u"POLARIS++"_s}, // ContentYPolarisPlusPlus
-    {u"Polaris+-"_s,       u"U"_s, u"POLARIS+-"_s}, // ContentYPolarisPlusMinus
-    {u"Polaris-+"_s,       u"U"_s, u"POLARIS-+"_s}, // ContentYPolarisMinusPlus
-    {u"Polaris--"_s,       u"U"_s, u"POLARIS--"_s}, // ContentYPolarisMinusMinus
-    {u""_s,                u"U"_s, u""_s},          // ContentYUnknown
-}};
-// clang-format on
-
 namespace {
 
 const QString MessageTitle = u" Tolvane - "_s;

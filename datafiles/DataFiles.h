@@ -23,7 +23,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -50,15 +49,6 @@ enum TFileContentsY : std::uint8_t {
     ContentYPolarisMinusMinus,
     ContentYUnknown
 };
-inline constexpr int FileContentsYCount = static_cast<int>(ContentYUnknown) + 1;
-
-struct TFileContentsYRecord {
-    QString ItemValue;      // the value of "ContentY"; empty for ContentYUnknown
-    QString CreationMethod; // one letter, the content letter of export file names
-    QString Text;           // the short text of report and log lines
-};
-
-extern const std::array<TFileContentsYRecord, FileContentsYCount> FileContentsTable;
 
 // One 2-D data set, [y][x] with DetectorSizeY rows of DetectorSizeX cells.
 struct TAniPoints {
