@@ -2,7 +2,6 @@
 
 #include "datafiles/BlockFile.h"
 #include "datafiles/Common.h"
-#include "toolbox/MyFormat.h"
 #include "toolbox/MyStrings.h"
 
 #include <algorithm>
@@ -14,11 +13,8 @@ namespace {
 
 // The active length of every tube is centred in a frame of this length (mm).
 constexpr double TubeFrameLength = 1000.0;
-// Tubes per MCPD8 readout module and per module ID.
-constexpr std::int32_t TubesPerMCPD8 = 56;
-constexpr std::int32_t TubesPerModule = 8;
-// The map character of a position channel without column.
-constexpr char16_t NoColumnCode = 255;
+// Tubes per module ID of an MCPD8 readout module.
+constexpr std::int32_t TubesPerModID = 8;
 
 void ClearTables(TTubeTables& tables) {
     tables = TTubeTables{};
@@ -28,22 +24,11 @@ void SizeTables(std::size_t tubes, TTubeTables& tables) {
     tables.TrueY.assign(tubes, 0);
     tables.Start.assign(tubes, 0.0);
     tables.Step.assign(tubes, 0.0);
-    tables.Map.assign(tubes, TInteger1DArray(PreHeaderPositionChannels, UndefinedInteger));
+    tables.Map.assign(tubes, TInteger1DArray(WTLMesydaq2PositionChannels, UndefinedInteger));
 }
 
 std::size_t TubeCount(const TDetectorProperties& detector) {
     return static_cast<std::size_t>(std::max(detector.SizeY, 0));
-}
-
-// The packed position map: one character per position channel, its column or 255.
-QString PackedMap(const TInteger1DArray& map) {
-    QString text(PreHeaderPositionChannels, QChar(NoColumnCode));
-    for (std::size_t k = 0; k < map.size(); ++k)
-        if (map[k] >= 0 && map[k] < NoColumnCode)
-            text[static_cast<qsizetype>(k)] = QChar(static_cast<char16_t>(map[k]));
-    QString encoded;
-    CompressToBase64(text, encoded);
-    return encoded;
 }
 
 } // namespace
@@ -57,7 +42,7 @@ void MakeTubePixelMap(TInteger2DArray& AMap, const TInteger1DArray& ATrueY,
     if (AMap.size() <= index)
         AMap.resize(index + 1);
     TInteger1DArray& row = AMap[index];
-    row.assign(PreHeaderPositionChannels, UndefinedInteger);
+    row.assign(WTLMesydaq2PositionChannels, UndefinedInteger);
     if (index >= ATrueY.size() || index >= AStep.size() || index >= AStart.size())
         return;
     const std::int32_t trueY = ATrueY[index];
@@ -140,35 +125,31 @@ TResultCode MakePreHeaderLines(const TFloat1DArray& AStart, const TInteger1DArra
                                const TInteger2DArray& AMap, const TFloat1DArray& AStep,
                                QStringList& ALines) {
     ALines.clear();
-    const std::size_t tubes = ATrueY.size();
-    if (AStart.size() != tubes || AStep.size() != tubes || AMap.size() != tubes)
+    const std::size_t count = ATrueY.size();
+    if (AStart.size() != count || AStep.size() != count || AMap.size() != count)
         return ResultOutOfRange;
     for (const TInteger1DArray& row : AMap)
-        if (row.size() != static_cast<std::size_t>(PreHeaderPositionChannels))
+        if (row.size() != static_cast<std::size_t>(WTLMesydaq2PositionChannels))
             return ResultOutOfRange;
 
-    QStringList lines;
-    lines.append(u"Type=OKR-R9-Listmode"_s);
-    lines.append(u"Version=1"_s);
-    lines.append(u"SizeX="_s + FormatInteger(PreHeaderPositionChannels));
-    lines.append(u"SizeY="_s + FormatInteger(static_cast<std::int64_t>(tubes)));
-    lines.append(QString());
-    lines.append(u"* TrueY (0..111), MCPD8 (0..1), ModID (0..6), SlotID (0..7), Start(mm), "
-                 u"Step(mm/pixel), MIME-String"_s);
-    for (std::size_t i = 0; i < tubes; ++i) {
-        const auto tube = static_cast<std::int32_t>(i);
-        QString line = u"Tube"_s + FormatInteger(tube) + u'=';
-        // The prefix is nine characters long: "Tube", the number, "=" and at least one blank.
-        line += QString(std::max<qsizetype>(9 - line.size(), 1), u' ');
-        line += FormatInteger(ATrueY[i], 3) + u", "_s + FormatInteger(tube / TubesPerMCPD8) +
-                u", "_s + FormatInteger(tube % TubesPerMCPD8 / TubesPerModule) + u", "_s +
-                FormatInteger(tube % TubesPerModule) + u", "_s + FormatFloat("%12.8f", AStart[i]) +
-                u", "_s + FormatFloat("%10.8f", AStep[i]) + u", "_s + PackedMap(AMap[i]);
-        lines.append(line);
+    // The readout address of a tube follows from its index.
+    std::vector<TWTLMesydaq2Tube> tubes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        TWTLMesydaq2Tube& tube = tubes[i];
+        const auto index = static_cast<std::int32_t>(i);
+        tube.TrueY = ATrueY[i];
+        tube.MCPD8 = index / WTLMesydaq2TubesPerModule;
+        tube.ModID = index % WTLMesydaq2TubesPerModule / TubesPerModID;
+        tube.SlotID = index % TubesPerModID;
+        tube.Start = AStart[i];
+        tube.Step = AStep[i];
+        for (std::size_t k = 0; k < tube.Columns.size(); ++k) {
+            const std::int32_t column = AMap[i][k];
+            tube.Columns[k] =
+                column >= 0 && column < WTLMesydaq2MapOutside ? column : WTLMesydaq2MapOutside;
+        }
     }
-    lines.append(QString());
-    lines.append(u"EndOfPreHeader"_s);
-    ALines = std::move(lines);
+    ALines = MakeWTLMesydaq2PreHeaderLines(tubes);
     return ResultOK;
 }
 

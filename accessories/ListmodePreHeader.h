@@ -6,6 +6,7 @@
 // detector geometry or from a slit measurement.
 
 #include "datafiles/CommonDefs.h"
+#include "datafiles/ListmodeMesydaq2.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MySystem.h"
 
@@ -13,8 +14,7 @@
 #include <QStringList>
 #include <cstdint>
 
-// Position channels per tube, and the ones that cover the active length.
-inline constexpr std::int32_t PreHeaderPositionChannels = 1024;
+// The position channels of a tube that cover its active length; the others map nowhere.
 inline constexpr std::int32_t PreHeaderUsedChannels = 960;
 
 // One entry per tube index i: the detector row TrueY (always N - 1 - i), the position of
@@ -27,8 +27,8 @@ struct TTubeTables {
     TInteger2DArray Map;
 };
 
-// Fills row AIndex of AMap (resized to 1024 position channels). The tube's active length L of
-// the detector row ATrueY[AIndex] lies centred in a 1000 mm frame; position channel k < 960 at
+// Fills row AIndex of AMap (resized to WTLMesydaq2PositionChannels, 1024). The tube's active length
+// L of the detector row ATrueY[AIndex] lies centred in a 1000 mm frame; position channel k < 960 at
 // k · step + start within it maps to the column position / cell size rounded half to even when
 // that is a column of the detector. All other channels map to UndefinedInteger; so do all of a
 // tube whose row the detector does not have.
