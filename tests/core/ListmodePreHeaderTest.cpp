@@ -1,10 +1,14 @@
 #include "accessories/ListmodePreHeader.h"
 
+#include "ListmodeFixtures.h"
 #include "TestSupport.h"
+#include "datafiles/DataFile.h"
+#include "datafiles/Listmode.h"
 #include "toolbox/MyStrings.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -164,4 +168,42 @@ TEST_F(ListmodePreHeaderTest, SlitMeasurementGivesStartAndStep) {
     EXPECT_EQ(LoadSlitTubeTables(u"Missing.txt"_s, R9(), tables), ResultCantReadFile);
     EXPECT_EQ(LoadSlitTubeTables(u"../SlitData.txt"_s, R9(), tables), ResultCantCreateFileName);
     EXPECT_TRUE(tables.Map.empty());
+}
+
+// The pre-header written from the geometry, followed by the acquisition's data, is an .md2 file
+// whose neutrons land in the cells of the geometry's maps.
+TEST_F(ListmodePreHeaderTest, GeometryPreHeaderImportsWithListmodeEvents) {
+    using namespace ListmodeFixtures;
+    TTubeTables tables;
+    MakeGeometryTubeTables(R9(), tables);
+    ASSERT_EQ(
+        WritePreHeaderFile(u"M0001234.md2"_s, tables.Start, tables.TrueY, tables.Map, tables.Step),
+        ResultOK);
+    // Tube t of module t div 56 has the module ID (t mod 56) div 8 and the slot t mod 8.
+    const auto neutron = [](int tube, int position, int stamp) {
+        return MesytecNeutron(tube % 56 / 8, tube % 8, position, 100, stamp);
+    };
+    const QByteArray data =
+        MesytecData({MesytecBuffer(0, 1, 0, {neutron(0, 0, 10)}),
+                     MesytecBuffer(1, 1, 0,
+                                   {neutron(56, 480, 20), neutron(61, 952, 30),
+                                    neutron(56, 959, 40),      // column 120: outside the detector
+                                    neutron(111, 960, 50)})}); // beyond the used channels
+    QFile file(PathOf(u"M0001234.md2"_s));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_EQ(file.write(data), data.size());
+    file.close();
+
+    TDataFile imported;
+    ASSERT_EQ(imported.ImportFromWTLMesydaq2LM(u"M0001234.md2"_s, ChannelDefsOfWidths({1'000'000}),
+                                               0, std::numeric_limits<std::int32_t>::max(), 0.0, 0,
+                                               LargestInt64, 0, 0),
+              ResultOK);
+    const TInteger2DArray& cells = imported.Channels[0].ChannelDetector;
+    EXPECT_EQ(cells[111][24], 1); // tube 0: row 111, 200 mm
+    EXPECT_EQ(cells[55][60], 1);  // tube 56: row 55, 500 mm
+    EXPECT_EQ(cells[50][119], 1); // tube 61: row 50, 991.67 mm
+    EXPECT_EQ(imported.Channels[0].ChannelSum, 3);
+    EXPECT_EQ(imported.EventsInvalidAddress, 2);
+    EXPECT_EQ(imported.MapTableY[56], 55);
 }
