@@ -1,5 +1,6 @@
 #include "accessories/ILLZFiles.h"
 
+#include "ForeignFixtures.h"
 #include "TestSupport.h"
 #include "accessories/ImportSource.h"
 #include "datafiles/Common.h"
@@ -12,14 +13,9 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using namespace ForeignFixtures;
 
 namespace {
-
-const QString Line0Tail = u"      1      20      40       0      64      64       1"_s;
-const QStringList FixedLines = {
-    u"       0   0.0000E+00       0   0.0000E+00       0   0.0000E+00"_s,
-    u"       0   0.0000E+00       0   0.0000E+00"_s,
-    u"       0       0       0       0       0       0       0       0       0"_s};
 
 // The header items of the source files after the type, before "%Counts".
 const QString DefaultItems =
@@ -28,26 +24,9 @@ const QString DefaultItems =
     u"Title=Water 1mm\n%Sample\nSampleName=H2O in quartz\n%Setup\nLambdaC=6000\n"
     u"Collimation=8\n"_s;
 
-// 512 lines of eight values, the value of cell k given by the function.
-template <typename Value>
-QStringList BlockLines(Value value, const QString& separator) {
-    QStringList lines;
-    for (int line = 0; line < 512; ++line) {
-        QStringList values;
-        for (int x = 0; x < 8; ++x)
-            values.append(value(line * 8 + x));
-        lines.append(values.join(separator));
-    }
-    return lines;
-}
-
 // A count of cell k that tells the cells apart.
 int CellCount(int k) {
     return k % 997 * 3 + k / 997;
-}
-
-QByteArray FileBytes(const QStringList& lines) {
-    return (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1();
 }
 
 class ILLZFilesTest : public WorkAndReadDirTest {
@@ -89,20 +68,7 @@ protected:
         // Z files have no monitor: the time normalizes.
         return LoadDataFileContent(name, header, points, NormalizerTime);
     }
-
-    // The lines of a Z01 file with the numbers and names lines given.
-    static QStringList Z01Lines(const QString& title, const QString& numbers,
-                                const QString& names) {
-        QStringList lines = {u"  1234  1"_s + Line0Tail, title, numbers, names};
-        lines += FixedLines;
-        lines += BlockLines([](int k) { return QString::number(k % 8) + u'.'; }, u","_s);
-        return lines;
-    }
 };
-
-const QString Z01Numbers = u" 0.00 0.00 0.00 0.00 0.00 6.00 8.001000.00000    14336.        0."_s;
-const QString Z01Names =
-    u"Z01234.Z0112.03.2021   10:11:12   12.03.2021   10:21:12    H2O in quartz"_s;
 
 } // namespace
 
@@ -111,19 +77,19 @@ TEST_F(ILLZFilesTest, RawDataExportsAsZ01ByteForByte) {
     WriteDataFile(source,
                   u"%File\nType=SANSDRaw\n"_s + DefaultItems +
                       u"%Counter\nSum=14336\nTime=600\nMoni2=1000\n"_s,
-                  BlockLines([](int k) { return QString::number(k % 8); }, u","_s));
+                  ZBlockLines([](int k) { return QString::number(k % 8); }, u","_s));
     QStringList lines;
     TAniPoints points;
     ASSERT_EQ(Export(RawILLZ01, source, u"Z01234.Z01"_s, lines, points), ResultOK);
     ASSERT_EQ(SaveStringsToFile(lines, PathOf(u"Z01234.Z01"_s)), ResultOK);
 
-    QStringList expected = {u"  1234  1"_s + Line0Tail, u"Water 1mm"_s, Z01Numbers, Z01Names};
-    expected += FixedLines;
+    QStringList expected = {u"  1234  1"_s + ZLine0Tail, u"Water 1mm"_s, Z01Numbers, Z01Names};
+    expected += ZFixedLines;
     for (int line = 0; line < 512; ++line)
         expected.append(u"0.,1.,2.,3.,4.,5.,6.,7."_s);
     QFile written(PathOf(u"Z01234.Z01"_s));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), FileBytes(expected));
+    EXPECT_EQ(written.readAll(), TextFileBytes(expected));
 }
 
 TEST_F(ILLZFilesTest, AnisotropicDataExportsAsZeeByteForByte) {
@@ -141,16 +107,16 @@ TEST_F(ILLZFilesTest, AnisotropicDataExportsAsZeeByteForByte) {
     ASSERT_EQ(Export(AniILLZee, source, u"Z01234.Z67"_s, lines, points), ResultOK);
     ASSERT_EQ(SaveStringsToFile(lines, PathOf(u"Z01234.Z67"_s)), ResultOK);
 
-    QStringList expected = {u"  1234 67"_s + Line0Tail, u"Water 1mm"_s,
+    QStringList expected = {u"  1234 67"_s + ZLine0Tail, u"Water 1mm"_s,
                             u" 0.00 0.00 0.00 0.00 0.00 6.00 8.00   0.00000        0.        0."_s,
                             u"H2O in q  12.03.2021    10:11:12  12.03.2021    10:21:12"_s};
-    expected += FixedLines;
+    expected += ZFixedLines;
     expected += QStringList(512, counts);
     expected += QStringList(
         512, u" 1.000e-01 1.000e-03 9.999e+99 2.000e+00 2.000e+00 3.000E-01 4.000e+00 5.000e+00"_s);
     QFile written(PathOf(u"Z01234.Z67"_s));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), FileBytes(expected));
+    EXPECT_EQ(written.readAll(), TextFileBytes(expected));
 }
 
 TEST_F(ILLZFilesTest, RawDataSurvivesZ01AndBack) {
@@ -190,7 +156,7 @@ TEST_F(ILLZFilesTest, RawDataSurvivesZ01AndBack) {
         SCOPED_TRACE(c.Name);
         const TDataFileName source = Name(1234567, 890);
         WriteDataFile(source, c.Items,
-                      BlockLines([](int k) { return QString::number(CellCount(k)); }, u","_s));
+                      ZBlockLines([](int k) { return QString::number(CellCount(k)); }, u","_s));
         QStringList lines;
         TAniPoints exported;
         ASSERT_EQ(Export(RawILLZ01, source, u"Z34567.Z90"_s, lines, exported), ResultOK);
@@ -225,8 +191,8 @@ TEST_F(ILLZFilesTest, ReducedDataSurvivesZeeAndBack) {
     // Cell 5 is invalid: its error stays 9.999e+99 through the Zee file.
     WriteDataFile(source,
                   u"%File\nType=SANSDAni\n"_s + DefaultItems + u"%History\nTotalTime=600\n"_s,
-                  BlockLines([&](int k) { return field(CellCount(k) * 0.25 - 100); }, u""_s),
-                  BlockLines([&](int k) { return field(k == 5 ? 9.999e99 : k * 1e-3); }, u""_s));
+                  ZBlockLines([&](int k) { return field(CellCount(k) * 0.25 - 100); }, u""_s),
+                  ZBlockLines([&](int k) { return field(k == 5 ? 9.999e99 : k * 1e-3); }, u""_s));
     QStringList lines;
     TAniPoints exported;
     ASSERT_EQ(Export(AniILLZee, source, u"Z01234.Z67"_s, lines, exported), ResultOK);
@@ -247,8 +213,7 @@ TEST_F(ILLZFilesTest, ReducedDataSurvivesZeeAndBack) {
 
 TEST_F(ILLZFilesTest, ImportCountsTheLinesThatHoldData) {
     const QStringList z01 = Z01Lines(u"Water 1mm"_s, Z01Numbers, Z01Names);
-    QStringList zee = Z01Lines(u"Water 1mm"_s, Z01Numbers, u"H2O     12.03.2021"_s).mid(0, 7);
-    zee += QStringList(512, QString(u" 2.000e+00"_s).repeated(8));
+    const QStringList zee = ZeeLines();
     struct TCase {
         const char* Name;
         QStringList Lines;
@@ -285,7 +250,7 @@ TEST_F(ILLZFilesTest, ImportCountsTheLinesThatHoldData) {
     }
 
     // A Zee file without errors gets an error of 1e-6 in every cell.
-    WriteFile(u"Z01234.Z67"_s, FileBytes(zee));
+    WriteFile(u"Z01234.Z67"_s, TextFileBytes(zee));
     TBlockFileHeader header;
     TAniPoints points;
     ASSERT_EQ(Import(u"Z01234.Z67"_s, AniILLZee, Name(1234, 67), header, points), ResultOK);
@@ -349,7 +314,7 @@ TEST_F(ILLZFilesTest, ImportTakesTheNumbersThatAreThere) {
 }
 
 TEST_F(ILLZFilesTest, ExportRefusesWhatZFilesCannotHold) {
-    const QStringList raw = BlockLines([](int k) { return QString::number(k % 8); }, u","_s);
+    const QStringList raw = ZBlockLines([](int k) { return QString::number(k % 8); }, u","_s);
     const QStringList fixed = QStringList(512, QString(u" 1.000e+00"_s).repeated(8));
     TBlockFileHeader header;
     std::ignore = AddHeaderItem(CounterBlock, CounterSum, u"14336"_s, header);

@@ -1,5 +1,6 @@
 #include "accessories/LLBFiles.h"
 
+#include "ForeignFixtures.h"
 #include "TestSupport.h"
 #include "datafiles/Common.h"
 #include "datafiles/DataFiles.h"
@@ -10,38 +11,9 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using namespace ForeignFixtures;
 
 namespace {
-
-// An LLB file of a detector of the size: the head's fields at their offsets, then cell (i, j)
-// counting i · size + j, except cell (0, 0), which holds the largest word.
-QByteArray LLBFile(int size, const QByteArray& positionCode = " 4900",
-                   const QByteArray& comment = "%first\r\nsecond\tline") {
-    QByteArray bytes(256, ' ');
-    const auto put = [&bytes](int offset, const QByteArray& field) {
-        bytes.replace(offset, field.size(), field);
-    };
-    put(6, "Water ");
-    put(12, QByteArray("H2O sample\0\0", 12));
-    put(24, "  3600");
-    put(30, " 1234567");
-    put(38, "12/03/2021");
-    put(48, "10:11:12");
-    put(61, " 6000");
-    put(66, "60");
-    put(68, QByteArray("5000\0", 5));
-    put(73, "31.5");
-    put(77, "30.2");
-    put(96, positionCode);
-    put(109, comment);
-    for (int i = 0; i < size; ++i)
-        for (int j = 0; j < size; ++j) {
-            const int count = i == 0 && j == 0 ? 65535 : i * size + j;
-            bytes.append(static_cast<char>(count >> 8));
-            bytes.append(static_cast<char>(count & 0xFF));
-        }
-    return bytes;
-}
 
 using LLBFilesTest = WorkAndReadDirTest;
 

@@ -1,5 +1,6 @@
 #include "accessories/ListmodePreHeader.h"
 
+#include "ForeignFixtures.h"
 #include "ListmodeFixtures.h"
 #include "TestSupport.h"
 #include "datafiles/DataFile.h"
@@ -12,6 +13,7 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using namespace ForeignFixtures;
 
 namespace {
 
@@ -35,17 +37,6 @@ protected:
         for (const std::int32_t column : map)
             codes.push_back(IsUndefinedInteger(column) ? 255 : column);
         return codes;
-    }
-
-    // A slit line: position channel = a + b · position.
-    static QString SlitLine(int tube, const QString& a, const QString& b) {
-        return QString::number(tube) + u", "_s + a + u", 0.01, "_s + b + u", 0.0001, 1"_s;
-    }
-    static QStringList SlitLines(int count) {
-        QStringList lines;
-        for (int tube = 0; tube < count; ++tube)
-            lines.append(SlitLine(tube, u"-12.5"_s, u"0.96"_s));
-        return lines;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "accessories/WTLDrimFiles.h"
 
+#include "ForeignFixtures.h"
 #include "TestSupport.h"
 #include "datafiles/Common.h"
 
@@ -8,68 +9,9 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using namespace ForeignFixtures;
 
 namespace {
-
-const QString Separator = QString(39, u'R') + u"  section"_s;
-
-// A DRIM file made to measure.
-struct TDrimFile {
-    int Channels = 4;       // P[35]
-    int Side = 2;           // cells per side, P[49] = Side²
-    double Cells = 0;       // P[49] when not 0
-    int SpareLength = 3;    // P[55]
-    int Width = 10;         // P[40], ticks
-    double Clock = 1000000; // P[36], Hz
-    double Time = 600;      // P[2], s
-    int ParameterCount = 128;
-    QString SD = u"5000"_s; // P[19], mm
-    std::function<int(int k, int t)> Count = [](int k, int t) { return 100 * k + t; };
-    std::function<int(int t)> Monitor = [](int t) { return 2 * t; };
-
-    QStringList Lines() const {
-        QStringList lines = {u"DRIM output"_s,           Separator, u"run data"_s, Separator,
-                             u"someone  sample title"_s, u"more"_s, Separator};
-        QStringList parameters(ParameterCount, u"0"_s);
-        const auto set = [&parameters](int index, const QString& value) {
-            if (index < parameters.size())
-                parameters[index] = value;
-        };
-        set(2, QString::number(Time));
-        set(19, SD);
-        set(35, QString::number(Channels));
-        set(36, QString::number(Clock));
-        set(40, QString::number(Width));
-        set(46, u"31.5"_s);
-        set(47, u"30.25"_s);
-        set(49, QString::number(Cells != 0 ? Cells : Side * Side));
-        set(55, QString::number(SpareLength));
-        set(86, u"12000"_s);
-        for (qsizetype i = 0; i < parameters.size(); i += 8) {
-            QString line;
-            for (qsizetype p = i; p < std::min<qsizetype>(i + 8, parameters.size()); ++p)
-                line += parameters[p].rightJustified(10);
-            lines.append(line);
-        }
-        lines += {Separator, u"4"_s, Separator, Separator, u"6"_s, Separator};
-        const auto block = [&lines](int count, const std::function<int(int)>& value) {
-            QString line;
-            for (int n = 0; n < count; ++n) {
-                line += QString::number(value(n)).rightJustified(8);
-                if (n % 8 == 7 || n == count - 1) {
-                    lines.append(line);
-                    line.clear();
-                }
-            }
-        };
-        block(Channels, Monitor);
-        for (int spare = 0; spare < 140; ++spare)
-            block(SpareLength, [](int n) { return n; });
-        for (int k = 0; k < Side * Side; ++k)
-            block(Channels, [&](int t) { return Count(k, t); });
-        return lines;
-    }
-};
 
 const TSourceDataOneChannel& Channel(const TSourceData& data, int c) {
     return data.SourceChannels.at(static_cast<std::size_t>(c));
@@ -139,8 +81,8 @@ TEST_F(WTLDrimFilesTest, ChannelsAndCellsLandWhereExactFractionsPutThem) {
     // 100 channels into 64: source channel t goes to t · 64 / 100.
     file.Channels = 100;
     ASSERT_EQ(ReadWTLDrimLines(file.Lines(), 64, 64, data), ResultOK);
-    const std::vector<std::pair<int, int>> sums = {
-        {0, 1 + 2}, {1, 3 + 4}, {2, 5}, {3, 6 + 7}, {62, 98 + 99}, {63, 100}};
+    const std::vector<std::pair<int, int>> sums = {{0, 1 + 2}, {1, 3 + 4},    {2, 5},
+                                                   {3, 6 + 7}, {62, 98 + 99}, {63, 100}};
     for (const auto& [c, sum] : sums)
         EXPECT_EQ(Channel(data, c).ChannelDetector[0][0], sum) << c;
 
@@ -200,7 +142,7 @@ TEST_F(WTLDrimFilesTest, MalformedFilesGiveTheirResult) {
          ResultErrorInBlock},
         {"half a channel", same, [](QStringList& l) { l[11].replace(30, 10, u"       4.5"_s); },
          ResultErrorInBlock},
-        {"six separators", same, [](QStringList& l) { l.removeAt(l.indexOf(Separator, 24)); },
+        {"six separators", same, [](QStringList& l) { l.removeAt(l.indexOf(DrimSeparator, 24)); },
          ResultErrorInBlock},
         {"cut in the cells", same, [](QStringList& l) { l.removeLast(); }, ResultErrorInBlock},
         {"cut in the spare blocks", same, [](QStringList& l) { l = l.mid(0, 100); },

@@ -1,14 +1,14 @@
-// LLB PAXE and PAXY files: the bytes read for both detector sizes, then header and counts.
+// LLB PAXE and PAXY files: the file read for both detectors, then header and counts.
 
+#include "FuzzSupport.h"
 #include "accessories/LLBFiles.h"
 
-#include <QByteArrayView>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QByteArrayView bytes(data, static_cast<qsizetype>(size));
-    for (const std::int32_t detectorSize : {64, 128}) {
+    InitializeFuzzing();
+    WriteFuzzFile(QStringLiteral("xe1234.dat"), data, size);
+    for (const TDetector detector : {DetLLBPaxe, DetLLBPaxy}) {
         TSourceData source;
-        if (ReadLLBPaxePaxyBytes(bytes, detectorSize, source) != ResultOK)
+        if (LoadLLBPaxeLLBPaxyFile(QStringLiteral("xe1234.dat"), detector, source) != ResultOK)
             continue;
         TBlockFileHeader header;
         QStringList counts;

@@ -1,19 +1,18 @@
-// Z files: the import of both kinds, and the export of what the import made.
+// ILL "Z" files: the import of both kinds, read from a file as the import reads it, and the
+// export of what the import made.
 
-#include "FuzzText.h"
+#include "FuzzSupport.h"
 #include "accessories/ILLZFiles.h"
-#include "datafiles/BlockFileDefs.h"
-
-#include <tuple>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QStringList lines = FuzzTextLines(data, size, false);
+    InitializeFuzzing();
+    WriteFuzzFile(QStringLiteral("Z01234.Z01"), data, size);
     for (const TFileType kind : {RawILLZ01, AniILLZee}) {
         TBlockFileHeader header;
         QStringList content;
-        if (ReadILLZLines(lines, kind, header, content) != ResultOK)
+        if (LoadILLZFile(QStringLiteral("Z01234.Z01"), kind, header, content) != ResultOK)
             continue;
-        // "%Counts", 512 lines (, "%Errors", 512 lines).
+        // "%Counts" and 512 lines, for Zee then "%Errors" and 512 lines.
         const QStringList counts = content.mid(1, 512);
         const QStringList errors = content.mid(514, 512);
         QStringList exported;
