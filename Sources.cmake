@@ -13,6 +13,7 @@ set(TOOLBOX_CORE
 )
 set(OUTPUT_CORE
     output/ExecutionLog.h output/ExecutionLog.cpp
+    output/Plot1DCurves.h output/Plot1DCurves.cpp
     output/Plot2DCore.h output/Plot2DCore.cpp
 )
 set(DATAFILES_CORE
@@ -42,6 +43,13 @@ set(PROCESSING_CORE
     processing/AniCalculation.h processing/AniCalculation.cpp
     processing/Transmission.h processing/Transmission.cpp
     processing/ComFileExecution.h processing/ComFileExecution.cpp
+    processing/PolarisGroups.h processing/PolarisGroups.cpp
+    processing/PolarisModel.h processing/PolarisModel.cpp
+    processing/PolarisRun.h processing/PolarisRun.cpp
+    processing/RadialCommandFile.h processing/RadialCommandFile.cpp
+    processing/RadialAveraging.h processing/RadialAveraging.cpp
+    processing/Sin2PsiAnalysis.h processing/Sin2PsiAnalysis.cpp
+    processing/RadialExecution.h processing/RadialExecution.cpp
 )
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE
@@ -67,6 +75,10 @@ set(OUTPUT_GUI
     output/TextOutput.h output/TextOutput.cpp
     output/frmTextMemo.h output/frmTextMemo.cpp forms/frmTextMemo.ui
     output/frmTextGrid.h output/frmTextGrid.cpp forms/frmTextGrid.ui
+    output/frmPlot1DChart.h output/frmPlot1DChart.cpp forms/frmPlot1DChart.ui
+    output/frmPlot1DContent.h output/frmPlot1DContent.cpp forms/frmPlot1DContent.ui
+    output/frmPlot1DSettings.h output/frmPlot1DSettings.cpp forms/frmPlot1DSettings.ui
+    output/forPlot1DSettings.h output/forPlot1DSettings.cpp forms/forPlot1DSettings.ui
     output/frmPlot2DChart.h output/frmPlot2DChart.cpp forms/frmPlot2DChart.ui
     output/frmPlot2DSettings.h output/frmPlot2DSettings.cpp forms/frmPlot2DSettings.ui
 )
@@ -74,14 +86,17 @@ set(SHELL_GUI
     shell/Start.h shell/Start.cpp forms/Start.ui
     shell/Main.h shell/Main.cpp forms/Main.ui
     shell/Forms.h shell/Forms.cpp
+    shell/ProductForms.h shell/ProductForms.cpp
     shell/PlaceholderForm.h shell/PlaceholderForm.cpp
+    shell/WindowTexts.h
     shell/DataMan.h shell/DataMan.cpp forms/DataMan.ui
-    shell/ToolWindowServices.h
+    shell/ToolWindowServices.h shell/ToolWindowServices.cpp
     shell/CommonWindows.h shell/CommonWindows.cpp
     shell/frmFileNamesList.h shell/frmFileNamesList.cpp forms/frmFileNamesList.ui
     shell/frmFileNamesManager.h shell/frmFileNamesManager.cpp forms/frmFileNamesManager.ui
 )
 set(PROCESSING_GUI
+    processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
 )
 set(ACCESSORIES_GUI
 )

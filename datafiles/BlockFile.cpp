@@ -763,18 +763,6 @@ const std::array<QStringList, LocationCount> DetectorWords = {{
 }};
 // clang-format on
 
-// A free detector beyond these limits would make every array of the detector size useless or
-// impossible to allocate.
-constexpr std::int32_t MaximumFreeDetectorSize = 4096;
-
-bool FreeDetectorFits(std::int32_t sizeX, std::int32_t sizeY, double cellSize, double deadtime) {
-    const auto sizeFits = [](std::int32_t size) {
-        return size >= 1 && size <= MaximumFreeDetectorSize;
-    };
-    return sizeFits(sizeX) && sizeFits(sizeY) && !IsUndefinedFloat(cellSize) && cellSize > 0 &&
-           !IsUndefinedFloat(deadtime) && deadtime >= 0;
-}
-
 } // namespace
 
 TResultCode TInitializationFile::LoadFromFile(const QString& fileName, QString& badItems) {

@@ -88,6 +88,14 @@ std::optional<TDetector> DetectorAtLocation(TLocation location, std::int32_t det
     return ElementAt(LocationTable[locationIndex].DetectorsAtLocation, detectorNumber);
 }
 
+bool FreeDetectorFits(std::int32_t sizeX, std::int32_t sizeY, double cellSize, double deadtime) {
+    const auto sizeFits = [](std::int32_t size) {
+        return size >= FreeDetectorMinimumSize && size <= FreeDetectorMaximumSize;
+    };
+    return sizeFits(sizeX) && sizeFits(sizeY) && !IsUndefinedFloat(cellSize) && cellSize > 0 &&
+           !IsUndefinedFloat(deadtime) && deadtime >= 0;
+}
+
 namespace {
 
 constexpr TDetectorSet AllDetectors = static_cast<TDetectorSet>((1u << DetectorCount) - 1);

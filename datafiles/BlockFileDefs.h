@@ -75,6 +75,13 @@ void FillDetectorTable();
 // outside the list.
 std::optional<TDetector> DetectorAtLocation(TLocation location, std::int32_t detectorNumber);
 
+// The free detector (DetOther) as the user types it in the main window or gives it in the
+// initialization file. A larger size is no area detector of any facility, and the cell arrays of
+// a mistyped size would exhaust the memory; cells have a size, and the dead time is not negative.
+inline constexpr std::int32_t FreeDetectorMinimumSize = 1;
+inline constexpr std::int32_t FreeDetectorMaximumSize = 4096;
+bool FreeDetectorFits(std::int32_t sizeX, std::int32_t sizeY, double cellSize, double deadtime);
+
 // ---------------------------------------------------------------------------------------------
 // Header vocabulary: the items, blocks and markers of block files.
 

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString MessageTitle = u" Tolvane - "_s;
+const QString& MessageTitle = TitlePrefix;
 
 const QString DecompressorProgram = u"gunzip"_s;
 
@@ -316,8 +316,12 @@ TResultCode LoadHeaderList(const TDataFileNames& fileNames, TDataFileNames& load
     return loaded.empty() ? ResultNotOK : ResultOK;
 }
 
-std::int32_t GetFlipperState() {
-    switch (ReadHeaderItemInteger(SampleBlock, SampleFl1Setting)) {
+namespace {
+
+// The flipper state from the "Fl1Setting" value and a reader of the %Sample float items.
+template <typename ReadSampleFloat>
+std::int32_t FlipperStateFrom(std::int32_t setting, ReadSampleFloat readSampleFloat) {
+    switch (setting) {
     case 1:
         return FlipperStateOn;
     case 0:
@@ -327,9 +331,8 @@ std::int32_t GetFlipperState() {
     }
     // Without the setting, the flipper's drive tells: a running flipper shows frequency,
     // amplitude and pickup voltage above their thresholds, a stopped one all three below.
-    const double values[] = {ReadHeaderItemFloat(SampleBlock, SampleFl1Frequency),
-                             ReadHeaderItemFloat(SampleBlock, SampleFl1Amplitude),
-                             ReadHeaderItemFloat(SampleBlock, SampleFl1Pickup)};
+    const double values[] = {readSampleFloat(SampleFl1Frequency),
+                             readSampleFloat(SampleFl1Amplitude), readSampleFloat(SampleFl1Pickup)};
     const double thresholds[] = {GlobalSettings.FlipperFrequency, GlobalSettings.FlipperAmplitude,
                                  GlobalSettings.FlipperPickup};
     bool allAbove = true;
@@ -347,6 +350,19 @@ std::int32_t GetFlipperState() {
     return FlipperStateUnclear;
 }
 
+} // namespace
+
+std::int32_t GetFlipperState() {
+    return FlipperStateFrom(ReadHeaderItemInteger(SampleBlock, SampleFl1Setting),
+                            [](TItem item) { return ReadHeaderItemFloat(SampleBlock, item); });
+}
+
+std::int32_t FlipperStateOfHeader(const TBlockFileHeader& header) {
+    return FlipperStateFrom(
+        GetHeaderItemInteger(header, SampleBlock, SampleFl1Setting),
+        [&header](TItem item) { return GetHeaderItemFloat(header, SampleBlock, item); });
+}
+
 TResultCode AddHeaderItem(TBlock block, TItem item, const QString& value,
                           TBlockFileHeader& header) {
     if (static_cast<int>(block) >= HeaderBlockCount)
@@ -360,6 +376,50 @@ TResultCode AddHeaderItem(TBlock block, TItem item, const QString& value,
 void ClearHeaderLines(TBlockFileHeader& header) {
     for (QStringList& lines : header)
         lines.clear();
+}
+
+std::vector<THeaderListingRow> HeaderListing(const TBlockFileHeaders& headers,
+                                             TBlockFileHeader& commonHeader) {
+    ClearHeaderLines(commonHeader);
+    std::vector<THeaderListingRow> rows;
+    for (int blockIndex = FileBlock; blockIndex <= CommentBlock; ++blockIndex) {
+        const auto block = static_cast<TBlock>(blockIndex);
+        if (std::all_of(headers.begin(), headers.end(), [block](const TBlockFileHeader& header) {
+                return header[block].isEmpty();
+            }))
+            continue;
+        if (!rows.empty())
+            rows.push_back({});
+        rows.push_back({THeaderListingRow::BlockRow, BlockTable[block].BlockName, false, {}, {}});
+
+        const TBlockProperties& properties = BlockTable[block];
+        for (int itemIndex = properties.BlockFirstItem; itemIndex <= properties.BlockLastItem;
+             ++itemIndex) {
+            const auto item = static_cast<TItem>(itemIndex);
+            QStringList values;
+            bool present = false;
+            for (const TBlockFileHeader& header : headers) {
+                const QString value = GetHeaderItemValue(header, block, item);
+                present = present || value != ItemNotFound;
+                values << (value == ItemNotFound ? QString() : value);
+            }
+            if (!present)
+                continue;
+            THeaderListingRow row{
+                THeaderListingRow::ItemRow, ItemTable[item].ItemName, false, {}, {}};
+            TCommonHeaderItemResults results;
+            if (GetCommonHeaderItem(headers, block, item, results) != ResultNotCommon) {
+                row.Common = true;
+                row.CommonValue = results.CommonString;
+                // The item came from a header just read, so its key and block are valid.
+                (void)AddHeaderItem(block, item, results.CommonString, commonHeader);
+            } else {
+                row.FileValues = values;
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
 }
 
 TResultCode ReadForeignTextFile(const QString& fileName, bool keepComment) {

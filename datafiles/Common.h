@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // The role of a data set: the correction sets of a data reduction or transmission, one of its
 // samples, or (NoReduction) the lists of every other window.
@@ -130,6 +131,8 @@ inline constexpr std::int32_t FlipperStateUnclear = 2;
 // decide: all above their thresholds in GlobalSettings on, all below off; anything else, or a
 // missing value, unclear.
 std::int32_t GetFlipperState();
+// The same rule over a header.
+std::int32_t FlipperStateOfHeader(const TBlockFileHeader& header);
 
 // Appends the item line to the header's block (a header block; nothing for another block)
 // unless the line is empty. A later line of the key wins, so the value ItemRemove deletes the
@@ -137,6 +140,22 @@ std::int32_t GetFlipperState();
 TResultCode AddHeaderItem(TBlock block, TItem item, const QString& value, TBlockFileHeader& header);
 // Empties all nine blocks of the header.
 void ClearHeaderLines(TBlockFileHeader& header);
+
+// One row of the header listing of many files.
+struct THeaderListingRow {
+    enum TKind : std::uint8_t { BlockRow, ItemRow, EmptyRow };
+    TKind Kind = EmptyRow;
+    QString Name;           // the block's name, or the item's
+    bool Common = false;    // an item whose value every file shares
+    QString CommonValue;    // that value
+    QStringList FileValues; // else the value of each file, empty where a file lacks the item
+};
+
+// The header listing of the viewers: for each header block that holds lines in any file its
+// name, then a row per item present in any file; blocks are parted by an empty row. Each common
+// item is also added to the common header, which is emptied first.
+std::vector<THeaderListingRow> HeaderListing(const TBlockFileHeaders& headers,
+                                             TBlockFileHeader& commonHeader);
 
 // ---------------------------------------------------------------------------------------------
 // Foreign text files and tool programs

@@ -20,3 +20,13 @@ QString TSetGlb::DefaultDataDirectory() {
 std::optional<TDetector> CurrentDetector() {
     return DetectorAtLocation(GlobalSettings.Location, GlobalSettings.DetectorNumber);
 }
+
+void CopyDetectorToSettings(const TDetectorProperties& detector, TSetGlb& settings) {
+    settings.DetectorSizeX = detector.SizeX;
+    settings.DetectorSizeY = detector.SizeY;
+    settings.DetectorCellSize = detector.CellSize;
+    settings.DetectorDeadtime = detector.Deadtime;
+    settings.FlipperFrequency = detector.FlipperFrequency;
+    settings.FlipperAmplitude = detector.FlipperAmplitude;
+    settings.FlipperPickup = detector.FlipperPickup;
+}

@@ -262,3 +262,7 @@ extern TSetGlb GlobalSettings;
 // The current detector: entry DetectorNumber of the location's detector list, or no value when
 // the settings point outside the list.
 std::optional<TDetector> CurrentDetector();
+
+// Makes the detector row the settings' detector: its size, cell size and dead time, and its
+// flipper thresholds, which the user may have typed over.
+void CopyDetectorToSettings(const TDetectorProperties& detector, TSetGlb& settings);

@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString MessageTitle = u" Tolvane - "_s;
+const QString& MessageTitle = TitlePrefix;
 
 // The field width of anisotropic counts and errors, " 0.000e+00".
 constexpr std::size_t CountsFieldWidth = 10;

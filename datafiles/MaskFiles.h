@@ -15,6 +15,7 @@
 // neither.
 
 #include "datafiles/BlockFile.h"
+#include "output/Plot1DCurves.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MySystem.h"
 
@@ -70,9 +71,6 @@ private:
     std::int32_t SizeX = 0;
     std::int32_t SizeY = 0;
 };
-
-// Per curve, one flag per point; curves differ in length.
-using TPointFlags = std::vector<TBoolean1DArray>;
 
 // The point masks of the curves of a 1-D plot with their multipliers and offsets.
 class TIsoMaskFile : public TBlockFile {

@@ -6,6 +6,7 @@
 #include "output/ExecutionLog.h"
 #include "toolbox/MySystem.h"
 
+#include <QString>
 #include <QStringList>
 #include <cstdint>
 
@@ -21,6 +22,19 @@ public:
     virtual TTextOutputProperties& OutputProperties() = 0;
     // The language the dialog is to speak: the frame's.
     virtual TLanguage OutputLanguage() const = 0;
+};
+
+// The output settings a chart frame (1-D or 2-D) keeps for the chart output dialog, which reads
+// them at each show and writes the user's choices back.
+struct TChartOutputProperties {
+    QString OutputWindowTitle = QStringLiteral("<NoName>"); // caption beginning, message title
+    std::int32_t OutputPrinter = 0;                         // index in the system's printers
+    QString OutputPrinterQueueTitle = QStringLiteral("<NoName>"); // print job name
+    QString OutputPrinterPageTitle = QStringLiteral("<NoName>");  // start of the page title
+    QString OutputPrinterPageInfo = QStringLiteral("<NoName>");   // small text, bottom right
+    QString OutputDirectory; // folder of saved drawings, ends with "/" once set
+    TGraphFormat OutputFormat = GraphFormatEMF;
+    bool OutputLegend = true; // legend (1-D) or colour scale (2-D) on saved and copied output
 };
 
 class TPlot1DChartFrame;

@@ -15,6 +15,7 @@
 // line and the output buttons) and calls into it only while one is bound.
 
 #include "output/Plot2DCore.h"
+#include "output/TextOutput.h"
 #include "toolbox/MyColors.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MySystem.h"
@@ -54,7 +55,7 @@ public:
         QString DataFileName;
     };
 
-    struct TProperties {
+    struct TProperties : TChartOutputProperties {
         TLanguage Language = English;
         std::int32_t DataSizeX = 128;
         std::int32_t DataSizeY = 128;
@@ -64,16 +65,8 @@ public:
         TEditMaskAction EditMaskAction = EditMaskInvert;
         TColorTableType ColorTableType = ColorTableTypeSmall;
         std::int32_t NumberOfColors = 1000;
-        QString OutputWindowTitle = QStringLiteral("<NoName>");
-        std::int32_t OutputPrinter = 0;
-        QString OutputPrinterQueueTitle = QStringLiteral("<NoName>");
-        // The output dialog appends " - " and the data file's name.
-        QString OutputPrinterPageTitle = QStringLiteral("<NoName>");
-        QString OutputPrinterPageInfo = QStringLiteral("<NoName>");
-        QString OutputDirectory; // ends with "/" once set
-        TGraphFormat OutputFormat = GraphFormatEMF;
+        // The output dialog appends " - " and the data file's name to OutputPrinterPageTitle.
         bool OutputAxes = true;
-        bool OutputLegend = true;
     };
 
     explicit TPlot2DChartFrame(QWidget* parent = nullptr);

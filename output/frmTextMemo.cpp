@@ -1,8 +1,8 @@
 #include "output/frmTextMemo.h"
 
+#include "toolbox/MyInterface.h"
 #include "ui_frmTextMemo.h"
 
-#include <QFont>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -39,12 +39,8 @@ void TTextMemoFrame::DesignFrame(TTextMemoFrameOption AOption,
     DesignOption = AOption;
     DesignLog(APrinterPageTitleBegin);
     Properties.OutputPrinter = CurrentPrinterIndex();
-    // Runs write aligned columns, so the screen needs a fixed-pitch font; where Courier New is
-    // not installed the system's typewriter font stands in.
-    QFont font(u"Courier New"_s, 9);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    ui->TextMemo->setFont(font);
+    // Runs write aligned columns, so the screen needs a fixed-pitch font.
+    ui->TextMemo->setFont(FixedPitchFont());
 }
 
 void TTextMemoFrame::ShowFrame() {

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ProgressTitle = u" Tolvane - "_s;
+const QString& ProgressTitle = TitlePrefix;
 
 // clang-format off
 const TLanguageText FileAniWrittenTexts = {
@@ -29,11 +29,6 @@ const TLanguageText FileAniWrittenTexts = {
 // Between the file name and the sample name of a file read: the width of the written columns.
 const QString ReadLineGap = QString(59, u' ') + u"- "_s;
 const QString LogIndent = QString(13, u' ');
-
-TLanguage UserLanguage() {
-    return static_cast<int>(GlobalSettings.Language) < LanguageCount ? GlobalSettings.Language
-                                                                     : English;
-}
 
 // One output file of a sample.
 struct TOutputPlan {
@@ -293,12 +288,12 @@ private:
 
         const TResultCode written = WriteAnisotropicDataFile(name, header, output);
         if (written != ResultOK)
-            return Stop(ResultCodeMessage(written, UserLanguage(), name.FullName));
+            return Stop(ResultCodeMessage(written, ReportLanguage(), name.FullName));
 
         const QString transmission = FormatItemValue(HistoryTransmission, value.Transmission);
         const QString scaling = FormatItemValue(HistoryScaling, value.Scaling);
         Log.AddScreenLine(
-            FormatText(LanguageTextOf(FileAniWrittenTexts, UserLanguage()),
+            FormatText(LanguageTextOf(FileAniWrittenTexts, ReportLanguage()),
                        {name.FullName, content.Text,
                         newExtension ? CommonTexts.NewExtension : CommonTexts.SameExtension,
                         transmission, scaling}));

@@ -2,6 +2,7 @@
 
 #include "datafiles/CommonTexts.h"
 #include "datafiles/ValueFormat.h"
+#include "processing/RunReport.h"
 #include "toolbox/MyFormat.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/Reporting.h"
@@ -25,7 +26,7 @@ QString SampleKey(std::int32_t ASampleNumber) {
 
 namespace {
 
-const QString MessageTitle = u" Tolvane - "_s;
+const QString& MessageTitle = TitlePrefix;
 const QString DataSetTag = u"$DATASET"_s;
 const QString FileListHead = u"*  Run    Ext-In   - SampleName"_s;
 const QString TransFileListHead = u"*DataType           Run    Ext-In   - SampleName"_s;
@@ -46,9 +47,7 @@ const TLanguageText CreateCommandFileErrorTexts = {
 // clang-format on
 
 const QString& UserText(const TLanguageText& text) {
-    return LanguageTextOf(text, static_cast<int>(GlobalSettings.Language) < LanguageCount
-                                    ? GlobalSettings.Language
-                                    : English);
+    return LanguageTextOf(text, ReportLanguage());
 }
 
 void ShowContentErrors() {

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ProgressTitle = u" Tolvane - "_s;
+const QString& ProgressTitle = TitlePrefix;
 // Between the file name and the sample name of a file read: the width of the result column.
 const QString ReadLineGap = QString(19, u' ') + u"- "_s;
 
@@ -29,11 +29,6 @@ const TLanguageText SampleEqualsCadmiumTexts = {
     u" (Zählrate der Probe gleich der von Cadmium: kein Fehler)"_s,
     u"~ (sample counts equal cadmium counts: no error)"_s};
 // clang-format on
-
-TLanguage UserLanguage() {
-    return static_cast<int>(GlobalSettings.Language) < LanguageCount ? GlobalSettings.Language
-                                                                     : English;
-}
 
 // The sum of the unmasked cells of the area.
 double AreaSum(const TAniPoints& data, const TBoolean2DArray& mask, std::int32_t x1,
@@ -166,7 +161,7 @@ TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFi
     }
     // An area without counts of its own (every cell masked, say) gives no transmission at all.
     if (going && empty == cadmium)
-        going = run.Stop(LanguageTextOf(EmptyEqualsCadmiumTexts, UserLanguage()));
+        going = run.Stop(LanguageTextOf(EmptyEqualsCadmiumTexts, ReportLanguage()));
 
     for (std::size_t n = 1; going && n < ASampleFileNames.size(); ++n) {
         const TDataFileNames& names = ASampleFileNames[n];
@@ -196,8 +191,9 @@ TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFi
         ATransmissions[n] = transmission;
         AErrors[n] = error;
 
-        const QString note =
-            sampleIsCadmium ? LanguageTextOf(SampleEqualsCadmiumTexts, UserLanguage()) : QString();
+        const QString note = sampleIsCadmium
+                                 ? LanguageTextOf(SampleEqualsCadmiumTexts, ReportLanguage())
+                                 : QString();
         const QString logNote = sampleIsCadmium ? SampleEqualsCadmiumTexts[English] : QString();
         if (error != 0.0) {
             const QStringList values = {TransmissionText(transmission), TransmissionText(error)};

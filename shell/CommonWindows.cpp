@@ -40,22 +40,13 @@ std::array<TInfoItem, InfoItemCount> InfoItems = {{
 
 namespace {
 
-const QString MessageTitle = u" Tolvane - "_s;
-
 // The file columns of an item all files share.
 const QString SameAsCommonText = u"<--------------"_s;
 
-int BusyDepth = 0;
+int OperationDepth = 0;
 
 bool IsToolWindowNumber(TSubWindow window) {
     return static_cast<int>(window) < SubWindowCount;
-}
-
-void RecomputeMainWindowLocks() {
-    if (MainForm == nullptr)
-        return;
-    MainForm->LockUnlockDirectoryChange();
-    MainForm->LockUnlockDetectorChange();
 }
 
 // A cell outside the grid is left alone.
@@ -105,16 +96,31 @@ void ShowFloatInEdit(QLineEdit* edit, QWidget* label, TItem item, double value, 
 
 // ---------------------------------------------------------------------------------------------
 
-TBusyGuard::TBusyGuard() {
-    ++BusyDepth;
+TOperationGuard::TOperationGuard() {
+    ++OperationDepth;
 }
 
-TBusyGuard::~TBusyGuard() {
-    --BusyDepth;
+TOperationGuard::~TOperationGuard() {
+    --OperationDepth;
 }
 
-bool TBusyGuard::OperationRunning() {
-    return BusyDepth > 0;
+bool TOperationGuard::OperationRunning() {
+    return OperationDepth > 0;
+}
+
+bool RefuseCloseWhileOperationRuns(QCloseEvent* event) {
+    if (!TOperationGuard::OperationRunning())
+        return false;
+    QApplication::beep();
+    event->ignore();
+    return true;
+}
+
+void RecomputeMainWindowLocks() {
+    if (MainForm == nullptr)
+        return;
+    MainForm->LockUnlockDirectoryChange();
+    MainForm->LockUnlockDetectorChange();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -140,11 +146,8 @@ void TSubWindow1Form::showEvent(QShowEvent* event) {
 }
 
 void TSubWindow1Form::closeEvent(QCloseEvent* event) {
-    if (TBusyGuard::OperationRunning()) {
-        QApplication::beep();
-        event->ignore();
+    if (RefuseCloseWhileOperationRuns(event))
         return;
-    }
     // Accepting only hides the window: tool windows live as long as the program.
     if (ToolWindowOnCloseQuery())
         event->accept();
@@ -188,7 +191,7 @@ bool CanCloseToolWindow(TSubWindow AWindow, const QString& ACloseMode) {
     if (!IsToolWindowNumber(AWindow))
         return false;
     if (ACloseMode != JustClose &&
-        ShowMessageBox(ACloseMode, MessageTitle, YesNo, Question) != ModalResultYes)
+        ShowMessageBox(ACloseMode, TitlePrefix, YesNo, Question) != ModalResultYes)
         return false;
     if (TDataManagerService* dataManager = DataManager())
         dataManager->ReleaseCallingWindow(AWindow);
@@ -230,9 +233,7 @@ QChar FilterKeyChar(QChar key, TItemType itemType) {
 }
 
 void SetFixedPitchFont(QWidget* first, QWidget* second) {
-    QFont font(u"Courier New"_s, 9);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
+    const QFont font = FixedPitchFont();
     for (QWidget* control : {first, second})
         if (control != nullptr)
             control->setFont(font);
@@ -342,55 +343,24 @@ void ShowHeadersInGrid(TTextGridFrame& frame, TBlockFileHeader& commonHeader,
     const int files = static_cast<int>(fileNames.size());
     frame.ClearGrid();
     frame.SetNumberOfCols(std::max(3, files + 2));
-    ClearHeaderLines(commonHeader);
     // Every file column is titled anew, so no title of an earlier listing stays.
     for (int column = 2; column <= frame.LastCol(); ++column)
         frame.SetCellText(column, 0,
                           column - 2 < files ? fileNames[column - 2].ShortName : QString());
-    const auto valueOf = [&headers](std::size_t file, TBlock block, TItem item) {
-        return file < headers.size() ? GetHeaderItemValue(headers[file], block, item)
-                                     : ItemNotFound;
-    };
-
-    bool firstBlock = true;
-    for (int blockIndex = FileBlock; blockIndex <= CommentBlock; ++blockIndex) {
-        const auto block = static_cast<TBlock>(blockIndex);
-        const bool anyLines = std::any_of(headers.begin(), headers.end(),
-                                          [block](const auto& h) { return !h[block].isEmpty(); });
-        if (!anyLines)
-            continue;
-        if (!firstBlock)
-            frame.AddRow();
-        firstBlock = false;
+    for (const THeaderListingRow& listed : HeaderListing(headers, commonHeader)) {
         frame.AddRow();
-        frame.SetCellText(0, frame.LastRow(), BlockTable[block].BlockName);
-
-        const TBlockProperties& properties = BlockTable[block];
-        for (int itemIndex = properties.BlockFirstItem; itemIndex <= properties.BlockLastItem;
-             ++itemIndex) {
-            const auto item = static_cast<TItem>(itemIndex);
-            bool present = false;
-            for (std::size_t file = 0; file < headers.size() && !present; ++file)
-                present = valueOf(file, block, item) != ItemNotFound;
-            if (!present)
-                continue;
-            frame.AddRow();
-            const int row = frame.LastRow();
-            frame.SetCellText(0, row, ItemTable[item].ItemName);
-            TCommonHeaderItemResults results;
-            if (GetCommonHeaderItem(headers, block, item, results) != ResultNotCommon) {
-                frame.SetCellText(1, row, results.CommonString);
-                for (int file = 0; file < files; ++file)
-                    frame.SetCellText(file + 2, row, SameAsCommonText);
-                // The item came from a header just read, so its key and block are valid.
-                (void)AddHeaderItem(block, item, results.CommonString, commonHeader);
-            } else {
-                for (int file = 0; file < files; ++file) {
-                    const QString value = valueOf(static_cast<std::size_t>(file), block, item);
-                    frame.SetCellText(file + 2, row, value == ItemNotFound ? QString() : value);
-                }
-            }
-        }
+        const int row = frame.LastRow();
+        if (listed.Kind == THeaderListingRow::EmptyRow)
+            continue;
+        frame.SetCellText(0, row, listed.Name);
+        if (listed.Kind != THeaderListingRow::ItemRow)
+            continue;
+        if (listed.Common)
+            frame.SetCellText(1, row, listed.CommonValue);
+        for (int file = 0; file < files; ++file)
+            frame.SetCellText(file + 2, row,
+                              listed.Common ? SameAsCommonText
+                                            : listed.FileValues.value(file, QString()));
     }
     frame.UpdateDisplay();
 }
@@ -418,18 +388,17 @@ void DesignTextMemoFrame(TTextMemoFrame& frame) {
     frame.DesignFrame(frmTextLogOutput, u"Tolvane"_s);
     frame.Properties.OutputCharSize = GlobalSettings.OutputTextCharSize;
     frame.Properties.OutputOrientation = GlobalSettings.OutputTextOrientation;
-    frame.Properties.OutputWindowTitle = MessageTitle;
+    frame.Properties.OutputWindowTitle = TitlePrefix;
     frame.Properties.OutputPrinterQueueTitle = u"Tolvane"_s;
     frame.Properties.OutputPrinterPageInfo = NoticeOfOrigin;
 }
 
 bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t minimum) {
-    const std::int32_t extension = StrToIntOrUndefined(edit->text());
-    const bool valid =
-        !IsUndefinedInteger(extension) && extension > minimum && extension <= MaximumExtension;
-    const QString message = FormatText(CommonTexts.OutputExtensionRange,
-                                       {QString::number(static_cast<std::int64_t>(minimum) + 1),
-                                        QString::number(MaximumExtension)});
-    // Kind 1 passes any text and kind 0 none: the outcome is decided here.
-    return CheckEditValueDefault(edit, label, valid ? 1 : 0, MessageTitle, message);
+    const std::int64_t lowest = static_cast<std::int64_t>(minimum) + 1;
+    const QString message =
+        FormatText(CommonTexts.OutputExtensionRange,
+                   {QString::number(lowest), QString::number(MaximumExtension)});
+    // Kind 7: an integer >= 0, here in the range above the minimum.
+    return CheckEditValue(edit, label, 7, static_cast<double>(lowest), MaximumExtension,
+                          TitlePrefix, message);
 }

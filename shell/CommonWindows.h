@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 
+class QCloseEvent;
 class QComboBox;
 class QLineEdit;
 class QTableWidget;
@@ -37,16 +38,26 @@ inline const QString NoticeOfOrigin = QStringLiteral("© The Tolvane developers"
 // Held by every long operation (a processing run, a load of many files). While one is held the
 // user can neither start a second one nor close a tool window or the program: the window
 // messages that run between files would otherwise let a close or a second start act on data the
-// running operation still uses. Guards nest; the operation ends with the last one.
-class TBusyGuard {
+// running operation still uses. Guards nest; the operation ends with the last one. (The busy
+// cursor is TBusyScope's.)
+class TOperationGuard {
 public:
-    TBusyGuard();
-    ~TBusyGuard();
-    TBusyGuard(const TBusyGuard&) = delete;
-    TBusyGuard& operator=(const TBusyGuard&) = delete;
+    TOperationGuard();
+    ~TOperationGuard();
+    TOperationGuard(const TOperationGuard&) = delete;
+    TOperationGuard& operator=(const TOperationGuard&) = delete;
 
     static bool OperationRunning();
 };
+
+// The close handler of every window while an operation runs: true, with a beep and the close
+// ignored, when one runs; the window then does nothing more.
+bool RefuseCloseWhileOperationRuns(QCloseEvent* event);
+
+// The main window's locks of the directory and detector controls recomputed from the open
+// flags; called whenever a tool window or the data manager opens or closes. Nothing before the
+// main window exists.
+void RecomputeMainWindowLocks();
 
 // Base of the tool windows. Closing a tool window hides it; its close query refuses while an
 // operation runs and otherwise asks ToolWindowOnCloseQuery.
@@ -105,8 +116,7 @@ std::optional<TDetector> CurrentDetectorCode();
 // dates no blanks, dates in upper case.
 QChar FilterKeyChar(QChar key, TItemType itemType);
 
-// "Courier New" 9 points (the system's typewriter font where it is missing) on the controls;
-// the second may be absent.
+// The program's fixed-pitch font (FixedPitchFont) on the controls; the second may be absent.
 void SetFixedPitchFont(QWidget* first, QWidget* second = nullptr);
 
 // Resets a block-file area: empties the two memos (QPlainTextEdit or QTextEdit) and disables

@@ -6,6 +6,7 @@
 #include "shell/CommonWindows.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
+#include "shell/WindowTexts.h"
 #include "shell/frmFileNamesManager.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/Reporting.h"
@@ -22,8 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString MessageTitle = u" Tolvane - "_s;
-
 // The design: the lists end 36 pixels above the bottom, the bottom row of buttons 30 above it.
 constexpr int ListsTop = 4;
 constexpr int ListsBottomMargin = 36;
@@ -39,54 +38,34 @@ enum TButtonTextKind : std::uint8_t {
 
 struct TCallingWindowRow {
     TSubWindow Window;
-    TLanguageText WindowText;
     TButtonTextKind ButtonText;
 };
 
-// clang-format off
-// The merge, listmode and import windows have no row: the texts stay as they were.
+// The windows are named as in WindowNameTexts. The merge, listmode and import windows have no
+// row: the texts stay as they were.
 const TCallingWindowRow CallingWindowRows[] = {
-    {AniplotWindow, {u"Plot and Mask"_s, u"Grafik und Maske"_s, u"Trazar y máscara"_s},
-     ButtonTextAsWindow},
-    {IsoplotWindow, {u"Plot and Merge"_s, u"Grafik und Verbinden"_s, u"Trazar y unir"_s},
-     ButtonTextAsWindow},
-    {AniWindow, {u"Data reduction"_s, u"Datenreduktion"_s, u"Reducir datos"_s},
-     ButtonTextReductionType},
-    {TransWindow, {u"Transmission"_s, u"Transmission"_s, u"Transmisión"_s},
-     ButtonTextReductionType},
-    {PolarisWindow,
-     {u"Polarization analysis"_s, u"Polarisationsanalyse"_s, u"~Polarization analysis"_s},
-     ButtonTextPolarization},
-    {RadialWindow, {u"Radial averaging"_s, u"Radiale Mittlung"_s, u"Promedio radial"_s},
-     ButtonTextAsWindow},
-    {ListWindow, {u"List"_s, u"Listen"_s, u"Lista"_s}, ButtonTextAsWindow},
-    {ModifyWindow, {u"Modify"_s, u"Ändern"_s, u"Modificar"_s}, ButtonTextAsWindow},
-    {ExportWindow, {u"Export"_s, u"Export"_s, u"Exportar"_s}, ButtonTextAsWindow},
-    {CalibrationWindow, {u"Calibration"_s, u"Eichung"_s, u"Calibración"_s}, ButtonTextAsWindow},
-    {TestWindow, {u"Test"_s, u"Test"_s, u"~Test"_s}, ButtonTextAsWindow},
-    {IsoplotDataGroupWindow,
-     {u"Select many samples for isotropic Plot and Merge"_s,
-      u"Viele Proben auswählen für isotrope Grafik und Verbinden"_s,
-      u"Seleccionar varias muestras para isotrópicos trazar y unir"_s},
-     ButtonTextManySamples},
-    {AniDataGroupWindow,
-     {u"Select many samples for data reduction"_s,
-      u"Viele Proben auswählen für Datenreduktion"_s,
-      u"Seleccionar varias muestras para la reducción de datos"_s},
-     ButtonTextManySamples},
-    {TransDataGroupWindow,
-     {u"Select many samples for transmission"_s,
-      u"Viele Proben auswählen für Transmission"_s,
-      u"Seleccionar varias muestras para transmisión"_s},
-     ButtonTextManySamples},
+    {AniplotWindow, ButtonTextAsWindow},
+    {IsoplotWindow, ButtonTextAsWindow},
+    {AniWindow, ButtonTextReductionType},
+    {TransWindow, ButtonTextReductionType},
+    {PolarisWindow, ButtonTextPolarization},
+    {RadialWindow, ButtonTextAsWindow},
+    {ListWindow, ButtonTextAsWindow},
+    {ModifyWindow, ButtonTextAsWindow},
+    {ExportWindow, ButtonTextAsWindow},
+    {CalibrationWindow, ButtonTextAsWindow},
+    {TestWindow, ButtonTextAsWindow},
+    {IsoplotDataGroupWindow, ButtonTextManySamples},
+    {AniDataGroupWindow, ButtonTextManySamples},
+    {TransDataGroupWindow, ButtonTextManySamples},
 };
 
+// clang-format off
 const TLanguageText ManySamplesTexts = {
     u"Select many samples"_s, u"Viele Proben auswählen"_s, u"Seleccionar varias muestras"_s};
 
 const TLanguageText CaptionTexts = {
-    u" Tolvane - Data manager for "_s, u" Tolvane - Datenmanager für "_s,
-    u" Tolvane - Gestor de datos para "_s};
+    u"Data manager for "_s, u"Datenmanager für "_s, u"Gestor de datos para "_s};
 const TLanguageText SelectedLeftTexts = {
     u"<< Marked <<"_s, u"<< Markierte <<"_s, u"<< Marcados <<"_s};
 const TLanguageText AllLeftTexts = {u"<< All <<"_s, u"<< Alle <<"_s, u"<< Todo <<"_s};
@@ -95,12 +74,24 @@ const TLanguageText SearchRightTexts = {
 const TLanguageText SelectedRightTexts = {
     u">> Marked >>"_s, u">> Markierte >>"_s, u">> Marcados >>"_s};
 const TLanguageText AllRightTexts = {u">> All >>"_s, u">> Alle >>"_s, u">> Todo >>"_s};
-const TLanguageText UpdateTexts = {
-    u"Show all data files"_s, u"Alle Datenfiles zeigen"_s, u"Ver todos los archivos"_s};
 const TLanguageText ApplyTexts = {u"Apply to "_s, u"Zuweisen an "_s, u"Aplicar a "_s};
-const TLanguageText MainProgramTexts = {
-    u"Main program"_s, u"Hauptprogramm"_s, u"Programa principal"_s};
-const TLanguageText CloseTexts = {u"Close"_s, u"Schließen"_s, u"Cerrar"_s};
+
+const TCaption Captions[] = {
+    {"Clip2SelectedLeftBitBtn", SelectedLeftTexts},
+    {"FinalSelectedLeftBitBtn", SelectedLeftTexts},
+    {"Clip2AllLeftBitBtn", AllLeftTexts},
+    {"FinalAllLeftBitBtn", AllLeftTexts},
+    {"Clip1SearchRightBitBtn", SearchRightTexts},
+    {"Clip2SearchRightBitBtn", SearchRightTexts},
+    {"Clip1SelectedRightBitBtn", SelectedRightTexts},
+    {"Clip2SelectedRightBitBtn", SelectedRightTexts},
+    {"Clip1AllRightBitBtn", AllRightTexts},
+    {"Clip2AllRightBitBtn", AllRightTexts},
+    {"UpdateBitBtn",
+     {u"Show all data files"_s, u"Alle Datenfiles zeigen"_s, u"Ver todos los archivos"_s}},
+    {"MainProgramBitBtn", MainProgramTexts},
+    {"CloseBitBtn", CloseTexts},
+};
 const TLanguageText PolarizationAllTexts = {u"Available"_s, u"Verfügbar"_s, u"Disponibles"_s};
 const TLanguageText CloseQueryTexts = {
     u"The final selection has not been applied.\r\nClose window anyway?"_s,
@@ -246,7 +237,7 @@ void TDataManForm::ConnectToCallingWindow(TSubWindow AWindow, TReductionType ARe
         activateWindow();
     } else {
         busy.reset();
-        ShowMessageBox(NoFilesFoundText, MessageTitle, OK, Error);
+        ShowMessageBox(NoFilesFoundText, TitlePrefix, OK, Error);
     }
 }
 
@@ -267,6 +258,7 @@ void TDataManForm::ReleaseCallingWindow(TSubWindow AWindow) {
     if (WindowOpen[DataManWindow]) {
         CallingWindow.reset();
         ui->ApplyBitBtn->setEnabled(false);
+        UpdateLanguage();
     }
 }
 
@@ -284,7 +276,7 @@ void TDataManForm::UpdateLanguage() {
     NoFilesFoundText = LanguageTextOf(NoFilesFoundTexts, language);
     if (const TCallingWindowRow* row =
             CallingWindow ? CallingWindowRowOf(*CallingWindow) : nullptr) {
-        CallingWindowText = LanguageTextOf(row->WindowText, language);
+        CallingWindowText = LanguageTextOf(WindowName(row->Window), language);
         switch (row->ButtonText) {
         case ButtonTextAsWindow:
             CallingButtonText = CallingWindowText;
@@ -301,21 +293,16 @@ void TDataManForm::UpdateLanguage() {
         }
     }
 
-    setWindowTitle(LanguageTextOf(CaptionTexts, language) + Quoted(CallingWindowText));
-    for (QPushButton* button : {ui->Clip2SelectedLeftBitBtn, ui->FinalSelectedLeftBitBtn})
-        button->setText(LanguageTextOf(SelectedLeftTexts, language));
-    for (QPushButton* button : {ui->Clip2AllLeftBitBtn, ui->FinalAllLeftBitBtn})
-        button->setText(LanguageTextOf(AllLeftTexts, language));
-    for (QPushButton* button : {ui->Clip1SearchRightBitBtn, ui->Clip2SearchRightBitBtn})
-        button->setText(LanguageTextOf(SearchRightTexts, language));
-    for (QPushButton* button : {ui->Clip1SelectedRightBitBtn, ui->Clip2SelectedRightBitBtn})
-        button->setText(LanguageTextOf(SelectedRightTexts, language));
-    for (QPushButton* button : {ui->Clip1AllRightBitBtn, ui->Clip2AllRightBitBtn})
-        button->setText(LanguageTextOf(AllRightTexts, language));
-    ui->UpdateBitBtn->setText(LanguageTextOf(UpdateTexts, language));
-    ui->ApplyBitBtn->setText(LanguageTextOf(ApplyTexts, language) + Quoted(CallingButtonText));
-    ui->MainProgramBitBtn->setText(LanguageTextOf(MainProgramTexts, language));
-    ui->CloseBitBtn->setText(LanguageTextOf(CloseTexts, language));
+    if (Serving()) {
+        setWindowTitle(TitlePrefix + LanguageTextOf(CaptionTexts, language) +
+                       Quoted(CallingWindowText));
+        ui->ApplyBitBtn->setText(LanguageTextOf(ApplyTexts, language) + Quoted(CallingButtonText));
+    } else {
+        // Kept open after its window closed: it names no window it no longer serves.
+        setWindowTitle(TitlePrefix + LanguageTextOf(WindowName(DataManWindow), language));
+        ui->ApplyBitBtn->setText(LanguageTextOf(ApplyTexts, language).trimmed());
+    }
+    ApplyCaptions(this, Captions, language);
     for (TFileNamesManagerFrame* frame :
          {ui->Clip1FileNamesManagerFrame, ui->Clip2FileNamesManagerFrame,
           ui->FinalFileNamesManagerFrame})
@@ -352,10 +339,7 @@ QString TDataManForm::PolarizationListText() const {
 // Window
 
 void TDataManForm::DataManFormOnShow() {
-    if (MainForm != nullptr) {
-        MainForm->LockUnlockDirectoryChange();
-        MainForm->LockUnlockDetectorChange();
-    }
+    RecomputeMainWindowLocks();
     ui->Clip2FileNamesManagerFrame->ClearEntries();
     UpdateClip2Buttons();
 }
@@ -363,17 +347,14 @@ void TDataManForm::DataManFormOnShow() {
 bool TDataManForm::DataManFormOnCloseQuery() {
     if (!ui->ApplyBitBtn->isEnabled())
         return true;
-    return ShowMessageBox(DataManFormOnCloseQueryText, MessageTitle, YesNo, Question) ==
+    return ShowMessageBox(DataManFormOnCloseQueryText, TitlePrefix, YesNo, Question) ==
            ModalResultYes;
 }
 
 void TDataManForm::closeEvent(QCloseEvent* event) {
     // An Apply in progress still reads the lists and serves its window.
-    if (TBusyGuard::OperationRunning()) {
-        QApplication::beep();
-        event->ignore();
+    if (RefuseCloseWhileOperationRuns(event))
         return;
-    }
     if (!DataManFormOnCloseQuery()) {
         event->ignore();
         return;
@@ -381,10 +362,7 @@ void TDataManForm::closeEvent(QCloseEvent* event) {
     // Accepting only hides the window: it lives as long as the program.
     event->accept();
     WindowOpen[DataManWindow] = false;
-    if (MainForm != nullptr) {
-        MainForm->LockUnlockDirectoryChange();
-        MainForm->LockUnlockDetectorChange();
-    }
+    RecomputeMainWindowLocks();
 }
 
 void TDataManForm::resizeEvent(QResizeEvent* event) {
@@ -591,7 +569,7 @@ void TDataManForm::UpdateBitBtnOnClick() {
 void TDataManForm::ApplyBitBtnOnClick() {
     // The window reads its files with window messages let through: a second click meanwhile,
     // or a click while any other operation runs, must not start another load.
-    if (TBusyGuard::OperationRunning()) {
+    if (TOperationGuard::OperationRunning()) {
         QApplication::beep();
         return;
     }
@@ -605,7 +583,7 @@ void TDataManForm::ApplyBitBtnOnClick() {
         // A window that has closed, or no longer has the role (a sample row removed since the
         // call), is refused.
         if (target != nullptr && WindowOpen[window] && target->DataSetFileNames(role)) {
-            const TBusyGuard applying;
+            const TOperationGuard applying;
             // A copy: the user may change the lists while the window reads the files.
             const TDataFileNames fileNames = ui->FinalFileNamesManagerFrame->EntryFileNames();
             result = target->LoadDataSet(fileNames, role);

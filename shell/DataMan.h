@@ -82,6 +82,7 @@ private:
     QString ReductionTypeButtonText() const;
     QString PolarizationListText() const;
     TDataSetRole Role() const;
+    bool Serving() const { return CallingWindow.has_value(); }
 
     // Enabled states of the buttons that take entries out of a list.
     void UpdateClip1Buttons();

@@ -1,18 +1,20 @@
 #include "shell/Forms.h"
 
 #include "datafiles/CommonDefs.h"
-#include "shell/CommonWindows.h"
-#include "shell/DataMan.h"
 #include "shell/Main.h"
-#include "shell/PlaceholderForm.h"
+#include "shell/ProductForms.h"
+#include "shell/WindowTexts.h"
+#include "toolbox/forMessage.h"
 
+#include <array>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 TMainForm* MainForm = nullptr;
-TPlaceholderDialog* PlotOutForm = nullptr;
-TPlaceholderDialog* TextOutForm = nullptr;
+QWidget* PlotOutForm = nullptr;
+QWidget* TextOutForm = nullptr;
 TSubWindow1Form* AniplotForm = nullptr;
 TSubWindow1Form* IsoplotForm = nullptr;
 TSubWindow1Form* AniComFileForm = nullptr;
@@ -30,147 +32,129 @@ TSubWindow1Form* TestForm = nullptr;
 TSubWindow1Form* IsoplotDataGroupForm = nullptr;
 TSubWindow1Form* AniDataGroupForm = nullptr;
 TSubWindow1Form* TransDataGroupForm = nullptr;
-TDataManForm* DataManForm = nullptr;
-TPlaceholderSearchDataForm* SearchDataForm = nullptr;
-TPlaceholderDialog* SaveRunExtForm = nullptr;
-TPlaceholderDialog* LoadSaveFileForm = nullptr;
-TPlaceholderDialog* LoadExtDataForm = nullptr;
+QWidget* DataManForm = nullptr;
+QWidget* SearchDataForm = nullptr;
+QWidget* SaveRunExtForm = nullptr;
+QWidget* LoadSaveFileForm = nullptr;
+QWidget* LoadExtDataForm = nullptr;
 
 namespace {
 
-QList<QWidget*> Created;
-TDataManagerService* DataManagerStandIn = nullptr;
-
-struct TMessageRow {
-    TMessageForm** Variable;
-    const char* Name;
+// The tool-window variables by window number.
+const std::array<TSubWindow1Form**, ToolWindowCount> ToolWindowVariables = {
+    &AniplotForm,        &IsoplotForm,  &AniComFileForm,       &TransComFileForm,
+    &MergeComFileForm,   &PolarisForm,  &RadialForm,           &ListForm,
+    &ModifyForm,         &ListmodeForm, &ImportForm,           &ExportForm,
+    &CalibrationForm,    &TestForm,     &IsoplotDataGroupForm, &AniDataGroupForm,
+    &TransDataGroupForm,
 };
 
-// The message windows follow MainForm.
-const TMessageRow MessageRows[] = {
-    {&MessageForm, "MessageForm"},
-    {&MessageDetailsForm, "MessageDetailsForm"},
-    {&MessageProgressForm, "MessageProgressForm"},
+const std::array<QString, ToolWindowCount> ToolWindowNames = {
+    u"AniplotForm"_s,        u"IsoplotForm"_s,  u"AniComFileForm"_s,       u"TransComFileForm"_s,
+    u"MergeComFileForm"_s,   u"PolarisForm"_s,  u"RadialForm"_s,           u"ListForm"_s,
+    u"ModifyForm"_s,         u"ListmodeForm"_s, u"ImportForm"_s,           u"ExportForm"_s,
+    u"CalibrationForm"_s,    u"TestForm"_s,     u"IsoplotDataGroupForm"_s, u"AniDataGroupForm"_s,
+    u"TransDataGroupForm"_s,
 };
 
-// A window variable with its object name and the role its placeholder names.
-template <typename Form>
-struct TFormRow {
-    Form** Variable;
-    const char* Name;
-    TLanguageText Role;
+const std::array<QWidget**, DialogCount> DialogVariables = {
+    &PlotOutForm,    &TextOutForm,      &SearchDataForm,
+    &SaveRunExtForm, &LoadSaveFileForm, &LoadExtDataForm,
 };
-using TDialogRow = TFormRow<TPlaceholderDialog>;
-using TToolRow = TFormRow<TSubWindow1Form>;
 
 // clang-format off
-// The output dialogs follow the message windows.
-const TDialogRow OutputDialogRows[] = {
-    {&PlotOutForm, "PlotOutForm", {u"Chart output"_s, u"Grafikausgabe"_s, u"Salida de gráficas"_s}},
-    {&TextOutForm, "TextOutForm", {u"Text output"_s, u"Textausgabe"_s, u"Salida de texto"_s}},
-};
-
-// Then the tool windows, in the order of their window numbers AniplotWindow ..
-// TransDataGroupWindow.
-const TToolRow ToolRows[] = {
-    {&AniplotForm, "AniplotForm",
-     {u"Plot and Mask"_s, u"Grafik und Maske"_s, u"Trazar y máscara"_s}},
-    {&IsoplotForm, "IsoplotForm",
-     {u"Plot and Merge"_s, u"Grafik und Verbinden"_s, u"Trazar y unir"_s}},
-    {&AniComFileForm, "AniComFileForm",
-     {u"Data reduction"_s, u"Datenreduktion"_s, u"Reducir datos"_s}},
-    {&TransComFileForm, "TransComFileForm",
-     {u"Transmission"_s, u"Transmission"_s, u"Transmisión"_s}},
-    {&MergeComFileForm, "MergeComFileForm", {u"Merge"_s, u"Verbinden"_s, u"Unión"_s}},
-    {&PolarisForm, "PolarisForm",
-     {u"Polarization analysis"_s, u"Polarisationsanalyse"_s, u"~Polarization analysis"_s}},
-    {&RadialForm, "RadialForm",
-     {u"Radial averaging"_s, u"Radiale Mittlung"_s, u"Promedio radial"_s}},
-    {&ListForm, "ListForm", {u"List"_s, u"Listen"_s, u"Lista"_s}},
-    {&ModifyForm, "ModifyForm", {u"Modify"_s, u"Ändern"_s, u"Modificar"_s}},
-    {&ListmodeForm, "ListmodeForm",
-     {u"Listmode Load"_s, u"Listmode laden"_s, u"~Listmode load"_s}},
-    {&ImportForm, "ImportForm", {u"Import"_s, u"Import"_s, u"Importar"_s}},
-    {&ExportForm, "ExportForm", {u"Export"_s, u"Export"_s, u"Exportar"_s}},
-    {&CalibrationForm, "CalibrationForm", {u"Calibration"_s, u"Eichung"_s, u"Calibración"_s}},
-    {&TestForm, "TestForm", {u"Test"_s, u"Test"_s, u"~Test"_s}},
-    {&IsoplotDataGroupForm, "IsoplotDataGroupForm",
-     {u"Select many samples for \"Isotropic Plot and Merge\""_s,
-      u"Viele Proben auswählen für \"Isotrope Grafik und Verbinden\""_s,
-      u"Seleccionar varias muestras para \"Isotrópicos trazar y unir\""_s}},
-    {&AniDataGroupForm, "AniDataGroupForm",
-     {u"Select many samples for \"Data reduction\""_s,
-      u"Viele Proben auswählen für \"Datenreduktion\""_s,
-      u"Seleccionar varias muestras para \"Reducir datos\""_s}},
-    {&TransDataGroupForm, "TransDataGroupForm",
-     {u"Select many samples for \"Transmission\""_s,
-      u"Viele Proben auswählen für \"Transmission\""_s,
-      u"Seleccionar varias muestras para \"Transmisión\""_s}},
-};
-
-// After the data manager the search window, then the remaining dialogs.
-const TLanguageText SearchRole = {u"Search"_s, u"Suchen"_s, u"Buscar"_s};
-const TDialogRow LastDialogRows[] = {
-    {&SaveRunExtForm, "SaveRunExtForm",
+const std::array<TFormSlot, DialogCount> DialogSlots = {{
+    {u"PlotOutForm"_s, {u"Chart output"_s, u"Grafikausgabe"_s, u"Salida de gráficas"_s}},
+    {u"TextOutForm"_s, {u"Text output"_s, u"Textausgabe"_s, u"Salida de texto"_s}},
+    {u"SearchDataForm"_s, {u"Search"_s, u"Suchen"_s, u"Buscar"_s}},
+    {u"SaveRunExtForm"_s,
      {u"Save data file"_s, u"Datenfile speichern"_s, u"Guardar archivo de datos"_s}},
-    {&LoadSaveFileForm, "LoadSaveFileForm",
+    {u"LoadSaveFileForm"_s,
      {u"Load or save file"_s, u"File laden oder speichern"_s, u"Cargar o guardar archivo"_s}},
-    {&LoadExtDataForm, "LoadExtDataForm",
+    {u"LoadExtDataForm"_s,
      {u"Select files"_s, u"Files auswählen"_s, u"Seleccionar archivos"_s}},
-};
+}};
 // clang-format on
 
-static_assert(std::size(ToolRows) == static_cast<std::size_t>(DataManWindow));
+TFormFactory* InstalledFactory = nullptr;
 
-void Register(QWidget* form, const std::function<void(QWidget*)>& formCreated) {
-    Created.append(form);
+// The registry: every window in creation order, with the variable that points at it.
+struct TOwnedForm {
+    std::unique_ptr<QWidget> Form;
+    std::function<void()> Forget;
+};
+std::vector<TOwnedForm> OwnedForms;
+QList<QWidget*> Created;
+
+template <typename Form>
+void Own(std::unique_ptr<Form> form, Form*& variable, const QString& name,
+         const std::function<void(QWidget*)>& formCreated) {
+    Q_ASSERT_X(form != nullptr, "CreateForms", "the form factory made no window");
+    if (form == nullptr)
+        return;
+    form->setObjectName(name);
+    variable = form.get();
+    Created.append(form.get());
+    OwnedForms.push_back({std::move(form), [&variable] { variable = nullptr; }});
     if (formCreated)
-        formCreated(form);
-}
-
-template <typename Row, std::size_t Count, typename Create>
-void CreateRows(const Row (&rows)[Count], const std::function<void(QWidget*)>& formCreated,
-                Create create) {
-    for (const Row& row : rows) {
-        *row.Variable = create(row);
-        Register(*row.Variable, formCreated);
-    }
-}
-
-template <typename Row, std::size_t Count>
-void DestroyInReverse(const Row (&rows)[Count]) {
-    for (auto it = rows + Count; it != rows;) {
-        --it;
-        delete *it->Variable;
-        *it->Variable = nullptr;
-    }
+        formCreated(variable);
 }
 
 } // namespace
 
+const TFormSlot& ToolWindowSlot(TSubWindow window) {
+    static const std::array<TFormSlot, ToolWindowCount> toolSlots = [] {
+        std::array<TFormSlot, ToolWindowCount> table;
+        for (int number = 0; number < ToolWindowCount; ++number)
+            table[static_cast<std::size_t>(number)] = {
+                ToolWindowNames[static_cast<std::size_t>(number)],
+                WindowName(static_cast<TSubWindow>(number))};
+        return table;
+    }();
+    Q_ASSERT(static_cast<int>(window) < ToolWindowCount);
+    return toolSlots[static_cast<std::size_t>(window)];
+}
+
+const TFormSlot& DialogSlot(TDialog dialog) {
+    return DialogSlots[static_cast<std::size_t>(dialog)];
+}
+
+TFormFactory* SetFormFactory(TFormFactory* factory) {
+    return std::exchange(InstalledFactory, factory);
+}
+
 void CreateForms(const std::function<void(QWidget*)>& formCreated) {
-    Created.clear();
-    MainForm = new TMainForm();
-    Register(MainForm, formCreated);
-    CreateRows(MessageRows, formCreated, [](const TMessageRow& row) {
-        auto* form = new TMessageForm(QString::fromLatin1(row.Name));
+    Q_ASSERT(OwnedForms.empty());
+    TFormFactory& factory = InstalledFactory != nullptr ? *InstalledFactory : ProductFormFactory();
+    Own(std::make_unique<TMainForm>(), MainForm, u"MainForm"_s, formCreated);
+    // The message windows follow MainForm.
+    const std::pair<TMessageForm**, QString> messageForms[] = {
+        {&MessageForm, u"MessageForm"_s},
+        {&MessageDetailsForm, u"MessageDetailsForm"_s},
+        {&MessageProgressForm, u"MessageProgressForm"_s},
+    };
+    for (const auto& [variable, name] : messageForms) {
+        auto form = std::make_unique<TMessageForm>(name);
         form->UpdateLanguage(GlobalSettings.Language);
-        return form;
-    });
+        Own(std::move(form), *variable, name, formCreated);
+    }
     // Windows created from here on may already report through the message windows.
     InstallMessageSinks();
-    const auto createDialog = [](const TDialogRow& row) {
-        return new TPlaceholderDialog(QString::fromLatin1(row.Name), row.Role);
+    const auto createDialog = [&](TDialog dialog) {
+        Own(factory.CreateDialog(dialog), *DialogVariables[dialog], DialogSlot(dialog).Name,
+            formCreated);
     };
-    CreateRows(OutputDialogRows, formCreated, createDialog);
-    CreateRows(ToolRows, formCreated, [](const TToolRow& row) -> TSubWindow1Form* {
-        return new TPlaceholderForm(QString::fromLatin1(row.Name), row.Role);
-    });
-    DataManForm = new TDataManForm();
-    Register(DataManForm, formCreated);
-    SearchDataForm = new TPlaceholderSearchDataForm(u"SearchDataForm"_s, SearchRole);
-    Register(SearchDataForm, formCreated);
-    CreateRows(LastDialogRows, formCreated, createDialog);
+    createDialog(PlotOutDialog);
+    createDialog(TextOutDialog);
+    for (int number = 0; number < ToolWindowCount; ++number) {
+        const auto window = static_cast<TSubWindow>(number);
+        Own(factory.CreateToolWindow(window), *ToolWindowVariables[window],
+            ToolWindowSlot(window).Name, formCreated);
+    }
+    Own(factory.CreateDataManager(), DataManForm, u"DataManForm"_s, formCreated);
+    for (const TDialog dialog :
+         {SearchDataDialog, SaveRunExtDialog, LoadSaveFileDialog, LoadExtDataDialog})
+        createDialog(dialog);
 }
 
 const QList<QWidget*>& CreatedForms() {
@@ -180,35 +164,25 @@ const QList<QWidget*>& CreatedForms() {
 void DestroyForms() {
     UninstallMessageSinks();
     // Later windows may refer to earlier ones (never the other way round), so they go first.
-    DestroyInReverse(LastDialogRows);
-    delete SearchDataForm;
-    SearchDataForm = nullptr;
-    delete DataManForm;
-    DataManForm = nullptr;
-    DestroyInReverse(ToolRows);
-    DestroyInReverse(OutputDialogRows);
-    DestroyInReverse(MessageRows);
-    delete MainForm;
-    MainForm = nullptr;
+    while (!OwnedForms.empty()) {
+        TOwnedForm owned = std::move(OwnedForms.back());
+        OwnedForms.pop_back();
+        owned.Form.reset();
+        owned.Forget();
+    }
     Created.clear();
 }
 
 TSubWindow1Form* ToolWindowOf(TSubWindow window) {
-    if (static_cast<std::size_t>(window) >= std::size(ToolRows))
+    if (static_cast<int>(window) >= ToolWindowCount)
         return nullptr;
-    return *ToolRows[window].Variable;
+    return *ToolWindowVariables[window];
 }
 
 TDataManagerService* DataManager() {
-    if (DataManagerStandIn != nullptr)
-        return DataManagerStandIn;
-    return DataManForm;
-}
-
-TDataManagerService* SetDataManagerStandIn(TDataManagerService* standIn) {
-    return std::exchange(DataManagerStandIn, standIn);
+    return ServiceOf<TDataManagerService>(DataManForm);
 }
 
 TDataSearchService* DataSearch() {
-    return SearchDataForm;
+    return ServiceOf<TDataSearchService>(SearchDataForm);
 }

@@ -9,9 +9,9 @@
 #include "output/TextOutput.h"
 #include "shell/CommonWindows.h"
 #include "shell/Forms.h"
-#include "shell/PlaceholderForm.h"
 #include "shell/Start.h"
 #include "shell/ToolWindowServices.h"
+#include "shell/WindowTexts.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/NumericEdit.h"
@@ -35,36 +35,25 @@ bool DebugMode = false;
 
 namespace {
 
-const QString MessageTitle = u" Tolvane - "_s;
-
 // Design size of the client area.
 constexpr int DesignWidth = 656;
 constexpr int DesignHeight = 250;
 
-// Larger detectors than this are no area detector of any facility; the limit also keeps the
-// cell arrays of a mistyped size from exhausting the memory.
-constexpr int MaxDetectorCells = 4096;
-
 // clang-format off
 const TLanguageText WindowTitleTexts = {
-    u" Tolvane - Main program"_s, u" Tolvane - Hauptprogramm"_s, u" Tolvane - Programa Principal"_s};
-const TLanguageText DataTabTexts = {u"Data selection"_s, u"Datenauswahl"_s, u"Selección de datos"_s};
-const TLanguageText ProcessingTabTexts = {u"Processing"_s, u"Bearbeitung"_s, u"Procesado"_s};
-const TLanguageText PreferencesTabTexts = {u"Preferences"_s, u"Einstellungen"_s, u"Preferencias"_s};
-const QString InfoTabText = u"Info"_s;
+    u"Main program"_s, u"Hauptprogramm"_s, u"Programa Principal"_s};
 const TLanguageText OtherLocationTexts = {u"Other"_s, u"Anderer"_s, u"Otro"_s};
 const TLanguageText CloseQueryTexts = {
     u"Some windows are still open.\r\nExit program anyway?"_s,
     u"Einige Fenster sind noch geöffnet.\r\nProgramm trotzdem beenden?"_s,
     u"Algunas ventanas siguen abiertas.\r\n¿Salir del programa de todos modos?"_s};
 
-struct TCaption {
-    const char* Control;
-    TLanguageText Text;
-};
-
-// Group boxes, buttons, check boxes and labels.
+// Pages, group boxes, buttons, check boxes and labels.
 const TCaption Captions[] = {
+    {"DataTabSheet", {u"Data selection"_s, u"Datenauswahl"_s, u"Selección de datos"_s}},
+    {"ProcessingTabSheet", {u"Processing"_s, u"Bearbeitung"_s, u"Procesado"_s}},
+    {"PreferencesTabSheet", {u"Preferences"_s, u"Einstellungen"_s, u"Preferencias"_s}},
+    {"InfoTabSheet", {u"Info"_s, u"Info"_s, u"Info"_s}},
     {"DetectorPromptGroupBox", {u"Prompt for detector selection"_s, u"Aufforderung zur Wahl des Detektors"_s, u"~Prompt for detector selection"_s}},
     {"DataDirectoryGroupBox", {u"Data directory"_s, u"Datenverzeichnis"_s, u"Carpeta de datos"_s}},
     {"DetectorGroupBox", {u"Detector"_s, u"Detektor"_s, u"Detector"_s}},
@@ -74,20 +63,20 @@ const TCaption Captions[] = {
     {"FlipperGroupBox", {u"Flipper identification \"on/off\""_s, u"Flippererkennung \"ein/aus\""_s, u"Modo del \"flipper\" (on/off)"_s}},
     {"AccessoriesGroupBox", {u"Accessories"_s, u"Zubehör"_s, u"Accesorios"_s}},
     {"DetectorPromptBitBtn", {u"Use this detector"_s, u"Diesen Detektor verwenden"_s, u"~Use this detector"_s}},
-    {"AniplotBitBtn", {u"Plot and Mask"_s, u"Grafik und Maske"_s, u"Trazar y máscara"_s}},
-    {"AniBitBtn", {u"Data reduction"_s, u"Datenreduktion"_s, u"Reducir datos"_s}},
-    {"PolarisBitBtn", {u"Polarization analysis"_s, u"Polarisationsanalyse"_s, u"~Polarization analysis"_s}},
-    {"TransBitBtn", {u"Transmission"_s, u"Transmission"_s, u"Transmisión"_s}},
+    {"AniplotBitBtn", WindowName(AniplotWindow)},
+    {"AniBitBtn", WindowName(AniWindow)},
+    {"PolarisBitBtn", WindowName(PolarisWindow)},
+    {"TransBitBtn", WindowName(TransWindow)},
     {"ListmodeBitBtn", {u"Listmode Load"_s, u"Listmode laden"_s, u"~Listmode load"_s}},
-    {"IsoplotBitBtn", {u"Plot and Merge"_s, u"Grafik und Verbinden"_s, u"Trazar y unir"_s}},
-    {"RadialBitBtn", {u"Radial averaging"_s, u"Radiale Mittlung"_s, u"Promedio radial"_s}},
-    {"MergeBitBtn", {u"Merge"_s, u"Verbinden"_s, u"Unión"_s}},
+    {"IsoplotBitBtn", WindowName(IsoplotWindow)},
+    {"RadialBitBtn", WindowName(RadialWindow)},
+    {"MergeBitBtn", WindowName(MergeWindow)},
     {"ListBitBtn", {u"List information"_s, u"Informationen listen"_s, u"~List information"_s}},
     {"ModifyBitBtn", {u"Modify information"_s, u"Informationen ändern"_s, u"~Modify information"_s}},
-    {"ImportBitBtn", {u"Import"_s, u"Import"_s, u"Importar"_s}},
-    {"ExportBitBtn", {u"Export"_s, u"Export"_s, u"Exportar"_s}},
+    {"ImportBitBtn", WindowName(ImportWindow)},
+    {"ExportBitBtn", WindowName(ExportWindow)},
     {"CalibrationBitBtn", {u" OKR-R9 calibration"_s, u"OKR-R9 Kalibrierung"_s, u"OKR-R9 calibración"_s}},
-    {"TestBitBtn", {u"Test"_s, u"Test"_s, u"~Test"_s}},
+    {"TestBitBtn", WindowName(TestWindow)},
     {"ExitBitBtn", {u"Exit"_s, u"Beenden"_s, u"Salida"_s}},
     {"ReadFastCheckBox", {u"Read data files fast on \"List\" and \"Search\""_s, u"Datenfiles schnell lesen bei \"Listen\" und \"Suchen\""_s, u"Leer rápido archivos de datos de \"Lista\" y \"Buscar\""_s}},
     {"StrictNumberingCheckBox", {u"Strict numbering of data files"_s, u"Strenge Numerierung der Datenfiles"_s, u"Numeración estricta de archivos de datos"_s}},
@@ -104,7 +93,7 @@ const TCaption Captions[] = {
     {"GraphOutFormatLabel", {u"Graphics output format:"_s, u"Ausgabeformat für Grafiken:"_s, u"Formato de salida de gráficas:"_s}},
     {"NormalizerLabel", {u"Normalizer for raw data:"_s, u"Normalisierer für Rohdaten:"_s, u"~Normalizer for raw data:"_s}},
     {"ProductLabel", {u"\"Tolvane\" Data Reduction Program"_s, u"\"Tolvane\" Datenreduktions-Programm"_s, u"\"Tolvane\" Programa de reducción de datos"_s}},
-    {"VersionLabel", {u"Version: 14-Aug-2014"_s, u"Version: 14-Aug-2014"_s, u"Versión: 14-Aug-2014"_s}},
+    {"VersionLabel", VersionTexts},
     {"CommentLabel", {u"Small-angle neutron scattering"_s, u"Kleinwinkel-Neutronenstreuung"_s, u"Dispersión de neutrones a bajo ángulo"_s}},
 };
 // clang-format on
@@ -140,15 +129,6 @@ bool DirectoryAndDetectorUnlocked() {
     return !(WindowOpen[IsoplotWindow] && WindowOpen[DataManWindow]);
 }
 
-void SetCaption(QWidget* control, const QString& text) {
-    if (auto* groupBox = qobject_cast<QGroupBox*>(control))
-        groupBox->setTitle(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(control))
-        button->setText(text);
-    else if (auto* label = qobject_cast<QLabel*>(control))
-        label->setText(text);
-}
-
 // Shows the folder in the list and its place box; a folder that is gone is reported. The list's
 // own change signal stays silent: the caller applies the directory once.
 void SelectDirectory(TDirectoryListBox* list, TDriveComboBox* driveBox, const QString& folder,
@@ -157,7 +137,7 @@ void SelectDirectory(TDirectoryListBox* list, TDriveComboBox* driveBox, const QS
     if (SelectDriveOfPath(list, driveBox, WithTrailingPathDelimiter(folder)) ==
             ResultDirectoryNotFound &&
         reportMissing)
-        ShowResultMessage(ResultDirectoryNotFound, folder, MessageTitle);
+        ShowResultMessage(ResultDirectoryNotFound, folder, TitlePrefix);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -273,6 +253,8 @@ TMainForm::TMainForm(QWidget* parent)
       ui(std::make_unique<Ui::TMainForm>()) {
     ui->setupUi(this);
     setObjectName(u"MainForm"_s);
+    // The close handler ends the program itself, once its question has been answered.
+    setAttribute(Qt::WA_QuitOnClose, false);
     // The close button sits beside the page tabs, outside the pages.
     ui->MainLayout->removeWidget(ui->ExitBitBtn);
     ui->MainPageControl->setCornerWidget(ui->ExitBitBtn, Qt::BottomRightCorner);
@@ -348,29 +330,29 @@ TMainForm::~TMainForm() = default;
 void TMainForm::BindEdits() {
     const auto bindSize = [this](QLineEdit* edit, std::int32_t& setting) {
         TNumericEdit* binding = BindNumericEdit(
-            edit, ui->SizeLabel, 10, MessageTitle, ResultNotIntegerNumber, [this, edit, &setting] {
+            edit, ui->SizeLabel, 10, TitlePrefix, ResultNotIntegerNumber, [this, edit, &setting] {
                 const std::int32_t size = StrToIntOrUndefined(edit->text());
                 const bool changed = size != setting;
                 setting = size;
                 edit->setText(QString::number(size));
                 // Resizing clears the 2-D viewer's mask: only for a new size.
                 if (changed)
-                    if (auto* viewer = ServiceOf<TDetectorSizeService>(AniplotForm))
-                        viewer->SetDetectorSize();
+                    ForEachToolWindow<TDetectorSizeService>(
+                        [](TDetectorSizeService& viewer) { viewer.SetDetectorSize(); });
             });
-        binding->SetRange(1, MaxDetectorCells);
+        binding->SetRange(FreeDetectorMinimumSize, FreeDetectorMaximumSize);
     };
     bindSize(ui->SizeXEdit, GlobalSettings.DetectorSizeX);
     bindSize(ui->SizeYEdit, GlobalSettings.DetectorSizeY);
 
     BindNumericEdit(
-        ui->CellSizeEdit, ui->CellSizeLabel, 3, MessageTitle, ResultNotFloatNumber, [this] {
+        ui->CellSizeEdit, ui->CellSizeLabel, 3, TitlePrefix, ResultNotFloatNumber, [this] {
             GlobalSettings.DetectorCellSize = StrToFloatOrUndefined(ui->CellSizeEdit->text());
             ui->CellSizeEdit->setText(FormatFloatByMode(0, GlobalSettings.DetectorCellSize));
         });
 
     const auto bindItemValue = [](QLineEdit* edit, QWidget* label, double& setting, TItem item) {
-        BindNumericEdit(edit, label, 4, MessageTitle, ResultNotFloatNumber, [edit, &setting, item] {
+        BindNumericEdit(edit, label, 4, TitlePrefix, ResultNotFloatNumber, [edit, &setting, item] {
             setting = StrToFloatOrUndefined(edit->text());
             edit->setText(FormatItemValue(item, setting));
         });
@@ -428,24 +410,23 @@ void TMainForm::DetectorPromptBitBtnOnClick() {
 void TMainForm::closeEvent(QCloseEvent* event) {
     // The window messages that a running operation lets through between files must not end
     // the program under it.
-    if (TBusyGuard::OperationRunning()) {
-        QApplication::beep();
-        event->ignore();
+    if (RefuseCloseWhileOperationRuns(event))
         return;
-    }
     if (!MainFormOnCloseQuery()) {
         event->ignore();
         return;
     }
     event->accept();
-    // The tool windows are hidden, not destroyed: the program ends with the main window.
-    QCoreApplication::quit();
+    // The one question has been asked: the program ends with the main window, without closing
+    // the other windows first (their close queries would ask again, and a No there would leave
+    // the program running without its main window).
+    QCoreApplication::exit(0);
 }
 
 bool TMainForm::MainFormOnCloseQuery() {
     const bool anyOpen = std::find(WindowOpen.begin(), WindowOpen.end(), true) != WindowOpen.end();
     if (anyOpen &&
-        ShowMessageBox(MainFormOnCloseQueryText, MessageTitle, YesNo, Question) != ModalResultYes)
+        ShowMessageBox(MainFormOnCloseQueryText, TitlePrefix, YesNo, Question) != ModalResultYes)
         return false;
     FreeBlockLineLists();
     return true;
@@ -494,10 +475,9 @@ void TMainForm::WorkDirectoryListBoxOnChange() {
     if (!ui->ReadCheckBox->isChecked())
         GlobalSettings.DataDirectoryRead = GlobalSettings.DataDirectoryWork;
     // Charts, grids and logs save into the work directory.
-    for (int window = 0; window < SubWindowCount; ++window)
-        if (auto* target =
-                ServiceOf<TOutputDirectoryService>(ToolWindowOf(static_cast<TSubWindow>(window))))
-            target->SetOutputDirectory(GlobalSettings.DataDirectoryWork);
+    ForEachToolWindow<TOutputDirectoryService>([](TOutputDirectoryService& window) {
+        window.SetOutputDirectory(GlobalSettings.DataDirectoryWork);
+    });
 }
 
 void TMainForm::ReadDirectoryListBoxOnChange() {
@@ -562,13 +542,7 @@ void TMainForm::DetectorComboBoxOnChange() {
         return; // the box lists exactly the location's detectors
     // The whole row, also the flipper thresholds of the preferences page.
     const TDetectorProperties& row = DetectorTable[*detector];
-    GlobalSettings.DetectorSizeX = row.SizeX;
-    GlobalSettings.DetectorSizeY = row.SizeY;
-    GlobalSettings.DetectorCellSize = row.CellSize;
-    GlobalSettings.DetectorDeadtime = row.Deadtime;
-    GlobalSettings.FlipperFrequency = row.FlipperFrequency;
-    GlobalSettings.FlipperAmplitude = row.FlipperAmplitude;
-    GlobalSettings.FlipperPickup = row.FlipperPickup;
+    CopyDetectorToSettings(row, GlobalSettings);
     ui->SizeXEdit->setText(QString::number(row.SizeX));
     ui->SizeYEdit->setText(QString::number(row.SizeY));
     ui->CellSizeEdit->setText(FormatFloatByMode(0, row.CellSize));
@@ -579,14 +553,12 @@ void TMainForm::DetectorComboBoxOnChange() {
 
     // The windows that exist already follow the detector; while this window is being created
     // there are none.
-    for (QWidget* form :
-         {static_cast<QWidget*>(SearchDataForm), static_cast<QWidget*>(ListForm),
-          static_cast<QWidget*>(ModifyForm), static_cast<QWidget*>(IsoplotDataGroupForm),
-          static_cast<QWidget*>(AniDataGroupForm), static_cast<QWidget*>(TransDataGroupForm)})
-        if (auto* chooser = ServiceOf<TDetectorItemsService>(form))
-            chooser->SetDetector();
-    if (auto* viewer = ServiceOf<TDetectorSizeService>(AniplotForm))
-        viewer->SetDetectorSize();
+    if (auto* search = ServiceOf<TDetectorItemsService>(SearchDataForm))
+        search->SetDetector();
+    ForEachToolWindow<TDetectorItemsService>(
+        [](TDetectorItemsService& chooser) { chooser.SetDetector(); });
+    ForEachToolWindow<TDetectorSizeService>(
+        [](TDetectorSizeService& viewer) { viewer.SetDetectorSize(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -656,10 +628,8 @@ void TMainForm::UpdateLanguage() {
     UpdateBlockFileTexts();
     UpdateCommonTexts();
     // The tool windows in the order of their numbers, then the data manager.
-    for (int window = 0; window < static_cast<int>(DataManWindow); ++window)
-        if (TSubWindow1Form* form = ToolWindowOf(static_cast<TSubWindow>(window)))
-            form->UpdateLanguage();
-    if (auto* dataManager = dynamic_cast<TLanguageService*>(DataManager()))
+    ForEachToolWindow<TLanguageService>([](TLanguageService& window) { window.UpdateLanguage(); });
+    if (auto* dataManager = ServiceOf<TLanguageService>(DataManForm))
         dataManager->UpdateLanguage();
     for (TMessageForm* form : {MessageForm, MessageDetailsForm, MessageProgressForm})
         if (form != nullptr)
@@ -669,18 +639,9 @@ void TMainForm::UpdateLanguage() {
 
 void TMainForm::SetCaptions() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(LanguageTextOf(WindowTitleTexts, language));
-    QTabWidget* pages = ui->MainPageControl;
-    pages->setTabText(pages->indexOf(ui->DataTabSheet), LanguageTextOf(DataTabTexts, language));
-    pages->setTabText(pages->indexOf(ui->ProcessingTabSheet),
-                      LanguageTextOf(ProcessingTabTexts, language));
-    pages->setTabText(pages->indexOf(ui->PreferencesTabSheet),
-                      LanguageTextOf(PreferencesTabTexts, language));
-    pages->setTabText(pages->indexOf(ui->InfoTabSheet), InfoTabText);
+    setWindowTitle(TitlePrefix + LanguageTextOf(WindowTitleTexts, language));
     ui->LocationComboBoxEx->setItemText(LocOther, LanguageTextOf(OtherLocationTexts, language));
-    for (const TCaption& caption : Captions)
-        SetCaption(findChild<QWidget*>(QString::fromLatin1(caption.Control)),
-                   LanguageTextOf(caption.Text, language));
+    ApplyCaptions(this, Captions, language);
     MainFormOnCloseQueryText = LanguageTextOf(CloseQueryTexts, language);
 }
 

@@ -5,12 +5,17 @@
 #include "datafiles/CommonTexts.h"
 #include "shell/CommonWindows.h"
 #include "shell/Forms.h"
+#include "shell/ProductForms.h"
+#include "shell/WindowTexts.h"
 #include "toolbox/MyColors.h"
+#include "toolbox/MyInterface.h"
 #include "ui_Start.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QScreen>
 #include <QThread>
 
@@ -20,14 +25,17 @@ TStartForm* StartForm = nullptr;
 
 namespace {
 
+std::unique_ptr<TStartForm> OwnedStartForm;
+TOutputRequests* OutputRequestsBeforeStartUp = nullptr;
+
 TResultCode InitializationResult = ResultOK;
 
 // clang-format off
-const TLanguageText ProductText = {
-    u"Data Reduction Program"_s, u"Datenreduktions-Programm"_s,
-    u"Programa de reducción de datos"_s};
-const TLanguageText VersionText = {
-    u"Version: 14-Aug-2014"_s, u"Version: 14-Aug-2014"_s, u"Versión: 14-Aug-2014"_s};
+const TCaption Captions[] = {
+    {"ProductLabel2", {u"Data Reduction Program"_s, u"Datenreduktions-Programm"_s,
+                       u"Programa de reducción de datos"_s}},
+    {"VersionLabel", VersionTexts},
+};
 const TLanguageText InitializationFileOKTexts = {
     u"Initialization file \"%s\" used."_s, u"Initialisierungsfile \"%s\" verwendet."_s,
     u"~Initialization file \"%s\" used."_s};
@@ -44,6 +52,32 @@ void SetPixelFont(QWidget* widget, int pixelSize, bool bold = false, bool italic
     font.setBold(bold);
     font.setItalic(italic);
     widget->setFont(font);
+}
+
+// The line of the pattern with the path in place of its first "%s" and the other texts after
+// it. A path too long for the label loses the middle of its folder, so that the start of the
+// path, the file's own name and the rest of the line stay visible.
+QString FittedPathLine(const QLabel* label, const QString& pattern, const QString& path,
+                       const QStringList& others = {}) {
+    const QFontMetrics metrics(label->font());
+    const int available = label->contentsRect().width();
+    const auto line = [&](const QString& shownPath) {
+        return FormatText(pattern, QStringList{shownPath} + others);
+    };
+    if (metrics.horizontalAdvance(line(path)) <= available)
+        return line(path);
+    const qsizetype cut = path.lastIndexOf(u'/');
+    const QString folder = cut > 0 ? path.left(cut) : QString();
+    const QString name = cut > 0 ? path.mid(cut) : path;
+    // Kerning may make the whole a little wider than its parts: shrink until it fits.
+    for (int width = available - metrics.horizontalAdvance(line(name)); width > 0; width -= 4) {
+        const QString fitted = line(metrics.elidedText(folder, Qt::ElideMiddle, width) + name);
+        if (metrics.horizontalAdvance(fitted) <= available)
+            return fitted;
+    }
+    // Not even the file's name fits: its middle goes too.
+    return line(metrics.elidedText(path, Qt::ElideMiddle,
+                                   std::max(available - metrics.horizontalAdvance(line({})), 0)));
 }
 
 } // namespace
@@ -73,8 +107,7 @@ TStartForm::~TStartForm() = default;
 
 void TStartForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    ui->ProductLabel2->setText(LanguageTextOf(ProductText, language));
-    ui->VersionLabel->setText(LanguageTextOf(VersionText, language));
+    ApplyCaptions(this, Captions, language);
     InitializationFileOKText = LanguageTextOf(InitializationFileOKTexts, language);
     InitializationFileErrorText = LanguageTextOf(InitializationFileErrorTexts, language);
     NoInitializationFileText = LanguageTextOf(NoInitializationFileTexts, language);
@@ -105,12 +138,12 @@ void TStartForm::StartFormOnClose() {
     ui->InitializationFileLabel->clear();
     WaitRepainted(Options.FirstWaitMs);
 
+    QLabel* line = ui->InitializationFileLabel;
     if (parameterGiven && InitializationResult == ResultOK) {
-        ui->InitializationFileLabel->setText(
-            FormatText(InitializationFileOKText, {InitializationFileName}));
+        line->setText(FittedPathLine(line, InitializationFileOKText, InitializationFileName));
     } else if (parameterGiven) {
-        ui->InitializationFileLabel->setText(
-            FormatText(InitializationFileErrorText, {InitializationFileName, badItems}));
+        line->setText(
+            FittedPathLine(line, InitializationFileErrorText, InitializationFileName, {badItems}));
         InitializationFileName.clear();
     } else {
         ui->InitializationFileLabel->setText(NoInitializationFileText);
@@ -136,16 +169,21 @@ void StartUp(const TStartUpOptions& options) {
     InitializeColorTables();
     UpdateCommonTexts();
 
-    StartForm = new TStartForm(options);
+    OwnedStartForm = std::make_unique<TStartForm>(options);
+    StartForm = OwnedStartForm.get();
     StartForm->show();
     StartForm->close();
 
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     CreateForms(options.FormCreated);
+    // The frames' Print, Save and Clipboard buttons reach the output dialogs from now on.
+    OutputRequestsBeforeStartUp = SetOutputRequests(&ProductOutputRequests());
 }
 
 void ShutDown() {
+    SetOutputRequests(OutputRequestsBeforeStartUp);
+    OutputRequestsBeforeStartUp = nullptr;
     DestroyForms();
-    delete StartForm;
+    OwnedStartForm.reset();
     StartForm = nullptr;
 }

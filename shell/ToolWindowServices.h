@@ -4,7 +4,9 @@
 // ask of each other's windows. The viewers, processing and accessory windows are built on the
 // shell and call it directly; the shell reaches them only through these small interfaces, so
 // neither side needs the other's classes. A window implements the interfaces that apply to it;
-// callers find them with ServiceOf.
+// callers find them with ServiceOf. RequiredServices is the one table of which window must
+// implement which; a test checks every created window against it, so a window that forgets an
+// interface is not skipped silently.
 
 #include "datafiles/BlockFile.h"
 #include "datafiles/Common.h"
@@ -13,6 +15,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -38,6 +41,8 @@ enum TSubWindow : std::uint8_t {
     DataManWindow
 };
 inline constexpr int SubWindowCount = static_cast<int>(DataManWindow) + 1;
+// The tool windows are the numbers before DataManWindow.
+inline constexpr int ToolWindowCount = static_cast<int>(DataManWindow);
 
 // How a tool window is opened: plainly, for a new grouping, or to show the last results.
 enum TSubWindowOption : std::uint8_t {
@@ -148,3 +153,50 @@ template <typename Service>
 Service* ServiceOf(QObject* window) {
     return dynamic_cast<Service*>(window);
 }
+
+// ---------------------------------------------------------------------------------------------
+// What each window must provide
+
+enum TServiceFlag : std::uint16_t {
+    NeedsLanguage = 1U << 0,        // TLanguageService
+    NeedsOutputDirectory = 1U << 1, // TOutputDirectoryService
+    NeedsDetectorItems = 1U << 2,   // TDetectorItemsService
+    NeedsDetectorSize = 1U << 3,    // TDetectorSizeService
+    NeedsDataSet = 1U << 4,         // TDataSetTarget
+    NeedsSampleTable = 1U << 5,     // TSampleTableTarget
+    NeedsGroupButtons = 1U << 6,    // TGroupButtonsTarget
+    NeedsDataManager = 1U << 7,     // TDataManagerService
+    NeedsDataSearch = 1U << 8,      // TDataSearchService
+};
+using TServiceFlags = std::uint16_t;
+
+template <typename Service>
+inline constexpr TServiceFlags ServiceFlag = 0;
+template <>
+inline constexpr TServiceFlags ServiceFlag<TLanguageService> = NeedsLanguage;
+template <>
+inline constexpr TServiceFlags ServiceFlag<TOutputDirectoryService> = NeedsOutputDirectory;
+template <>
+inline constexpr TServiceFlags ServiceFlag<TDetectorItemsService> = NeedsDetectorItems;
+template <>
+inline constexpr TServiceFlags ServiceFlag<TDetectorSizeService> = NeedsDetectorSize;
+template <>
+inline constexpr TServiceFlags ServiceFlag<TDataSetTarget> = NeedsDataSet;
+template <>
+inline constexpr TServiceFlags ServiceFlag<TSampleTableTarget> = NeedsSampleTable;
+template <>
+inline constexpr TServiceFlags ServiceFlag<TGroupButtonsTarget> = NeedsGroupButtons;
+template <>
+inline constexpr TServiceFlags ServiceFlag<TDataManagerService> = NeedsDataManager;
+template <>
+inline constexpr TServiceFlags ServiceFlag<TDataSearchService> = NeedsDataSearch;
+
+// The services the window of the number must provide (the data manager's under DataManWindow):
+// those the shell and the other windows call in it.
+TServiceFlags RequiredServices(TSubWindow window);
+// The header search's: it follows the detector and searches for the data manager.
+inline constexpr TServiceFlags SearchDialogServices = NeedsDetectorItems | NeedsDataSearch;
+
+// The names of the interfaces among the flags that the window (which may be absent) lacks;
+// empty when it has them all.
+QStringList MissingServices(QObject* window, TServiceFlags services);

@@ -2,6 +2,8 @@
 
 #include "datafiles/Common.h"
 #include "datafiles/FileNameLists.h"
+#include "shell/WindowTexts.h"
+#include "toolbox/MyInterface.h"
 #include "ui_frmFileNamesList.h"
 
 #include <QEvent>
@@ -33,8 +35,9 @@ const TLanguageText AvailableFilesTitleTexts = {
     u"Available"_s, u"Verfügbar"_s, u"Disponibles"_s};
 const TLanguageText SelectedFilesTitleTexts = {
     u"Selected"_s, u"Ausgewählt"_s, u"Seleccionados"_s};
-const TLanguageText DataManagerButtonTexts = {
-    u"Data manager"_s, u"Datenmanager"_s, u"Gestor de datos"_s};
+const TCaption Captions[] = {
+    {"DataManagerBitBtn", WindowName(DataManWindow)},
+};
 const TLanguageText NumberOfEntriesTexts = {
     u"%d data files"_s, u"%d Datenfiles"_s, u"%d archivos de datos"_s};
 // clang-format on
@@ -238,7 +241,7 @@ void TFileNamesListFrame::UpdateLanguage(TLanguage ALanguage) {
         ui->EntriesGroupBox->setTitle(OnOffStateNames[DesignOption - frmOnOnFiles]);
         break;
     }
-    ui->DataManagerBitBtn->setText(LanguageTextOf(DataManagerButtonTexts, ALanguage));
+    ApplyCaptions(this, Captions, ALanguage);
     NumberOfEntriesText = LanguageTextOf(NumberOfEntriesTexts, ALanguage);
 }
 

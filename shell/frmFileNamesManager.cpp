@@ -3,6 +3,7 @@
 #include "datafiles/Common.h"
 #include "datafiles/FileNameLists.h"
 #include "shell/frmFileNamesList.h"
+#include "toolbox/MyInterface.h"
 #include "toolbox/NumericEdit.h"
 #include "ui_frmFileNamesManager.h"
 
@@ -28,12 +29,11 @@ const TLanguageText Clip2TitleTexts = {
     u"Clipboard 2"_s, u"Ablage 2"_s, u"Portapapeles 2"_s};
 const TLanguageText FinalTitleTexts = {
     u"Final selection"_s, u"Endauswahl"_s, u"Selección final"_s};
-const TLanguageText ClearSelectedButtonTexts = {
-    u"Clear marked"_s, u"Markierte entfernen"_s, u"Limpiar marcados"_s};
-const TLanguageText ClearAllButtonTexts = {
-    u"Clear all"_s, u"Alle entfernen"_s, u"Limpiar todo"_s};
-const TLanguageText GotoLabelTexts = {
-    u"Go to:"_s, u"Gehe zu:"_s, u"Ir a:"_s};
+const TCaption Captions[] = {
+    {"ClearSelectedBitBtn", {u"Clear marked"_s, u"Markierte entfernen"_s, u"Limpiar marcados"_s}},
+    {"ClearAllBitBtn", {u"Clear all"_s, u"Alle entfernen"_s, u"Limpiar todo"_s}},
+    {"GotoLabel", {u"Go to:"_s, u"Gehe zu:"_s, u"Ir a:"_s}},
+};
 const TLanguageText NumberOfEntriesTexts = {
     u"%d total."_s, u"%d gesamt."_s, u"%d total."_s};
 const TLanguageText NumberOfSelectedEntriesTexts = {
@@ -169,9 +169,7 @@ void TFileNamesManagerFrame::UpdateLanguage(TLanguage ALanguage) {
         ui->EntriesGroupBox->setTitle(LanguageTextOf(FinalTitleTexts, ALanguage));
         break;
     }
-    ui->ClearSelectedBitBtn->setText(LanguageTextOf(ClearSelectedButtonTexts, ALanguage));
-    ui->ClearAllBitBtn->setText(LanguageTextOf(ClearAllButtonTexts, ALanguage));
-    ui->GotoLabel->setText(LanguageTextOf(GotoLabelTexts, ALanguage));
+    ApplyCaptions(this, Captions, ALanguage);
     NumberOfEntriesText = LanguageTextOf(NumberOfEntriesTexts, ALanguage);
     NumberOfSelectedEntriesText = LanguageTextOf(NumberOfSelectedEntriesTexts, ALanguage);
     UpdateDisplay();

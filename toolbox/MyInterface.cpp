@@ -4,10 +4,13 @@
 #include "toolbox/MyStrings.h"
 #include "toolbox/MyTime.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -18,6 +21,7 @@
 #include <QSpinBox>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <algorithm>
 
@@ -327,6 +331,70 @@ void MarkGridCellInvalid(QTableWidget* grid, int column, int row) {
         grid->setItem(row, column, new QTableWidgetItem(u"?"_s)); // the grid owns its items
     else if (!item->text().startsWith(u'?'))
         item->setText(u'?' + item->text());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Captions
+
+namespace {
+
+// The tab widget that shows the control as one of its pages, with the page's index.
+std::pair<QTabWidget*, int> TabOfPage(QWidget* control) {
+    QWidget* stack = control->parentWidget();
+    auto* tabs = qobject_cast<QTabWidget*>(stack != nullptr ? stack->parentWidget() : nullptr);
+    const int index = tabs != nullptr ? tabs->indexOf(control) : -1;
+    return {index >= 0 ? tabs : nullptr, index};
+}
+
+// Sets the caption (when a text is given); false when the control has no caption to set.
+bool SetCaption(QWidget* control, const QString* text) {
+    if (control == nullptr)
+        return false;
+    if (auto* groupBox = qobject_cast<QGroupBox*>(control)) {
+        if (text != nullptr)
+            groupBox->setTitle(*text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        if (text != nullptr)
+            button->setText(*text);
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        if (text != nullptr)
+            label->setText(*text);
+    } else if (const auto [tabs, index] = TabOfPage(control); tabs != nullptr) {
+        if (text != nullptr)
+            tabs->setTabText(index, *text);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QWidget* ControlOf(const QWidget* window, const char* name) {
+    return window->findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+void ApplyCaptions(QWidget* window, std::span<const TCaption> captions, TLanguage language) {
+    for (const TCaption& caption : captions) {
+        [[maybe_unused]] const bool captioned =
+            SetCaption(ControlOf(window, caption.Control), &LanguageTextOf(caption.Text, language));
+        Q_ASSERT_X(captioned, caption.Control, "caption table names no control of the window");
+    }
+}
+
+QStringList CaptionTableFaults(const QWidget* window, std::span<const TCaption> captions) {
+    QStringList faults;
+    for (const TCaption& caption : captions)
+        if (!SetCaption(ControlOf(window, caption.Control), nullptr))
+            faults << QString::fromLatin1(caption.Control);
+    return faults;
+}
+
+QFont FixedPitchFont() {
+    QFont font(u"Courier New"_s, 9);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -25,7 +25,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 
+class QFont;
 class QLabel;
 class QLineEdit;
 class QPainter;
@@ -84,6 +86,27 @@ double GridCellFloat(QTableWidget* grid, int column, int row, int& errors);
 std::int32_t GridCellInteger(QTableWidget* grid, int column, int row, int& errors);
 // For cells that are numbers but break a rule of the caller's.
 void MarkGridCellInvalid(QTableWidget* grid, int column, int row);
+
+// ---------------------------------------------------------------------------------------------
+// Captions
+
+// A control of a window and its caption in the three languages.
+struct TCaption {
+    const char* Control; // object name
+    TLanguageText Text;
+};
+
+// Gives each control of the table its caption: the title of a group box, the text of a button
+// or label, the tab text of a page of a tab widget. A name in the table that is no such control
+// of the window is a fault of the table: it stops the program in a debug build (the window's
+// tests run it) and is skipped otherwise.
+void ApplyCaptions(QWidget* window, std::span<const TCaption> captions, TLanguage language);
+// The names of the table that ApplyCaptions cannot caption in the window.
+QStringList CaptionTableFaults(const QWidget* window, std::span<const TCaption> captions);
+
+// The program's fixed-pitch font, for aligned columns on the screen: "Courier New" 9 points,
+// the system's typewriter font where it is missing.
+QFont FixedPitchFont();
 
 // ---------------------------------------------------------------------------------------------
 // Layout

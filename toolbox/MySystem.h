@@ -24,6 +24,10 @@ inline const QString& LanguageTextOf(const TLanguageText& text, TLanguage langua
     return text[static_cast<std::size_t>(language)];
 }
 
+// The start of every window caption and message title of the program; a message window adds the
+// word of its picture, a window its name.
+inline const QString TitlePrefix = QStringLiteral(" Tolvane - ");
+
 // Outcome of every routine that can fail. The numbers matter: stored nowhere, but other
 // units rely on ranges (the block-file check results are the contiguous codes 20 to 30).
 enum [[nodiscard]] TResultCode : std::uint8_t {

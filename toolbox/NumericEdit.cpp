@@ -88,6 +88,12 @@ TNumericEdit::TNumericEdit(QLineEdit* edit, QWidget* label, int inputKind, const
     edit->installEventFilter(this);
 }
 
+TNumericEdit::TNumericEdit(QLineEdit* edit, int inputKind, TExitCheck exitCheck)
+    : QObject(edit), Edit(edit), InputKind(inputKind), Min(-1.7e308), Max(1.7e308),
+      MessageCode(ResultNotOK), ExitCheck(std::move(exitCheck)) {
+    edit->installEventFilter(this);
+}
+
 void TNumericEdit::SetRange(double min, double max) {
     Min = min;
     Max = max;
@@ -101,6 +107,11 @@ bool TNumericEdit::CheckAndStore() {
     if (CheckRunning)
         return false;
     CheckRunning = true;
+    if (ExitCheck) {
+        const bool right = ExitCheck();
+        CheckRunning = false;
+        return right;
+    }
     const bool wrong = CheckEditValueWithMessage(Edit, Label, InputKind, Min, Max, Title,
                                                  MessageCode, GlobalSettings.Language);
     CheckRunning = false;
@@ -141,4 +152,8 @@ bool TNumericEdit::eventFilter(QObject* watched, QEvent* event) {
 TNumericEdit* BindNumericEdit(QLineEdit* edit, QWidget* label, int inputKind, const QString& title,
                               TResultCode code, TNumericEdit::TStore store) {
     return new TNumericEdit(edit, label, inputKind, title, code, std::move(store)); // owned by edit
+}
+
+TNumericEdit* BindNumericEdit(QLineEdit* edit, int inputKind, TNumericEdit::TExitCheck exitCheck) {
+    return new TNumericEdit(edit, inputKind, std::move(exitCheck)); // owned by edit
 }

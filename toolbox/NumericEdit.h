@@ -34,11 +34,16 @@ class TNumericEdit final : public QObject {
 
 public:
     using TStore = std::function<void()>;
+    // An exit check of the owner's own: it tests the text, shows any message, stores the value
+    // and returns true when the text was right.
+    using TExitCheck = std::function<bool()>;
 
     // The range starts as the whole range of the kind; the message is the code's text in the
     // user's language (GlobalSettings.Language at the time of the check).
     TNumericEdit(QLineEdit* edit, QWidget* label, int inputKind, const QString& title,
                  TResultCode code, TStore store);
+    // The owner's exit check with the key filter of the kind.
+    TNumericEdit(QLineEdit* edit, int inputKind, TExitCheck exitCheck);
 
     void SetInputKind(int inputKind) { InputKind = inputKind; }
     // Bounds are inclusive.
@@ -64,9 +69,13 @@ private:
     QString Title;
     TResultCode MessageCode;
     TStore Store;
+    TExitCheck ExitCheck;
     bool CheckPending = false;
 };
 
 // Binds the edit as above and returns the binding (owned by the edit).
 TNumericEdit* BindNumericEdit(QLineEdit* edit, QWidget* label, int inputKind, const QString& title,
                               TResultCode code, TNumericEdit::TStore store);
+// Binds the edit to the owner's exit check (TNumericEdit::TExitCheck) with the key filter of the
+// kind.
+TNumericEdit* BindNumericEdit(QLineEdit* edit, int inputKind, TNumericEdit::TExitCheck exitCheck);

@@ -1,5 +1,6 @@
 #include "toolbox/forMessage.h"
 
+#include "toolbox/MyInterface.h"
 #include "ui_forMessage.h"
 
 #include <QApplication>
@@ -19,12 +20,14 @@ TMessageForm* MessageProgressForm = nullptr;
 namespace {
 
 // clang-format off
-const TLanguageText DetailsTexts = {u"Details"_s, u"Details"_s, u"Detalles"_s};
-const TLanguageText YesTexts = {u"Yes"_s, u"Ja"_s, u"Sí"_s};
-const TLanguageText NoTexts = {u"No"_s, u"Nein"_s, u"No"_s};
-const TLanguageText OKTexts = {u"OK"_s, u"OK"_s, u"OK"_s};
-const TLanguageText AbortTexts = {
-    u"Abort after this file"_s, u"Abbrechen nach dieser Datei"_s, u"~Abort after this file"_s};
+const TCaption Captions[] = {
+    {"DetailsGroupBox", {u"Details"_s, u"Details"_s, u"Detalles"_s}},
+    {"YesBitBtn", {u"Yes"_s, u"Ja"_s, u"Sí"_s}},
+    {"NoBitBtn", {u"No"_s, u"Nein"_s, u"No"_s}},
+    {"OKBitBtn", {u"OK"_s, u"OK"_s, u"OK"_s}},
+    {"AbortBitBtn",
+     {u"Abort after this file"_s, u"Abbrechen nach dieser Datei"_s, u"~Abort after this file"_s}},
+};
 const TLanguageText DoneTexts = {u"Done"_s, u"Fertig"_s, u"Hecho"_s};
 const TLanguageText ErrorTexts = {u"Error"_s, u"Fehler"_s, u"Error"_s};
 const TLanguageText InfoTexts = {u"Information"_s, u"Information"_s, u"Información"_s};
@@ -204,11 +207,7 @@ void TMessageForm::DesignForm(TMessageForm* AForm, const QString& AMessage, cons
 
 void TMessageForm::UpdateLanguage(TLanguage ALanguage) {
     Language = ALanguage;
-    ui->DetailsGroupBox->setTitle(LanguageTextOf(DetailsTexts, ALanguage));
-    ui->YesBitBtn->setText(LanguageTextOf(YesTexts, ALanguage));
-    ui->NoBitBtn->setText(LanguageTextOf(NoTexts, ALanguage));
-    ui->OKBitBtn->setText(LanguageTextOf(OKTexts, ALanguage));
-    ui->AbortBitBtn->setText(LanguageTextOf(AbortTexts, ALanguage));
+    ApplyCaptions(this, Captions, ALanguage);
     DoneText = LanguageTextOf(DoneTexts, ALanguage);
     ErrorText = LanguageTextOf(ErrorTexts, ALanguage);
     InfoText = LanguageTextOf(InfoTexts, ALanguage);

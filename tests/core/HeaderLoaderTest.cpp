@@ -166,6 +166,9 @@ TEST(HeaderLoader, FlipperStateFromTheSettingOrTheFlipperDrive) {
         BlockLineLists.Clear();
         BlockLineLists[SampleBlock] = c.Sample;
         EXPECT_EQ(GetFlipperState(), c.Expected) << c.Sample.join(u' ').toStdString();
+        TBlockFileHeader header;
+        header[SampleBlock] = c.Sample;
+        EXPECT_EQ(FlipperStateOfHeader(header), c.Expected) << c.Sample.join(u' ').toStdString();
     }
     BlockLineLists.Clear();
 }
@@ -191,4 +194,32 @@ TEST(HeaderLoader, ItemsOfTheLastFileAndOfInMemoryHeaders) {
     ClearHeaderLines(header);
     for (const QStringList& lines : header)
         EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST(HeaderListingTest, CommonItemsStandOnceDifferingOnesPerFileAndBlocksAreParted) {
+    TBlockFileHeaders headers(3);
+    headers[0][SampleBlock] << u"SampleName=abc"_s << u"Temperature=20.0"_s;
+    headers[1][SampleBlock] << u"SampleName=abc"_s << u"Temperature=21.5"_s;
+    headers[2][SampleBlock] << u"SampleName=abc"_s;
+    headers[2][SetupBlock] << u"Lambda=6.0"_s;
+    TBlockFileHeader common;
+    common[CommentBlock] << u"stale"_s;
+
+    QStringList listed;
+    for (const THeaderListingRow& row : HeaderListing(headers, common)) {
+        const QString kind = row.Kind == THeaderListingRow::BlockRow  ? u"block"_s
+                             : row.Kind == THeaderListingRow::ItemRow ? u"item"_s
+                                                                      : u"empty"_s;
+        listed << kind + u'|' + row.Name + u'|' +
+                      (row.Common ? u"="_s + row.CommonValue : row.FileValues.join(u','));
+    }
+    EXPECT_EQ(listed, QStringList({u"block|%Sample|"_s, u"item|SampleName|=abc"_s,
+                                   u"item|Temperature|20.0,21.5,"_s, u"empty||"_s,
+                                   u"block|%Setup|"_s, u"item|Lambda|,,6.0"_s}));
+    TBlockFileHeader expected;
+    expected[SampleBlock] << u"SampleName=abc"_s;
+    EXPECT_EQ(common, expected);
+
+    EXPECT_TRUE(HeaderListing({}, common).empty());
+    EXPECT_EQ(common, TBlockFileHeader());
 }

@@ -1,12 +1,12 @@
 #include "shell/DataMan.h"
 
+#include "RecordingForms.h"
 #include "TestSupport.h"
 #include "datafiles/BlockFile.h"
 #include "datafiles/CommonDefs.h"
 #include "shell/CommonWindows.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
-#include "shell/PlaceholderForm.h"
 #include "shell/frmFileNamesList.h"
 #include "shell/frmFileNamesManager.h"
 
@@ -27,14 +27,12 @@ const QString Clip1 = u"Clip1FileNamesManagerFrame"_s;
 const QString Clip2 = u"Clip2FileNamesManagerFrame"_s;
 const QString Final = u"FinalFileNamesManagerFrame"_s;
 
-TPlaceholderForm& Placeholder(TSubWindow window) {
-    auto* form = qobject_cast<TPlaceholderForm*>(ToolWindowOf(window));
-    EXPECT_NE(form, nullptr);
-    return *form;
+TRecordingToolForm& Placeholder(TSubWindow window) {
+    return RecordingToolForm(window);
 }
 
-TPlaceholderSearchDataForm& Search() {
-    return *SearchDataForm;
+TRecordingSearchForm& Search() {
+    return RecordingSearch();
 }
 
 template <typename Control = QWidget>
@@ -152,7 +150,7 @@ protected:
     static void Call(TSubWindow window, TReductionType type = NoReduction,
                      std::int32_t set = UndefinedInteger, std::int32_t number = UndefinedInteger) {
         OpenToolWindow(ToolWindowOf(window), window, SubWindowOptionNone);
-        DataManForm->ConnectToCallingWindow(window, type, set, number);
+        DataManager()->ConnectToCallingWindow(window, type, set, number);
     }
 
     QStringList ShownMessages() const {
@@ -162,6 +160,7 @@ protected:
         return texts;
     }
 
+    TRecordingFormFactory Factory;
     std::optional<TRecordingMessages> Messages;
 };
 
@@ -179,8 +178,8 @@ TEST_F(DataManTest, OpensWithTheDirectoriesInClipboard1AndTheRoleListInTheFinalS
     ASSERT_NE(workList, nullptr);
     EXPECT_TRUE(workList->isEnabled());
 
-    DataManForm->ConnectToCallingWindow(IsoplotWindow, NoReduction, UndefinedInteger,
-                                        UndefinedInteger);
+    DataManager()->ConnectToCallingWindow(IsoplotWindow, NoReduction, UndefinedInteger,
+                                          UndefinedInteger);
     EXPECT_TRUE(WindowOpen[DataManWindow]);
     EXPECT_TRUE(DataManForm->isVisible());
     EXPECT_FALSE(workList->isEnabled());
@@ -397,7 +396,7 @@ TEST_F(DataManTest, CaptionAndApplyButtonNameTheWindowAndTheRole) {
             << int(c.Window) << " " << c.Number;
     }
     GlobalSettings.Language = German;
-    DataManForm->UpdateLanguage();
+    ServiceOf<TLanguageService>(DataManForm)->UpdateLanguage();
     EXPECT_EQ(Button(u"Clip1SearchRightBitBtn"_s)->text(), u">> Suchen >>"_s);
     EXPECT_EQ(Button(u"FinalAllLeftBitBtn"_s)->text(), u"<< Alle <<"_s);
     EXPECT_EQ(Button(u"UpdateBitBtn"_s)->text(), u"Alle Datenfiles zeigen"_s);
@@ -517,6 +516,13 @@ TEST_F(DataManTest, KeptOpenAfterItsWindowClosedItServesNoWindowUntilTheNextCall
     EXPECT_FALSE(WindowOpen[ExportWindow]);
     EXPECT_TRUE(WindowOpen[DataManWindow]);
     EXPECT_FALSE(Button(u"ApplyBitBtn"_s)->isEnabled());
+    // It names no window any more, also after a language switch.
+    EXPECT_EQ(DataManForm->windowTitle(), u" Tolvane - Data manager"_s);
+    EXPECT_EQ(Button(u"ApplyBitBtn"_s)->text(), u"Apply to"_s);
+    GlobalSettings.Language = German;
+    ServiceOf<TLanguageService>(DataManForm)->UpdateLanguage();
+    EXPECT_EQ(DataManForm->windowTitle(), u" Tolvane - Datenmanager"_s);
+    GlobalSettings.Language = English;
 
     // The closed window never receives the selection.
     Mark(Clip2, {0});
@@ -530,6 +536,7 @@ TEST_F(DataManTest, KeptOpenAfterItsWindowClosedItServesNoWindowUntilTheNextCall
     EXPECT_FALSE(WindowOpen[DataManWindow]);
 
     Call(ExportWindow);
+    EXPECT_EQ(DataManForm->windowTitle(), u" Tolvane - Data manager for \"Export\""_s);
     Click(u"Clip1AllRightBitBtn"_s);
     Click(u"Clip2AllRightBitBtn"_s);
     Click(u"ApplyBitBtn"_s);
@@ -557,7 +564,7 @@ TEST_F(DataManTest, ApplyRunsOnceAtATimeAndTheDataManagerStaysWhileItRuns) {
     Call(CalibrationWindow);
     Click(u"Clip1AllRightBitBtn"_s);
     Click(u"Clip2AllRightBitBtn"_s);
-    TPlaceholderForm& calibration = Placeholder(CalibrationWindow);
+    TRecordingToolForm& calibration = Placeholder(CalibrationWindow);
     bool applyStillEnabled = false;
     calibration.DuringLoadDataSet = [&] {
         // Window messages run while the files are read: the user clicks again and tries to
@@ -574,7 +581,7 @@ TEST_F(DataManTest, ApplyRunsOnceAtATimeAndTheDataManagerStaysWhileItRuns) {
     EXPECT_TRUE(DataManForm->isVisible());
     EXPECT_TRUE(WindowOpen[CalibrationWindow]);
     EXPECT_FALSE(Button(u"ApplyBitBtn"_s)->isEnabled());
-    EXPECT_FALSE(TBusyGuard::OperationRunning());
+    EXPECT_FALSE(TOperationGuard::OperationRunning());
 }
 
 TEST_F(DataManTest, SearchesAddOnlyWhatTheSearchAccepted) {

@@ -1,3 +1,4 @@
+#include "RecordingForms.h"
 #include "TestSupport.h"
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
@@ -6,7 +7,6 @@
 #include "shell/DataMan.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
-#include "shell/PlaceholderForm.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/forMessage.h"
 
@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <deque>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -38,17 +40,6 @@ QStringList ComboBoxItems(const QComboBox* box) {
     return items;
 }
 
-// The journal's calls of one operation, as "window" or "window(arguments)".
-QStringList JournalOf(const QString& operation) {
-    QStringList calls;
-    for (const TRecordedCall& call : PlaceholderJournal())
-        if (call.Operation == operation)
-            calls << (call.Arguments.isEmpty()
-                          ? call.Window
-                          : call.Window + u'(' + call.Arguments.join(u',') + u')');
-    return calls;
-}
-
 // The tool windows in the order of their numbers.
 QStringList ToolWindowNames() {
     QStringList names;
@@ -56,6 +47,13 @@ QStringList ToolWindowNames() {
         names << ToolWindowOf(static_cast<TSubWindow>(window))->objectName();
     return names;
 }
+
+// The tool windows with charts, results grids or logs, in the order of their numbers.
+const QStringList OutputWindowNames = {
+    u"AniplotForm"_s,      u"IsoplotForm"_s,  u"AniComFileForm"_s, u"TransComFileForm"_s,
+    u"MergeComFileForm"_s, u"PolarisForm"_s,  u"RadialForm"_s,     u"ListForm"_s,
+    u"ModifyForm"_s,       u"ListmodeForm"_s, u"ImportForm"_s,     u"ExportForm"_s,
+    u"TestForm"_s};
 
 bool IsRed(const QWidget* caption) {
     return caption->palette().color(QPalette::WindowText) == QColor(Qt::red);
@@ -70,14 +68,20 @@ protected:
         GlobalSettings.DataDirectoryWork = TempDir.path() + u'/';
         GlobalSettings.DataDirectoryRead = GlobalSettings.DataDirectoryWork;
         CreateForms({});
-        ClearPlaceholderJournal();
+        ClearCallJournal();
         SetMessageTestHook([this](TMessageForm& form) {
             Shown.push_back(
                 {form.windowTitle(), form.findChild<QLabel*>(u"MessageLabel"_s)->text()});
             auto* yes = form.findChild<QPushButton*>(u"YesBitBtn"_s);
             QPushButton* button = form.findChild<QPushButton*>(u"OKBitBtn"_s);
-            if (!yes->isHidden())
-                button = AnswerYes ? yes : form.findChild<QPushButton*>(u"NoBitBtn"_s);
+            if (!yes->isHidden()) {
+                bool answerYes = AnswerYes;
+                if (!Answers.empty()) {
+                    answerYes = Answers.front();
+                    Answers.pop_front();
+                }
+                button = answerYes ? yes : form.findChild<QPushButton*>(u"NoBitBtn"_s);
+            }
             QTest::mouseClick(button, Qt::LeftButton);
         });
     }
@@ -119,8 +123,10 @@ protected:
     }
     static QStringList SetDetectorSizeCalls() { return JournalOf(u"SetDetectorSize"_s); }
 
+    TRecordingFormFactory Factory;
     std::vector<TShownMessage> Shown;
     bool AnswerYes = false;
+    std::deque<bool> Answers; // answered first, then AnswerYes
 };
 
 } // namespace
@@ -173,7 +179,7 @@ TEST_F(MainWindowTest, FirstShowPromptsForTheDetectorAndConfirmingOpensTheDirect
     EXPECT_FALSE(TabVisible("ProcessingTabSheet"));
     EXPECT_TRUE(JournalOf(u"SetOutputDirectory"_s).isEmpty());
 
-    ClearPlaceholderJournal();
+    ClearCallJournal();
     Click(u"DetectorPromptBitBtn"_s);
     EXPECT_FALSE(Find(u"DetectorPromptGroupBox"_s)->isVisible());
     EXPECT_TRUE(Find(u"DataDirectoryGroupBox"_s)->isVisible());
@@ -185,16 +191,16 @@ TEST_F(MainWindowTest, FirstShowPromptsForTheDetectorAndConfirmingOpensTheDirect
     EXPECT_TRUE(Shown.empty());
     // Every window with output frames saves into the work directory, told once.
     QStringList expected;
-    for (const QString& name : ToolWindowNames())
+    for (const QString& name : OutputWindowNames)
         expected << name + u'(' + TempDir.path() + u')';
     EXPECT_EQ(JournalOf(u"SetOutputDirectory"_s), expected);
     // The confirmation also updates the language, as every show does.
     EXPECT_EQ(JournalOf(u"UpdateLanguage"_s), ToolWindowNames());
 
-    ClearPlaceholderJournal();
+    ClearCallJournal();
     MainForm->showMinimized();
     MainForm->BringMainWindowToFront();
-    EXPECT_TRUE(PlaceholderJournal().empty());
+    EXPECT_TRUE(CallJournal().empty());
 }
 
 TEST_F(MainWindowTest, AFolderOfTheSettingsThatIsGoneIsReportedAndTheListKeepsItsOwn) {
@@ -226,11 +232,11 @@ TEST_F(MainWindowTest, DirectoriesFollowTheListsAndTheReadDirectoryIsOptional) {
     EXPECT_EQ(GlobalSettings.DataDirectoryRead, readPath);
 
     // The work directory moves alone while the read directory is used; the root stays "/".
-    ClearPlaceholderJournal();
+    ClearCallJournal();
     ASSERT_EQ(workList->SetDirectory(u"/"_s), ResultOK);
     EXPECT_EQ(GlobalSettings.DataDirectoryWork, u"/"_s);
     EXPECT_EQ(GlobalSettings.DataDirectoryRead, readPath);
-    EXPECT_EQ(JournalOf(u"SetOutputDirectory"_s).size(), ToolWindowNames().size());
+    EXPECT_EQ(JournalOf(u"SetOutputDirectory"_s).size(), OutputWindowNames.size());
     EXPECT_TRUE(JournalOf(u"SetOutputDirectory"_s).first().endsWith(u"(/)"_s));
 
     Click(u"ReadCheckBox"_s);
@@ -274,7 +280,7 @@ TEST_F(MainWindowTest, ALocationListsItsDetectorsAndSelectsItsDefault) {
     }
 
     // The D22 row as the user sees it, and the windows that follow the detector.
-    ClearPlaceholderJournal();
+    ClearCallJournal();
     Choose(u"LocationComboBoxEx"_s, LocILL);
     EXPECT_EQ(Find<QLineEdit>(u"SizeXEdit"_s)->text(), u"128"_s);
     EXPECT_EQ(Find<QLineEdit>(u"CellSizeEdit"_s)->text(), u"8.0000000000"_s);
@@ -307,7 +313,7 @@ TEST_F(MainWindowTest, ChoosingADetectorOverwritesTheTypedFlipperThresholds) {
 TEST_F(MainWindowTest, TheFreeDetectorsGeometryIsCheckedAndKeptOnlyInTheSettings) {
     ShowAndConfirm();
     Choose(u"LocationComboBoxEx"_s, LocOther);
-    ClearPlaceholderJournal();
+    ClearCallJournal();
     auto* sizeLabel = Find(u"SizeLabel"_s);
 
     // A wrong entry shows one message, turns the caption red and keeps the size.
@@ -458,10 +464,10 @@ TEST_F(MainWindowTest, EachToolButtonOpensItsWindowOnceAndThenBringsItForward) {
     };
     ShowAndConfirm();
     Pages()->setCurrentWidget(Find(u"ProcessingTabSheet"_s));
-    ClearPlaceholderJournal();
+    ClearCallJournal();
     for (const auto& row : buttons) {
         SCOPED_TRACE(row.Button);
-        auto* placeholder = qobject_cast<TPlaceholderForm*>(row.Form);
+        auto* placeholder = qobject_cast<TRecordingToolForm*>(row.Form);
         ASSERT_NE(placeholder, nullptr);
         placeholder->ClearCalls();
         Click(QString::fromLatin1(row.Button));
@@ -507,7 +513,7 @@ TEST_F(MainWindowTest, SwitchingTheLanguageRewordsEveryCaptionAndEveryWindow) {
         return texts;
     };
     const QMap<QString, QString> english = captions();
-    ClearPlaceholderJournal();
+    ClearCallJournal();
     Choose(u"LanguageComboBoxEx"_s, German);
     EXPECT_EQ(GlobalSettings.Language, German);
     const QMap<QString, QString> german = captions();
@@ -593,7 +599,7 @@ TEST_F(MainWindowTest, ClosingAsksWhileToolWindowsAreOpenAndWaitsForARunningOper
     EXPECT_FALSE(BlockLineLists[FileBlock].isEmpty());
 
     {
-        const TBusyGuard operation;
+        const TOperationGuard operation;
         MainForm->close();
         EXPECT_EQ(Shown.size(), 1u); // refused without a question
         EXPECT_TRUE(MainForm->isVisible());
@@ -609,11 +615,43 @@ TEST_F(MainWindowTest, ClosingAsksWhileToolWindowsAreOpenAndWaitsForARunningOper
 TEST_F(MainWindowTest, ClosingWithoutOpenToolWindowsDoesNotAsk) {
     ShowAndConfirm();
     {
-        const TBusyGuard operation;
+        const TOperationGuard operation;
         Click(u"ExitBitBtn"_s);
         EXPECT_TRUE(MainForm->isVisible());
     }
     Click(u"ExitBitBtn"_s);
     EXPECT_TRUE(Shown.empty());
     EXPECT_FALSE(MainForm->isVisible());
+}
+
+TEST_F(MainWindowTest, ExitWithAnUnappliedSelectionInTheDataManagerAsksOnceAndNoKeepsTheProgram) {
+    WriteFile(u"D0000010.001"_s, "%File\r\n");
+    ShowAndConfirm();
+    OpenToolWindow(ListForm, ListWindow, SubWindowOptionNone);
+    DataManager()->ConnectToCallingWindow(ListWindow, NoReduction, UndefinedInteger,
+                                          UndefinedInteger);
+    for (const char* button : {"Clip1AllRightBitBtn", "Clip2AllRightBitBtn"})
+        QTest::mouseClick(DataManForm->findChild<QPushButton*>(QString::fromLatin1(button)),
+                          Qt::LeftButton);
+    ASSERT_TRUE(DataManForm->findChild<QPushButton*>(u"ApplyBitBtn"_s)->isEnabled());
+    // The program runs its message loop until it ends, or until the test ends the loop with 7.
+    const auto runProgram = [] {
+        QTimer::singleShot(0, MainForm, [] { MainForm->close(); });
+        QTimer::singleShot(500, qApp, [] { QCoreApplication::exit(7); });
+        return QApplication::exec();
+    };
+
+    Answers = {false};
+    EXPECT_EQ(runProgram(), 7);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Text, u"Some windows are still open.\r\nExit program anyway?"_s);
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_TRUE(DataManForm->isVisible());
+    EXPECT_TRUE(WindowOpen[ListWindow] && WindowOpen[DataManWindow]);
+
+    // Yes ends the program; the data manager's own question is not asked as well, and a No to
+    // it could not keep the program anyway.
+    Answers = {true, false};
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(Shown.size(), 2u);
 }

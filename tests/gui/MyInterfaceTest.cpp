@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextItem>
@@ -88,6 +90,68 @@ TEST(LayoutTest, AGraphicIsFittedCentredWithItsAspectRatio) {
     EXPECT_EQ(shown.size(), QSize(200, 200) * image->devicePixelRatioF());
     EXPECT_EQ(shown.pixelColor(10, 100), QColor(Qt::red)); // the left half, scaled
     EXPECT_EQ(shown.pixelColor(190, 100).alpha(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Captions
+
+// A window with one control of each kind that has a caption, and one without.
+class CaptionTest : public ::testing::Test {
+protected:
+    CaptionTest() {
+        auto* group = new QGroupBox(&Window);
+        group->setObjectName(u"GroupBox"_s);
+        auto* button = new QPushButton(group); // found however deep it lies
+        button->setObjectName(u"BitBtn"_s);
+        auto* label = new QLabel(&Window);
+        label->setObjectName(u"Label"_s);
+        auto* pages = new QTabWidget(&Window);
+        auto* page = new QWidget();
+        page->setObjectName(u"TabSheet"_s);
+        pages->addTab(page, QString());
+        auto* edit = new QLineEdit(&Window);
+        edit->setObjectName(u"Edit"_s);
+    }
+
+    QString Text(const char* name) const {
+        QWidget* control = Window.findChild<QWidget*>(QString::fromLatin1(name));
+        if (auto* group = qobject_cast<QGroupBox*>(control))
+            return group->title();
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            return button->text();
+        if (auto* label = qobject_cast<QLabel*>(control))
+            return label->text();
+        auto* pages = Window.findChild<QTabWidget*>();
+        return pages->tabText(pages->indexOf(control));
+    }
+
+    QWidget Window;
+};
+
+TEST_F(CaptionTest, EveryKindOfControlTakesItsCaptionInTheLanguage) {
+    const TCaption captions[] = {
+        {"GroupBox", {u"Group"_s, u"Gruppe"_s, u"Grupo"_s}},
+        {"BitBtn", {u"Close"_s, u"Schließen"_s, u"Cerrar"_s}},
+        {"Label", {u"Size:"_s, u"Größe:"_s, u"Tamaño:"_s}},
+        {"TabSheet", {u"Input"_s, u"Eingabe"_s, u"Entrada"_s}},
+    };
+    EXPECT_EQ(CaptionTableFaults(&Window, captions), QStringList());
+    ApplyCaptions(&Window, captions, German);
+    EXPECT_EQ(QStringList({Text("GroupBox"), Text("BitBtn"), Text("Label"), Text("TabSheet")}),
+              QStringList({u"Gruppe"_s, u"Schließen"_s, u"Größe:"_s, u"Eingabe"_s}));
+}
+
+TEST_F(CaptionTest, AControlTheWindowLacksStopsTheProgramLoudly) {
+    const TCaption captions[] = {
+        {"Label", {u"Size:"_s, u"Größe:"_s, u"Tamaño:"_s}},
+        {"Missing", {u"Gone"_s, u"Weg"_s, u"Ido"_s}},
+        {"Edit", {u"No caption"_s, u"Keine"_s, u"Ninguno"_s}},
+    };
+    EXPECT_EQ(CaptionTableFaults(&Window, captions), QStringList({u"Missing"_s, u"Edit"_s}));
+#ifndef QT_NO_DEBUG
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(ApplyCaptions(&Window, captions, English), "Missing");
+#endif
 }
 
 // ---------------------------------------------------------------------------------------------

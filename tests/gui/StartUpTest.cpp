@@ -1,13 +1,21 @@
+#include "OutputRecorder.h"
 #include "TestSupport.h"
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
+#include "output/frmPlot2DChart.h"
+#include "output/frmTextMemo.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
 #include "shell/PlaceholderForm.h"
 #include "shell/Start.h"
+#include "toolbox/forMessage.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +50,25 @@ protected:
 
     QString SplashText(const char* label) const {
         return StartForm->findChild<QLabel*>(QString::fromLatin1(label))->text();
+    }
+
+    // The splash's initialization-file line: the whole line when it fits the label, else the
+    // path elided in the middle, so that the start of the path, the file's own name and the
+    // rest of the line stay visible.
+    static void ExpectFileLine(const QString& start, const QString& path, const QString& end) {
+        const auto* label = StartForm->findChild<QLabel*>(u"InitializationFileLabel"_s);
+        const QFontMetrics metrics(label->font());
+        const int width = label->contentsRect().width();
+        const QString text = label->text();
+        const QString whole = start + path + end;
+        EXPECT_LE(metrics.horizontalAdvance(text), width) << text.toStdString();
+        if (metrics.horizontalAdvance(whole) <= width) {
+            EXPECT_EQ(text, whole);
+            return;
+        }
+        EXPECT_TRUE(text.startsWith(start + path.first(1))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QChar(0x2026))) << text.toStdString(); // the ellipsis
+        EXPECT_TRUE(text.endsWith(u'/' + QFileInfo(path).fileName() + end)) << text.toStdString();
     }
 
     QStringList CreatedNames;
@@ -114,7 +141,7 @@ TEST_F(StartUpTest, SplashSpeaksTheLanguageOfTheSettings) {
 TEST_F(StartUpTest, MissingInitializationFileIsAnErrorLineAndNoTitleSuffix) {
     const QString path = PathOf(u"missing/setup.ini"_s);
     Start({path, u"ignored-second-parameter"_s});
-    EXPECT_EQ(SplashText("InitializationFileLabel"), u"Error in \""_s + path.toUpper() + u"\": "_s);
+    ExpectFileLine(u"Error in \""_s, path.toUpper(), u"\": "_s);
     EXPECT_TRUE(StartForm->InitializationFileName.isEmpty());
     MainForm->show();
     EXPECT_EQ(MainForm->windowTitle(), u" Tolvane - Main program"_s);
@@ -125,8 +152,7 @@ TEST_F(StartUpTest, ValidInitializationFileIsNamedOnTheSplashAndInTheTitle) {
     // its file name.
     const QString path = FixturePath(u"other_free_detector.ini"_s);
     Start({path});
-    EXPECT_EQ(SplashText("InitializationFileLabel"),
-              u"Initialization file \""_s + path.toUpper() + u"\" used."_s);
+    ExpectFileLine(u"Initialization file \""_s, path.toUpper(), u"\" used."_s);
     EXPECT_EQ(StartForm->InitializationFileName, path.toUpper());
     EXPECT_EQ(DetectorTable[DetOther].SizeX, 100);
     MainForm->show();
@@ -140,12 +166,24 @@ TEST_F(StartUpTest, ValidInitializationFileIsNamedOnTheSplashAndInTheTitle) {
     EXPECT_EQ(MainForm->windowTitle(), u" Tolvane - Hauptprogramm - [OTHER_FREE_DETECTOR.INI]"_s);
 }
 
+TEST_F(StartUpTest, ALongPathIsElidedInTheMiddleSoTheFilesNameStaysOnTheSplash) {
+    const QString folder = QString(120, u'd');
+    ASSERT_TRUE(QDir(TempDir.path()).mkdir(folder));
+    const QString path = PathOf(folder + u"/other_free_detector.ini"_s);
+    ASSERT_TRUE(QFile::copy(FixturePath(u"other_free_detector.ini"_s), path));
+    Start({path});
+    const QString text = SplashText("InitializationFileLabel");
+    EXPECT_TRUE(text.startsWith(u"Initialization file \"/"_s)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u"/OTHER_FREE_DETECTOR.INI\" used."_s)) << text.toStdString();
+    ExpectFileLine(u"Initialization file \""_s, path.toUpper(), u"\" used."_s);
+    EXPECT_EQ(StartForm->InitializationFileName, path.toUpper());
+}
+
 TEST_F(StartUpTest, InitializationFileLanguageReachesTheSplash) {
     const QString path = FixturePath(u"ill_d22.ini"_s);
     Start({path});
     EXPECT_EQ(SplashText("ProductLabel2"), u"Datenreduktions-Programm"_s);
-    EXPECT_EQ(SplashText("InitializationFileLabel"),
-              u"Initialisierungsfile \""_s + path.toUpper() + u"\" verwendet."_s);
+    ExpectFileLine(u"Initialisierungsfile \""_s, path.toUpper(), u"\" verwendet."_s);
     MainForm->show();
     EXPECT_EQ(MainForm->windowTitle(), u" Tolvane - Hauptprogramm - [ILL_D22.INI]"_s);
 }
@@ -153,8 +191,7 @@ TEST_F(StartUpTest, InitializationFileLanguageReachesTheSplash) {
 TEST_F(StartUpTest, BadItemsAreNamedOnTheSplashAndTheTitleHasNoSuffix) {
     const QString path = FixturePath(u"bad_detector_name.ini"_s);
     Start({path});
-    EXPECT_EQ(SplashText("InitializationFileLabel"),
-              u"Error in \""_s + path.toUpper() + u"\": Detector"_s);
+    ExpectFileLine(u"Error in \""_s, path.toUpper(), u"\": Detector"_s);
     EXPECT_TRUE(StartForm->InitializationFileName.isEmpty());
     EXPECT_EQ(GlobalSettings.Location, LocILL); // the valid items stay applied
     MainForm->show();
@@ -180,6 +217,35 @@ TEST_F(StartUpTest, MessagesReachTheMessageWindowsInTheSettingsLanguageUntilShut
     ShowProgress(0, 1, 1, u" Tolvane - "_s);
     SetMessageTestHook({});
     EXPECT_EQ(captions, QStringList{u"MessageForm:  Tolvane - Frage"_s});
+}
+
+TEST_F(StartUpTest, FromStartUpTheFramesOutputReachesTheOutputDialogsWithoutWaiting) {
+    EXPECT_EQ(OutputRequests(), nullptr);
+    Start();
+    TTextMemoFrame log; // a tool window's log
+    log.DesignFrame(frmTextLogOutput, u"Tolvane"_s);
+    log.AddScreenLine(u"Read: D0000010.001"_s);
+    log.UpdateDisplay();
+    log.show();
+    const auto print = [&log] {
+        QTest::mouseClick(log.findChild<QPushButton*>(u"PrintBitBtn"_s), Qt::LeftButton);
+    };
+    {
+        // A test's recorder takes the requests for its lifetime.
+        TOutputRequestRecorder recorder;
+        print();
+        EXPECT_EQ(recorder.Requests.size(), 1u);
+        EXPECT_FALSE(TextOutForm->isVisible());
+    }
+    // The text output dialog is not built yet: its placeholder is shown, and nothing waits.
+    print();
+    EXPECT_TRUE(TextOutForm->isVisible());
+    EXPECT_FALSE(PlotOutForm->isVisible());
+    TPlot2DChartFrame chart;
+    OpenChart2DOutput(chart, OutputDestinationSave);
+    EXPECT_TRUE(PlotOutForm->isVisible());
+    ShutDown();
+    EXPECT_EQ(OutputRequests(), nullptr);
 }
 
 TEST_F(StartUpTest, ClosingTheMainWindowEndsTheMessageLoopWithStatusZero) {

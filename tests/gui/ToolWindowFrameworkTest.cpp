@@ -1,3 +1,4 @@
+#include "RecordingForms.h"
 #include "TestSupport.h"
 #include "datafiles/BlockFile.h"
 #include "datafiles/CommonDefs.h"
@@ -8,7 +9,6 @@
 #include "shell/DataMan.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
-#include "shell/PlaceholderForm.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -26,8 +26,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TPlaceholderForm* PlaceholderOf(TSubWindow1Form* form) {
-    auto* placeholder = qobject_cast<TPlaceholderForm*>(form);
+TRecordingToolForm* PlaceholderOf(TSubWindow1Form* form) {
+    auto* placeholder = qobject_cast<TRecordingToolForm*>(form);
     EXPECT_NE(placeholder, nullptr);
     return placeholder;
 }
@@ -58,23 +58,19 @@ protected:
     void SetUp() override {
         ResetProgramState();
         CreateForms({});
-        DataManDouble = std::make_unique<TPlaceholderDataManForm>(u"DataManForm"_s);
-        SetDataManagerStandIn(DataManDouble.get());
-        ClearPlaceholderJournal();
+        ClearCallJournal();
         DirectoryLocks.emplace(MainForm, &TMainForm::DirectoryLockUpdated);
         DetectorLocks.emplace(MainForm, &TMainForm::DetectorLockUpdated);
     }
     void TearDown() override {
         DirectoryLocks.reset();
         DetectorLocks.reset();
-        SetDataManagerStandIn(nullptr);
-        DataManDouble.reset();
         DestroyForms();
     }
 
-    TPlaceholderDataManForm& DataMan() { return *DataManDouble; }
+    static TRecordingDataManForm& DataMan() { return RecordingDataMan(); }
 
-    std::unique_ptr<TPlaceholderDataManForm> DataManDouble;
+    TRecordingFormFactory Factory{true};
     std::optional<QSignalSpy> DirectoryLocks;
     std::optional<QSignalSpy> DetectorLocks;
 };
@@ -82,7 +78,7 @@ protected:
 } // namespace
 
 TEST_F(ToolWindowTest, OpeningTwiceConnectsOnceAndTheSecondOpeningRestoresTheWindow) {
-    TPlaceholderForm* list = PlaceholderOf(ListForm);
+    TRecordingToolForm* list = PlaceholderOf(ListForm);
     OpenToolWindow(ListForm, ListWindow, SubWindowOptionNone);
     EXPECT_TRUE(WindowOpen[ListWindow]);
     EXPECT_TRUE(ListForm->isVisible());
@@ -170,17 +166,17 @@ TEST_F(ToolWindowTest, ClosingAToolWindowHidesItAndItOpensAgainAsNew) {
 TEST_F(ToolWindowTest, ARunningOperationRefusesToCloseAToolWindow) {
     OpenToolWindow(ModifyForm, ModifyWindow, SubWindowOptionNone);
     {
-        TBusyGuard run;
+        TOperationGuard run;
         {
-            TBusyGuard nested; // a load inside the run
+            TOperationGuard nested; // a load inside the run
         }
-        EXPECT_TRUE(TBusyGuard::OperationRunning());
+        EXPECT_TRUE(TOperationGuard::OperationRunning());
         ModifyForm->close();
         EXPECT_TRUE(ModifyForm->isVisible());
         EXPECT_TRUE(WindowOpen[ModifyWindow]);
         EXPECT_TRUE(DataMan().Calls().empty());
     }
-    EXPECT_FALSE(TBusyGuard::OperationRunning());
+    EXPECT_FALSE(TOperationGuard::OperationRunning());
     ModifyForm->close();
     EXPECT_FALSE(ModifyForm->isVisible());
     EXPECT_FALSE(WindowOpen[ModifyWindow]);
@@ -219,13 +215,11 @@ TEST_F(ToolWindowTest, EveryToolWindowNumberLeadsToItsWindow) {
     for (const auto& [window, form] : table)
         EXPECT_EQ(ToolWindowOf(window), form) << int(window);
     EXPECT_EQ(::DataManager(), static_cast<TDataManagerService*>(&DataMan()));
-    EXPECT_EQ(SetDataManagerStandIn(nullptr), &DataMan());
-    EXPECT_EQ(::DataManager(), static_cast<TDataManagerService*>(DataManForm));
-    EXPECT_EQ(::DataSearch(), static_cast<TDataSearchService*>(SearchDataForm));
+    EXPECT_EQ(::DataSearch(), static_cast<TDataSearchService*>(&RecordingSearch()));
 }
 
 TEST_F(ToolWindowTest, PlaceholdersRecordTheServicesAndAnswerAsScripted) {
-    TPlaceholderForm* aniplot = PlaceholderOf(AniplotForm);
+    TRecordingToolForm* aniplot = PlaceholderOf(AniplotForm);
     const TDataSetRole available{NoReduction, UndefinedInteger, 0};
     const TDataSetRole selected{NoReduction, UndefinedInteger, 1};
     const TDataFileNames names = FileNames({{12, 1}, {12, 2}});
@@ -269,7 +263,7 @@ TEST_F(ToolWindowTest, PlaceholdersRecordTheServicesAndAnswerAsScripted) {
          u"ConnectToCallingWindow"_s,
          {Number(PolarisWindow), Number(NoReduction), Number(UndefinedInteger), u"7"_s}},
     };
-    EXPECT_EQ(PlaceholderJournal(), expected);
+    EXPECT_EQ(CallJournal(), expected);
 }
 
 TEST_F(ToolWindowTest, PlaceholdersAreCaptionedInTheUserLanguage) {
