@@ -16,22 +16,6 @@ bool SumFits(std::int32_t a, std::int32_t b) {
     return CheckedAdd(a, b).has_value();
 }
 
-// Whether two statistics sets can be added without a count or bin leaving its range.
-bool StatisticsAddable(const TStatisticsVariables& dest, const TStatisticsVariables& source) {
-    if (dest.size() != source.size() || dest.Histograms.size() != source.Histograms.size())
-        return false;
-    for (std::size_t i = 0; i < dest.size(); ++i) {
-        if (!SumFits(dest.Statistics[i].DataNum, source.Statistics[i].DataNum))
-            return false;
-        const TInteger1DArray& a = dest.Histograms[i];
-        const TInteger1DArray& b = source.Histograms[i];
-        for (std::size_t bin = 0; bin < std::min(a.size(), b.size()); ++bin)
-            if (!SumFits(a[bin], b[bin]))
-                return false;
-    }
-    return true;
-}
-
 // Removes every line of the item's key from the block's lines, then appends the item line
 // when the value is not empty. A channel's file then shows the channel's own value, never one
 // left from an earlier channel or from an added header.
@@ -290,6 +274,27 @@ TResultCode TDataFile::AddContentFrom(const TDataFile& AFile) {
         AddStatisticsVariablesFrom(StatisticsDetectorTubes, AFile.StatisticsDetectorTubes);
     std::ignore = AddStatisticsVariablesFrom(StatisticsCounters, AFile.StatisticsCounters);
     VarContentExists = true;
+    return ResultOK;
+}
+
+TResultCode TDataFile::BeginFileImport(TDetector ADetector, TFileType ASource,
+                                       const QString& AFileName, const TChannelDefs& AChannelDefs,
+                                       TListmodeInput& AInput) {
+    if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
+        return checked;
+    // A file that cannot be opened leaves the object sized, with the channel definitions.
+    Dimension(ADetector, static_cast<std::int32_t>(AChannelDefs.size()));
+    SetChannelDefs(ASource, AChannelDefs);
+    return AInput.OpenFile(AFileName);
+}
+
+TResultCode TDataFile::SumChannel(TOneChannel& AChannel) {
+    const auto sum = SumInteger2D(AChannel.ChannelDetector);
+    const auto total = sum ? CheckedAdd(SumChannels, *sum) : std::nullopt;
+    if (!total)
+        return ResultFileErrorInContent;
+    AChannel.ChannelSum = *sum;
+    SumChannels = *total;
     return ResultOK;
 }
 

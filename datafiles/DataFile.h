@@ -224,6 +224,15 @@ private:
     // The header lines of channel c into the buffer, then its image as "%Counts".
     void ConvertVarToBuffer(std::int32_t AChannel);
 
+    // What the file-name importers do before they read: check the channel definitions, size
+    // the object for the detector with them and open the file (work directory, then read
+    // directory).
+    TResultCode BeginFileImport(TDetector ADetector, TFileType ASource, const QString& AFileName,
+                                const TChannelDefs& AChannelDefs, TListmodeInput& AInput);
+    // The channel's sum of cells, added to SumChannels; ResultFileErrorInContent when a sum
+    // would leave the 32-bit range.
+    TResultCode SumChannel(TOneChannel& AChannel);
+
     // Takes the channel definitions (already checked) and derives the weights (first Mesydaq
     // source) or the smallest width (the others).
     void SetChannelDefs(TFileType ASource, const TChannelDefs& AChannelDefs);
@@ -253,4 +262,8 @@ private:
     void ForgetFirstHeaderTimes();
 
     std::vector<std::uint8_t> BufferBytes; // the events of the buffer read last
+    // MapTableX as one table of 16-bit columns, and the rows of every channel image: what the
+    // event loop of the second Mesydaq source reads, kept so that an import allocates nothing.
+    std::vector<std::uint16_t> MapColumns;
+    std::vector<std::int32_t*> CellRows;
 };

@@ -285,12 +285,8 @@ TResultCode TDataFile::ImportFromILLD11D22Lines(const QStringList& ALines, const
     for (std::size_t c = 0; c < Channels.size(); ++c) {
         TOneChannel& channel = Channels[c];
         TOneChannelDef& def = ChannelDefs[c];
-        const auto sum = SumInteger2D(channel.ChannelDetector);
-        const auto total = sum ? CheckedAdd(SumChannels, *sum) : std::nullopt;
-        if (!total)
-            return ResultFileErrorInContent;
-        channel.ChannelSum = *sum;
-        SumChannels = *total;
+        if (const TResultCode summed = SumChannel(channel); summed != ResultOK)
+            return summed;
         channel.ChannelMoni1 = 0;
         channel.ChannelMoni2 = monitors[c];
         if (channels == 1) {

@@ -114,9 +114,7 @@ TResultCode GetEventRange(const TListmodeOptions& AOptions,
     return ResultOK;
 }
 
-std::int64_t TRelativeEventTime::operator()(std::int64_t ATime) {
-    if (Triggers.empty())
-        return ATime - RangeStart;
+std::int64_t TRelativeEventTime::Search(std::int64_t ATime) {
     const auto count = static_cast<std::int32_t>(Triggers.size());
     const auto lastAtOrBefore = [&](std::int32_t from, std::int32_t to) {
         // The last index of [from, to) whose trigger lies at or before the time; from - 1 when
@@ -302,23 +300,29 @@ void ClearStatisticsVariables(TStatisticsVariables& AStats) {
     std::fill(AStats.FirstEventProcessed.begin(), AStats.FirstEventProcessed.end(), 0);
 }
 
-TResultCode AddStatisticsVariablesFrom(TStatisticsVariables& ADest,
-                                       const TStatisticsVariables& ASource) {
+bool StatisticsAddable(const TStatisticsVariables& ADest, const TStatisticsVariables& ASource) {
     const std::size_t count = ADest.size();
     if (ASource.size() != count || ASource.Histograms.size() != count ||
         ADest.Histograms.size() != count)
-        return ResultOutOfRange;
-    // Everything is checked before anything is added, so a failure changes nothing.
+        return false;
     for (std::size_t i = 0; i < count; ++i) {
         if (!CheckedAdd(ADest.Statistics[i].DataNum, ASource.Statistics[i].DataNum))
-            return ResultOutOfRange;
+            return false;
         const TInteger1DArray& from = ASource.Histograms[i];
         const TInteger1DArray& to = ADest.Histograms[i];
         for (std::size_t bin = 0; bin < std::min(from.size(), to.size()); ++bin)
             if (!CheckedAdd(from[bin], to[bin]))
-                return ResultOutOfRange;
+                return false;
     }
-    for (std::size_t i = 0; i < count; ++i) {
+    return true;
+}
+
+TResultCode AddStatisticsVariablesFrom(TStatisticsVariables& ADest,
+                                       const TStatisticsVariables& ASource) {
+    // Everything is checked before anything is added, so a failure changes nothing.
+    if (!StatisticsAddable(ADest, ASource))
+        return ResultOutOfRange;
+    for (std::size_t i = 0; i < ADest.size(); ++i) {
         std::ignore = ADest.Statistics[i].AddDataFrom(ASource.Statistics[i]); // checked above
         ADest.Statistics[i].Calculate();
         const TInteger1DArray& from = ASource.Histograms[i];
@@ -338,39 +342,18 @@ void ScaleStatisticsVariables(TStatisticsVariables& AStats, double AScaler) {
     }
 }
 
-TResultCode AddEventTime(TStatisticsVariables& AStats, std::size_t AIndex, std::int64_t ATime,
-                         const THistogramSettings& AHistogram, std::int32_t& ANegativeTimeSteps) {
-    if (AIndex >= AStats.size())
-        return ResultOutOfRange;
-    std::int64_t& previous = AStats.PreviousEventTime[AIndex];
-    if (!AStats.FirstEventProcessed[AIndex]) {
-        AStats.FirstEventProcessed[AIndex] = 1;
-        previous = ATime;
+TResultCode AddToHistogram(TInteger1DArray& AHistogram, std::int64_t ADifference,
+                           const THistogramSettings& ASettings) {
+    if (!ASettings.On || ADifference < ASettings.Minimum || ADifference > ASettings.Maximum)
         return ResultOK;
-    }
-    const auto difference = CheckedSub(ATime, previous);
-    previous = ATime;
-    if (!difference)
+    const auto bin =
+        static_cast<std::size_t>((ADifference - ASettings.Minimum) / ASettings.Stepwidth);
+    if (AHistogram.size() <= bin)
+        AHistogram.resize(bin + 1, 0);
+    const auto binCount = CheckedAdd(AHistogram[bin], 1);
+    if (!binCount)
         return ResultOutOfRange;
-    const std::int64_t d = *difference;
-    if (d < 0) {
-        const auto negative = CheckedAdd(ANegativeTimeSteps, 1);
-        if (!negative)
-            return ResultOutOfRange;
-        ANegativeTimeSteps = *negative;
-    } else if (AStats.Statistics[AIndex].AddX(static_cast<double>(d)) != ResultOK) {
-        return ResultOutOfRange;
-    }
-    if (AHistogram.On && d >= AHistogram.Minimum && d <= AHistogram.Maximum) {
-        const auto bin = static_cast<std::size_t>((d - AHistogram.Minimum) / AHistogram.Stepwidth);
-        TInteger1DArray& histogram = AStats.Histograms[AIndex];
-        if (histogram.size() <= bin)
-            histogram.resize(bin + 1, 0);
-        const auto binCount = CheckedAdd(histogram[bin], 1);
-        if (!binCount)
-            return ResultOutOfRange;
-        histogram[bin] = *binCount;
-    }
+    AHistogram[bin] = *binCount;
     return ResultOK;
 }
 
@@ -597,12 +580,8 @@ TResultCode TDataFile::FinishChannels(TFileType ASource, std::int32_t AMonitor1S
     TimeAfterLastChannel = static_cast<double>(TicksAfterLastChannel) * tick;
 
     for (TOneChannel& channel : Channels) {
-        const auto sum = SumInteger2D(channel.ChannelDetector);
-        const auto total = sum ? CheckedAdd(SumChannels, *sum) : std::nullopt;
-        if (!total)
-            return ResultFileErrorInContent;
-        channel.ChannelSum = *sum;
-        SumChannels = *total;
+        if (const TResultCode summed = SumChannel(channel); summed != ResultOK)
+            return summed;
         channel.ChannelTime = static_cast<double>(channel.ChannelTicks) * tick;
     }
 

@@ -19,6 +19,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -95,6 +96,29 @@ inline std::int32_t ChannelOfTime(std::span<const std::int64_t> AEnds, std::int6
     return static_cast<std::int32_t>(low);
 }
 
+// The channel search of an event pass: the channel found last is tried first, as events come
+// mostly in time order; otherwise ChannelOfTime.
+class TChannelSearch {
+public:
+    explicit TChannelSearch(std::span<const std::int64_t> AEnds) : Ends(AEnds) {}
+
+    std::int32_t operator()(std::int64_t ATime) {
+        if (ATime >= Start && ATime < End)
+            return Channel;
+        Channel = ChannelOfTime(Ends, ATime);
+        const auto c = static_cast<std::size_t>(Channel);
+        Start = c == 0 ? std::numeric_limits<std::int64_t>::min() : Ends[c - 1];
+        End = c < Ends.size() ? Ends[c] : std::numeric_limits<std::int64_t>::max();
+        return Channel;
+    }
+
+private:
+    std::span<const std::int64_t> Ends;
+    std::int32_t Channel = 0;
+    std::int64_t Start = 0;
+    std::int64_t End = 0; // empty at first: the first time is searched
+};
+
 // The window of accepted events, AStart <= time < AEnd. Without a trigger the window by
 // times; with a trigger and a range by times it opens at the later of ATimeMin and the first
 // trigger; with a range by triggers it spans the triggers ATriggerMin (0-based) up to, not
@@ -114,10 +138,21 @@ public:
     TRelativeEventTime(std::span<const std::int64_t> ATriggerTimes, std::int64_t ARangeStart)
         : Triggers(ATriggerTimes), RangeStart(ARangeStart) {}
 
-    std::int64_t operator()(std::int64_t ATime);
+    std::int64_t operator()(std::int64_t ATime) {
+        if (Triggers.empty())
+            return ATime - RangeStart;
+        // Ordered events stay in the period of the trigger found last.
+        if (Triggers[static_cast<std::size_t>(Index)] <= ATime &&
+            (static_cast<std::size_t>(Index) + 1 == Triggers.size() ||
+             ATime < Triggers[static_cast<std::size_t>(Index) + 1]))
+            return ATime - Triggers[static_cast<std::size_t>(Index)];
+        return Search(ATime);
+    }
     std::int32_t TriggerIndex() const { return Index; }
 
 private:
+    std::int64_t Search(std::int64_t ATime);
+
     std::span<const std::int64_t> Triggers;
     std::int64_t RangeStart;
     std::int32_t Index = 0;
@@ -156,6 +191,9 @@ TResultCode BuildPeriodicTriggers(std::int64_t AT0, std::int64_t AT1, double APe
 void SetupStatisticsVariables(TStatisticsVariables& AStats, std::int32_t ACount);
 // Each statistic empty, each histogram empty, no element has had an event.
 void ClearStatisticsVariables(TStatisticsVariables& AStats);
+// Whether ASource can be added to ADest: the same element count, and no count or bin beyond
+// the 32-bit range.
+bool StatisticsAddable(const TStatisticsVariables& ADest, const TStatisticsVariables& ASource);
 // Adds the sums and histograms of ASource (of the same element count) and calculates.
 // ResultOutOfRange, with nothing changed, when a count or a bin would leave the 32-bit range
 // or the element counts differ.
@@ -174,11 +212,68 @@ struct THistogramSettings {
 };
 THistogramSettings HistogramSettings(const TListmodeOptions& AOptions);
 
-// An event of element AIndex at time ATime: the difference to the element's previous event
-// goes into its statistic (a negative one only counts in ANegativeTimeSteps) and, when in the
-// histogram's range, into its bin. ResultOutOfRange when a count would leave the 32-bit range.
-TResultCode AddEventTime(TStatisticsVariables& AStats, std::size_t AIndex, std::int64_t ATime,
-                         const THistogramSettings& AHistogram, std::int32_t& ANegativeTimeSteps);
+// A time difference into the histogram, when histograms are on and it lies in their range.
+// ResultOutOfRange when the bin's count would leave the 32-bit range.
+TResultCode AddToHistogram(TInteger1DArray& AHistogram, std::int64_t ADifference,
+                           const THistogramSettings& ASettings);
+
+// The time differences of one statistics set during an event pass: an event of element
+// AIndex at time ATime gives the difference to the element's previous event, which goes into
+// its statistic (a negative one only counts in the negative steps) and, when in the
+// histogram's range, into its bin. The set's arrays are held by pointer for the pass, as it
+// runs for every event; the set keeps its number of elements meanwhile.
+class TStatisticsPass {
+public:
+    TStatisticsPass(TStatisticsVariables& AStats, const THistogramSettings& AHistogram,
+                    std::int32_t& ANegativeTimeSteps)
+        : Statistics(AStats.Statistics.data()), Histograms(AStats.Histograms.data()),
+          Previous(AStats.PreviousEventTime.data()), Seen(AStats.FirstEventProcessed.data()),
+          Count(std::min({AStats.Statistics.size(), AStats.Histograms.size(),
+                          AStats.PreviousEventTime.size(), AStats.FirstEventProcessed.size()})),
+          Histogram(AHistogram), NegativeTimeSteps(ANegativeTimeSteps) {}
+
+    // ResultOutOfRange for an element the set does not have or a count that would leave the
+    // 32-bit range.
+    TResultCode Add(std::size_t AIndex, std::int64_t ATime) {
+        if (AIndex >= Count)
+            return ResultOutOfRange;
+        std::int64_t& previous = Previous[AIndex];
+        if (!Seen[AIndex]) {
+            Seen[AIndex] = 1;
+            previous = ATime;
+            return ResultOK;
+        }
+        const auto difference = CheckedSub(ATime, previous);
+        previous = ATime;
+        if (!difference)
+            return ResultOutOfRange;
+        if (*difference < 0) {
+            const auto negative = CheckedAdd(NegativeTimeSteps, 1);
+            if (!negative)
+                return ResultOutOfRange;
+            NegativeTimeSteps = *negative;
+        } else if (Statistics[AIndex].AddX(static_cast<double>(*difference)) != ResultOK) {
+            return ResultOutOfRange;
+        }
+        return Histogram.On ? AddToHistogram(Histograms[AIndex], *difference, Histogram) : ResultOK;
+    }
+
+private:
+    TStatisticsX* Statistics;
+    TInteger1DArray* Histograms;
+    std::int64_t* Previous;
+    std::uint8_t* Seen;
+    std::size_t Count;
+    THistogramSettings Histogram;
+    std::int32_t& NegativeTimeSteps;
+};
+
+// One event of a statistics set (see TStatisticsPass).
+inline TResultCode AddEventTime(TStatisticsVariables& AStats, std::size_t AIndex,
+                                std::int64_t ATime, const THistogramSettings& AHistogram,
+                                std::int32_t& ANegativeTimeSteps) {
+    return TStatisticsPass(AStats, AHistogram, ANegativeTimeSteps).Add(AIndex, ATime);
+}
 
 // The text of the "Import" history item of a listmode import: trigger, trigger start, range,
 // repair (first Mesydaq source), monitors (the other sources) and "Add:Yes" or "Add:No".

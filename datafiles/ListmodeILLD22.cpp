@@ -56,18 +56,16 @@ TResultCode TDataFile::ImportFromILLD22LM(const QString& AFileName,
                                           double ATriggerPeriod, std::int64_t ATimeMin,
                                           std::int64_t ATimeMax, std::int32_t AMonitor1Static,
                                           std::int32_t AMonitor2Static) {
-    const TListmodeOptions options = ListmodeOptionsFromSettings(GlobalSettings);
-    if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
-        return checked;
-    Dimension(DetILLD22, static_cast<std::int32_t>(AChannelDefs.size()));
-    SetChannelDefs(ListmodeILLD22, AChannelDefs);
     TListmodeInput input;
-    if (const TResultCode opened = input.OpenFile(AFileName); opened != ResultOK)
+    if (const TResultCode opened =
+            BeginFileImport(DetILLD22, ListmodeILLD22, AFileName, AChannelDefs, input);
+        opened != ResultOK)
         return opened;
+    const TListmodeOptions options = ListmodeOptionsFromSettings(GlobalSettings);
     const TResultCode result =
         ImportFromILLD22LM(input, AChannelDefs, ATriggerMin, ATriggerMax, ATriggerPeriod, ATimeMin,
                            ATimeMax, AMonitor1Static, AMonitor2Static, options);
-    if (result == ResultOK)
+    if (VarContentExists)
         ImportNameOfFile = AFileName;
     return result;
 }

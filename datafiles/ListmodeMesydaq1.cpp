@@ -66,17 +66,15 @@ bool RepairRows(TInteger2DArray& image) {
 TResultCode TDataFile::ImportFromWTLMesydaq1LM(const QString& AFileName,
                                                const TChannelDefs& AChannelDefs,
                                                std::int32_t ATriggerMin, std::int32_t ATriggerMax) {
-    const TListmodeOptions options = ListmodeOptionsFromSettings(GlobalSettings);
-    if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
-        return checked;
-    Dimension(DetOKRR9_128, static_cast<std::int32_t>(AChannelDefs.size()));
-    SetChannelDefs(ListmodeWTLMesydaq1, AChannelDefs);
     TListmodeInput input;
-    if (const TResultCode opened = input.OpenFile(AFileName); opened != ResultOK)
+    if (const TResultCode opened =
+            BeginFileImport(DetOKRR9_128, ListmodeWTLMesydaq1, AFileName, AChannelDefs, input);
+        opened != ResultOK)
         return opened;
+    const TListmodeOptions options = ListmodeOptionsFromSettings(GlobalSettings);
     const TResultCode result =
         ImportFromWTLMesydaq1LM(input, AChannelDefs, ATriggerMin, ATriggerMax, options);
-    if (result == ResultOK)
+    if (VarContentExists)
         ImportNameOfFile = AFileName;
     return result;
 }
@@ -249,14 +247,10 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
     for (TOneChannel& target : Channels) {
         if (AOptions.WTLMesydaq1Repair && !RepairRows(target.ChannelDetector))
             return ResultFileErrorInContent;
-        const auto sum = SumInteger2D(target.ChannelDetector);
-        const auto total = sum ? CheckedAdd(SumChannels, *sum) : std::nullopt;
         const auto moni1 = RoundToInt32(target.ChannelMoni1Float);
         const auto moni2 = RoundToInt32(target.ChannelMoni2Float);
-        if (!total || !moni1 || !moni2)
+        if (SumChannel(target) != ResultOK || !moni1 || !moni2)
             return ResultFileErrorInContent;
-        target.ChannelSum = *sum;
-        SumChannels = *total;
         target.ChannelTime = static_cast<double>(target.ChannelTimeInt64) * TimeUnitWTLMesydaq1;
         target.ChannelMoni1 = *moni1;
         target.ChannelMoni2 = *moni2;

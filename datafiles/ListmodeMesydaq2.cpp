@@ -308,14 +308,12 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(const QString& AFileName,
                                                double ATriggerPeriod, std::int64_t ATimeMin,
                                                std::int64_t ATimeMax, std::int32_t AMonitor1Static,
                                                std::int32_t AMonitor2Static) {
-    const TListmodeOptions options = ListmodeOptionsFromSettings(GlobalSettings);
-    if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
-        return checked;
-    Dimension(DetOKRR9_112, static_cast<std::int32_t>(AChannelDefs.size()));
-    SetChannelDefs(ListmodeWTLMesydaq2, AChannelDefs);
     TListmodeInput input;
-    if (const TResultCode opened = input.OpenFile(AFileName); opened != ResultOK)
+    if (const TResultCode opened =
+            BeginFileImport(DetOKRR9_112, ListmodeWTLMesydaq2, AFileName, AChannelDefs, input);
+        opened != ResultOK)
         return opened;
+    const TListmodeOptions options = ListmodeOptionsFromSettings(GlobalSettings);
     const TResultCode result =
         ImportFromWTLMesydaq2LM(input, AChannelDefs, ATriggerMin, ATriggerMax, ATriggerPeriod,
                                 ATimeMin, ATimeMax, AMonitor1Static, AMonitor2Static, options);
@@ -412,13 +410,29 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
     const TInt641DArray ends = ChannelEnds(ChannelDefs);
     const std::span<const std::int64_t> channelEnds(ends);
     const auto channelCount = static_cast<std::int32_t>(ends.size());
-    std::vector<std::int32_t> columns(static_cast<std::size_t>(WTLMesydaq2Tubes) *
-                                      WTLMesydaq2PositionChannels);
+    // The map as one small table (it is read for every neutron), and the rows of every
+    // channel image by pointer.
+    constexpr std::uint16_t noColumn = 0xFFFF;
+    MapColumns.assign(static_cast<std::size_t>(WTLMesydaq2Tubes) * WTLMesydaq2PositionChannels,
+                      noColumn);
     for (std::size_t tube = 0; tube < MapTableX.size(); ++tube)
-        std::copy(MapTableX[tube].begin(), MapTableX[tube].end(),
-                  columns.begin() +
-                      static_cast<std::ptrdiff_t>(tube * WTLMesydaq2PositionChannels));
+        for (std::size_t j = 0; j < MapTableX[tube].size(); ++j)
+            if (const std::int32_t column = MapTableX[tube][j]; column >= 0 && column < noColumn)
+                MapColumns[tube * WTLMesydaq2PositionChannels + j] =
+                    static_cast<std::uint16_t>(column);
+    const std::uint16_t* const columns = MapColumns.data();
+    CellRows.clear();
+    for (TOneChannel& channel : Channels)
+        for (TInteger1DArray& row : channel.ChannelDetector)
+            CellRows.push_back(row.data());
+    std::int32_t* const* const cellRows = CellRows.data();
+    const auto rowsPerChannel = static_cast<std::size_t>(DataSizeY);
+    TChannelSearch channelOf(channelEnds);
     const THistogramSettings histogram = HistogramSettings(AOptions);
+    std::int32_t negativeSteps = NegativeTimeSteps;
+    TStatisticsPass moduleStatistics(StatisticsDetectorModules, histogram, negativeSteps);
+    TStatisticsPass tubeStatistics(StatisticsDetectorTubes, histogram, negativeSteps);
+    TStatisticsPass counterStatistics(StatisticsCounters, histogram, negativeSteps);
     const bool threshold = AOptions.WTLMesydaq2Threshold;
     const std::int32_t thresholdValue = AOptions.WTLMesydaq2ThresholdValue;
     const bool statisticsCell = AOptions.StatisticsCell;
@@ -432,6 +446,7 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
     } counts;
     counts.Total = EventsTotal;
     const auto keepCounts = [&] {
+        NegativeTimeSteps = negativeSteps;
         EventsTotal = counts.Total;
         EventsBeforeRange = counts.BeforeRange;
         EventsAfterRange = counts.AfterRange;
@@ -474,34 +489,32 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
                 continue;
             }
             const std::int64_t relative = relativeTime(time);
-            const std::int32_t channel = ChannelOfTime(channelEnds, relative);
+            const std::int32_t channel = channelOf(relative);
             const TWTLMesydaq2LMEvent& event = prepared.Event;
             const std::int32_t module = prepared.EventModule;
             if (IsNeutronEvent(event)) {
                 const std::int32_t tube = EventTube(module, event);
                 const bool tubeKnown = tube < WTLMesydaq2Tubes;
-                const std::int32_t x =
+                const std::uint16_t column =
                     tubeKnown
                         ? columns[static_cast<std::size_t>(tube) * WTLMesydaq2PositionChannels +
                                   static_cast<std::size_t>(EventPosition(event))]
-                        : UndefinedInteger;
+                        : noColumn;
+                const std::int32_t x = column == noColumn ? UndefinedInteger : column;
                 const std::int32_t y = tubeKnown ? MapTableY[static_cast<std::size_t>(tube)] : 0;
                 if (channel == channelCount)
                     ++counts.AfterLastChannel;
-                else if (IsUndefinedInteger(x))
+                else if (column == noColumn)
                     ++counts.InvalidAddress;
                 else if (threshold && EventAmplitude(event) < thresholdValue)
                     ++counts.InvalidAmplitude;
                 else
-                    ++Channels[static_cast<std::size_t>(channel)]
-                          .ChannelDetector[static_cast<std::size_t>(y)]
-                                          [static_cast<std::size_t>(x)];
-                if (AddEventTime(StatisticsDetectorModules, static_cast<std::size_t>(module), time,
-                                 histogram, NegativeTimeSteps) != ResultOK)
+                    ++cellRows[static_cast<std::size_t>(channel) * rowsPerChannel +
+                               static_cast<std::size_t>(y)][column];
+                if (moduleStatistics.Add(static_cast<std::size_t>(module), time) != ResultOK)
                     return stop(ResultFileErrorInContent);
                 if (tubeKnown && (!statisticsCell || x == statisticsCellValue) &&
-                    AddEventTime(StatisticsDetectorTubes, static_cast<std::size_t>(y), time,
-                                 histogram, NegativeTimeSteps) != ResultOK)
+                    tubeStatistics.Add(static_cast<std::size_t>(y), time) != ResultOK)
                     return stop(ResultFileErrorInContent);
             } else {
                 const std::int32_t input = CounterIndex(module, event);
@@ -512,8 +525,7 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
                 else
                     ++Channels[static_cast<std::size_t>(channel)]
                           .ChannelCounters[static_cast<std::size_t>(input)];
-                if (AddEventTime(StatisticsCounters, static_cast<std::size_t>(input), time,
-                                 histogram, NegativeTimeSteps) != ResultOK)
+                if (counterStatistics.Add(static_cast<std::size_t>(input), time) != ResultOK)
                     return stop(ResultFileErrorInContent);
             }
         }

@@ -1,5 +1,5 @@
 // The ILL D22 listmode reader on any bytes: without trigger, with trigger events of an input,
-// and with periodic triggers (every 10 s, so that a file of random times does not ask for
+// and with periodic triggers (every 1000 s, so that a file of random times does not ask for
 // millions of them) from the start of the file.
 
 #include "FuzzSupport.h"
@@ -9,6 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitializeFuzzing();
+    // One object for every input, as the listmode window keeps one: each import sizes and
+    // clears it first, and it keeps its arrays, which spares the sanitizer's allocator.
+    static TDataFile file;
     static const TChannelDefs defs = ListmodeFixtures::ChannelDefsOfWidths({200, 1000, 5000});
     const QByteArray bytes = FuzzBytes(data, size);
     for (const TListmodeTrigger trigger :
@@ -20,9 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.Monitor2 = ListmodeMonitorStatic;
         TListmodeInput input;
         input.OpenBytes(bytes);
-        TDataFile file;
         std::ignore =
-            file.ImportFromILLD22LM(input, defs, 0, 5, 10.0, 0, LargestInt64, 0, 500, options);
+            file.ImportFromILLD22LM(input, defs, 0, 5, 1000.0, 0, LargestInt64, 0, 500, options);
     }
     return 0;
 }

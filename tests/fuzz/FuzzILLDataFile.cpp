@@ -8,6 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitializeFuzzing();
+    // One object for every input, as the listmode window keeps one: each import sizes and
+    // clears it first, and it keeps its arrays, which spares the sanitizer's allocator.
+    static TDataFile file;
     static const bool sized = [] {
         DetectorTable[DetILLD11].SizeX = 4;
         DetectorTable[DetILLD11].SizeY = 3;
@@ -22,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const TILLD11D22Options options{{97, 33, 123, 104, 111, 37, 116, 0}};
     for (const TFileType type : {AniILLD11, AniILLD22gz}) {
-        TDataFile file;
         std::ignore =
             file.ImportFromILLD11D22Lines(text.Lines, QStringLiteral("ill"), type, options);
     }

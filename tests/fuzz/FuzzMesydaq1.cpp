@@ -9,6 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitializeFuzzing();
+    // One object for every input, as the listmode window keeps one: each import sizes and
+    // clears it first, and it keeps its arrays, which spares the sanitizer's allocator.
+    static TDataFile file;
     static const TChannelDefs defs =
         ListmodeFixtures::ChannelDefsOfWidths({1000, 20000, 100000}, TimeUnitWTLMesydaq1);
     const QByteArray bytes = FuzzBytes(data, size);
@@ -20,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.WTLMesydaq1Repair = trigger != ListmodeTriggerWTLMesydaq1Slow;
         TListmodeInput input;
         input.OpenBytes(bytes);
-        TDataFile file;
         std::ignore = file.ImportFromWTLMesydaq1LM(
             input, defs, trigger == ListmodeTriggerWTLMesydaq1None ? 1 : 0,
             trigger == ListmodeTriggerWTLMesydaq1Fast ? 3
