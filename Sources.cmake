@@ -57,6 +57,12 @@ set(PROCESSING_CORE
 set(ACCESSORIES_CORE
     accessories/ListCalculation.h accessories/ListCalculation.cpp
     accessories/ModifyRun.h accessories/ModifyRun.cpp
+    accessories/ILLZFiles.h accessories/ILLZFiles.cpp
+    accessories/ExportFormats.h accessories/ExportFormats.cpp
+    accessories/ImportSource.h accessories/ImportSource.cpp
+    accessories/WTLDrimFiles.h accessories/WTLDrimFiles.cpp
+    accessories/LLBFiles.h accessories/LLBFiles.cpp
+    accessories/ListmodePreHeader.h accessories/ListmodePreHeader.cpp
 )
 
 set(TOOLBOX_GUI

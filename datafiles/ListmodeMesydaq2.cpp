@@ -35,7 +35,7 @@ TResultCode ReadSignature(TListmodeInput& input, const TMesytecSignature& signat
 
 } // namespace
 
-QByteArray MakeWTLMesydaq2PreHeader(const std::vector<TWTLMesydaq2Tube>& ATubes) {
+QStringList MakeWTLMesydaq2PreHeaderLines(const std::vector<TWTLMesydaq2Tube>& ATubes) {
     QStringList lines;
     lines << u"Type="_s + WTLMesydaq2PreHeaderType << u"Version=1"_s
           << u"SizeX="_s + QString::number(WTLMesydaq2PositionChannels)
@@ -52,14 +52,18 @@ QByteArray MakeWTLMesydaq2PreHeader(const std::vector<TWTLMesydaq2Tube>& ATubes)
         CompressToBase64(map, packed);
         const QString number = QString::number(t);
         lines << u"Tube"_s + number + u'=' +
-                     QString(std::max<qsizetype>(4 - number.size(), 0), u' ') +
+                     QString(std::max<qsizetype>(4 - number.size(), 1), u' ') +
                      FormatInteger(tube.TrueY, 3) + u", "_s + FormatInteger(tube.MCPD8) + u", "_s +
                      FormatInteger(tube.ModID) + u", "_s + FormatInteger(tube.SlotID) + u", "_s +
                      FormatFloat("%12.8f", tube.Start) + u", "_s +
                      FormatFloat("%10.8f", tube.Step) + u", "_s + packed;
     }
     lines << QString() << WTLMesydaq2PreHeaderEnd;
-    return (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1();
+    return lines;
+}
+
+QByteArray MakeWTLMesydaq2PreHeader(const std::vector<TWTLMesydaq2Tube>& ATubes) {
+    return (MakeWTLMesydaq2PreHeaderLines(ATubes).join(u"\r\n"_s) + u"\r\n"_s).toLatin1();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -94,6 +95,9 @@ struct TWTLMesydaq2Tube {
     std::vector<std::int32_t> Columns = std::vector<std::int32_t>(WTLMesydaq2PositionChannels, 0);
 };
 
-// The pre-header of the tubes, lines ending in CR LF, ready to be followed by the mesytec
-// listmode data.
+// The lines of the pre-header of the tubes: type, version, sizes, the column comment, one line
+// per tube ("Tube<t>=" padded with blanks to nine characters, then its fields and packed map),
+// an empty line and "EndOfPreHeader".
+QStringList MakeWTLMesydaq2PreHeaderLines(const std::vector<TWTLMesydaq2Tube>& ATubes);
+// The same lines each ending in CR LF, ready to be followed by the mesytec listmode data.
 QByteArray MakeWTLMesydaq2PreHeader(const std::vector<TWTLMesydaq2Tube>& ATubes);

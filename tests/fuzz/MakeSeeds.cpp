@@ -2,6 +2,7 @@
 // (tests/fuzz/seeds): small files of each layout, made by the same builders as the tests.
 // Run by hand when a layout changes; the seeds are kept in the repository.
 
+#include "ForeignFixtures.h"
 #include "ILLFixtures.h"
 #include "ListmodeFixtures.h"
 
@@ -148,5 +149,23 @@ int main(int argc, char** argv) {
     Write(u"BlockFile"_s, u"init.ini"_s,
           "%File\r\nType=SANSInit\r\n%Initialization\r\nLanguage=GERMAN\r\nLocation=OTHER\r\n"
           "Detector=6 4 8.0 1e-6\r\n");
+
+    // Files of other instruments: ILL "Z" files, DRIM output, LLB files and slit files.
+    using namespace ForeignFixtures;
+    Write(u"ILLZFiles"_s, u"z01.Z01"_s,
+          TextFileBytes(Z01Lines(u"Water 1mm"_s, Z01Numbers, Z01Names)));
+    Write(u"ILLZFiles"_s, u"zee.Z67"_s, TextFileBytes(ZeeLines()));
+    TDrimFile drim;
+    drim.SpareLength = 1;
+    Write(u"WTLDrimFiles"_s, u"small.out"_s, TextFileBytes(drim.Lines()));
+    drim.Channels = 9;
+    drim.Side = 4;
+    drim.SpareLength = 0;
+    QStringList binned = drim.Lines();
+    binned.insert(2, QString());
+    binned.insert(1, u"* remark"_s);
+    Write(u"WTLDrimFiles"_s, u"binned.out"_s, TextFileBytes(binned));
+    Write(u"LLBFiles"_s, u"xe1234.dat"_s, LLBFile(64));
+    Write(u"SlitFile"_s, u"SlitData.txt"_s, TextFileBytes(SlitLines(112)));
     return 0;
 }
