@@ -43,6 +43,7 @@ set(PROCESSING_CORE
     processing/RadialAveraging.h processing/RadialAveraging.cpp
     processing/Sin2PsiAnalysis.h processing/Sin2PsiAnalysis.cpp
     processing/RadialExecution.h processing/RadialExecution.cpp
+    processing/AniplotCore.h processing/AniplotCore.cpp
 )
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE

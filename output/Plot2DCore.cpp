@@ -99,6 +99,12 @@ bool SpreadLevels(TFloat2DArray& levelTable, TValue2DTrafo trafo, double min, do
     return true;
 }
 
+std::int32_t NumberOfColorsOfTable(TColorTableType type, std::int32_t numberOfColors,
+                                   bool keepNumber) {
+    const std::int32_t length = ColorTableLength(ColorTableOf(type));
+    return keepNumber ? std::min(numberOfColors, length) : length;
+}
+
 std::int32_t ColorIndexOfValue(const TFloat1DArray& upperBounds, double value) {
     if (value <= MaskedCellLevel || upperBounds.empty())
         return MaskColorIndex;
