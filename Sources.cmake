@@ -85,6 +85,7 @@ set(SHELL_GUI
 )
 set(PROCESSING_GUI
     processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
+    processing/Aniplot.h processing/Aniplot.cpp forms/Aniplot.ui
 )
 set(ACCESSORIES_GUI
 )
