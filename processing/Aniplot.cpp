@@ -181,8 +181,14 @@ void SetCell(QTableWidget* grid, int row, int column, const QString& text) {
         item->setText(text);
 }
 
-QStringList MemoLines(const QString& text) {
-    return text.isEmpty() ? QStringList() : text.split(u'\n');
+// The two calls of the block-file load and save dialog of masks. Until that dialog is part of
+// the program, nothing is loaded and nothing is saved.
+std::optional<TLoadedBlockFile> LoadAniMaskViaDialog() {
+    return std::nullopt;
+}
+
+TResultCode SaveAniMaskViaDialog(TAniMaskFile& /*AMaskFile*/, QPlainTextEdit* /*ACommentMemo*/) {
+    return ResultNotOK;
 }
 
 } // namespace
@@ -195,10 +201,8 @@ TAniplotForm::TAniplotForm(QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     Chart = ui->ChartFrame;
-    // The block-file dialog of masks is not built yet; until it is, nothing is loaded and
-    // nothing is saved.
-    LoadMaskFileDialog = [] { return std::optional<TLoadedBlockFile>(); };
-    SaveMaskFileDialog = [](TAniMaskFile&, const QStringList&) { return ResultNotOK; };
+    LoadMaskFileDialog = LoadAniMaskViaDialog;
+    SaveMaskFileDialog = SaveAniMaskViaDialog;
 
     // The chart with its settings strip, as every 2-D chart of the program.
     Chart->DesignFrame(ui->SettingsFrame, frm2DChartLegend, GlobalSettings.DataDirectoryWork);
@@ -445,7 +449,8 @@ void TAniplotForm::DesignColorsGrids() {
     LevelEdit->setObjectName(u"LevelEdit"_s);
     LevelEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LevelEdit->hide();
-    connect(colors->verticalScrollBar(), &QScrollBar::valueChanged, LevelEdit, &QWidget::hide);
+    connect(colors->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { HideLevelEdit(); });
 }
 
 void TAniplotForm::DrawColorsCell(QPainter& APainter, int AColumn, int ARow) {
@@ -978,16 +983,24 @@ void TAniplotForm::TrafoComboBoxOnChange(int AIndex) {
 void TAniplotForm::ColorsStringGridOnSelectCell(int ARow, int AColumn) {
     QTableWidget* grid = ui->ColorsStringGrid;
     if (ARow < 0 || AColumn < 1 || AColumn > 2) {
-        LevelEdit->hide();
-        if (ARow >= 0) {
-            const QSignalBlocker blocker(grid);
-            grid->setCurrentCell(-1, -1);
-        }
+        HideLevelEdit();
         return;
     }
     LevelEditRow = ARow;
     LevelEditColumn = AColumn;
     PlaceControlOnGridCell(LevelEdit, grid, AColumn, ARow);
+}
+
+void TAniplotForm::HideLevelEdit() {
+    // The focus goes to the grid first: handed on by the hidden editor, it would move the
+    // grid's current cell on like a Tab key and bring the editor back one cell further. No cell
+    // stays current, so the next click on the same cell edits it again.
+    QTableWidget* grid = ui->ColorsStringGrid;
+    const QSignalBlocker blocker(grid);
+    if (LevelEdit->hasFocus())
+        grid->setFocus();
+    LevelEdit->hide();
+    grid->setCurrentCell(-1, -1);
 }
 
 bool TAniplotForm::LevelEditOnExit() {
@@ -1002,12 +1015,7 @@ bool TAniplotForm::LevelEditOnExit() {
     const int level = LevelOfColorsRow(LevelEditRow, Chart->Properties.NumberOfColors);
     (void)SetTypedLevel(Chart->LevelTable, Chart->Properties.DataTrafoType, level,
                         LevelEditColumn == 2, StrToFloatOrUndefined(LevelEdit->text()));
-    LevelEdit->hide();
-    {
-        // The next click on the same cell edits it again.
-        const QSignalBlocker blocker(ui->ColorsStringGrid);
-        ui->ColorsStringGrid->setCurrentCell(-1, -1);
-    }
+    HideLevelEdit();
     UpdateColorsGrid();
     return true;
 }
@@ -1254,7 +1262,7 @@ void TAniplotForm::SaveBitBtnOnClick() {
     TResultCode result = ResultNotOK;
     {
         const TModalScope modal(ModalDepth);
-        result = SaveMaskFileDialog(CurrentMaskFile, MemoLines(ui->CommentMemo->toPlainText()));
+        result = SaveMaskFileDialog(CurrentMaskFile, ui->CommentMemo);
     }
     if (result != ResultOK)
         return;

@@ -26,6 +26,7 @@ class QComboBox;
 class QHideEvent;
 class QLineEdit;
 class QPainter;
+class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -65,10 +66,10 @@ public:
     // The block-file dialog of cell masks ("Load" and "Merge"): the file the user loaded, none
     // when nothing was loaded (no file of the kind, or cancelled).
     std::function<std::optional<TLoadedBlockFile>()> LoadMaskFileDialog;
-    // The save dialog of cell masks ("Save"): writes the mask with the comment lines under the
-    // name the user chooses; ResultOK when written, otherwise nothing was written (a failure
-    // has been shown).
-    std::function<TResultCode(TAniMaskFile& AMaskFile, const QStringList& AComment)>
+    // The save dialog of cell masks ("Save"): writes the mask with the memo's lines as its
+    // comment under the name the user chooses; ResultOK when written, otherwise nothing was
+    // written (a failure has been shown).
+    std::function<TResultCode(TAniMaskFile& AMaskFile, QPlainTextEdit* ACommentMemo)>
         SaveMaskFileDialog;
 
 protected:
@@ -133,6 +134,7 @@ private:
     void TrafoComboBoxOnChange(int AIndex);
     void ColorsStringGridOnSelectCell(int ARow, int AColumn);
     bool LevelEditOnExit();
+    void HideLevelEdit();
     void EditMaskActionRadioButtonsOnClick();
     void ClearAllBitBtnOnClick();
     void InvertAllBitBtnOnClick();
