@@ -400,6 +400,17 @@ TEST_F(AniplotWindowTest, MaskLoadMouseValueAndPositionEdits) {
     EXPECT_EQ(Mask(), NoMask);
     EXPECT_FALSE(Find(u"MaskSaveBitBtn"_s)->isEnabled());
     EXPECT_EQ(Find<QGroupBox>(u"MaskFileGroupBox"_s)->title(), u"Mask file \"\""_s);
+
+    // Merged into an empty mask: the file's cells, the caption as it was, unsaved; "Clear all"
+    // empties it and leaves nothing to save.
+    Click(u"MaskMergeBitBtn"_s);
+    EXPECT_EQ(Mask(), (QStringList{u"-----#"_s, u"------"_s, u"------"_s, u"#-----"_s}));
+    EXPECT_EQ(Find<QGroupBox>(u"MaskFileGroupBox"_s)->title(), u"Mask file \"\""_s);
+    EXPECT_TRUE(Find(u"MaskSaveBitBtn"_s)->isEnabled());
+    Click(u"ClearAllBitBtn"_s);
+    EXPECT_EQ(Mask(), NoMask);
+    EXPECT_FALSE(Find(u"MaskSaveBitBtn"_s)->isEnabled());
+    EXPECT_EQ(Messages->Shown.size(), 3u);
 }
 
 TEST_F(AniplotWindowTest, BlinkAndTheCloseQuestion) {
