@@ -142,10 +142,10 @@ const QString TrafoTexts[] = {u"Z"_s, u"lg ( Z )"_s};
 const QString ThetaText = u"Θ:"_s;
 const QString DeltaThetaText = u"ΔΘ:"_s;
 
-constexpr int LevelInputKind = 2;
-constexpr int NumberOfColorsInputKind = 6;
-constexpr int LimitInputKind = 2;
-constexpr int BeamCentreInputKind = 3;
+constexpr int LevelInputKind = InputKindFloat;
+constexpr int NumberOfColorsInputKind = InputKindIntegerPositive;
+constexpr int LimitInputKind = InputKindFloat;
+constexpr int BeamCentreInputKind = InputKindFloatPositive;
 constexpr int MaximumTimePerImage = 999;
 constexpr int MaximumShowMaskTime = 10;
 
@@ -790,7 +790,7 @@ void TAniplotForm::ApplyColorsGrid() {
     if (errors > 0) {
         grid->viewport()->update();
         const TModalScope modal(ModalDepth);
-        ShowMessageBox(FormatText(CommonTexts.InputValueErrors, {QString::number(errors)}),
+        ShowMessageBox(FormatText(CommonTexts().InputValueErrors, {QString::number(errors)}),
                        TitlePrefix, OK, Error);
         return;
     }
@@ -1196,7 +1196,7 @@ void TAniplotForm::PositionNowBitBtnOnClick() {
     if (selection.Errors > 0) {
         const TModalScope modal(ModalDepth);
         ShowMessageBox(
-            FormatText(CommonTexts.InputValueErrors, {QString::number(selection.Errors)}),
+            FormatText(CommonTexts().InputValueErrors, {QString::number(selection.Errors)}),
             TitlePrefix, OK, Error);
         return;
     }

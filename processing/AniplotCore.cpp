@@ -214,19 +214,19 @@ bool MaskPositionEditUsed(TEditMaskPosition mode, TMaskPositionEdit edit) {
 
 TEditCheckRange MaskPositionEditRange(TEditMaskPosition mode, TMaskPositionEdit edit,
                                       std::int32_t sizeX, std::int32_t sizeY) {
-    // Kinds: 9 whole number >= 0, 4 number >= 0, 3 number > 0.
     const double lastX = sizeX - 1.0;
     const double lastY = sizeY - 1.0;
     if (edit == PositionBeamCentreX)
-        return {3, 0.0, lastX};
+        return {InputKindFloatPositive, 0.0, lastX};
     if (edit == PositionBeamCentreY)
-        return {3, 0.0, lastY};
+        return {InputKindFloatPositive, 0.0, lastY};
     const bool first = edit == PositionFirstMin || edit == PositionFirstMax;
     if (mode != EditMaskSector)
-        return {9, 0.0, first ? lastX : lastY};
+        return {InputKindUnsigned, 0.0, first ? lastX : lastY};
     if (first)
-        return {edit == PositionFirstMin ? 4 : 3, 0.0, SectorRadiusLimit(sizeX, sizeY)};
-    return {4, 0.0, 360.0};
+        return {edit == PositionFirstMin ? InputKindFloatNotNegative : InputKindFloatPositive, 0.0,
+                SectorRadiusLimit(sizeX, sizeY)};
+    return {InputKindFloatNotNegative, 0.0, 360.0};
 }
 
 TMaskPositionSelection ReadMaskPosition(TEditMaskPosition mode, const TMaskPositionTexts& texts,

@@ -12,6 +12,7 @@
 #include "output/Plot2DCore.h"
 #include "toolbox/MyColors.h"
 #include "toolbox/MyMath.h"
+#include "toolbox/MyStrings.h"
 #include "toolbox/MySystem.h"
 
 #include <QString>
@@ -92,7 +93,7 @@ bool MaskPositionEditUsed(TEditMaskPosition mode, TMaskPositionEdit edit);
 
 // The exit check of an edit in a mode on a sizeX x sizeY detector: its input kind and range.
 struct TEditCheckRange {
-    int InputKind = 2;
+    int InputKind = InputKindFloat;
     double Min = 0.0;
     double Max = 0.0;
 };
