@@ -222,7 +222,7 @@ TAniplotForm::TAniplotForm(QWidget* parent)
     chart.OutputAxes = true;
     chart.OutputLegend = true;
     TTextGridFrame* headers = ui->HeaderTextGridFrame;
-    headers->DesignFrame(frmHeaderItemOutput, u"Tolvane"_s);
+    headers->DesignFrame(frmHeaderItemOutput, u"Tolvane"_s, GlobalSettings.DataDirectoryWork);
     headers->Properties.ScreenColWidth = 96;
     headers->Properties.OutputColWidth = 15;
     headers->Properties.OutputColWidthMode = ColWidthModeAutomatic;
