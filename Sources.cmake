@@ -52,6 +52,7 @@ set(PROCESSING_CORE
     processing/RadialAveraging.h processing/RadialAveraging.cpp
     processing/Sin2PsiAnalysis.h processing/Sin2PsiAnalysis.cpp
     processing/RadialExecution.h processing/RadialExecution.cpp
+    processing/AniplotCore.h processing/AniplotCore.cpp
 )
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE
@@ -110,6 +111,7 @@ set(PROCESSING_GUI
     processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
     processing/frmCommandFile.h processing/frmCommandFile.cpp forms/frmCommandFile.ui
     processing/ComFile.h processing/ComFile.cpp forms/ComFile.ui
+    processing/Aniplot.h processing/Aniplot.cpp forms/Aniplot.ui
 )
 set(ACCESSORIES_GUI
     accessories/List.h accessories/List.cpp forms/List.ui
