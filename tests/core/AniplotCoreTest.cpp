@@ -8,11 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-// Failures show the texts.
-static void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 TBlockFileHeader Header(std::initializer_list<std::pair<TItem, QString>> items) {

@@ -30,11 +30,6 @@
 using namespace Qt::StringLiterals;
 using namespace RunFiles;
 
-// Failures show the texts.
-static void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 class TAniplotFormFactory final : public TRecordingFormFactory {
