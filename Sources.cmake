@@ -37,6 +37,13 @@ set(PROCESSING_CORE
     processing/Transmission.h processing/Transmission.cpp
     processing/ComFileExecution.h processing/ComFileExecution.cpp
 )
+# The shell's computations beside its dialogs: header search, item choice, file names.
+set(SHELL_CORE
+    shell/ItemChoice.h shell/ItemChoice.cpp
+    shell/HeaderSearch.h shell/HeaderSearch.cpp
+    shell/BlockFileNames.h shell/BlockFileNames.cpp
+    shell/RunExtensionNames.h shell/RunExtensionNames.cpp
+)
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE
 )
@@ -80,7 +87,7 @@ set(PROCESSING_GUI
 set(ACCESSORIES_GUI
 )
 
-set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${PROCESSING_CORE}
-                         ${ACCESSORIES_CORE})
+set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${SHELL_CORE}
+                         ${PROCESSING_CORE} ${ACCESSORIES_CORE})
 set(TOLVANE_GUI_SOURCES ${TOOLBOX_GUI} ${OUTPUT_GUI} ${SHELL_GUI} ${PROCESSING_GUI}
                         ${ACCESSORIES_GUI})
