@@ -81,6 +81,10 @@ set(SHELL_GUI
     shell/CommonWindows.h shell/CommonWindows.cpp
     shell/frmFileNamesList.h shell/frmFileNamesList.cpp forms/frmFileNamesList.ui
     shell/frmFileNamesManager.h shell/frmFileNamesManager.cpp forms/frmFileNamesManager.ui
+    shell/LoadSaveFile.h shell/LoadSaveFile.cpp forms/LoadSaveFile.ui
+    shell/SaveRunExt.h shell/SaveRunExt.cpp forms/SaveRunExt.ui
+    shell/frmItemPanel.h shell/frmItemPanel.cpp forms/frmItemPanel.ui
+    shell/SearchData.h shell/SearchData.cpp forms/SearchData.ui
 )
 set(PROCESSING_GUI
 )

@@ -1,7 +1,10 @@
 #include "shell/ProductForms.h"
 
 #include "shell/DataMan.h"
+#include "shell/LoadSaveFile.h"
 #include "shell/PlaceholderForm.h"
+#include "shell/SaveRunExt.h"
+#include "shell/SearchData.h"
 
 namespace {
 
@@ -29,9 +32,16 @@ public:
 } // namespace
 
 std::unique_ptr<QWidget> TProductFormFactory::CreateDialog(TDialog dialog) {
-    if (dialog == SearchDataDialog)
-        return std::make_unique<TPlaceholderSearchDialog>(DialogSlot(dialog));
-    return std::make_unique<TPlaceholderDialog>(DialogSlot(dialog));
+    switch (dialog) {
+    case SearchDataDialog:
+        return std::make_unique<TSearchDataForm>();
+    case SaveRunExtDialog:
+        return std::make_unique<TSaveRunExtForm>();
+    case LoadSaveFileDialog:
+        return std::make_unique<TLoadSaveFileForm>();
+    default:
+        return std::make_unique<TPlaceholderDialog>(DialogSlot(dialog));
+    }
 }
 
 std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindow window) {
