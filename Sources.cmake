@@ -36,6 +36,13 @@ set(PROCESSING_CORE
     processing/AniCalculation.h processing/AniCalculation.cpp
     processing/Transmission.h processing/Transmission.cpp
     processing/ComFileExecution.h processing/ComFileExecution.cpp
+    processing/PolarisGroups.h processing/PolarisGroups.cpp
+    processing/PolarisModel.h processing/PolarisModel.cpp
+    processing/PolarisRun.h processing/PolarisRun.cpp
+    processing/RadialCommandFile.h processing/RadialCommandFile.cpp
+    processing/RadialAveraging.h processing/RadialAveraging.cpp
+    processing/Sin2PsiAnalysis.h processing/Sin2PsiAnalysis.cpp
+    processing/RadialExecution.h processing/RadialExecution.cpp
 )
 # The shell's computations beside its dialogs: header search, item choice, file names.
 set(SHELL_CORE
@@ -87,6 +94,7 @@ set(SHELL_GUI
     shell/SearchData.h shell/SearchData.cpp forms/SearchData.ui
 )
 set(PROCESSING_GUI
+    processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
 )
 set(ACCESSORIES_GUI
 )

@@ -316,8 +316,12 @@ TResultCode LoadHeaderList(const TDataFileNames& fileNames, TDataFileNames& load
     return loaded.empty() ? ResultNotOK : ResultOK;
 }
 
-std::int32_t GetFlipperState() {
-    switch (ReadHeaderItemInteger(SampleBlock, SampleFl1Setting)) {
+namespace {
+
+// The flipper state from the "Fl1Setting" value and a reader of the %Sample float items.
+template <typename ReadSampleFloat>
+std::int32_t FlipperStateFrom(std::int32_t setting, ReadSampleFloat readSampleFloat) {
+    switch (setting) {
     case 1:
         return FlipperStateOn;
     case 0:
@@ -327,9 +331,8 @@ std::int32_t GetFlipperState() {
     }
     // Without the setting, the flipper's drive tells: a running flipper shows frequency,
     // amplitude and pickup voltage above their thresholds, a stopped one all three below.
-    const double values[] = {ReadHeaderItemFloat(SampleBlock, SampleFl1Frequency),
-                             ReadHeaderItemFloat(SampleBlock, SampleFl1Amplitude),
-                             ReadHeaderItemFloat(SampleBlock, SampleFl1Pickup)};
+    const double values[] = {readSampleFloat(SampleFl1Frequency),
+                             readSampleFloat(SampleFl1Amplitude), readSampleFloat(SampleFl1Pickup)};
     const double thresholds[] = {GlobalSettings.FlipperFrequency, GlobalSettings.FlipperAmplitude,
                                  GlobalSettings.FlipperPickup};
     bool allAbove = true;
@@ -345,6 +348,19 @@ std::int32_t GetFlipperState() {
     if (allBelow)
         return FlipperStateOff;
     return FlipperStateUnclear;
+}
+
+} // namespace
+
+std::int32_t GetFlipperState() {
+    return FlipperStateFrom(ReadHeaderItemInteger(SampleBlock, SampleFl1Setting),
+                            [](TItem item) { return ReadHeaderItemFloat(SampleBlock, item); });
+}
+
+std::int32_t FlipperStateOfHeader(const TBlockFileHeader& header) {
+    return FlipperStateFrom(
+        GetHeaderItemInteger(header, SampleBlock, SampleFl1Setting),
+        [&header](TItem item) { return GetHeaderItemFloat(header, SampleBlock, item); });
 }
 
 TResultCode AddHeaderItem(TBlock block, TItem item, const QString& value,

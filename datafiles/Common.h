@@ -131,6 +131,8 @@ inline constexpr std::int32_t FlipperStateUnclear = 2;
 // decide: all above their thresholds in GlobalSettings on, all below off; anything else, or a
 // missing value, unclear.
 std::int32_t GetFlipperState();
+// The same rule over a header.
+std::int32_t FlipperStateOfHeader(const TBlockFileHeader& header);
 
 // Appends the item line to the header's block (a header block; nothing for another block)
 // unless the line is empty. A later line of the key wins, so the value ItemRemove deletes the

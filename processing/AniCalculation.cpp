@@ -30,11 +30,6 @@ const TLanguageText FileAniWrittenTexts = {
 const QString ReadLineGap = QString(59, u' ') + u"- "_s;
 const QString LogIndent = QString(13, u' ');
 
-TLanguage UserLanguage() {
-    return static_cast<int>(GlobalSettings.Language) < LanguageCount ? GlobalSettings.Language
-                                                                     : English;
-}
-
 // One output file of a sample.
 struct TOutputPlan {
     std::size_t Output;      // index into the outputs of the sample
@@ -293,12 +288,12 @@ private:
 
         const TResultCode written = WriteAnisotropicDataFile(name, header, output);
         if (written != ResultOK)
-            return Stop(ResultCodeMessage(written, UserLanguage(), name.FullName));
+            return Stop(ResultCodeMessage(written, ReportLanguage(), name.FullName));
 
         const QString transmission = FormatItemValue(HistoryTransmission, value.Transmission);
         const QString scaling = FormatItemValue(HistoryScaling, value.Scaling);
         Log.AddScreenLine(
-            FormatText(LanguageTextOf(FileAniWrittenTexts, UserLanguage()),
+            FormatText(LanguageTextOf(FileAniWrittenTexts, ReportLanguage()),
                        {name.FullName, content.Text,
                         newExtension ? CommonTexts.NewExtension : CommonTexts.SameExtension,
                         transmission, scaling}));

@@ -2,6 +2,7 @@
 
 #include "datafiles/CommonTexts.h"
 #include "datafiles/ValueFormat.h"
+#include "processing/RunReport.h"
 #include "toolbox/MyFormat.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/Reporting.h"
@@ -46,9 +47,7 @@ const TLanguageText CreateCommandFileErrorTexts = {
 // clang-format on
 
 const QString& UserText(const TLanguageText& text) {
-    return LanguageTextOf(text, static_cast<int>(GlobalSettings.Language) < LanguageCount
-                                    ? GlobalSettings.Language
-                                    : English);
+    return LanguageTextOf(text, ReportLanguage());
 }
 
 void ShowContentErrors() {

@@ -84,30 +84,36 @@ TResultCode ExecuteCommandFile(const TCommandFile& ACommandFile, TCommandRunKind
     if (content != ResultOK)
         return ResultNotOK;
 
-    ALogFrame.AddExecutionStartedText();
-    if (AKind != CommandRunMerge) {
-        ReportDeadtime(ALogFrame, deadtime);
-        ReportNormalization(normalizer, ALogFrame);
-    }
-    if (AKind == CommandRunReduction) {
-        AniCalculation(correctionNames, aniSampleNames, correctionValues, sampleValues,
-                       reductionKind, deadtime, normalizer, ALogFrame);
-    } else if (AKind == CommandRunTransmission) {
-        ReportMaskFile(mask, ALogFrame);
-        ReportDetectorCells(area[0], area[1], area[2], area[3], ALogFrame);
-        TFloat1DArray transmissions;
-        TFloat1DArray errors;
-        // The calculation reports its own failures in the log.
-        (void)CalculateTransmissions(correctionNames, transSampleNames, mask, deadtime, normalizer,
-                                     area[0], area[1], area[2], area[3], true, transmissions,
-                                     errors, true, ALogFrame);
-    }
-    ALogFrame.AddExecutionFinishedTextFileName(ACommandFile.NameOfFile);
+    RunFramedCommandFile(ACommandFile, ASaveLogInCommandFile, ALogFrame, [&] {
+        if (AKind != CommandRunMerge) {
+            ReportDeadtime(ALogFrame, deadtime);
+            ReportNormalization(normalizer, ALogFrame);
+        }
+        if (AKind == CommandRunReduction) {
+            AniCalculation(correctionNames, aniSampleNames, correctionValues, sampleValues,
+                           reductionKind, deadtime, normalizer, ALogFrame);
+        } else if (AKind == CommandRunTransmission) {
+            ReportMaskFile(mask, ALogFrame);
+            ReportDetectorCells(area[0], area[1], area[2], area[3], ALogFrame);
+            TFloat1DArray transmissions;
+            TFloat1DArray errors;
+            // The calculation reports its own failures in the log.
+            (void)CalculateTransmissions(correctionNames, transSampleNames, mask, deadtime,
+                                         normalizer, area[0], area[1], area[2], area[3], true,
+                                         transmissions, errors, true, ALogFrame);
+        }
+    });
+    return ResultOK;
+}
 
+void RunFramedCommandFile(const TCommandFile& ACommandFile, bool ASaveLogInCommandFile,
+                          TExecutionLog& ALogFrame, const std::function<void()>& ARun) {
+    ALogFrame.AddExecutionStartedText();
+    ARun();
+    ALogFrame.AddExecutionFinishedTextFileName(ACommandFile.NameOfFile);
     if (!ACommandFile.NameOfFile.isEmpty() && ASaveLogInCommandFile) {
         QString errorText;
         if (WriteTextListFile(ACommandFile.NameOfFile, ALogFrame.LogList, errorText) != ResultOK)
             ShowMessageBox(errorText, MessageTitle, OK, Error);
     }
-    return ResultOK;
 }

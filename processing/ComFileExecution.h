@@ -8,6 +8,7 @@
 #include "output/ExecutionLog.h"
 
 #include <cstdint>
+#include <functional>
 
 // Which command-file window runs the file.
 enum TCommandRunKind : std::uint8_t {
@@ -21,3 +22,9 @@ enum TCommandRunKind : std::uint8_t {
 // message, with nothing written. The log is appended only to a command file that has a name.
 TResultCode ExecuteCommandFile(const TCommandFile& ACommandFile, TCommandRunKind AKind,
                                bool ASaveLogInCommandFile, TExecutionLog& ALogFrame);
+
+// The frame of a run whose command file was accepted: the start lines, the run's own lines,
+// the finish lines naming the command file, and the English log appended to the command file
+// when it has a name and that is asked (a failure is shown as a message).
+void RunFramedCommandFile(const TCommandFile& ACommandFile, bool ASaveLogInCommandFile,
+                          TExecutionLog& ALogFrame, const std::function<void()>& ARun);

@@ -9,18 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TLanguage UserLanguage() {
-    return static_cast<int>(GlobalSettings.Language) < LanguageCount ? GlobalSettings.Language
-                                                                     : English;
-}
-
-// The same line on screen (user's language) and in the log (English).
-void ReportLine(TExecutionLog& log, const QString& screenPattern, const QString& logPattern,
-                const QStringList& arguments) {
-    log.AddScreenLine(FormatText(screenPattern, arguments));
-    log.AddLogLine(FormatText(logPattern, arguments));
-}
-
 void ReportHeader(const QString& screenName, const QString& logName, std::int32_t files,
                   TRunTableKind kind, TExecutionLog& log) {
     log.AddScreenLineBlank();
@@ -35,30 +23,41 @@ void ReportHeader(const QString& screenName, const QString& logName, std::int32_
 
 } // namespace
 
+TLanguage ReportLanguage() {
+    return static_cast<int>(GlobalSettings.Language) < LanguageCount ? GlobalSettings.Language
+                                                                     : English;
+}
+
+void ReportScreenAndLogLine(TExecutionLog& ALogFrame, const QString& AScreenPattern,
+                            const QString& ALogPattern, const QStringList& AArguments) {
+    ALogFrame.AddScreenLine(FormatText(AScreenPattern, AArguments));
+    ALogFrame.AddLogLine(FormatText(ALogPattern, AArguments));
+}
+
 QString ReductionTypeScreenName(TReductionType AReductionType, std::int32_t ASampleNumber) {
     if (AReductionType > SampleN)
         return {};
-    const QString& name = LanguageTextOf(ReductionTypeTexts[AReductionType], UserLanguage());
+    const QString& name = LanguageTextOf(ReductionTypeTexts[AReductionType], ReportLanguage());
     return AReductionType == SampleN ? FormatText(name, {QString::number(ASampleNumber)}) : name;
 }
 
 void ReportDeadtime(TExecutionLog& ALogFrame, double ADeadtime) {
-    ReportLine(ALogFrame, CommonTexts.DetectorDeadtime, CommonLogTexts.DetectorDeadtime,
-               {FormatItemValue(DefaultDeadtime, ADeadtime)});
+    ReportScreenAndLogLine(ALogFrame, CommonTexts.DetectorDeadtime, CommonLogTexts.DetectorDeadtime,
+                           {FormatItemValue(DefaultDeadtime, ADeadtime)});
 }
 
 void ReportNormalization(TNormalizer ANormalizer, TExecutionLog& ALogFrame) {
-    ReportLine(ALogFrame, CommonTexts.NormalizationTo, CommonLogTexts.NormalizationTo,
-               {NormalizerItemName(ANormalizer)});
+    ReportScreenAndLogLine(ALogFrame, CommonTexts.NormalizationTo, CommonLogTexts.NormalizationTo,
+                           {NormalizerItemName(ANormalizer)});
 }
 
 void ReportMaskFile(const TAniMaskFile& AMaskFile, TExecutionLog& ALogFrame) {
     // An empty mask holds content too; only a mask that came from a file has a name.
     if (AMaskFile.VarContentExists && !AMaskFile.NameOfFile.isEmpty())
-        ReportLine(ALogFrame, CommonTexts.MaskFile, CommonLogTexts.MaskFile,
-                   {AMaskFile.NameOfFile});
+        ReportScreenAndLogLine(ALogFrame, CommonTexts.MaskFile, CommonLogTexts.MaskFile,
+                               {AMaskFile.NameOfFile});
     else
-        ReportLine(ALogFrame, CommonTexts.NoMaskFile, CommonLogTexts.NoMaskFile, {});
+        ReportScreenAndLogLine(ALogFrame, CommonTexts.NoMaskFile, CommonLogTexts.NoMaskFile, {});
 }
 
 void ReportDetectorCells(std::int32_t AX1, std::int32_t AX2, std::int32_t AY1, std::int32_t AY2,

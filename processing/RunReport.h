@@ -15,6 +15,14 @@ class TAniMaskFile;
 // The column heads a role header writes into the log.
 enum TRunTableKind : std::uint8_t { RunTableReduction, RunTableTransmission };
 
+// The language of screen lines: the user's, English for a setting outside the three.
+TLanguage ReportLanguage();
+
+// The same line on screen (the pattern in the user's language) and in the log (the English
+// pattern), filled with the same arguments.
+void ReportScreenAndLogLine(TExecutionLog& ALogFrame, const QString& AScreenPattern,
+                            const QString& ALogPattern, const QStringList& AArguments);
+
 // The name of a role on screen, in the user's language; for SampleN the sample's number.
 QString ReductionTypeScreenName(TReductionType AReductionType, std::int32_t ASampleNumber = 0);
 

@@ -30,11 +30,6 @@ const TLanguageText SampleEqualsCadmiumTexts = {
     u"~ (sample counts equal cadmium counts: no error)"_s};
 // clang-format on
 
-TLanguage UserLanguage() {
-    return static_cast<int>(GlobalSettings.Language) < LanguageCount ? GlobalSettings.Language
-                                                                     : English;
-}
-
 // The sum of the unmasked cells of the area.
 double AreaSum(const TAniPoints& data, const TBoolean2DArray& mask, std::int32_t x1,
                std::int32_t x2, std::int32_t y1, std::int32_t y2) {
@@ -166,7 +161,7 @@ TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFi
     }
     // An area without counts of its own (every cell masked, say) gives no transmission at all.
     if (going && empty == cadmium)
-        going = run.Stop(LanguageTextOf(EmptyEqualsCadmiumTexts, UserLanguage()));
+        going = run.Stop(LanguageTextOf(EmptyEqualsCadmiumTexts, ReportLanguage()));
 
     for (std::size_t n = 1; going && n < ASampleFileNames.size(); ++n) {
         const TDataFileNames& names = ASampleFileNames[n];
@@ -196,8 +191,9 @@ TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFi
         ATransmissions[n] = transmission;
         AErrors[n] = error;
 
-        const QString note =
-            sampleIsCadmium ? LanguageTextOf(SampleEqualsCadmiumTexts, UserLanguage()) : QString();
+        const QString note = sampleIsCadmium
+                                 ? LanguageTextOf(SampleEqualsCadmiumTexts, ReportLanguage())
+                                 : QString();
         const QString logNote = sampleIsCadmium ? SampleEqualsCadmiumTexts[English] : QString();
         if (error != 0.0) {
             const QStringList values = {TransmissionText(transmission), TransmissionText(error)};

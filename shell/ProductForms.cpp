@@ -1,5 +1,6 @@
 #include "shell/ProductForms.h"
 
+#include "processing/Polaris.h"
 #include "shell/DataMan.h"
 #include "shell/LoadSaveFile.h"
 #include "shell/PlaceholderForm.h"
@@ -45,6 +46,8 @@ std::unique_ptr<QWidget> TProductFormFactory::CreateDialog(TDialog dialog) {
 }
 
 std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindow window) {
+    if (window == PolarisWindow)
+        return std::make_unique<TPolarisForm>();
     return std::make_unique<TPlaceholderForm>(ToolWindowSlot(window));
 }
 

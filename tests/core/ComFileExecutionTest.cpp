@@ -16,14 +16,10 @@ using namespace RunFiles;
 
 namespace {
 
-class ComFileExecutionTest : public TempDirTest {
+class ComFileExecutionTest : public RunDirTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        GlobalSettings.DataDirectoryWork = TempDir.path();
-        GlobalSettings.DataDirectoryRead = TempDir.path();
-        GlobalSettings.DetectorSizeX = SizeX;
-        GlobalSettings.DetectorSizeY = SizeY;
+        RunDirTest::SetUp();
         GlobalSettings.DetectorDeadtime = 4.23e-6;
         WriteRaw(
             60, 1, [](int x, int) { return 1 + x; }, 10, u"cd"_s);

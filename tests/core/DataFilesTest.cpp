@@ -1,5 +1,6 @@
 #include "datafiles/DataFiles.h"
 
+#include "RunFiles.h"
 #include "TestSupport.h"
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
@@ -16,20 +17,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int SizeX = 6;
-constexpr int SizeY = 4;
+using RunFiles::SizeX;
+using RunFiles::SizeY;
 
 // A 6 x 4 detector: a data set read or written with rows and columns swapped fails.
-class DataFilesTest : public TempDirTest {
+class DataFilesTest : public RunFiles::RunDirTest {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        GlobalSettings.DataDirectoryWork = TempDir.path();
-        GlobalSettings.DataDirectoryRead = TempDir.path();
-        GlobalSettings.DetectorSizeX = SizeX;
-        GlobalSettings.DetectorSizeY = SizeY;
-    }
-
     static TDataFileName Name(std::int32_t run) { return ::Name(run, 1); }
 
     // A raw data file of the 6 x 4 detector.

@@ -166,6 +166,9 @@ TEST(HeaderLoader, FlipperStateFromTheSettingOrTheFlipperDrive) {
         BlockLineLists.Clear();
         BlockLineLists[SampleBlock] = c.Sample;
         EXPECT_EQ(GetFlipperState(), c.Expected) << c.Sample.join(u' ').toStdString();
+        TBlockFileHeader header;
+        header[SampleBlock] = c.Sample;
+        EXPECT_EQ(FlipperStateOfHeader(header), c.Expected) << c.Sample.join(u' ').toStdString();
     }
     BlockLineLists.Clear();
 }

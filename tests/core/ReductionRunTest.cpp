@@ -18,14 +18,10 @@ const QString ReadGap = QString(59, u' ') + u"- "_s;
 const QString TableHead =
     u"*    Read       Written    Ext Trans   Scaling  Attenuation Probability - SampleName"_s;
 
-class ReductionRunTest : public TempDirTest {
+class ReductionRunTest : public RunDirTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        GlobalSettings.DataDirectoryWork = TempDir.path();
-        GlobalSettings.DataDirectoryRead = TempDir.path();
-        GlobalSettings.DetectorSizeX = SizeX;
-        GlobalSettings.DetectorSizeY = SizeY;
+        RunDirTest::SetUp();
         // Cadmium 2 + x, water 100 + 10 y, sample 50 + x + y; monitor 10 each.
         WriteRaw(
             10, 1, [](int x, int) { return 2 + x; }, 10, u"cadmium"_s);

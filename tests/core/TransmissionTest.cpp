@@ -25,14 +25,10 @@ double SampleCounts(int x, int y) {
     return 60 + 5 * x + 2 * y;
 }
 
-class TransmissionTest : public TempDirTest {
+class TransmissionTest : public RunDirTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        GlobalSettings.DataDirectoryWork = TempDir.path();
-        GlobalSettings.DataDirectoryRead = TempDir.path();
-        GlobalSettings.DetectorSizeX = SizeX;
-        GlobalSettings.DetectorSizeY = SizeY;
+        RunDirTest::SetUp();
         WriteRaw(60, 1, CadmiumCounts, 10, u"cd"_s);
         WriteRaw(61, 1, EmptyCounts, 10, u"empty"_s);
         WriteRaw(62, 1, SampleCounts, 10, u"sample"_s);

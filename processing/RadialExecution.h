@@ -1,0 +1,16 @@
+#pragma once
+
+// The execution of a radial-averaging command file: its settings are read and its content
+// parsed, the run is framed by the start and end lines of the execution log, the settings are
+// reported, the data files averaged, and the log is appended to the command file when asked.
+
+#include "datafiles/BlockFile.h"
+#include "output/ExecutionLog.h"
+
+// ResultOK when the run took place (whatever it reported in the log). ResultNotOK, with nothing
+// written, when "%Default" is refused ("The command file contains errors in block "%Default".
+// Please press "Adopt" to display them."), when the step width gives more rings than a curve
+// holds, or when the content of "%Commands" is refused; each after its one message. The progress
+// window the run opens is closed in every case.
+TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASaveLogInCommandFile,
+                                     TExecutionLog& ALogFrame);
