@@ -44,12 +44,14 @@ set(PROCESSING_CORE
     processing/Sin2PsiAnalysis.h processing/Sin2PsiAnalysis.cpp
     processing/RadialExecution.h processing/RadialExecution.cpp
 )
-# The shell's computations beside its dialogs: header search, item choice, file names.
+# The shell's computations beside its windows: header search, item choice, file names,
+# grouping.
 set(SHELL_CORE
     shell/ItemChoice.h shell/ItemChoice.cpp
     shell/HeaderSearch.h shell/HeaderSearch.cpp
     shell/BlockFileNames.h shell/BlockFileNames.cpp
     shell/RunExtensionNames.h shell/RunExtensionNames.cpp
+    shell/DataGrouping.h shell/DataGrouping.cpp
 )
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE
@@ -92,6 +94,7 @@ set(SHELL_GUI
     shell/SaveRunExt.h shell/SaveRunExt.cpp forms/SaveRunExt.ui
     shell/frmItemPanel.h shell/frmItemPanel.cpp forms/frmItemPanel.ui
     shell/SearchData.h shell/SearchData.cpp forms/SearchData.ui
+    shell/DataGroup.h shell/DataGroup.cpp forms/DataGroup.ui
 )
 set(PROCESSING_GUI
     processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui

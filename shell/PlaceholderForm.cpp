@@ -95,6 +95,26 @@ void TPlaceholderForm::SetReductionKindButtonsEnabled(bool /*enabled*/) {}
 
 void TPlaceholderForm::EnableDisableGroupBitBtns() {}
 
+bool TPlaceholderForm::GroupsExist() const {
+    return false;
+}
+
+bool TPlaceholderForm::FirstGroupRadioButtonSelected() const {
+    return false;
+}
+
+bool TPlaceholderForm::LastGroupRadioButtonSelected() const {
+    return false;
+}
+
+void TPlaceholderForm::ApplyPreviousRadioButtonGroup() {}
+
+void TPlaceholderForm::ApplyNextRadioButtonGroup() {}
+
+void TPlaceholderForm::SetToInputPage() {}
+
+void TPlaceholderForm::SetToOutputPage() {}
+
 // ---------------------------------------------------------------------------------------------
 
 TPlaceholderDialog::TPlaceholderDialog(const TFormSlot& slot, QWidget* parent)

@@ -22,7 +22,8 @@ class TPlaceholderForm : public TSubWindow1Form,
                          public TDetectorSizeService,
                          public TDataSetTarget,
                          public TSampleTableTarget,
-                         public TGroupButtonsTarget {
+                         public TGroupButtonsTarget,
+                         public TDataGroupService {
     Q_OBJECT
 
 public:
@@ -40,6 +41,14 @@ public:
     std::int32_t SampleTablePage() const override;
     void SetReductionKindButtonsEnabled(bool enabled) override;
     void EnableDisableGroupBitBtns() override;
+    // No groups: nothing is selected or applied.
+    bool GroupsExist() const override;
+    bool FirstGroupRadioButtonSelected() const override;
+    bool LastGroupRadioButtonSelected() const override;
+    void ApplyPreviousRadioButtonGroup() override;
+    void ApplyNextRadioButtonGroup() override;
+    void SetToInputPage() override;
+    void SetToOutputPage() override;
 
 private:
     TLanguageText Role;

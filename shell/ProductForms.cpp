@@ -1,6 +1,7 @@
 #include "shell/ProductForms.h"
 
 #include "processing/Polaris.h"
+#include "shell/DataGroup.h"
 #include "shell/DataMan.h"
 #include "shell/LoadSaveFile.h"
 #include "shell/PlaceholderForm.h"
@@ -48,6 +49,9 @@ std::unique_ptr<QWidget> TProductFormFactory::CreateDialog(TDialog dialog) {
 std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindow window) {
     if (window == PolarisWindow)
         return std::make_unique<TPolarisForm>();
+    if (window == IsoplotDataGroupWindow || window == AniDataGroupWindow ||
+        window == TransDataGroupWindow)
+        return std::make_unique<TDataGroupForm>(window);
     return std::make_unique<TPlaceholderForm>(ToolWindowSlot(window));
 }
 
