@@ -8,6 +8,7 @@
 #include "shell/frmFileNamesList.h"
 #include "shell/frmItemPanel.h"
 #include "toolbox/MyInterface.h"
+#include "toolbox/MyStrings.h"
 #include "toolbox/NumericEdit.h"
 #include "toolbox/Reporting.h"
 #include "ui_DataGroup.h"
@@ -43,10 +44,9 @@ constexpr int GroupControlMargin = GroupControlWidth + 4;
 constexpr int GroupRowHeight = 20;
 constexpr int FileRowHeight = 16;
 constexpr int MaximumCount = 999;
-// Integer >= 1.
-constexpr int CountInputKind = 6;
+constexpr int CountInputKind = InputKindIntegerPositive;
 // Digits only, while typing.
-constexpr int CountKeyKind = 9;
+constexpr int CountKeyKind = InputKindUnsigned;
 
 // clang-format off
 const TLanguageText CaptionTexts = {
