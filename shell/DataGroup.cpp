@@ -242,8 +242,7 @@ TDataGroupForm::TDataGroupForm(TSubWindow AWindow, QWidget* parent)
     connect(ui->FlipperTabControl, &QTabBar::currentChanged, this,
             &TDataGroupForm::FlipperTabControlOnChange);
     for (QRadioButton* button : {ui->PerGroupRadioButton, ui->NumberOfGroupsRadioButton})
-        connect(button, &QRadioButton::clicked, this,
-                &TDataGroupForm::GroupingRadioButtonsOnClick);
+        connect(button, &QRadioButton::clicked, this, &TDataGroupForm::GroupingRadioButtonsOnClick);
     connect(ui->RunsFilesComboBox, &QComboBox::activated, this,
             &TDataGroupForm::RunsFilesComboBoxOnChange);
     connect(ui->StartBitBtn, &QPushButton::clicked, this, &TDataGroupForm::StartBitBtnOnClick);
@@ -261,8 +260,8 @@ TDataGroupForm::TDataGroupForm(TSubWindow AWindow, QWidget* parent)
     connect(ui->GroupsStringGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         HideGridEditor(ui->GroupsStringGrid, ui->GroupsStringGrid->findChild<QLineEdit*>());
     });
-    for (QScrollBar* bar : {ui->ResultsStringGrid->verticalScrollBar(),
-                            ui->ResultsStringGrid->horizontalScrollBar()})
+    for (QScrollBar* bar :
+         {ui->ResultsStringGrid->verticalScrollBar(), ui->ResultsStringGrid->horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] {
             if (!SkipResultsStringGridOnTopLeftChangeEvent)
                 PlaceGroupControls();
@@ -274,10 +273,9 @@ TDataGroupForm::TDataGroupForm(TSubWindow AWindow, QWidget* parent)
     GroupingRadioButtonsOnClick();
     ui->FlipperPanel->hide();
     ui->ResultsPanel->hide();
-    for (QWidget* control : {static_cast<QWidget*>(ui->ApplyResultsBitBtn),
-                             static_cast<QWidget*>(ui->SelectAllBitBtn),
-                             static_cast<QWidget*>(ui->SelectNoneBitBtn),
-                             static_cast<QWidget*>(ui->DetailsCheckBox)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(ui->ApplyResultsBitBtn), static_cast<QWidget*>(ui->SelectAllBitBtn),
+          static_cast<QWidget*>(ui->SelectNoneBitBtn), static_cast<QWidget*>(ui->DetailsCheckBox)})
         control->setEnabled(false);
     ui->RulesPageControl->setVisible(false);
     TDataGroupForm::UpdateLanguage();
@@ -304,8 +302,8 @@ void TDataGroupForm::UpdateLanguage() {
     ApplyCaptions(this, Captions, language);
     ui->ApplyResultsBitBtn->setText(LanguageTextOf(ApplyTexts, language) +
                                     Quoted(CallingButtonText));
-    ui->GroupsStringGrid->setHorizontalHeaderLabels(
-        {LanguageTextOf(GroupHeadingTexts, language), LanguageTextOf(NumberHeadingTexts, language)});
+    ui->GroupsStringGrid->setHorizontalHeaderLabels({LanguageTextOf(GroupHeadingTexts, language),
+                                                     LanguageTextOf(NumberHeadingTexts, language)});
     {
         const QSignalBlocker blocker(ui->RunsFilesComboBox);
         ui->RunsFilesComboBox->clear();
@@ -434,8 +432,8 @@ void TDataGroupForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
 }
 
 void TDataGroupForm::EnableDisableStart() {
-    bool enabled = !TOperationGuard::OperationRunning() &&
-                   ui->SourceFileNamesListFrame->AnyEntries();
+    bool enabled =
+        !TOperationGuard::OperationRunning() && ui->SourceFileNamesListFrame->AnyEntries();
     if (ui->RulesPageControl->currentWidget() == ui->HeaderTabSheet)
         enabled = enabled && ui->GroupItemPanelFrame->AnyItemUsed &&
                   ui->GroupItemPanelFrame->ItemsPageIsSelected();
@@ -453,9 +451,9 @@ void TDataGroupForm::GroupItemPanelFrame_RemoveItemsBitBtnOnClick() {
 
 void TDataGroupForm::GroupingRadioButtonsOnClick() {
     const bool perGroup = ui->PerGroupRadioButton->isChecked();
-    for (QWidget* control : {static_cast<QWidget*>(ui->PerGroupEdit),
-                             static_cast<QWidget*>(ui->PerGroupUpDown),
-                             static_cast<QWidget*>(ui->PerGroupLabel)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(ui->PerGroupEdit), static_cast<QWidget*>(ui->PerGroupUpDown),
+          static_cast<QWidget*>(ui->PerGroupLabel)})
         control->setEnabled(perGroup);
     for (QWidget* control : {static_cast<QWidget*>(ui->NumberOfGroupsEdit),
                              static_cast<QWidget*>(ui->NumberOfGroupsUpDown),
@@ -612,10 +610,12 @@ void TDataGroupForm::StartBitBtnOnClick() {
             ResultGroups = std::move(grouping.Groups);
             UngroupedFileNames = std::move(grouping.UngroupedFileNames);
         } else {
-            const auto runsFiles = static_cast<TDataGroupRunsFiles>(GlobalSettings.DataGroupRunsFiles);
-            ResultGroups = ui->PerGroupRadioButton->isChecked()
-                               ? GroupByCounting(source, runsFiles, GlobalSettings.DataGroupPerGroup)
-                               : GroupByCounting(source, runsFiles, counts);
+            const auto runsFiles =
+                static_cast<TDataGroupRunsFiles>(GlobalSettings.DataGroupRunsFiles);
+            ResultGroups =
+                ui->PerGroupRadioButton->isChecked()
+                    ? GroupByCounting(source, runsFiles, GlobalSettings.DataGroupPerGroup)
+                    : GroupByCounting(source, runsFiles, counts);
             // Counting fills one set, also where the window holds two.
             for (TResultGroup& group : ResultGroups)
                 group.GroupFileNames.resize(static_cast<std::size_t>(NumberOfGroupFileNameSets));
@@ -641,9 +641,9 @@ void TDataGroupForm::StartBitBtnOnClick() {
     }
     DataGroupFormOnResize();
     if (!UngroupedFileNames.empty())
-        ShowMessageBox(FormatText(SomeFilesNotGroupedText,
-                                  {QString::number(UngroupedFileNames.size())}),
-                       TitlePrefix, OK, Error);
+        ShowMessageBox(
+            FormatText(SomeFilesNotGroupedText, {QString::number(UngroupedFileNames.size())}),
+            TitlePrefix, OK, Error);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -677,10 +677,9 @@ void TDataGroupForm::UpdateResultsStringGrid() {
     const std::vector<TResultsRow> rows = ResultsRows(
         ResultGroups, CurrentGroupFileNameSet, GlobalSettings.DataGroupDetails, ResultsTexts);
     ShowResults = !ResultGroups.empty();
-    for (QWidget* control : {static_cast<QWidget*>(ui->ApplyResultsBitBtn),
-                             static_cast<QWidget*>(ui->SelectAllBitBtn),
-                             static_cast<QWidget*>(ui->SelectNoneBitBtn),
-                             static_cast<QWidget*>(ui->DetailsCheckBox)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(ui->ApplyResultsBitBtn), static_cast<QWidget*>(ui->SelectAllBitBtn),
+          static_cast<QWidget*>(ui->SelectNoneBitBtn), static_cast<QWidget*>(ui->DetailsCheckBox)})
         control->setEnabled(ShowResults);
     ResultsStringGridRowProperties.clear();
     for (const TResultsRow& row : rows)
@@ -710,7 +709,7 @@ void TDataGroupForm::UpdateResultsStringGrid() {
                 width = std::max(width, metrics.horizontalAdvance(content.Cells[c]));
             }
             grid->setRowHeight(row, content.Property.RowType == GroupNameRow ? GroupRowHeight
-                                                                               : FileRowHeight);
+                                                                             : FileRowHeight);
         }
         for (int c = 0; c < columns; ++c)
             grid->setColumnWidth(c, widths[static_cast<std::size_t>(c)] + 8 +
@@ -798,8 +797,8 @@ void TDataGroupForm::ApplyResultsBitBtnOnClick() {
         if (IsoplotInstance()) {
             // One radio button at most is checked: the viewer shows one group.
             if (target != nullptr && !chosen.empty())
-                std::ignore = target->LoadDataSet(chosen.front().at(0),
-                                                  {NoReduction, UndefinedInteger, UndefinedInteger});
+                std::ignore = target->LoadDataSet(
+                    chosen.front().at(0), {NoReduction, UndefinedInteger, UndefinedInteger});
         } else if (auto* samples = ServiceOf<TSampleTableTarget>(window);
                    samples != nullptr && target != nullptr) {
             for (const std::vector<TDataFileNames>& sets : chosen) {

@@ -309,11 +309,11 @@ std::vector<TResultsRow> ResultsRows(const TResultGroups& groups, std::int32_t s
         const TResultGroup& group = groups[g];
         static const TDataFileNames NoFiles;
         const auto set = static_cast<std::size_t>(shownSet);
-        const TDataFileNames& files = set < group.GroupFileNames.size() ? group.GroupFileNames[set]
-                                                                        : NoFiles;
+        const TDataFileNames& files =
+            set < group.GroupFileNames.size() ? group.GroupFileNames[set] : NoFiles;
         TResultsRow row{{GroupNameRow, static_cast<std::int32_t>(g)}, emptyCells()};
-        row.Cells[0] =
-            FormatText(texts.GroupNameText, {QString::number(g + 1), QString::number(files.size())});
+        row.Cells[0] = FormatText(texts.GroupNameText,
+                                  {QString::number(g + 1), QString::number(files.size())});
         // Every group of one grouping has the same rules; a column beyond a group's rules stays
         // empty.
         for (std::size_t k = 0; k < group.GroupUsedItems.size() && k + 1 < std::size_t(columns);

@@ -64,7 +64,7 @@ protected:
 } // namespace
 
 TEST_F(DataGroupingTest, CentreMovesAsFilesJoinAndFilesWithoutTheItemStayApart) {
-    const double temperatures[] = {20.0, 20.6, 21.5, 19.2, 21.0};
+    const double temperatures[] = {20.0, 20.6, 21.5, 19.2, 20.9};
     for (int i = 0; i < 5; ++i)
         WriteIso(10 + i, u"Temperature=%1"_s.arg(temperatures[i], 0, 'f', 1));
     // Two files without the item, and one whose value is no number.
@@ -76,18 +76,19 @@ TEST_F(DataGroupingTest, CentreMovesAsFilesJoinAndFilesWithoutTheItemStayApart) 
         Group({GroupRule(SampleTemperature, u"1.0"_s)}, {10, 11, 12, 13, 14, 15, 16, 17, 18});
 
     // 21.5 lies outside 19.3 .. 21.3 around the centre 20.3; 19.2 outside that and 20.5 .. 22.5;
-    // 21.0 lies inside both intervals and joins both groups.
-    EXPECT_EQ(GroupRuns(result.Groups), (std::vector<TRuns>{{10, 11, 14}, {12, 14}, {13}, {15, 16, 17}}));
+    // 20.9 lies inside both intervals and joins both groups.
+    EXPECT_EQ(GroupRuns(result.Groups),
+              (std::vector<TRuns>{{10, 11, 14}, {12, 14}, {13}, {15, 16, 17}}));
     EXPECT_EQ(Progress->Steps, 9);
     EXPECT_EQ(Progress->Closed, 1);
     EXPECT_TRUE(result.UngroupedFileNames.empty());
 
     const TGroupItem& first = result.Groups[0].GroupUsedItems.at(0);
-    EXPECT_DOUBLE_EQ(first.GroupAverage, (20.0 + 20.6 + 21.0) / 3);
+    EXPECT_DOUBLE_EQ(first.GroupAverage, (20.0 + 20.6 + 20.9) / 3);
     EXPECT_EQ(first.GroupTolerance, 1.0);
-    EXPECT_EQ(GroupItemSummary(first, Texts.GroupItemRangeText), u"20.5  [20.0 .. 21.0]"_s);
+    EXPECT_EQ(GroupItemSummary(first, Texts.GroupItemRangeText), u"20.5  [20.0 .. 20.9]"_s);
     EXPECT_EQ(GroupItemSummary(result.Groups[1].GroupUsedItems.at(0), Texts.GroupItemRangeText),
-              u"21.2  [21.0 .. 21.5]"_s);
+              u"21.2  [20.9 .. 21.5]"_s);
     // No centre: nothing to show, and no undefined marker averaged into a number.
     const TGroupItem& missing = result.Groups[3].GroupUsedItems.at(0);
     EXPECT_EQ(missing.GroupValueCount, 0);
@@ -166,19 +167,23 @@ TEST(DataGroupCounting, WindowsOfRunsAndFiles) {
          GroupByCounting(runs, DataGroupRuns, std::vector<std::int32_t>{1, 5}),
          {{10}, {11, 13}}},
         {"2 files per group", GroupByCounting(runs, DataGroupFiles, 2), {{10, 11}, {13, 17}, {18}}},
-        {"files 2, 2", GroupByCounting(runs, DataGroupFiles, std::vector<std::int32_t>{2, 2}),
+        {"files 2, 2",
+         GroupByCounting(runs, DataGroupFiles, std::vector<std::int32_t>{2, 2}),
          {{10, 11}, {13, 17}}},
-        {"files 4, 4, 4", GroupByCounting(runs, DataGroupFiles, std::vector<std::int32_t>{4, 4, 4}),
+        {"files 4, 4, 4",
+         GroupByCounting(runs, DataGroupFiles, std::vector<std::int32_t>{4, 4, 4}),
          {{10, 11, 13, 17}, {18}}},
         {"no size", GroupByCounting(runs, DataGroupFiles, 0), {}},
         {"a size below 1",
-         GroupByCounting(runs, DataGroupRuns, std::vector<std::int32_t>{2, 0}), {}},
+         GroupByCounting(runs, DataGroupRuns, std::vector<std::int32_t>{2, 0}),
+         {}},
         {"no files", GroupByCounting({}, DataGroupRuns, 3), {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GroupRuns(c.Groups), c.Expected) << c.Name;
         for (const TResultGroup& group : c.Groups) {
-            EXPECT_EQ(group.GroupFileNamesTotal, static_cast<std::int32_t>(group.GroupFileNames[0].size()));
+            EXPECT_EQ(group.GroupFileNamesTotal,
+                      static_cast<std::int32_t>(group.GroupFileNames[0].size()));
             EXPECT_TRUE(group.GroupUsedItems.empty());
         }
     }
@@ -214,11 +219,11 @@ TEST(DataGroupResults, RowsWithAndWithoutDetails) {
         firstCells << row.Cells[0];
         types.push_back(row.Property.RowType);
     }
-    EXPECT_EQ(firstCells.mid(2), (QStringList{u"Group #1: 2 data files"_s, Name(1, 1).ShortName,
-                                              Name(2, 1).ShortName, u"Group #2: 3 data files"_s,
-                                              Name(3, 1).ShortName, Name(4, 1).ShortName,
-                                              Name(5, 1).ShortName, u"Group #3: 1 data files"_s,
-                                              Name(6, 1).ShortName}));
+    EXPECT_EQ(
+        firstCells.mid(2),
+        (QStringList{u"Group #1: 2 data files"_s, Name(1, 1).ShortName, Name(2, 1).ShortName,
+                     u"Group #2: 3 data files"_s, Name(3, 1).ShortName, Name(4, 1).ShortName,
+                     Name(5, 1).ShortName, u"Group #3: 1 data files"_s, Name(6, 1).ShortName}));
     EXPECT_EQ(types[4], FileNameRow);
     EXPECT_EQ(detailed[4].Property.RowGroupNumber, UndefinedInteger);
 

@@ -100,8 +100,9 @@ protected:
         Write(Name(run, 1).FullName, u"%File\nType=SANSDIso\n%Sample\n"_s + sampleLines + u'\n');
     }
     static void WriteRawSample(int run, const QString& sampleName, const QString& flipper) {
-        WriteRaw(run, 1, [](int, int) { return 1.0; }, 1, sampleName,
-                 flipper.isEmpty() ? QString() : u"Fl1Setting="_s + flipper + u'\n');
+        WriteRaw(
+            run, 1, [](int, int) { return 1.0; }, 1, sampleName,
+            flipper.isEmpty() ? QString() : u"Fl1Setting="_s + flipper + u'\n');
     }
 
     std::optional<TDataGroupFormFactory> Factory;
@@ -208,7 +209,8 @@ TEST_F(DataGroupWindowTest, CountsAreCheckedThenRunWindowsFillTransmissionRows) 
 
     Click(u"DetailsCheckBox"_s);
     EXPECT_FALSE(GlobalSettings.DataGroupDetails);
-    EXPECT_EQ(ResultRows(), (QStringList{u"Group #1: 2 data files"_s, u"Group #2: 1 data files"_s}));
+    EXPECT_EQ(ResultRows(),
+              (QStringList{u"Group #1: 2 data files"_s, u"Group #2: 1 data files"_s}));
     GlobalSettings.DataGroupDetails = true;
 
     Click(u"SelectNoneBitBtn"_s);
@@ -252,8 +254,8 @@ TEST_F(DataGroupWindowTest, ViewerTakesOneGroupAndStepsThroughThem) {
     EXPECT_FALSE(GroupControl(1)->isChecked());
     ClearCallJournal();
     Click(u"ApplyResultsBitBtn"_s);
-    EXPECT_EQ(JournalOf(u"LoadDataSet"_s), QStringList{u"IsoplotForm(D0000003.001,0,%1,%1)"_s.arg(
-                                               UndefinedInteger)});
+    EXPECT_EQ(JournalOf(u"LoadDataSet"_s),
+              QStringList{u"IsoplotForm(D0000003.001,0,%1,%1)"_s.arg(UndefinedInteger)});
     EXPECT_FALSE(Window->isVisible());
 
     // The viewer steps on without the window.
