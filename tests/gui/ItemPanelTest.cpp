@@ -124,16 +124,19 @@ TEST_F(ItemPanelTest, TickedItemsAreLaidOutBelowTheirBlockAndEnableTheButtons) {
     EXPECT_TRUE(Max(u"SampleTemperature"_s)->isVisible());
     EXPECT_EQ(Find<QLabel>(u"ScreenCenterLabelSampleTemperature"_s)->text(), u"<= value <="_s);
     EXPECT_FALSE(Find(u"ScreenAppendLabelSampleTemperature"_s)->isVisible());
-    EXPECT_EQ(Find<QLabel>(u"ScreenAppendLabelSampleSampleName"_s)->text(),
-              u"  is exactly equal"_s);
+    auto* exact = Find<QLabel>(u"ScreenAppendLabelSampleSampleName"_s);
+    EXPECT_EQ(exact->text(), u"  is exactly equal"_s);
+    EXPECT_TRUE(exact->isVisible());
+    EXPECT_GE(exact->width(), exact->sizeHint().width()) << "clipped";
     EXPECT_FALSE(Exists(u"ScreenMaxEditSampleSampleName"_s));
     EXPECT_EQ(EnabledButtons(), QStringList({u"RemoveItemsBitBtn"_s, u"ClearValuesBitBtn"_s,
                                              u"UpdateBitBtn"_s, u"LoadFileBitBtn"_s}));
 
     Tick(u"CommentComment"_s);
     EXPECT_EQ(Find(u"UsedBlockLabelComment"_s)->y(), 54 + 32);
-    EXPECT_EQ(Find<QLabel>(u"ScreenAppendLabelCommentComment"_s)->text(),
-              u"  is contained as substring"_s);
+    auto* substring = Find<QLabel>(u"ScreenAppendLabelCommentComment"_s);
+    EXPECT_EQ(substring->text(), u"  is contained as substring"_s);
+    EXPECT_GE(substring->width(), substring->sizeHint().width()) << "clipped";
     Tick(u"CommentComment"_s);
     EXPECT_FALSE(Find(u"UsedBlockLabelComment"_s)->isVisible());
 
@@ -307,6 +310,7 @@ TEST_F(ItemPanelTest, Screenshots) {
     QTest::qWait(50);
     EXPECT_TRUE(Window.grab().save(folder + u"/itempanel_search.png"_s));
     Max(u"SampleTemperature"_s)->setText(u"30"_s);
+    Min(u"FileFileDate"_s)->setText(u"05-MAR-2014"_s);
     Click(u"UpdateBitBtn"_s);
     Find<QPlainTextEdit>(u"CommentMemo"_s)->setPlainText(u"cold samples"_s);
     Find<QTabWidget>(u"ItemPageControl"_s)->setCurrentIndex(1);
