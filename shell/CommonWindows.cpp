@@ -211,15 +211,15 @@ std::optional<TDetector> CurrentDetectorCode() {
 int InputKindOfItemType(TItemType itemType) {
     switch (itemType) {
     case ISInteger:
-        return 8;
+        return InputKindInteger;
     case IUInteger:
-        return 9;
+        return InputKindUnsigned;
     case IFloat:
-        return 2;
+        return InputKindFloat;
     case IPFloat:
-        return 4;
+        return InputKindFloatNotNegative;
     default:
-        return 0;
+        return InputKindNone;
     }
 }
 
@@ -402,9 +402,9 @@ void ShowInfoItemInGrid(QTableWidget* grid, int row, const TBlockFileHeaders& he
         break;
     }
     if (result == ResultNotFound)
-        text = CommonTexts.NotFound;
+        text = CommonTexts().NotFound;
     else if (result == ResultNotCommon)
-        text = CommonTexts.Different;
+        text = CommonTexts().Different;
     SetGridCellText(grid, 1, row, text);
 }
 
@@ -462,7 +462,7 @@ void FillInfoItemNames(QComboBox* box, int index) {
 }
 
 void DesignTextMemoFrame(TTextMemoFrame& frame) {
-    frame.DesignFrame(frmTextLogOutput, u"Tolvane"_s);
+    frame.DesignFrame(frmTextLogOutput, u"Tolvane"_s, GlobalSettings.DataDirectoryWork);
     frame.Properties.OutputCharSize = GlobalSettings.OutputTextCharSize;
     frame.Properties.OutputOrientation = GlobalSettings.OutputTextOrientation;
     frame.Properties.OutputWindowTitle = TitlePrefix;
@@ -473,9 +473,9 @@ void DesignTextMemoFrame(TTextMemoFrame& frame) {
 bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t minimum) {
     const std::int64_t lowest = static_cast<std::int64_t>(minimum) + 1;
     const QString message =
-        FormatText(CommonTexts.OutputExtensionRange,
+        FormatText(CommonTexts().OutputExtensionRange,
                    {QString::number(lowest), QString::number(MaximumExtension)});
-    // Kind 7: an integer >= 0, here in the range above the minimum.
-    return CheckEditValue(edit, label, 7, static_cast<double>(lowest), MaximumExtension,
-                          TitlePrefix, message);
+    // An integer >= 0, here in the range above the minimum.
+    return CheckEditValue(edit, label, InputKindIntegerNotNegative, static_cast<double>(lowest),
+                          MaximumExtension, TitlePrefix, message);
 }

@@ -384,7 +384,7 @@ TResultCode TItemPanelFrame::CheckAndUseItems() {
     }
     if (errors == 0)
         return ResultOK;
-    ShowMessageBox(FormatText(CommonTexts.InputValueErrors, {QString::number(errors)}), TitlePrefix,
+    ShowMessageBox(FormatText(CommonTexts().InputValueErrors, {QString::number(errors)}), TitlePrefix,
                    OK, Error);
     return ResultNotOK;
 }
