@@ -219,7 +219,7 @@ int InputKindOfItemType(TItemType itemType) {
     case IPFloat:
         return InputKindFloatNotNegative;
     default:
-        return 0;
+        return InputKindNone;
     }
 }
 

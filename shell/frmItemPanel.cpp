@@ -96,6 +96,10 @@ void PaintBlue(QLabel* label) {
 TItemPanelFrame::TItemPanelFrame(QWidget* parent)
     : QFrame(parent), ui(std::make_unique<Ui::TItemPanelFrame>()) {
     ui->setupUi(this);
+    // The boxes take their final width only when the window is laid out, after the frame's
+    // own resize: the lists follow their boxes.
+    ui->AllItemsScrollBox->viewport()->installEventFilter(this);
+    ui->UsedItemsScrollBox->viewport()->installEventFilter(this);
     connect(ui->ItemPageControl, &QTabWidget::currentChanged, this,
             &TItemPanelFrame::itemPageChanged);
     connect(ui->RemoveItemsBitBtn, &QPushButton::clicked, this, [this] {
@@ -317,8 +321,7 @@ void TItemPanelFrame::ScreenCheckBoxesOnClick() {
                     control->move(control->x(), y);
         }
     }
-    ui->UsedItemsPanel->resize(ui->UsedItemsScrollBox->viewport()->width(),
-                               std::max(y + UsedItemStep + 4, 0));
+    FitUsedItemsPanel(std::max(y + UsedItemStep + 4, 0));
     for (QWidget* button : {ui->RemoveItemsBitBtn, ui->ClearValuesBitBtn, ui->UpdateBitBtn})
         button->setEnabled(AnyItemUsed);
     emit screenCheckBoxesChanged();
@@ -346,6 +349,9 @@ void TItemPanelFrame::ClearValuesBitBtnOnClick() {
 }
 
 bool TItemPanelFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && (watched == ui->AllItemsScrollBox->viewport() ||
+                                            watched == ui->UsedItemsScrollBox->viewport()))
+        ItemPanelFrameOnResize();
     // Entering an empty maximum offers the minimum, ready to be typed over.
     if (event->type() == QEvent::FocusIn)
         for (const TScreenItem& item : ScreenItems)
@@ -472,13 +478,25 @@ void TItemPanelFrame::ItemPanelFrameOnResize() {
     // "Clear all values" stays centred under the used items by the page's layout; the lists
     // take the width of their boxes.
     const int allWidth = ui->AllItemsScrollBox->viewport()->width();
-    const int usedWidth = ui->UsedItemsScrollBox->viewport()->width();
     ui->AllItemsPanel->resize(allWidth, ui->AllItemsPanel->height());
-    ui->UsedItemsPanel->resize(usedWidth, ui->UsedItemsPanel->height());
-    for (const TScreenItem& item : ScreenItems) {
+    for (const TScreenItem& item : ScreenItems)
         item.ScreenCheckBox->resize(std::max(allWidth - 4, 0), AllItemStep);
+    FitUsedItemsPanel(ui->UsedItemsPanel->height());
+}
+
+void TItemPanelFrame::FitUsedItemsPanel(int AHeight) {
+    // A description longer than the room beside its edit (longer texts, larger fonts) widens
+    // the panel, and the box scrolls sideways, rather than cutting the text off.
+    int width = ui->UsedItemsScrollBox->viewport()->width();
+    for (const TScreenItem& item : ScreenItems) {
+        const QLabel* append = item.ScreenAppendDescriptionLabel;
+        if (append->isVisibleTo(ui->UsedItemsPanel))
+            width = std::max(width, append->x() + append->sizeHint().width());
+    }
+    ui->UsedItemsPanel->resize(width, AHeight);
+    for (const TScreenItem& item : ScreenItems) {
         QLabel* append = item.ScreenAppendDescriptionLabel;
-        append->resize(std::max(usedWidth - append->x(), 0), RowHeight);
+        append->resize(std::max(width - append->x(), 0), RowHeight);
     }
 }
 
@@ -522,4 +540,5 @@ void TItemPanelFrame::UpdateLanguage(TLanguage ALanguage) {
         item.ScreenAppendDescriptionLabel->setText(text);
         item.ScreenCenterDescriptionLabel->setText(text);
     }
+    FitUsedItemsPanel(ui->UsedItemsPanel->height());
 }

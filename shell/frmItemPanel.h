@@ -104,6 +104,7 @@ private:
     void ScreenCheckBoxesOnClick();
     void CommentMemoOnChange();
     void ItemPanelFrameOnResize();
+    void FitUsedItemsPanel(int AHeight);
     QString DescriptionText(TItemDescription description) const;
 
     std::unique_ptr<Ui::TItemPanelFrame> ui;

@@ -1,8 +1,9 @@
 #pragma once
 
 // Drives a modal dialog from a window test: the steps run inside the dialog's own event loop
-// once it is shown, and must end by closing it. A dialog that never shows, or that the steps
-// leave open, fails the test and is closed, so no test waits for ever.
+// once it is shown, and must end by closing it. A dialog that never shows modally (hide one that
+// is visible before its exec()), or that the steps leave open, fails the test and is closed, so
+// no test waits for ever.
 
 #include <QApplication>
 #include <QDialog>
@@ -29,7 +30,11 @@ inline void WhenShownModally(QDialog* dialog, std::function<void()> steps) {
             return;
         }
         if (++*waited > 2000) {
-            ADD_FAILURE() << "the dialog was never shown";
+            ADD_FAILURE() << "the dialog was never shown modally";
+            // A dialog already visible when its exec() began is not modal: close it, or the
+            // test would wait for ever.
+            if (target)
+                target->reject();
             timer->stop();
             timer->deleteLater();
         }

@@ -191,7 +191,7 @@ TEST_F(LoadSaveFileTest, SavingWarnsOfAnExistingNameAndTakesOnlyPlainNames) {
     WhenShownModally(&Dialog, [this] {
         EXPECT_EQ(Dialog.windowTitle(), u" Tolvane - Save preset"_s);
         QLineEdit* edit = Find<QLineEdit>(u"FileNameEdit"_s);
-        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_EQ(Dialog.focusWidget(), edit);
         QPushButton* save = Find<QPushButton>(u"SaveBitBtn"_s);
         EXPECT_FALSE(save->isEnabled());
         // The key filter keeps dots and blanks out; the extension is the dialog's.
@@ -256,4 +256,32 @@ TEST_F(LoadSaveFileTest, TitlesFollowTheLanguage) {
     GlobalSettings.Language = Spanish;
     Dialog.ConnectToCallingWindow(LoadAction, {GroupPreset});
     EXPECT_EQ(Dialog.windowTitle(), u" Tolvane - Cargar preestablecido"_s);
+}
+
+// Pictures to look at: loading with a preview, saving over a listed name in German, and a file
+// that cannot be loaded. Written when TOLVANE_SHOTS names a folder.
+TEST_F(LoadSaveFileTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("TOLVANE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TOLVANE_SHOTS not set";
+    QDir().mkpath(folder);
+    WriteFile(u"cold_runs.sps"_s, Preset + "%Comment\r\nSamples below 20 K, thin cell\r\n");
+    WriteFile(u"wrong.sps"_s, "%File\r\nType=SANSPList\r\n");
+    ASSERT_FALSE(Dialog.ConnectToCallingWindow(LoadAction, {SearchPreset}));
+    Dialog.show();
+    ClickLine(0);
+    QTest::qWait(50);
+    EXPECT_TRUE(Dialog.grab().save(folder + u"/loadsave_load.png"_s));
+    ClickLine(1);
+    QTest::qWait(50);
+    EXPECT_TRUE(Dialog.grab().save(folder + u"/loadsave_error.png"_s));
+    Dialog.reject();
+
+    GlobalSettings.Language = German;
+    ASSERT_FALSE(Dialog.ConnectToCallingWindow(SaveAction, {SearchPreset}));
+    Dialog.show();
+    ClickLine(0);
+    QTest::qWait(50);
+    EXPECT_TRUE(Dialog.grab().save(folder + u"/loadsave_save_german.png"_s));
+    Dialog.reject();
 }
