@@ -155,12 +155,12 @@ TEST_F(DataGroupWindowTest, FlipperSplitGroupsGoToBothSamplePages) {
     ClearCallJournal();
     Click(u"ApplyResultsBitBtn"_s);
     EXPECT_EQ(JournalOf(u"LoadDataSet"_s),
-              (QStringList{u"AniForm(D0000001.001,"_s + SampleRole(0, 4) + u')',
-                           u"AniForm(D0000002.001,"_s + SampleRole(1, 4) + u')',
-                           u"AniForm(D0000005.001,"_s + SampleRole(0, 5) + u')',
-                           u"AniForm(,"_s + SampleRole(1, 5) + u')'}));
+              (QStringList{u"AniComFileForm(D0000001.001,"_s + SampleRole(0, 4) + u')',
+                           u"AniComFileForm(D0000002.001,"_s + SampleRole(1, 4) + u')',
+                           u"AniComFileForm(D0000005.001,"_s + SampleRole(0, 5) + u')',
+                           u"AniComFileForm(,"_s + SampleRole(1, 5) + u')'}));
     EXPECT_EQ(JournalOf(u"AppendOneLineToSampleStringGrid"_s).size(), 2);
-    EXPECT_EQ(JournalOf(u"SetReductionKindButtonsEnabled"_s), QStringList{u"AniForm(1)"_s});
+    EXPECT_EQ(JournalOf(u"SetReductionKindButtonsEnabled"_s), QStringList{u"AniComFileForm(1)"_s});
     EXPECT_FALSE(Window->isVisible());
     EXPECT_FALSE(WindowOpen[AniDataGroupWindow]);
     // The groups stay for the next opening with the old results.
@@ -223,8 +223,8 @@ TEST_F(DataGroupWindowTest, CountsAreCheckedThenRunWindowsFillTransmissionRows) 
     ClearCallJournal();
     Click(u"ApplyResultsBitBtn"_s);
     EXPECT_EQ(JournalOf(u"LoadDataSet"_s),
-              (QStringList{u"TransForm(D0000010.001 D0000011.001,"_s + SampleRole(0, 0) + u')',
-                           u"TransForm(D0000013.001,"_s + SampleRole(0, 1) + u')'}));
+              (QStringList{u"TransComFileForm(D0000010.001 D0000011.001,"_s + SampleRole(0, 0) + u')',
+                           u"TransComFileForm(D0000013.001,"_s + SampleRole(0, 1) + u')'}));
 }
 
 TEST_F(DataGroupWindowTest, ViewerTakesOneGroupAndStepsThroughThem) {
