@@ -7,8 +7,12 @@
 #include "processing/Aniplot.h"
 #include "processing/ComFile.h"
 #include "processing/Polaris.h"
+#include "shell/DataGroup.h"
 #include "shell/DataMan.h"
+#include "shell/LoadSaveFile.h"
 #include "shell/PlaceholderForm.h"
+#include "shell/SaveRunExt.h"
+#include "shell/SearchData.h"
 
 namespace {
 
@@ -61,7 +65,11 @@ std::unique_ptr<QWidget> TProductFormFactory::CreateDialog(TDialog dialog) {
     case TextOutDialog:
         return std::make_unique<TTextOutForm>();
     case SearchDataDialog:
-        return std::make_unique<TPlaceholderSearchDialog>(DialogSlot(dialog));
+        return std::make_unique<TSearchDataForm>();
+    case SaveRunExtDialog:
+        return std::make_unique<TSaveRunExtForm>();
+    case LoadSaveFileDialog:
+        return std::make_unique<TLoadSaveFileForm>();
     default:
         return std::make_unique<TPlaceholderDialog>(DialogSlot(dialog));
     }
@@ -81,6 +89,10 @@ std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindo
         return std::make_unique<TListForm>();
     case ModifyWindow:
         return std::make_unique<TModifyForm>();
+    case IsoplotDataGroupWindow:
+    case AniDataGroupWindow:
+    case TransDataGroupWindow:
+        return std::make_unique<TDataGroupForm>(window);
     default:
         break;
     }

@@ -9,6 +9,7 @@
 #include "datafiles/CommonTexts.h"
 #include "shell/CommonWindows.h"
 #include "shell/Forms.h"
+#include "shell/LoadSaveFile.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -35,6 +36,12 @@ protected:
     class TFactory final : public TRecordingFormFactory {
     public:
         TFactory() : TRecordingFormFactory(true) {}
+        // The windows pick their files in the program's own block-file dialog.
+        std::unique_ptr<QWidget> CreateDialog(TDialog dialog) override {
+            if (dialog == LoadSaveFileDialog)
+                return std::make_unique<TLoadSaveFileForm>();
+            return TRecordingFormFactory::CreateDialog(dialog);
+        }
         std::unique_ptr<TSubWindow1Form> CreateToolWindow(TSubWindow window) override {
             if (window == Number)
                 return std::make_unique<Form>();
