@@ -9,6 +9,7 @@
 #include "output/frmPlot2DSettings.h"
 #include "output/frmTextGrid.h"
 #include "shell/Forms.h"
+#include "shell/LoadSaveFile.h"
 #include "shell/Main.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
@@ -183,12 +184,23 @@ void SetCell(QTableWidget* grid, int row, int column, const QString& text) {
 
 // The two calls of the block-file load and save dialog of masks. Until that dialog is part of
 // the program, nothing is loaded and nothing is saved.
+// The loaded blocks are handed back unconverted, so the viewer can check them against the size
+// of the image it shows rather than the detector's.
 std::optional<TLoadedBlockFile> LoadAniMaskViaDialog() {
-    return std::nullopt;
+    auto* dialog = qobject_cast<TLoadSaveFileForm*>(LoadSaveFileForm);
+    if (dialog == nullptr || dialog->ConnectToCallingWindow(LoadAction, {AniMask}))
+        return std::nullopt;
+    if (dialog->exec() != QDialog::Accepted) {
+        dialog->ReleaseInputFile();
+        return std::nullopt;
+    }
+    TLoadedBlockFile loaded{dialog->GetBuffer(), dialog->GetLoadedFileName()};
+    dialog->ReleaseInputFile();
+    return loaded;
 }
 
-TResultCode SaveAniMaskViaDialog(TAniMaskFile& /*AMaskFile*/, QPlainTextEdit* /*ACommentMemo*/) {
-    return ResultNotOK;
+TResultCode SaveAniMaskViaDialog(TAniMaskFile& AMaskFile, QPlainTextEdit* ACommentMemo) {
+    return SaveBlockFileViaDialog(&AMaskFile, ACommentMemo, {}, {}, nullptr, AniMask);
 }
 
 } // namespace
