@@ -46,6 +46,13 @@ set(PROCESSING_CORE
     processing/Sin2PsiAnalysis.h processing/Sin2PsiAnalysis.cpp
     processing/RadialExecution.h processing/RadialExecution.cpp
 )
+# The shell's computations beside its dialogs: header search, item choice, file names.
+set(SHELL_CORE
+    shell/ItemChoice.h shell/ItemChoice.cpp
+    shell/HeaderSearch.h shell/HeaderSearch.cpp
+    shell/BlockFileNames.h shell/BlockFileNames.cpp
+    shell/RunExtensionNames.h shell/RunExtensionNames.cpp
+)
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE
     accessories/ListCalculation.h accessories/ListCalculation.cpp
@@ -92,6 +99,10 @@ set(SHELL_GUI
     shell/CommonWindows.h shell/CommonWindows.cpp
     shell/frmFileNamesList.h shell/frmFileNamesList.cpp forms/frmFileNamesList.ui
     shell/frmFileNamesManager.h shell/frmFileNamesManager.cpp forms/frmFileNamesManager.ui
+    shell/LoadSaveFile.h shell/LoadSaveFile.cpp forms/LoadSaveFile.ui
+    shell/SaveRunExt.h shell/SaveRunExt.cpp forms/SaveRunExt.ui
+    shell/frmItemPanel.h shell/frmItemPanel.cpp forms/frmItemPanel.ui
+    shell/SearchData.h shell/SearchData.cpp forms/SearchData.ui
 )
 set(PROCESSING_GUI
     processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
@@ -103,7 +114,7 @@ set(ACCESSORIES_GUI
     accessories/Modify.h accessories/Modify.cpp forms/Modify.ui
 )
 
-set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${PROCESSING_CORE}
-                         ${ACCESSORIES_CORE})
+set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${SHELL_CORE}
+                         ${PROCESSING_CORE} ${ACCESSORIES_CORE})
 set(TOLVANE_GUI_SOURCES ${TOOLBOX_GUI} ${OUTPUT_GUI} ${DATAFILES_GUI} ${SHELL_GUI} ${PROCESSING_GUI}
                         ${ACCESSORIES_GUI})

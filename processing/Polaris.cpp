@@ -7,6 +7,7 @@
 #include "datafiles/ValueFormat.h"
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
+#include "shell/LoadSaveFile.h"
 #include "shell/Main.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
@@ -124,11 +125,7 @@ TPolarisForm::TPolarisForm(QWidget* parent)
     ui->setupUi(this);
     setObjectName(u"PolarisForm"_s);
     SetToolWindowFrame();
-    SelectMaskFile = [](const QString& current) {
-        // The block-file load dialog of cell masks is not built yet; until it is, the name
-        // stays as it is.
-        return current;
-    };
+    SelectMaskFile = SelectFileViaDialog;
 
     ui->AvailableFileNamesListFrame->DesignFrame(frmAvailableFiles);
     DesignTextMemoFrame(*ui->LogTextMemoFrame);

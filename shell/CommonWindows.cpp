@@ -12,6 +12,7 @@
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MyStrings.h"
+#include "toolbox/NumericEdit.h"
 #include "toolbox/Reporting.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QShowEvent>
@@ -220,6 +222,21 @@ std::optional<TDetector> CurrentDetectorCode() {
 
 // ---------------------------------------------------------------------------------------------
 
+int InputKindOfItemType(TItemType itemType) {
+    switch (itemType) {
+    case ISInteger:
+        return InputKindInteger;
+    case IUInteger:
+        return InputKindUnsigned;
+    case IFloat:
+        return InputKindFloat;
+    case IPFloat:
+        return InputKindFloatNotNegative;
+    default:
+        return InputKindNone;
+    }
+}
+
 QChar FilterKeyChar(QChar key, TItemType itemType) {
     const QChar none(u'\0');
     switch (itemType) {
@@ -229,13 +246,10 @@ QChar FilterKeyChar(QChar key, TItemType itemType) {
     case IComment:
         return key;
     case ISInteger:
-        return FilterKeyByInputKind(key, InputKindInteger);
     case IUInteger:
-        return FilterKeyByInputKind(key, InputKindUnsigned);
     case IFloat:
-        return FilterKeyByInputKind(key, InputKindFloat);
     case IPFloat:
-        return FilterKeyByInputKind(key, InputKindFloatNotNegative);
+        return FilterKeyByInputKind(key, InputKindOfItemType(itemType));
     case IDateTime:
         if (key == u' ')
             return none;
@@ -244,6 +258,58 @@ QChar FilterKeyChar(QChar key, TItemType itemType) {
         return key;
     }
     return none;
+}
+
+namespace {
+
+class TItemKeyFilter final : public QObject {
+public:
+    TItemKeyFilter(QLineEdit* edit, TItemType itemType)
+        : QObject(edit), ItemType(itemType), Edit(edit) {
+        edit->installEventFilter(this);
+    }
+
+    TItemType ItemType;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        const int inputKind = InputKindOfItemType(ItemType);
+        if (inputKind != 0)
+            return KeyDroppedByInputKind(key, inputKind);
+        const QString typed = key.text();
+        if (typed.isEmpty() || std::all_of(typed.cbegin(), typed.cend(), [](QChar c) {
+                return c.unicode() < 32 || c.unicode() == 127;
+            }))
+            return false;
+        QString replacement;
+        for (const QChar c : typed) {
+            const QChar filtered = FilterKeyChar(c, ItemType);
+            if (filtered.isNull())
+                return true;
+            replacement += filtered;
+        }
+        if (replacement == typed)
+            return false;
+        Edit->insert(replacement);
+        return true;
+    }
+
+private:
+    QLineEdit* Edit;
+};
+
+} // namespace
+
+void FilterKeysByItemType(QLineEdit* edit, TItemType itemType) {
+    for (QObject* child : edit->children())
+        if (auto* filter = dynamic_cast<TItemKeyFilter*>(child)) {
+            filter->ItemType = itemType;
+            return;
+        }
+    new TItemKeyFilter(edit, itemType); // owned by the edit
 }
 
 void SetFixedPitchFont(QWidget* first, QWidget* second) {
@@ -264,6 +330,17 @@ void ClearAndDisableControls(QWidget* memo1, QWidget* memo2, QWidget* control1, 
     for (QWidget* control : {control1, control2, control3, control4})
         if (control != nullptr)
             control->setEnabled(false);
+}
+
+QStringList MemoLines(const QPlainTextEdit* memo) {
+    const QString text = memo->toPlainText();
+    if (text.isEmpty())
+        return {};
+    return text.split(u'\n');
+}
+
+void ShowMemoLines(QPlainTextEdit* memo, const QStringList& lines) {
+    memo->setPlainText(lines.join(u'\n'));
 }
 
 TResultCode ShiftFormPosition(QWidget* form, int steps) {

@@ -14,6 +14,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -23,6 +24,7 @@ class QAbstractButton;
 class QCloseEvent;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QTableWidget;
 class TTextGridFrame;
 class TTextMemoFrame;
@@ -122,6 +124,14 @@ std::optional<TDetector> CurrentDetectorCode();
 // dates no blanks, dates in upper case.
 QChar FilterKeyChar(QChar key, TItemType itemType);
 
+// The input kind whose key filter a numeric item type uses; 0 for the other types.
+int InputKindOfItemType(TItemType itemType);
+
+// Binds FilterKeyChar to an edit of a header item's value while the user types: a dropped key
+// types nothing, a changed one (a small letter of a date) types its replacement. Pasted text is
+// not filtered. Calling it again for the same edit changes the type.
+void FilterKeysByItemType(QLineEdit* edit, TItemType itemType);
+
 // The program's fixed-pitch font (FixedPitchFont) on the controls; the second may be absent.
 void SetFixedPitchFont(QWidget* first, QWidget* second = nullptr);
 
@@ -129,6 +139,10 @@ void SetFixedPitchFont(QWidget* first, QWidget* second = nullptr);
 // the three controls and the fourth when given.
 void ClearAndDisableControls(QWidget* memo1, QWidget* memo2, QWidget* control1, QWidget* control2,
                              QWidget* control3, QWidget* control4 = nullptr);
+
+// The lines of a memo of a block-file area (none for an empty memo), and the lines shown in it.
+QStringList MemoLines(const QPlainTextEdit* memo);
+void ShowMemoLines(QPlainTextEdit* memo, const QStringList& lines);
 
 // Moves the window 20 pixels right and down per step, so that later instances of a window class
 // do not lie exactly on the first. ResultOutOfRange, with the window left where it is, when the

@@ -19,9 +19,6 @@ const TCaption ToolWindowCaptions[] = {
     {"CloseBitBtn", CloseTexts},
 };
 
-// The modal result of a search that was cancelled.
-constexpr int SearchCancelled = 2;
-
 // The caption and the text in the window: the role in the user's language.
 void ShowRole(QWidget* window, QLabel* label, const TLanguageText& role) {
     const QString& text = LanguageTextOf(role, GlobalSettings.Language);
@@ -118,22 +115,3 @@ void TPlaceholderDialog::showEvent(QShowEvent* event) {
     ShowRole(this, RoleLabel, Role);
     QWidget::showEvent(event);
 }
-
-// ---------------------------------------------------------------------------------------------
-
-TPlaceholderSearchDialog::TPlaceholderSearchDialog(const TFormSlot& slot, QWidget* parent)
-    : TPlaceholderDialog(slot, parent) {}
-
-void TPlaceholderSearchDialog::ConnectToCallingWindow(TSubWindow /*AWindow*/,
-                                                      const TDataFileNames& /*AFileNames*/) {}
-
-int TPlaceholderSearchDialog::ShowModalSearch() {
-    ShowPlaceholder();
-    return SearchCancelled;
-}
-
-TDataFileNames TPlaceholderSearchDialog::GetFileNames() const {
-    return {};
-}
-
-void TPlaceholderSearchDialog::SetDetector() {}

@@ -64,19 +64,3 @@ private:
     TLanguageText Role;
     QLabel* RoleLabel;
 };
-
-// The header search: follows nothing and finds nothing; a search shows the dialog and ends as
-// cancelled.
-class TPlaceholderSearchDialog final : public TPlaceholderDialog,
-                                       public TDataSearchService,
-                                       public TDetectorItemsService {
-    Q_OBJECT
-
-public:
-    explicit TPlaceholderSearchDialog(const TFormSlot& slot, QWidget* parent = nullptr);
-
-    void ConnectToCallingWindow(TSubWindow AWindow, const TDataFileNames& AFileNames) override;
-    int ShowModalSearch() override;
-    TDataFileNames GetFileNames() const override;
-    void SetDetector() override;
-};

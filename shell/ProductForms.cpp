@@ -7,7 +7,10 @@
 #include "processing/ComFile.h"
 #include "processing/Polaris.h"
 #include "shell/DataMan.h"
+#include "shell/LoadSaveFile.h"
 #include "shell/PlaceholderForm.h"
+#include "shell/SaveRunExt.h"
+#include "shell/SearchData.h"
 
 namespace {
 
@@ -60,7 +63,11 @@ std::unique_ptr<QWidget> TProductFormFactory::CreateDialog(TDialog dialog) {
     case TextOutDialog:
         return std::make_unique<TTextOutForm>();
     case SearchDataDialog:
-        return std::make_unique<TPlaceholderSearchDialog>(DialogSlot(dialog));
+        return std::make_unique<TSearchDataForm>();
+    case SaveRunExtDialog:
+        return std::make_unique<TSaveRunExtForm>();
+    case LoadSaveFileDialog:
+        return std::make_unique<TLoadSaveFileForm>();
     default:
         return std::make_unique<TPlaceholderDialog>(DialogSlot(dialog));
     }

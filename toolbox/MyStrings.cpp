@@ -216,10 +216,6 @@ bool readFieldsFromLines(const QStringList& lines, int firstLine, int lastLine, 
     return anyUndefined;
 }
 
-QRegularExpression searchExpression(const QString& expression) {
-    return QRegularExpression(expression, QRegularExpression::DotMatchesEverythingOption);
-}
-
 // ---------------------------------------------------------------------------------------------
 // zlib
 
@@ -383,13 +379,32 @@ QString FileNameWithoutExt(const QString& fileName) {
     return name;
 }
 
+bool IsIdentifierName(QStringView name) {
+    if (name.isEmpty())
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
+               u == u'_' || u == u'+' || u == u'-';
+    });
+}
+
+QRegularExpression SearchExpression(const QString& expression,
+                                    Qt::CaseSensitivity caseSensitivity) {
+    QRegularExpression::PatternOptions options = QRegularExpression::DotMatchesEverythingOption;
+    if (caseSensitivity == Qt::CaseInsensitive)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    return QRegularExpression(expression, options);
+}
+
 bool IsValidRegExpr(const QString& expression) {
-    const QRegularExpression regExpr = searchExpression(expression);
+    const QRegularExpression regExpr = SearchExpression(expression);
     return regExpr.isValid() && regExpr.match(u"DummyString").isValid();
 }
 
-bool RegExprFound(const QString& expression, const QString& text) {
-    const QRegularExpression regExpr = searchExpression(expression);
+bool RegExprFound(const QString& expression, const QString& text,
+                  Qt::CaseSensitivity caseSensitivity) {
+    const QRegularExpression regExpr = SearchExpression(expression, caseSensitivity);
     return regExpr.isValid() && regExpr.match(text).hasMatch();
 }
 

@@ -10,6 +10,7 @@
 #include "toolbox/MySystem.h"
 
 #include <QChar>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -88,11 +89,19 @@ QString CompressSpaces(const QString& text, bool keepInnerBlanks);
 // written on Windows name files with backslashes.
 QString FileNameWithoutExt(const QString& fileName);
 
-// Regular expressions of the header search: upper and lower case distinct, "." matches line
-// breaks as well.
+// A name made only of identifier characters (the characters kind 11 lets through): letters A-Z
+// and a-z, digits, "_", "+" and "-"; not empty. Such a name never names a folder, so joined to a
+// directory it stays inside it.
+bool IsIdentifierName(QStringView name);
+
+// Regular expressions of the header search: upper and lower case distinct unless asked
+// otherwise, "." matches line breaks as well.
+QRegularExpression SearchExpression(const QString& expression,
+                                    Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive);
 bool IsValidRegExpr(const QString& expression);
 // True when the expression is valid and found anywhere in the text.
-bool RegExprFound(const QString& expression, const QString& text);
+bool RegExprFound(const QString& expression, const QString& text,
+                  Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive);
 
 // ---------------------------------------------------------------------------------------------
 // Line splitting and text tables

@@ -1,3 +1,4 @@
+#include "ModalDialogs.h"
 #include "ToolWindowTest.h"
 #include "core/PolarisFiles.h"
 #include "datafiles/CommonDefs.h"
@@ -5,6 +6,7 @@
 #include "processing/Polaris.h"
 #include "shell/CommonWindows.h"
 #include "shell/Forms.h"
+#include "shell/LoadSaveFile.h"
 #include "shell/frmFileNamesList.h"
 
 #include <QApplication>
@@ -271,6 +273,28 @@ TEST_F(PolarisWindowTest, EditsAreCheckedOnExitAndStartMarksWhatTheRunRefuses) {
     EXPECT_EQ(Find<QTabWidget>(u"PageControl"_s)->currentWidget(), Find(u"OutputTabSheet"_s));
     EXPECT_FALSE(IsRed(Find(u"TransAreaXToLabel"_s)));
     EXPECT_TRUE(QFile::exists(WorkPath(u"D0000033.103"_s)));
+}
+
+TEST_F(PolarisWindowTest, TheTransmissionMaskIsPickedInTheLoadDialog) {
+    Write(u"cell.sma"_s, u"%File\r\nType=SANSMAni\r\nDataSizeX=6\r\nDataSizeY=4\r\n"
+                         u"%Mask\r\n------\r\n-##---\r\n------\r\n#####-\r\n"_s);
+    Open();
+    auto* dialog = qobject_cast<TLoadSaveFileForm*>(LoadSaveFileForm);
+    ASSERT_NE(dialog, nullptr);
+    WhenShownModally(dialog, [dialog] {
+        auto* list = dialog->findChild<QListWidget*>(u"FileNameListBox"_s);
+        EXPECT_EQ(EntriesListBoxLines(list), QStringList{u"cell"_s});
+        list->setCurrentRow(0);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(u"LoadBitBtn"_s), Qt::LeftButton);
+    });
+    Click(u"TransLoadMaskFileBitBtn"_s);
+    EXPECT_EQ(Find<QLineEdit>(u"TransMaskFileNameEdit"_s)->text(), u"cell.sma"_s);
+
+    // Cancelled, the name stays.
+    WhenShownModally(dialog, [dialog] { dialog->reject(); });
+    Click(u"TransLoadMaskFileBitBtn"_s);
+    EXPECT_EQ(Find<QLineEdit>(u"TransMaskFileNameEdit"_s)->text(), u"cell.sma"_s);
+    EXPECT_TRUE(Messages->Shown.empty());
 }
 
 TEST_F(PolarisWindowTest, ActionsAreRefusedWhileAnOperationRuns) {
