@@ -3,7 +3,6 @@
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
-#include "datafiles/MaskFiles.h"
 #include "datafiles/ValueFormat.h"
 #include "output/frmTextGrid.h"
 #include "output/frmTextMemo.h"
@@ -15,7 +14,6 @@
 #include "toolbox/NumericEdit.h"
 #include "toolbox/Reporting.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -492,20 +490,4 @@ bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t mini
     // An integer >= 0, here in the range above the minimum.
     return CheckEditValue(edit, label, InputKindIntegerNotNegative, static_cast<double>(lowest),
                           maximum, TitlePrefix, message);
-}
-
-void AdoptMaskFileFromHeader(const TBlockFile& ABlockFile, QLineEdit* AMaskFileEdit,
-                             QAbstractButton* ANoMaskButton) {
-    const QString name = ABlockFile.ReadItem(DefaultBlock, DefaultMaskFile);
-    if (name == ItemNotFound) {
-        ANoMaskButton->click();
-        return;
-    }
-    AMaskFileEdit->clear();
-    TAniMaskFile mask(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY);
-    const TResultCode result = mask.LoadFromFile(name);
-    if (result == ResultOK)
-        AMaskFileEdit->setText(name);
-    else
-        ShowResultMessage(result, name, TitlePrefix);
 }

@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <optional>
 
-class QAbstractButton;
 class QCloseEvent;
 class QComboBox;
 class QLineEdit;
@@ -206,9 +205,3 @@ void DesignTextMemoFrame(TTextMemoFrame& frame);
 // is red and the message has been shown).
 bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t minimum,
                               std::int32_t maximum = MaximumExtension);
-
-// The mask file a command file names in "%Default" ("MaskFile"), as a window adopts it: the edit
-// is emptied, the cell mask is read from the work directory and its name shown, or the load's
-// message with the name is shown. Without the item the window's "No mask" button is clicked.
-void AdoptMaskFileFromHeader(const TBlockFile& ABlockFile, QLineEdit* AMaskFileEdit,
-                             QAbstractButton* ANoMaskButton);
