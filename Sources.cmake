@@ -27,6 +27,13 @@ set(DATAFILES_CORE
     datafiles/CommonTexts.h datafiles/CommonTexts.cpp
     datafiles/FileNameLists.h datafiles/FileNameLists.cpp
     datafiles/MaskFiles.h datafiles/MaskFiles.cpp
+    datafiles/DataFile.h datafiles/DataFile.cpp
+    datafiles/Listmode.h datafiles/Listmode.cpp
+    datafiles/ListmodeMesydaq1.h datafiles/ListmodeMesydaq1.cpp
+    datafiles/ListmodeMesydaq2.h datafiles/ListmodeMesydaq2.cpp
+    datafiles/ListmodeILLD22.h datafiles/ListmodeILLD22.cpp
+    datafiles/ImportILLD11D22.h datafiles/ImportILLD11D22.cpp
+    datafiles/ListmodeStatistics.h datafiles/ListmodeStatistics.cpp
 )
 # Reduction and analysis: the engines beside their windows.
 set(PROCESSING_CORE
@@ -45,6 +52,7 @@ set(PROCESSING_CORE
     processing/RadialAveraging.h processing/RadialAveraging.cpp
     processing/Sin2PsiAnalysis.h processing/Sin2PsiAnalysis.cpp
     processing/RadialExecution.h processing/RadialExecution.cpp
+    processing/AniplotCore.h processing/AniplotCore.cpp
 )
 # The shell's computations beside its dialogs: header search, item choice, file names.
 set(SHELL_CORE
@@ -57,6 +65,12 @@ set(SHELL_CORE
 set(ACCESSORIES_CORE
     accessories/ListCalculation.h accessories/ListCalculation.cpp
     accessories/ModifyRun.h accessories/ModifyRun.cpp
+    accessories/ILLZFiles.h accessories/ILLZFiles.cpp
+    accessories/ExportFormats.h accessories/ExportFormats.cpp
+    accessories/ImportSource.h accessories/ImportSource.cpp
+    accessories/WTLDrimFiles.h accessories/WTLDrimFiles.cpp
+    accessories/LLBFiles.h accessories/LLBFiles.cpp
+    accessories/ListmodePreHeader.h accessories/ListmodePreHeader.cpp
 )
 
 set(TOOLBOX_GUI
@@ -108,6 +122,7 @@ set(PROCESSING_GUI
     processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
     processing/frmCommandFile.h processing/frmCommandFile.cpp forms/frmCommandFile.ui
     processing/ComFile.h processing/ComFile.cpp forms/ComFile.ui
+    processing/Aniplot.h processing/Aniplot.cpp forms/Aniplot.ui
 )
 set(ACCESSORIES_GUI
     accessories/List.h accessories/List.cpp forms/List.ui

@@ -623,8 +623,27 @@ TResultCode ParseDataFileContent(const TBlockFileHeader& AHeader, const TCountsB
 // ---------------------------------------------------------------------------------------------
 // Loading
 
+namespace {
+
+// The lines of a counts block kept as bytes, as the line reader gave them: each was stored
+// followed by "\n", so splitting at "\n" alone (and at nothing else, not even a carriage
+// return left in front of it) returns every line unchanged.
+QStringList KeptLines(std::string_view bytes) {
+    QStringList lines;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, end);
+        lines.append(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    }
+    return lines;
+}
+
+} // namespace
+
 TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
-                                TAniPoints& APoints, TNormalizer ANormalizer) {
+                                TAniPoints& APoints, TNormalizer ANormalizer,
+                                bool AKeepCountsLines) {
     APoints.TotalSum = 0;
     APoints.TotalTime = 0.0;
     APoints.TotalNormalizer = UndefinedFloat;
@@ -638,12 +657,19 @@ TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader
         return loaded;
     }
     CopyBlockLinesToHeader(AHeader);
-    return ParseDataFileContent(AHeader, countsBytes, ANormalizer, CurrentDetectorSize(), APoints);
+    const TResultCode result =
+        ParseDataFileContent(AHeader, countsBytes, ANormalizer, CurrentDetectorSize(), APoints);
+    if (result == ResultOK && AKeepCountsLines) {
+        BlockLineLists[CountsBlock] = KeptLines(countsBytes.Counts);
+        BlockLineLists[ErrorsBlock] = KeptLines(countsBytes.Errors);
+    }
+    return result;
 }
 
 TResultCode LoadDataFile(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
-                         TAniPoints& APoints) {
-    return LoadDataFileContent(AFileName, AHeader, APoints, GlobalSettings.Normalizer);
+                         TAniPoints& APoints, bool AKeepCountsLines) {
+    return LoadDataFileContent(AFileName, AHeader, APoints, GlobalSettings.Normalizer,
+                               AKeepCountsLines);
 }
 
 TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,

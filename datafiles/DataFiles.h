@@ -154,13 +154,15 @@ TResultCode ParseDataFileContent(const TBlockFileHeader& AHeader, const TCountsB
 // Reads a raw or anisotropic data file of the current detector size (work directory, else read
 // directory): its header blocks into BlockLineLists and AHeader, its contents into APoints,
 // which starts anew (its arrays are reused). The "%Counts" and "%Errors" lines are parsed from
-// the file's bytes and not kept in BlockLineLists; LoadDataFileHeader with ReadFull gives them
-// as lines. The failures of LoadDataFileHeader, or those of ParseDataFileContent.
+// the file's bytes; with AKeepCountsLines they are also kept in BlockLineLists (for writers
+// that copy them as they stand), split exactly as the line reader splits them. The failures of
+// LoadDataFileHeader, or those of ParseDataFileContent.
 TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
-                                TAniPoints& APoints, TNormalizer ANormalizer);
+                                TAniPoints& APoints, TNormalizer ANormalizer,
+                                bool AKeepCountsLines = false);
 // With GlobalSettings.Normalizer.
 TResultCode LoadDataFile(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
-                         TAniPoints& APoints);
+                         TAniPoints& APoints, bool AKeepCountsLines = false);
 
 // What LoadAndAddDataFiles gathers besides the headers; the numbers are those the windows
 // have always passed.

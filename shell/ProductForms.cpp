@@ -4,6 +4,7 @@
 #include "accessories/Modify.h"
 #include "output/forPlotOut.h"
 #include "output/forTextOut.h"
+#include "processing/Aniplot.h"
 #include "processing/ComFile.h"
 #include "processing/Polaris.h"
 #include "shell/DataMan.h"
@@ -75,6 +76,8 @@ std::unique_ptr<QWidget> TProductFormFactory::CreateDialog(TDialog dialog) {
 
 std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindow window) {
     switch (window) {
+    case AniplotWindow:
+        return std::make_unique<TAniplotForm>();
     case PolarisWindow:
         return std::make_unique<TPolarisForm>();
     case AniWindow:

@@ -117,6 +117,11 @@ inline void PrintTo(TResultCode code, std::ostream* os) {
     *os << "TResultCode " << static_cast<int>(code);
 }
 
+// Texts print as text in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 // The data-file name of a run and extension (both must be valid).
 TDataFileName Name(std::int32_t run, std::int32_t extension);
 // Data-file names made from run / extension pairs.

@@ -631,16 +631,6 @@ void clearVariable(double& sum, double& sumOfSquares, double& minimum, double& m
     maximum = -UndefinedFloat;
 }
 
-void addToVariable(double value, double& sum, double& sumOfSquares, double& minimum,
-                   double& maximum) {
-    sum += value;
-    sumOfSquares += value * value;
-    if (value <= minimum)
-        minimum = value;
-    if (value >= maximum)
-        maximum = value;
-}
-
 // The removed value may have been the minimum or the maximum; both become unknown, the markers
 // set the wrong way round so that later additions cannot replace them.
 void removeFromVariable(double value, double& sum, double& sumOfSquares, double& minimum,
@@ -677,15 +667,6 @@ bool isLimitMarker(double value) {
 void TStatisticsX::Clear() {
     clearVariable(DataSumX, DataSumXX, DataMinX, DataMaxX);
     DataNum = 0;
-}
-
-TResultCode TStatisticsX::AddX(double AX) {
-    const auto count = CheckedAdd<std::int32_t>(DataNum, 1);
-    if (!count)
-        return ResultOutOfRange;
-    addToVariable(AX, DataSumX, DataSumXX, DataMinX, DataMaxX);
-    DataNum = *count;
-    return ResultOK;
 }
 
 TResultCode TStatisticsX::RemoveX(double AX) {
@@ -741,8 +722,8 @@ TResultCode TStatisticsXY::AddXY(double AX, double AY) {
     const auto count = CheckedAdd<std::int32_t>(DataNum, 1);
     if (!count)
         return ResultOutOfRange;
-    addToVariable(AX, DataSumX, DataSumXX, DataMinX, DataMaxX);
-    addToVariable(AY, DataSumY, DataSumYY, DataMinY, DataMaxY);
+    AddToStatisticsSums(AX, DataSumX, DataSumXX, DataMinX, DataMaxX);
+    AddToStatisticsSums(AY, DataSumY, DataSumYY, DataMinY, DataMaxY);
     DataSumXY += AX * AY;
     DataNum = *count;
     return ResultOK;

@@ -337,6 +337,17 @@ bool FindRoot(const std::function<double(double)>& function, double& x, double l
 // ---------------------------------------------------------------------------------------------
 // Running statistics: sums only, values are never stored.
 
+// Adds a value to the sums, minimum and maximum of one variable.
+inline void AddToStatisticsSums(double value, double& sum, double& sumOfSquares, double& minimum,
+                                double& maximum) {
+    sum += value;
+    sumOfSquares += value * value;
+    if (value <= minimum)
+        minimum = value;
+    if (value >= maximum)
+        maximum = value;
+}
+
 // Mean, sample standard deviation, standard error of the mean (kept in VarianceX, as every
 // user reads it), minimum, maximum and count of one variable.
 class TStatisticsX {
@@ -345,8 +356,16 @@ public:
 
     // Back to no values; the results of the last Calculate stay.
     void Clear();
-    // ResultOutOfRange, with nothing added, when the count would leave the 32-bit range.
-    TResultCode AddX(double AX);
+    // ResultOutOfRange, with nothing added, when the count would leave the 32-bit range. Inline:
+    // listmode imports add a value per event.
+    TResultCode AddX(double AX) {
+        const auto count = CheckedAdd<std::int32_t>(DataNum, 1);
+        if (!count)
+            return ResultOutOfRange;
+        AddToStatisticsSums(AX, DataSumX, DataSumXX, DataMinX, DataMaxX);
+        DataNum = *count;
+        return ResultOK;
+    }
     // ResultNotOK when empty. Minimum and maximum become unknown (-UndefinedFloat and
     // UndefinedFloat) for good, as the removed value may have been either.
     TResultCode RemoveX(double AX);

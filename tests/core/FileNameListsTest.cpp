@@ -1,7 +1,6 @@
-#include "TestSupport.h"
-
 #include "datafiles/FileNameLists.h"
 
+#include "TestSupport.h"
 #include "datafiles/BlockFile.h"
 
 #include <gtest/gtest.h>

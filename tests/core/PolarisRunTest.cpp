@@ -14,11 +14,6 @@
 using namespace Qt::StringLiterals;
 using namespace RunFiles;
 
-// Failures show the texts.
-static void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QString Aborted = u"***** Execution aborted due to severe error. *****"_s;

@@ -32,11 +32,6 @@
 using namespace Qt::StringLiterals;
 using namespace RunFiles;
 
-// Failures show the texts.
-static void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 // The recording doubles, with the three command-file windows in their slots.

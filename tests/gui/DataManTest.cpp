@@ -21,11 +21,6 @@
 
 using namespace Qt::StringLiterals;
 
-// Failures show the texts.
-static void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QString Clip1 = u"Clip1FileNamesManagerFrame"_s;

@@ -24,11 +24,6 @@
 #include <optional>
 #include <ostream>
 
-// Failures show the texts.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 // A caption coloured as an input error.
 inline bool IsRed(const QWidget* caption) {
     return caption->palette().color(QPalette::WindowText) == QColor(Qt::red);

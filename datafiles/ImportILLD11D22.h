@@ -1,0 +1,33 @@
+#pragma once
+
+// ILL D11/D22 data files (one numor): text blocks, each opened by a marker line of 30 equal
+// letters (R, A, I, F or S). The header gives the instrument ("D11" or "D22"), the user, title
+// and sample, the dates and a list of parameter values (16-character fields); the data blocks
+// hold the cells of one or more time frames (8-character fields), with a monitor per frame.
+// D22 files come compressed (.z or .gz) and are decompressed by gunzip first.
+
+#include "datafiles/CommonDefs.h"
+#include "toolbox/MySystem.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+// The numbers of the parameters that become the items IEEE1 .. IEEE8.
+struct TILLD11D22Options {
+    std::array<std::int32_t, 8> IEEE{};
+};
+
+TILLD11D22Options ILLD11D22OptionsFromSettings(const TSetGlb& ASettings);
+
+// The longest decompressed text and the longest wait for the decompressor.
+inline constexpr qint64 MaximumDecompressedBytes = 256LL * 1024 * 1024;
+inline constexpr int DecompressorTimeoutMilliseconds = 60000;
+
+// The lines of a compressed file of the work directory (else the read directory), decompressed
+// by gunzip in a temporary directory of its own: every line that is not empty and does not
+// begin with "*". The failure of the copy, ResultFileActionNotCompleted when gunzip does not
+// finish in time, ResultErrorInTemporaryFile when it fails, writes more than
+// MaximumDecompressedBytes, or its output cannot be read.
+TResultCode DecompressedTextLines(const QString& AFileName, QStringList& ALines);

@@ -1,0 +1,285 @@
+#include "datafiles/ListmodeMesydaq1.h"
+
+#include "datafiles/DataFile.h"
+#include "datafiles/Listmode.h"
+
+#include <algorithm>
+
+namespace {
+
+// The repair of rows 11 .. 17: parts of each cell that the readout put into the wrong row go
+// back to the rows they came from; the rest stays.
+struct TRepairShare {
+    double Part;
+    int Target; // row; 0 for no share
+};
+constexpr std::array<std::array<TRepairShare, 2>, 7> RepairShares = {{
+    {{{0.35, 12}, {0.25, 13}}}, // row 11
+    {{{0.35, 11}, {0.0, 0}}},   // row 12
+    {{{0.25, 11}, {0.25, 14}}}, // row 13
+    {{{0.25, 13}, {0.2, 15}}},  // row 14
+    {{{0.2, 14}, {0.25, 17}}},  // row 15
+    {{{0.35, 17}, {0.0, 0}}},   // row 16
+    {{{0.35, 16}, {0.25, 15}}}, // row 17
+}};
+
+// The repaired image; false when a cell would leave the 32-bit range.
+bool RepairRows(TInteger2DArray& image) {
+    if (image.size() <= static_cast<std::size_t>(WTLMesydaq1RepairLastRow))
+        return true;
+    // Only rows 11 .. 17 change: their new values are summed apart, in 64 bits.
+    constexpr std::size_t first = WTLMesydaq1RepairFirstRow;
+    constexpr std::size_t rows = WTLMesydaq1RepairLastRow - WTLMesydaq1RepairFirstRow + 1;
+    std::size_t width = 0;
+    for (std::size_t y = first; y < first + rows; ++y)
+        width = std::max(width, image[y].size());
+    std::vector<std::int64_t> repaired(rows * width, 0);
+    for (std::size_t y = first; y < first + rows; ++y) {
+        for (std::size_t x = 0; x < image[y].size(); ++x) {
+            const std::int64_t v = image[y][x];
+            std::int64_t rest = v;
+            for (const TRepairShare& share : RepairShares[y - first]) {
+                const auto target = static_cast<std::size_t>(share.Target);
+                if (share.Target == 0 || x >= image[target].size())
+                    continue;
+                const auto part =
+                    static_cast<std::int64_t>(Round(share.Part * static_cast<double>(v)));
+                repaired[(target - first) * width + x] += part;
+                rest -= part;
+            }
+            repaired[(y - first) * width + x] += rest;
+        }
+    }
+    for (std::size_t y = first; y < first + rows; ++y)
+        for (std::size_t x = 0; x < image[y].size(); ++x) {
+            const std::int64_t value = repaired[(y - first) * width + x];
+            if (value < std::numeric_limits<std::int32_t>::min() ||
+                value > std::numeric_limits<std::int32_t>::max())
+                return false;
+            image[y][x] = static_cast<std::int32_t>(value);
+        }
+    return true;
+}
+
+} // namespace
+
+TResultCode TDataFile::ImportFromWTLMesydaq1LM(const QString& AFileName,
+                                               const TChannelDefs& AChannelDefs,
+                                               std::int32_t ATriggerMin, std::int32_t ATriggerMax) {
+    TListmodeInput input;
+    if (const TResultCode opened =
+            BeginFileImport(DetOKRR9_128, ListmodeWTLMesydaq1, AFileName, AChannelDefs, input);
+        opened != ResultOK)
+        return opened;
+    const TListmodeOptions options = ListmodeOptionsFromSettings(GlobalSettings);
+    const TResultCode result =
+        ImportFromWTLMesydaq1LM(input, AChannelDefs, ATriggerMin, ATriggerMax, options);
+    if (VarContentExists)
+        ImportNameOfFile = AFileName;
+    return result;
+}
+
+TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
+                                               const TChannelDefs& AChannelDefs,
+                                               std::int32_t ATriggerMin, std::int32_t ATriggerMax,
+                                               const TListmodeOptions& AOptions) {
+    if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
+        return checked;
+    Dimension(DetOKRR9_128, static_cast<std::int32_t>(AChannelDefs.size()));
+    SetChannelDefs(ListmodeWTLMesydaq1, AChannelDefs);
+
+    const TInt641DArray ends = ChannelEnds(ChannelDefs);
+    const std::int64_t lastEnd = ends.back();
+    const TListmodeTriggerWTLMesydaq1 trigger = AOptions.TriggerWTLMesydaq1;
+    std::int64_t previousMonitor1 = 0;
+    std::int64_t previousMonitor2 = 0;
+
+    std::int64_t time = 0; // running time of the current period
+    std::size_t channel = 0;
+    std::int64_t delta = 0;
+    std::int32_t previousStamp = 0;
+    std::int64_t triggerCounter = -1; // 64-bit: a file can hold more triggers than 2^31
+    bool firstEvent = true;
+    bool armed = true;
+    bool anyEvent = false;
+    std::int64_t buffersDecoded = 0;
+    std::int64_t eventsCounted = 0; // EventsValid + EventsInvalidAddress, checked
+
+    // Valid neutrons of the current buffer per channel, and the channels that got any.
+    std::vector<std::int64_t> bufferCounts(Channels.size(), 0);
+    std::vector<std::size_t> touched;
+    touched.reserve(Channels.size());
+
+    TResultCode result = ResultOK;
+    std::array<std::uint8_t, WTLMesydaq1BufferHeaderBytes> header{};
+    bool reading = true;
+    while (reading) {
+        std::size_t got = 0;
+        if ((result = AInput.Read(header.data(), header.size(), got)) != ResultOK)
+            return result;
+        if (got == 0 && anyEvent)
+            break; // the normal end of the file
+        if (got < header.size() || header[0] != 0xFF || header[1] != 0xAA) {
+            BrokenEnding = true;
+            break;
+        }
+        ++buffersDecoded;
+        const std::int64_t eventCount =
+            (static_cast<std::int64_t>(ReadBigEndian32(&header[2])) - header[9]) /
+            WTLMesydaq1EventBytes;
+        std::int64_t bufferCount = 0;
+        for (const std::size_t c : touched)
+            bufferCounts[c] = 0;
+        touched.clear();
+
+        for (std::int64_t e = 0; e < eventCount; ++e) {
+            TWTLMesydaq1Event event{};
+            if ((result = AInput.Read(event.data(), event.size(), got)) != ResultOK)
+                return result;
+            if (got < event.size()) {
+                BrokenEnding = true;
+                reading = false;
+                break;
+            }
+            if (event == TWTLMesydaq1Event{})
+                continue; // a filler changes nothing
+            anyEvent = true;
+            std::int32_t stamp = WTLMesydaq1EventTime(event);
+            if (trigger == ListmodeTriggerWTLMesydaq1None) {
+                if (firstEvent) {
+                    time = 0;
+                    channel = 0;
+                    delta = 0;
+                    triggerCounter = 1;
+                } else {
+                    std::int64_t advanced = stamp;
+                    if (stamp < previousStamp)
+                        advanced += WTLMesydaq1TimerWrap;
+                    delta = advanced - previousStamp;
+                    time += delta;
+                }
+            } else {
+                const bool restart = (stamp == 0 && previousStamp == 0);
+                const bool isTrigger =
+                    firstEvent || restart ||
+                    (trigger == ListmodeTriggerWTLMesydaq1Fast && stamp < previousStamp);
+                if (isTrigger) {
+                    time = trigger == ListmodeTriggerWTLMesydaq1Fast ? stamp : 0;
+                    delta = time;
+                    channel = 0;
+                    if (armed) {
+                        ++triggerCounter;
+                        if (triggerCounter >= ATriggerMin && triggerCounter <= ATriggerMax) {
+                            if (TriggersUsed == std::numeric_limits<std::int32_t>::max())
+                                return ResultFileErrorInContent;
+                            ++TriggersUsed;
+                        }
+                    }
+                    armed = false;
+                } else {
+                    std::int64_t advanced = stamp;
+                    if (stamp < previousStamp) // the Slow kind: the timer wrapped
+                        advanced += WTLMesydaq1TimerWrap;
+                    delta = advanced - previousStamp;
+                    time += delta;
+                    armed = true;
+                }
+            }
+            firstEvent = false;
+            previousStamp = stamp;
+
+            if (stamp == 0 || triggerCounter < ATriggerMin || triggerCounter > ATriggerMax) {
+                ++bufferCount;
+                continue;
+            }
+            if (time >= lastEnd) {
+                ++bufferCount;
+                if (trigger == ListmodeTriggerWTLMesydaq1None)
+                    MoreEventsAvailable = true;
+                continue;
+            }
+            while (ends[channel] <= time)
+                ++channel;
+            TOneChannel& target = Channels[channel];
+            target.ChannelTimeInt64 += delta;
+            if (++eventsCounted > std::numeric_limits<std::int32_t>::max())
+                return ResultFileErrorInContent;
+            if (!IsWTLMesydaq1Neutron(event)) {
+                ++EventsInvalidAddress;
+                continue;
+            }
+            const auto x = static_cast<std::size_t>(WTLMesydaq1EventX(event));
+            const auto y = static_cast<std::size_t>(WTLMesydaq1EventY(event));
+            if (y >= target.ChannelDetector.size() || x >= target.ChannelDetector[y].size())
+                return ResultFileErrorInContent;
+            ++target.ChannelDetector[y][x];
+            ++bufferCount;
+            if (bufferCounts[channel]++ == 0)
+                touched.push_back(channel);
+            ++EventsValid;
+        }
+        if (!reading)
+            break;
+
+        // The monitor counts of the buffer are shared by the channels as their neutrons are.
+        const std::int64_t monitor1 = BufferMonitor1(header.data());
+        const std::int64_t monitor2 = BufferMonitor2(header.data());
+        if (bufferCount > 0) {
+            for (const std::size_t c : touched) {
+                const double share =
+                    static_cast<double>(bufferCounts[c]) / static_cast<double>(bufferCount);
+                Channels[c].ChannelMoni1Float +=
+                    share * static_cast<double>(monitor1 - previousMonitor1);
+                Channels[c].ChannelMoni2Float +=
+                    share * static_cast<double>(monitor2 - previousMonitor2);
+            }
+        }
+        previousMonitor1 = monitor1;
+        previousMonitor2 = monitor2;
+        if (MoreEventsAvailable || triggerCounter > ATriggerMax)
+            break;
+    }
+    // Nothing of this layout was found: the file is of another kind, not a measurement with
+    // an empty ending.
+    if (buffersDecoded == 0 && BrokenEnding)
+        return ResultFileErrorInContent;
+
+    for (TOneChannel& target : Channels) {
+        if (AOptions.WTLMesydaq1Repair && !RepairRows(target.ChannelDetector))
+            return ResultFileErrorInContent;
+        const auto moni1 = RoundToInt32(target.ChannelMoni1Float);
+        const auto moni2 = RoundToInt32(target.ChannelMoni2Float);
+        if (SumChannel(target) != ResultOK || !moni1 || !moni2)
+            return ResultFileErrorInContent;
+        target.ChannelTime = static_cast<double>(target.ChannelTimeInt64) * TimeUnitWTLMesydaq1;
+        target.ChannelMoni1 = *moni1;
+        target.ChannelMoni2 = *moni2;
+    }
+    if (trigger == ListmodeTriggerWTLMesydaq1Fast) {
+        // The periods are cut by triggers at random points: the channels share the summed
+        // time and monitors by their widths.
+        double timeSum = 0.0;
+        std::int64_t moni1Sum = 0;
+        std::int64_t moni2Sum = 0;
+        for (const TOneChannel& target : Channels) {
+            timeSum += target.ChannelTime;
+            moni1Sum += target.ChannelMoni1;
+            moni2Sum += target.ChannelMoni2;
+        }
+        for (std::size_t c = 0; c < Channels.size(); ++c) {
+            const double weight = ChannelDefs[c].ChannelWeight;
+            const auto moni1 = RoundToInt32(static_cast<double>(moni1Sum) * weight);
+            const auto moni2 = RoundToInt32(static_cast<double>(moni2Sum) * weight);
+            if (!moni1 || !moni2)
+                return ResultFileErrorInContent;
+            Channels[c].ChannelTime = timeSum * weight;
+            Channels[c].ChannelMoni1 = *moni1;
+            Channels[c].ChannelMoni2 = *moni2;
+        }
+    }
+    TypeOfFile = RawData;
+    ImportSource = ListmodeWTLMesydaq1;
+    VarContentExists = true;
+    AInput.Close();
+    return ResultOK;
+}

@@ -1,0 +1,9 @@
+%File
+Type=SANSMAni
+DataSizeX=6
+DataSizeY=4
+%Mask
+001100
+000000
+000000
+111111
