@@ -9,9 +9,11 @@
 #include "output/frmPlot1DSettings.h"
 #include "output/frmTextGrid.h"
 #include "shell/Forms.h"
+#include "shell/LoadSaveFile.h"
 #include "shell/Main.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
+#include "shell/frmItemPanel.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/MyTime.h"
@@ -114,14 +116,11 @@ TListForm::TListForm(QWidget* parent)
     ui->setupUi(this);
     setObjectName(u"ListForm"_s);
     SetToolWindowFrame();
-    SelectMaskFile = [](const QString& current) {
-        // The block-file load dialog of cell masks is not built yet; until it is, the name
-        // stays as it is.
-        return current;
-    };
+    SelectMaskFile = SelectFileViaDialog;
     ScanDataFiles = [](TDataFileNames& names) { ScanDataDirectories(names); };
 
     ui->SourceFileNamesListFrame->DesignFrame(frmDataFiles);
+    ui->ListItemPanelFrame->DesignFrame(frmListItems);
 
     TTextGridFrame& grid = *ui->OutputTextGridFrame;
     grid.DesignFrame(frmFileListOutput, u"Tolvane"_s, GlobalSettings.DataDirectoryWork);
@@ -166,6 +165,12 @@ TListForm::TListForm(QWidget* parent)
         connect(bar, &QScrollBar::valueChanged, this, &TListForm::HideAreaEdit);
     connect(ui->SourceFileNamesListFrame, &TFileNamesListFrame::dataManagerClicked, this,
             &TListForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick);
+    // What the chooser offers decides, with the areas, whether Start has anything to list.
+    TItemPanelFrame* panel = ui->ListItemPanelFrame;
+    for (auto changed : {&TItemPanelFrame::itemPageChanged,
+                         &TItemPanelFrame::screenCheckBoxesChanged, &TItemPanelFrame::itemsRemoved,
+                         &TItemPanelFrame::presetApplied, &TItemPanelFrame::presetUpdated})
+        connect(panel, changed, this, &TListForm::EnableDisableStart);
     connect(ui->XAxisPlot1DContentFrame, &TPlot1DContentFrame::EntryRadioButtonClicked, this,
             &TListForm::XAxisPlot1DContentFrame_ForwardEntryRadioButtonEventBitBtnOnClick);
     connect(ui->AreaCalculateCheckBox, &QCheckBox::clicked, this,
@@ -296,6 +301,7 @@ void TListForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AO
 }
 
 void TListForm::ToolWindowOnShow() {
+    ui->ListItemPanelFrame->ShowFrame();
     ui->OutputTextGridFrame->ShowFrame();
     ui->ListPlot1DChartFrame->ShowFrame();
     UpdateLanguage();
@@ -325,6 +331,7 @@ void TListForm::UpdateLanguage() {
             column, new QTableWidgetItem(LanguageTextOf(AreaGridTitleTexts[column], language)));
     SetAreaRowNumbers();
     ui->SourceFileNamesListFrame->UpdateLanguage(language);
+    ui->ListItemPanelFrame->UpdateLanguage(language);
     ui->OutputTextGridFrame->UpdateLanguage(language);
     ui->ListPlot1DChartFrame->UpdateLanguage(language);
 }
@@ -343,8 +350,10 @@ void TListForm::SetOutputDirectory(const QString& directory) {
 }
 
 void TListForm::SetDetector() {
-    // The header-item chooser offers the items of the detector; the areas and the beam centre
-    // stay as typed, and Start checks them against the detector of its time.
+    // The chooser offers the items of the detector, its choice lost; the areas and the beam
+    // centre stay as typed, and Start checks them against the detector of its time.
+    ui->ListItemPanelFrame->SetDetector();
+    EnableDisableStart();
 }
 
 std::optional<TDataFileNames> TListForm::DataSetFileNames(const TDataSetRole& /*role*/) const {
@@ -362,12 +371,19 @@ TResultCode TListForm::LoadDataSet(const TDataFileNames& AFileNames, const TData
 }
 
 bool TListForm::ItemsUsed() const {
-    // The header-item chooser takes its place beside the source list.
-    return false;
+    const TItemPanelFrame* panel = ui->ListItemPanelFrame;
+    return panel->AnyItemUsed && panel->ItemsPageIsSelected();
 }
 
 std::vector<TListItem> TListForm::UsedListItems() const {
-    return {};
+    const TItemPanelFrame* panel = ui->ListItemPanelFrame;
+    std::vector<TListItem> items;
+    if (!panel->AnyItemUsed)
+        return items;
+    items.reserve(panel->UsedItems.size());
+    for (const TUsedItem& used : panel->UsedItems)
+        items.push_back({used.UsedBlock, used.UsedItem});
+    return items;
 }
 
 void TListForm::EnableDisableStart() {
@@ -662,6 +678,9 @@ void TListForm::StartBitBtnOnClick() {
     StopTimer(*AutomaticTimer);
     HideAreaEdit();
     const TOperationGuard running;
+    // Listing takes no values, so the chooser refuses nothing; it only takes the ticked items.
+    if (ui->ListItemPanelFrame->CheckAndUseItems() != ResultOK)
+        return;
 
     TListSetup setup;
     setup.Items = UsedListItems();

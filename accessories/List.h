@@ -91,7 +91,8 @@ private:
     void DesignAreaGrid();
     void SetAreaRowNumbers();
     void HideAreaEdit();
-    // Header items: the chooser's items when its items page is shown.
+    // The chooser has items ticked and its items page shown; the ticked items as the last Start
+    // took them.
     bool ItemsUsed() const;
     std::vector<TListItem> UsedListItems() const;
     // The limits and Q inputs checked as Start checks them; the number of errors.

@@ -8,6 +8,7 @@
 #include "shell/Main.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
+#include "shell/frmItemPanel.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/NumericEdit.h"
@@ -103,6 +104,7 @@ TModifyForm::TModifyForm(QWidget* parent)
     SetToolWindowFrame();
 
     ui->SourceFileNamesListFrame->DesignFrame(frmDataFiles);
+    ui->ModifyItemPanelFrame->DesignFrame(frmModifyItems);
     DesignTextMemoFrame(*ui->LogTextMemoFrame);
 
     const QStyle* appearance = style();
@@ -141,6 +143,13 @@ TModifyForm::TModifyForm(QWidget* parent)
     connect(ui->SourceComboBox, &QComboBox::activated, this, &TModifyForm::SourceComboBoxOnChange);
     connect(ui->SourceFileNamesListFrame, &TFileNamesListFrame::dataManagerClicked, this,
             &TModifyForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick);
+    // What the chooser offers decides, with the time series and the calculations, whether Start
+    // has anything to change.
+    TItemPanelFrame* panel = ui->ModifyItemPanelFrame;
+    for (auto changed : {&TItemPanelFrame::itemPageChanged,
+                         &TItemPanelFrame::screenCheckBoxesChanged, &TItemPanelFrame::itemsRemoved,
+                         &TItemPanelFrame::presetApplied, &TItemPanelFrame::presetUpdated})
+        connect(panel, changed, this, &TModifyForm::EnableDisableStart);
     connect(ui->TimeSeriesApplyCheckBox, &QCheckBox::clicked, this,
             &TModifyForm::TimeSeriesApplyCheckBoxOnClick);
     connect(TimeSeriesStartButtons, &QButtonGroup::idClicked, this,
@@ -196,6 +205,7 @@ void TModifyForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*
 }
 
 void TModifyForm::ToolWindowOnShow() {
+    ui->ModifyItemPanelFrame->ShowFrame();
     ui->LogTextMemoFrame->ShowFrame();
     UpdateLanguage();
     ui->ModifyPageControl->setCurrentWidget(ui->InputTabSheet);
@@ -210,6 +220,7 @@ void TModifyForm::UpdateLanguage() {
     ApplyCaptions(this, Captions, language);
     FillSourceComboBox();
     ui->SourceFileNamesListFrame->UpdateLanguage(language);
+    ui->ModifyItemPanelFrame->UpdateLanguage(language);
     ui->LogTextMemoFrame->UpdateLanguage(language);
 }
 
@@ -228,7 +239,9 @@ void TModifyForm::SetOutputDirectory(const QString& directory) {
 }
 
 void TModifyForm::SetDetector() {
-    // The header-item chooser offers the items of the detector.
+    // The chooser offers the items of the detector; its choice is lost.
+    ui->ModifyItemPanelFrame->SetDetector();
+    EnableDisableStart();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -271,12 +284,17 @@ TResultCode TModifyForm::LoadDataSet(const TDataFileNames& AFileNames, const TDa
 }
 
 bool TModifyForm::ItemsUsed() const {
-    // The header-item chooser takes its place beside the source list.
-    return false;
+    const TItemPanelFrame* panel = ui->ModifyItemPanelFrame;
+    return panel->AnyItemUsed && panel->ItemsPageIsSelected();
 }
 
 std::vector<TModifyItem> TModifyForm::UsedModifyItems() const {
-    return {};
+    std::vector<TModifyItem> items;
+    const TUsedItems& used = ui->ModifyItemPanelFrame->UsedItems;
+    items.reserve(used.size());
+    for (const TUsedItem& item : used)
+        items.push_back({item.UsedBlock, item.UsedItem, item.UsedStringMin});
+    return items;
 }
 
 void TModifyForm::EnableDisableStart() {
@@ -509,6 +527,9 @@ void TModifyForm::StartBitBtnOnClick() {
     if (RefuseWhileOperationRuns())
         return;
     const TOperationGuard running;
+    // Every ticked item needs its new value; the chooser marks and reports the missing ones.
+    if (ui->ModifyItemPanelFrame->CheckAndUseItems() != ResultOK)
+        return;
     TModifyRunOptions options;
     options.Source = GlobalSettings.ModifySource;
     options.Items = UsedModifyItems();

@@ -69,7 +69,8 @@ private:
     void FillSourceComboBox();
     void EnableTimeSeriesMaskEdits();
     void EnableOperandInputs();
-    // The chooser's items with their new values when its items page is shown.
+    // The chooser has items ticked and its items page shown; the ticked items with their new
+    // values as the last Start took them.
     bool ItemsUsed() const;
     std::vector<TModifyItem> UsedModifyItems() const;
     // The time-series and calculation inputs (and the minimum extension) checked as Start

@@ -8,6 +8,7 @@
 #include "output/frmTextMemo.h"
 #include "processing/ComFileExecution.h"
 #include "shell/Forms.h"
+#include "shell/LoadSaveFile.h"
 #include "shell/Main.h"
 #include "shell/WindowTexts.h"
 #include "toolbox/MyInterface.h"
@@ -191,10 +192,7 @@ TComFileForm::TComFileForm(TSubWindow AInstance, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     DuringComFileFormOnCreate = true;
-    SelectMaskFile = [](const QString& current) {
-        // The block-file load dialog of cell masks is not reached yet; the name stays.
-        return current;
-    };
+    SelectMaskFile = SelectFileViaDialog;
     DesignTextMemoFrame(*ui->LogTextMemoFrame);
 
     // Only the instance's own input page is shown.

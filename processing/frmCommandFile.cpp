@@ -2,12 +2,15 @@
 
 #include "datafiles/CommonDefs.h"
 #include "shell/CommonWindows.h"
+#include "shell/LoadSaveFile.h"
 #include "toolbox/MyInterface.h"
 #include "ui_frmCommandFile.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <tuple>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -100,18 +103,22 @@ TFileType SaveKind(TCommandFileOption option) {
     return MergeCommand;
 }
 
-// The block-file dialog of the shell, as the frame calls it. Until the dialog is reached from
-// here, a load or save ends as cancelled.
-TResultCode LoadCommandFileViaDialog(TCommandFile& /*AFile*/,
-                                     const std::vector<TFileType>& /*AKinds*/, bool& ALoaded) {
-    ALoaded = false;
+// The block-file dialog. The file is loaded into a fresh object first, so that a cancelled
+// dialog, or a work directory without command files, leaves the frame's file as it was.
+TResultCode LoadCommandFileViaDialog(TCommandFile& AFile, const std::vector<TFileType>& AKinds,
+                                     bool& ALoaded) {
+    TCommandFile loaded;
+    std::ignore = LoadBlockFileViaDialog(&loaded, TBlockFileArea{}, AKinds);
+    ALoaded = loaded.BufferContentExists;
+    if (ALoaded)
+        AFile = std::move(loaded);
     return ResultOK;
 }
 
-TResultCode SaveCommandFileViaDialog(TCommandFile& /*AFile*/, TFileType /*AKind*/,
-                                     const QString& /*ATopComment*/,
-                                     const QString& /*ABottomComment*/) {
-    return ResultNotOK;
+TResultCode SaveCommandFileViaDialog(TCommandFile& AFile, TFileType AKind,
+                                     const QString& ATopComment, const QString& ABottomComment) {
+    // The frame has put the memo's comment into the file and handles its Save button itself.
+    return SaveBlockFileViaDialog(&AFile, nullptr, ATopComment, ABottomComment, nullptr, AKind);
 }
 
 } // namespace

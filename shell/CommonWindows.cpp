@@ -14,7 +14,6 @@
 #include "toolbox/NumericEdit.h"
 #include "toolbox/Reporting.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>

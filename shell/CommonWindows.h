@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <optional>
 
-class QAbstractButton;
 class QCloseEvent;
 class QComboBox;
 class QLineEdit;
@@ -206,4 +205,3 @@ void DesignTextMemoFrame(TTextMemoFrame& frame);
 // is red and the message has been shown).
 bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t minimum,
                               std::int32_t maximum = MaximumExtension);
-

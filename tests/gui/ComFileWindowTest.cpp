@@ -1,3 +1,4 @@
+#include "ModalDialogs.h"
 #include "RecordingForms.h"
 #include "TestSupport.h"
 #include "core/RunFiles.h"
@@ -7,6 +8,8 @@
 #include "processing/ComFile.h"
 #include "shell/CommonWindows.h"
 #include "shell/Forms.h"
+#include "shell/LoadSaveFile.h"
+#include "shell/frmFileNamesList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -75,6 +79,8 @@ protected:
         EXPECT_NE(Window, nullptr);
         OpenToolWindow(Window, number, SubWindowOptionNone);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
+        if (!DialogDoubles)
+            return Window;
         // Save and load go to the work directory under fixed names.
         TCommandFileFrame* frame = Window->CommandFileFrame();
         frame->SaveDialog = [this](TCommandFile& file, TFileType kind, const QString& top,
@@ -170,6 +176,8 @@ protected:
     std::optional<TRecordingMessages> Messages;
     std::optional<TRecordingProgress> Progress;
     TComFileForm* Window = nullptr;
+    // Load and save through the doubles above, or through the block-file dialog.
+    bool DialogDoubles = true;
     int Saves = 0;
     bool CancelSave = false;
     QString LoadName = u"run.sca"_s;
@@ -580,6 +588,56 @@ TEST_F(ComFileWindowTest, TransmissionAreaAndMaskRoundTripAndExecution) {
     Click(u"AdoptBitBtn"_s);
     EXPECT_TRUE(Find<QRadioButton>(u"TransAreaFullRadioButton"_s)->isChecked());
     EXPECT_FALSE(Find(u"TransAreaXMinEdit"_s)->isEnabled());
+}
+
+TEST_F(ComFileWindowTest, TheCommandPageLoadsAndSavesThroughTheBlockFileDialog) {
+    WriteRawFile(60, 1, QString(), 1.0);
+    WriteRawFile(61, 1, QString(), 100.0);
+    WriteRawFile(62, 1, QString(), 60.0);
+    DialogDoubles = false;
+    Open(TransWindow);
+    ASSERT_EQ(Load(Cadmium, Names({{60, 1}})), ResultOK);
+    ASSERT_EQ(Window->AppendOneLineToSampleStringGrid(), 1);
+    ASSERT_EQ(Load(SampleN, Names({{62, 1}}), 0, 1), ResultOK);
+    ASSERT_EQ(Load(Empty, Names({{61, 1}})), ResultOK);
+    auto* dialog = qobject_cast<TLoadSaveFileForm*>(LoadSaveFileForm);
+    ASSERT_NE(dialog, nullptr);
+
+    // A new command file is offered for saving as a transmission command file.
+    WhenShownModally(dialog, [dialog] {
+        EXPECT_EQ(dialog->windowTitle(), u" Tolvane - Save command"_s);
+        dialog->findChild<QLineEdit*>(u"FileNameEdit"_s)->setText(u"trans1"_s);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(u"SaveBitBtn"_s), Qt::LeftButton);
+    });
+    Click(u"TransCreateCommandBitBtn"_s);
+    EXPECT_TRUE(
+        FileText(u"trans1.sct"_s).contains(u"  Command file for transmission calculation"_s));
+    EXPECT_EQ(PageCaption(), u"Command file \"trans1.sct\""_s);
+
+    // Loaded back into an emptied window: the dialog lists the file and previews it.
+    Click(u"TransClearSampleTableBitBtn"_s);
+    WhenShownModally(dialog, [dialog] {
+        auto* list = dialog->findChild<QListWidget*>(u"FileNameListBox"_s);
+        EXPECT_EQ(EntriesListBoxLines(list), QStringList{u"trans1"_s});
+        list->setCurrentRow(0);
+        // A picture of the dialog over the command page, when TOLVANE_SHOTS names a folder.
+        if (const QString folder = qEnvironmentVariable("TOLVANE_SHOTS"); !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            EXPECT_TRUE(dialog->grab().save(folder + u"/comfile_load_dialog.png"_s));
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton*>(u"LoadBitBtn"_s), Qt::LeftButton);
+    });
+    Click(u"LoadFileBitBtn"_s);
+    EXPECT_FALSE(Find(u"SaveFileBitBtn"_s)->isEnabled());
+    Click(u"AdoptBitBtn"_s);
+    EXPECT_EQ(Counts(u"TransSampleStringGrid"_s, 1), (QStringList{u"1"_s, u"62"_s, u"1"_s}));
+
+    // A cancelled load keeps the file that was loaded.
+    WhenShownModally(dialog, [dialog] { dialog->reject(); });
+    Click(u"LoadFileBitBtn"_s);
+    EXPECT_EQ(PageCaption(), u"Command file \"trans1.sct\""_s);
+    EXPECT_TRUE(Find(u"ExecuteBitBtn"_s)->isEnabled());
+    EXPECT_TRUE(Messages->Shown.empty());
 }
 
 TEST_F(ComFileWindowTest, MergeRunsOnlyFrameTheLogAndCancelledSavesKeepSaveEnabled) {

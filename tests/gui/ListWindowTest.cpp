@@ -336,6 +336,34 @@ TEST_F(ListWindowTest, AutomaticUpdateListsNewRunsOfTheLastExtensionUntilTheInpu
 
 // Pictures of every page to look at, in English and German. Written when TOLVANE_SHOTS names a
 // folder.
+TEST_F(ListWindowTest, TheItemsTickedInTheChooserAreListed) {
+    WriteFiles();
+    Open();
+    ASSERT_EQ(Window->LoadDataSet(Names({{1, 1}, {2, 1}}), {}), ResultOK);
+    EXPECT_FALSE(StartEnabled());
+    TickItem(u"SampleSampleName"_s);
+    TickItem(u"CounterMoni2"_s);
+    EXPECT_TRUE(StartEnabled());
+    // Items ticked count only while they are shown.
+    auto* chooserPages = Find<QTabWidget>(u"ItemPageControl"_s);
+    chooserPages->setCurrentWidget(Find(u"PresetTabSheet"_s));
+    EXPECT_FALSE(StartEnabled());
+    chooserPages->setCurrentWidget(Find(u"ItemsTabSheet"_s));
+    EXPECT_TRUE(StartEnabled());
+
+    Click(u"StartBitBtn"_s);
+    EXPECT_EQ(ResultsRow(0), (QStringList{u"Data file"_s, u"SampleName"_s, u"Moni2"_s}));
+    EXPECT_EQ(ResultsRow(1), (QStringList{u"1 / 1"_s, u"water"_s, u"4"_s}));
+    EXPECT_EQ(ResultsRow(2), (QStringList{u"2 / 1"_s, u"water"_s, u"4"_s}));
+    const TResultsTableColumns& columns = Window->ResultsColumns();
+    ASSERT_EQ(columns.size(), 4u);
+    // The text is listed, not plotted; the number is both.
+    EXPECT_EQ(columns[2].NumberInPlot, UndefinedInteger);
+    EXPECT_EQ(columns[3].NumberInPlot, 2);
+    EXPECT_EQ(columns[3].ColumnData, (TFloat1DArray{4, 4}));
+    EXPECT_TRUE(Messages->Shown.empty());
+}
+
 TEST_F(ListWindowTest, Screenshots) {
     const QString folder = qEnvironmentVariable("TOLVANE_SHOTS");
     if (folder.isEmpty())
@@ -349,6 +377,8 @@ TEST_F(ListWindowTest, Screenshots) {
     for (int run = 1; run <= 12; ++run)
         names.push_back(Name(run, 1));
     ASSERT_EQ(Window->LoadDataSet(names, {}), ResultOK);
+    TickItem(u"SampleSampleName"_s);
+    TickItem(u"CounterMoni2"_s);
     Click(u"AreaCalculateCheckBox"_s);
     Click(u"AreaAddBitBtn"_s);
     Click(u"AreaAddBitBtn"_s);

@@ -212,6 +212,38 @@ TEST_F(ModifyWindowTest, ARunWritesTheFilesAndReportsThemInTheLog) {
     EXPECT_EQ(Progress->Steps, 1);
 }
 
+TEST_F(ModifyWindowTest, TheItemsTickedInTheChooserGetTheirNewValues) {
+    WriteRaw(
+        1, 1, [](int x, int y) { return 6 * y + x; }, 4, u"water"_s);
+    Open();
+    ASSERT_EQ(Load(0, Names({{1, 1}})), ResultOK);
+    Click(u"MinOutputExtensionRadioButton"_s);
+    EXPECT_FALSE(StartEnabled());
+    TickItem(u"SampleSampleName"_s);
+    TickItem(u"CounterMoni2"_s);
+    EXPECT_TRUE(StartEnabled());
+
+    // Each ticked item needs its new value.
+    Click(u"StartBitBtn"_s);
+    ASSERT_EQ(Messages->Shown.size(), 1u);
+    EXPECT_EQ(Messages->Shown[0].Message,
+              u"The input values contain 2 errors, which have been marked with color."_s);
+    EXPECT_FALSE(QFile::exists(WorkPath(u"D0000001.002"_s)));
+
+    Messages->Shown.clear();
+    TickItem(u"SampleSampleName"_s, u"buffer"_s);
+    TickItem(u"CounterMoni2"_s, u"8"_s);
+    Click(u"StartBitBtn"_s);
+    EXPECT_TRUE(Messages->Shown.empty());
+    EXPECT_TRUE(LogLines().contains(u"Read: \"D0000001.001\" => Written: \"D0000001.002\""_s));
+    TBlockFileHeader header;
+    TAniPoints points;
+    ASSERT_EQ(LoadDataFile(Name(1, 2), header, points), ResultOK);
+    EXPECT_EQ(ReadHeaderItem(SampleBlock, SampleName), u"buffer"_s);
+    EXPECT_EQ(ReadHeaderItem(CounterBlock, CounterMoni2), u"8"_s);
+    EXPECT_EQ(ReadHeaderItem(CounterBlock, CounterTime), u"100"_s);
+}
+
 // Pictures of both pages and both options to look at, in English and German. Written when
 // TOLVANE_SHOTS names a folder.
 TEST_F(ModifyWindowTest, Screenshots) {
@@ -233,6 +265,8 @@ TEST_F(ModifyWindowTest, Screenshots) {
     Click(u"CalculationsOperationMultiplicationRadioButton"_s);
     Find<QLineEdit>(u"CalculationsScalarEdit"_s)->setText(u"2"_s);
     Click(u"MinOutputExtensionRadioButton"_s);
+    TickItem(u"SampleSampleName"_s, u"buffer"_s);
+    TickItem(u"CommentComment"_s, u"Moved to the second sample position"_s);
     for (const TLanguage language : {English, German}) {
         GlobalSettings.Language = language;
         UpdateCommonTexts();

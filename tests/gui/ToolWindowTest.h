@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QColor>
+#include <QLineEdit>
 #include <QPalette>
 #include <QRadioButton>
 #include <QString>
@@ -83,6 +84,15 @@ protected:
         const bool box = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
         QTest::mouseClick(button, Qt::LeftButton, {},
                           box ? QPoint(6, button->height() / 2) : QPoint());
+    }
+    // Ticks a header item in the window's item chooser, named by its block without "%" and its
+    // key ("SampleSampleName"); its value, when it takes one, goes into its edit.
+    void TickItem(const QString& key, const QString& value = QString()) const {
+        auto* box = Find<QCheckBox>(QStringLiteral("ScreenCheckBox") + key);
+        ASSERT_NE(box, nullptr);
+        box->setChecked(true);
+        if (!value.isEmpty())
+            Find<QLineEdit>(QStringLiteral("ScreenMinEdit") + key)->setText(value);
     }
     void Open() const {
         OpenToolWindow(Window, Number, SubWindowOptionNone);
