@@ -209,9 +209,7 @@ TAniplotForm::TAniplotForm(QWidget* parent)
     : TSubWindow1Form(parent), ui(std::make_unique<Ui::TAniplotForm>()), CurrentMaskFile(0, 0) {
     ui->setupUi(this);
     setObjectName(u"AniplotForm"_s);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    SetToolWindowFrame();
     Chart = ui->ChartFrame;
     LoadMaskFileDialog = LoadAniMaskViaDialog;
     SaveMaskFileDialog = SaveAniMaskViaDialog;

@@ -188,9 +188,7 @@ TComFileForm::TComFileForm(TSubWindow AInstance, QWidget* parent)
       CurrentWindow(AInstance),
       TableContents(AInstance == TransWindow ? TablesTransmission : TablesReduction) {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    SetToolWindowFrame();
     DuringComFileFormOnCreate = true;
     SelectMaskFile = SelectFileViaDialog;
     DesignTextMemoFrame(*ui->LogTextMemoFrame);
@@ -662,13 +660,6 @@ void TComFileForm::SetOutputDirectory(const QString& directory) {
     ui->LogTextMemoFrame->SetOutputDirectory(directory);
 }
 
-bool TComFileForm::OperationRefused() const {
-    if (!TOperationGuard::OperationRunning())
-        return false;
-    QApplication::beep();
-    return true;
-}
-
 void TComFileForm::MainProgramBitBtnOnClick() {
     if (MainForm != nullptr)
         MainForm->BringMainWindowToFront();
@@ -707,7 +698,7 @@ TResultCode TComFileForm::LoadDataSet(const TDataFileNames& AFileNames, const TD
 }
 
 void TComFileForm::DataManagerBitBtnsOnClick(const TDataSetRole& ARole) {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     if (TDataManagerService* dataManager = DataManager())
         dataManager->ConnectToCallingWindow(CurrentWindow, ARole.ReductionType,
@@ -715,14 +706,14 @@ void TComFileForm::DataManagerBitBtnsOnClick(const TDataSetRole& ARole) {
 }
 
 void TComFileForm::AddSampleBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     const std::int32_t row = AppendOneLineToSampleStringGrid();
     SampleTableDataManagerBitBtns[static_cast<std::size_t>(row)]->click();
 }
 
 void TComFileForm::AddSampleSetBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     const TSubWindow group = FormInstance == AniWindow ? AniDataGroupWindow : TransDataGroupWindow;
     if (FormInstance == AniWindow)
@@ -732,7 +723,7 @@ void TComFileForm::AddSampleSetBitBtnOnClick() {
 }
 
 void TComFileForm::ClearSampleTableBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     ClearSampleTable();
 }
@@ -775,7 +766,7 @@ void TComFileForm::ShowFlipperTabs() {
 }
 
 void TComFileForm::AniKindSpeedButtonsOnClick() {
-    if (OperationRefused()) {
+    if (RefuseWhileOperationRuns()) {
         // The kind stays as the run uses it.
         SetAniReductionKindButtons(GlobalSettings.AniReductionKind);
         return;
@@ -902,13 +893,13 @@ void TComFileForm::TransAreaRadioButtonsOnClick() {
 }
 
 void TComFileForm::LoadMaskFileBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     ui->TransMaskFileNameEdit->setText(SelectMaskFile(ui->TransMaskFileNameEdit->text()));
 }
 
 void TComFileForm::NoMaskFileBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     ui->TransMaskFileNameEdit->clear();
 }
@@ -917,7 +908,7 @@ void TComFileForm::NoMaskFileBitBtnOnClick() {
 // Creating, adopting and executing command files
 
 void TComFileForm::CreateCommandBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     if (FormInstance == AniWindow)
         AniCreateCommand();
@@ -982,7 +973,7 @@ void TComFileForm::TransCreateCommand() {
 }
 
 void TComFileForm::ThisCommandFileFrame_AdoptBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     const TBusyScope busy;
     if (FormInstance == AniWindow)
@@ -1039,7 +1030,7 @@ void TComFileForm::TransAdoptCommand() {
 }
 
 void TComFileForm::ThisCommandFileFrame_LoadFileBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     ui->ThisCommandFileFrame->LoadFileBitBtnOnClick();
     if (ui->ThisCommandFileFrame->ActionCompletedSuccessfully())
@@ -1047,7 +1038,7 @@ void TComFileForm::ThisCommandFileFrame_LoadFileBitBtnOnClick() {
 }
 
 void TComFileForm::ThisCommandFileFrame_SaveFileBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     ui->ThisCommandFileFrame->SaveFileBitBtnOnClick();
     if (ui->ThisCommandFileFrame->ActionCompletedSuccessfully() ||
@@ -1056,7 +1047,7 @@ void TComFileForm::ThisCommandFileFrame_SaveFileBitBtnOnClick() {
 }
 
 void TComFileForm::ThisCommandFileFrame_ExecuteBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     const TOperationGuard running;
     const TCommandRunKind kind = FormInstance == AniWindow     ? CommandRunReduction

@@ -84,8 +84,6 @@ private:
     void SwitchOffAniCopyAboveBelowBitBtns();
     std::array<QLineEdit*, 4> TransAreaEdits() const;
     std::array<QWidget*, 4> TransAreaLabels() const;
-    // True, with a beep, while a run lets window messages through: actions are refused then.
-    bool OperationRefused() const;
 
     void DataManagerBitBtnsOnClick(const TDataSetRole& ARole);
     void AniKindSpeedButtonsOnClick();
