@@ -73,6 +73,8 @@ set(ACCESSORIES_CORE
     accessories/WTLDrimFiles.h accessories/WTLDrimFiles.cpp
     accessories/LLBFiles.h accessories/LLBFiles.cpp
     accessories/ListmodePreHeader.h accessories/ListmodePreHeader.cpp
+    accessories/CalibrationRun.h accessories/CalibrationRun.cpp
+    accessories/TestCalculations.h accessories/TestCalculations.cpp
 )
 
 set(TOOLBOX_GUI
