@@ -132,6 +132,8 @@ set(PROCESSING_GUI
 set(ACCESSORIES_GUI
     accessories/List.h accessories/List.cpp forms/List.ui
     accessories/Modify.h accessories/Modify.cpp forms/Modify.ui
+    accessories/Calibration.h accessories/Calibration.cpp forms/Calibration.ui
+    accessories/Test.h accessories/Test.cpp forms/Test.ui
 )
 
 set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${SHELL_CORE}
