@@ -144,8 +144,8 @@ TCalibrationForm::TCalibrationForm(QWidget* parent)
     });
 
     TCalibrationForm::UpdateLanguage();
-    SetExtensionControls(ui->MinOutputExtensionEdit, ui->MinOutputExtensionLabel,
-                         ui->StartBitBtn, MaxInputExtension);
+    SetExtensionControls(ui->MinOutputExtensionEdit, ui->MinOutputExtensionLabel, ui->StartBitBtn,
+                         MaxInputExtension);
     ui->CalibrationPageControl->setCurrentWidget(ui->TubesTabSheet);
 }
 
@@ -250,7 +250,8 @@ void TCalibrationForm::MergeBitBtnOnClick() {
 // ---------------------------------------------------------------------------------------------
 // Water
 
-std::optional<TDataFileNames> TCalibrationForm::DataSetFileNames(const TDataSetRole& /*role*/) const {
+std::optional<TDataFileNames>
+TCalibrationForm::DataSetFileNames(const TDataSetRole& /*role*/) const {
     return ui->SourceFileNamesListFrame->EntryFileNames();
 }
 
@@ -287,8 +288,8 @@ void TCalibrationForm::ClearSource() {
 }
 
 void TCalibrationForm::EnableDisableStart() {
-    SetExtensionControls(ui->MinOutputExtensionEdit, ui->MinOutputExtensionLabel,
-                         ui->StartBitBtn, MaxInputExtension);
+    SetExtensionControls(ui->MinOutputExtensionEdit, ui->MinOutputExtensionLabel, ui->StartBitBtn,
+                         MaxInputExtension);
     // Without loaded data there is nothing to convert.
     ui->StartBitBtn->setEnabled(MaxInputExtension != 0 && SourceFileName.has_value());
 }

@@ -153,9 +153,10 @@ TResultCode ConvertWaterData(const TAniPoints& ASource, const TWaterConversion& 
             const double cx = static_cast<double>(x);
             const double cy = static_cast<double>(y);
             const double destAngle = CellSolidAngle(c.DestDistance, cx - c.DestBeamcenterX,
-                                                cy - c.DestBeamcenterY, ACellSize, ACellSize);
-            const double sourceAngle = CellSolidAngle(c.SourceDistance, cx - c.SourceBeamcenterX,
-                                                 cy - c.SourceBeamcenterY, ACellSize, ACellSize);
+                                                    cy - c.DestBeamcenterY, ACellSize, ACellSize);
+            const double sourceAngle =
+                CellSolidAngle(c.SourceDistance, cx - c.SourceBeamcenterX, cy - c.SourceBeamcenterY,
+                               ACellSize, ACellSize);
             const double factor = constant * destAngle / sourceAngle;
             dest.CellsCounts[y][x] = ASource.CellsCounts[y][x] * factor;
             dest.CellsErrors[y][x] = ASource.CellsErrors[y][x] * factor;
@@ -172,11 +173,11 @@ TBlockFileHeader WaterOutputHeader(const TBlockFileHeader& ASourceHeader,
     // AddHeaderItem cannot fail; its result is there for the callers that chain it.
     std::ignore = AddHeaderItem(SetupBlock, SetupSD,
                                 FormatItemValue(SetupSD, AConversion.DestDistance), header);
-    std::ignore = AddHeaderItem(HistoryBlock, HistoryBeamcenterX,
-                                FormatItemValue(HistoryBeamcenterX, AConversion.DestBeamcenterX),
-                                header);
-    std::ignore = AddHeaderItem(HistoryBlock, HistoryBeamcenterY,
-                                FormatItemValue(HistoryBeamcenterY, AConversion.DestBeamcenterY),
-                                header);
+    std::ignore =
+        AddHeaderItem(HistoryBlock, HistoryBeamcenterX,
+                      FormatItemValue(HistoryBeamcenterX, AConversion.DestBeamcenterX), header);
+    std::ignore =
+        AddHeaderItem(HistoryBlock, HistoryBeamcenterY,
+                      FormatItemValue(HistoryBeamcenterY, AConversion.DestBeamcenterY), header);
     return header;
 }

@@ -58,7 +58,8 @@ void ReplaceFirstLine(QPlainTextEdit* memo, const QString& text) {
 
 } // namespace
 
-TTestForm::TTestForm(QWidget* parent) : TSubWindow1Form(parent), ui(std::make_unique<Ui::TTestForm>()) {
+TTestForm::TTestForm(QWidget* parent)
+    : TSubWindow1Form(parent), ui(std::make_unique<Ui::TTestForm>()) {
     ui->setupUi(this);
     setObjectName(u"TestForm"_s);
     SetToolWindowFrame();

@@ -34,9 +34,8 @@ protected:
     void WriteGeometryPreHeader(const QString& name) const {
         TTubeTables tables;
         MakeGeometryTubeTables(DetectorTable[DetOKRR9_112], tables);
-        ASSERT_EQ(
-            WritePreHeaderFile(name, tables.Start, tables.TrueY, tables.Map, tables.Step),
-            ResultOK);
+        ASSERT_EQ(WritePreHeaderFile(name, tables.Start, tables.TrueY, tables.Map, tables.Step),
+                  ResultOK);
     }
 };
 
@@ -78,10 +77,10 @@ TEST_F(CalibrationRunTest, MergeNamesAndRunLimits) {
         std::int32_t First, Last;
         bool Valid;
     };
-    for (const TRange& c : {TRange{1, 1, true}, TRange{1, 100000, true},
-                            TRange{9900000, 9999999, true}, TRange{0, 1, false},
-                            TRange{-5, 3, false}, TRange{5, 4, false}, TRange{1, 100001, false},
-                            TRange{9999999, 10000000, false}})
+    for (const TRange& c :
+         {TRange{1, 1, true}, TRange{1, 100000, true}, TRange{9900000, 9999999, true},
+          TRange{0, 1, false}, TRange{-5, 3, false}, TRange{5, 4, false}, TRange{1, 100001, false},
+          TRange{9999999, 10000000, false}})
         EXPECT_EQ(MergeRunsValid(c.First, c.Last), c.Valid) << c.First << ".." << c.Last;
 }
 
@@ -200,7 +199,7 @@ TEST(WaterConversion, FactorsErrorsAndInvalidCells) {
 
     // A setting that is not > 0, or a source smaller than the detector, converts nothing.
     dest = WaterFile();
-    for (double TWaterConversion::* setting :
+    for (double TWaterConversion::*setting :
          {&TWaterConversion::SourceDistance, &TWaterConversion::DestBeamcenterX,
           &TWaterConversion::SourceCorrection, &TWaterConversion::DestCorrection}) {
         for (const double bad : {0.0, -1.0, UndefinedFloat}) {

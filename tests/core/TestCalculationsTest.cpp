@@ -43,9 +43,9 @@ TEST(CellPolarization, ModelCountsGiveTheirPolarisationsBack) {
         const TCellPolarizationValues values = CellPolarizationValues(input);
         bool pole = false;
         for (double x = 0.0001; x + 0.1 < c.P0; x += 0.1)
-            pole = pole || CellPolarizationFunction(values, x) *
-                                   CellPolarizationFunction(values, x + 0.1) <
-                               0;
+            pole =
+                pole ||
+                CellPolarizationFunction(values, x) * CellPolarizationFunction(values, x + 0.1) < 0;
         EXPECT_EQ(pole, c.PoleBeforeZero);
         double p0 = 0, pn = 0;
         ASSERT_EQ(CalculateCellPolarization(input, p0, pn), ResultOK);

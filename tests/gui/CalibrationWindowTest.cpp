@@ -77,14 +77,14 @@ TEST_F(CalibrationWindowTest, SaveButtonsWritePreHeadersOrSayWhyNot) {
     // The codecs' writer gives the same file.
     TTubeTables tables;
     MakeGeometryTubeTables(DetectorTable[DetOKRR9_112], tables);
-    ASSERT_EQ(WritePreHeaderFile(u"golden.txt"_s, tables.Start, tables.TrueY, tables.Map,
-                                 tables.Step),
-              ResultOK);
+    ASSERT_EQ(
+        WritePreHeaderFile(u"golden.txt"_s, tables.Start, tables.TrueY, tables.Map, tables.Step),
+        ResultOK);
     EXPECT_EQ(Read(u"PreHeaderFromGeometry.txt"_s), Read(u"golden.txt"_s));
 
     // The edits name files of the work directory and nothing else.
-    for (const QString& name : {u"..\\x.txt"_s, WorkPath(u"x.txt"_s), u"C:x.txt"_s,
-                                u"sub/x.txt"_s, u""_s}) {
+    for (const QString& name :
+         {u"..\\x.txt"_s, WorkPath(u"x.txt"_s), u"C:x.txt"_s, u"sub/x.txt"_s, u""_s}) {
         for (const auto& [edit, button] :
              {std::pair{u"TubesGeometryDestEdit"_s, u"TubesGeometrySaveBitBtn"_s},
               {u"TubesSlitSourceEdit"_s, u"TubesSlitSaveBitBtn"_s},
@@ -93,7 +93,8 @@ TEST_F(CalibrationWindowTest, SaveButtonsWritePreHeadersOrSayWhyNot) {
             const QString kept = Text(edit);
             Type(edit, name);
             Click(button);
-            EXPECT_EQ(ShownMessages(), QStringList{u"\""_s + name + u"\": Can't create file name."_s});
+            EXPECT_EQ(ShownMessages(),
+                      QStringList{u"\""_s + name + u"\": Can't create file name."_s});
             Type(edit, kept);
         }
     }
@@ -239,8 +240,8 @@ TEST_F(CalibrationWindowTest, Screenshots) {
         for (const QString& page : {u"TubesTabSheet"_s, u"WaterTabSheet"_s}) {
             pages->setCurrentWidget(Find(page));
             QTest::qWait(50);
-            EXPECT_TRUE(Window->grab().save(folder + u"/calibration_"_s + page + u"_"_s +
-                                            suffix + u".png"_s));
+            EXPECT_TRUE(Window->grab().save(folder + u"/calibration_"_s + page + u"_"_s + suffix +
+                                            u".png"_s));
         }
     }
 }
