@@ -7,6 +7,7 @@
 #include "datafiles/CommonTexts.h"
 #include "datafiles/DataFiles.h"
 #include "shell/CommonWindows.h"
+#include "toolbox/NumericEdit.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,6 +209,32 @@ TEST_F(CalibrationWindowTest, ASourceThatFailsToLoadLeavesNothingToConvert) {
     ClickEntry(0);
     EXPECT_EQ(Text(u"SourceSDEdit"_s), u"4.000"_s);
     EXPECT_TRUE(StartEnabled());
+}
+
+TEST_F(CalibrationWindowTest, ValueEditsCheckTheirTextOnExit) {
+    WriteWater(1, 1);
+    Open();
+    ASSERT_EQ(Window->LoadDataSet(Names({{1, 1}}), {}), ResultOK);
+    const auto leave = [this](const QString& edit, const QString& text) {
+        auto* control = Find<QLineEdit>(edit);
+        control->setText(text);
+        return control->findChild<TNumericEdit*>()->CheckAndStore();
+    };
+    // Distances and beam centres are written back in their items' formats; every value > 0.
+    EXPECT_TRUE(leave(u"DestSDEdit"_s, u"8"_s));
+    EXPECT_EQ(Text(u"DestSDEdit"_s), u"8.000"_s);
+    EXPECT_TRUE(leave(u"DestBCXEdit"_s, u"60.5"_s));
+    EXPECT_EQ(Text(u"DestBCXEdit"_s), u"60.50"_s);
+    EXPECT_TRUE(leave(u"DestCorrectionEdit"_s, u"1.25"_s));
+    EXPECT_EQ(Text(u"DestCorrectionEdit"_s), u"1.25"_s);
+    EXPECT_EQ(ShownMessages(), QStringList());
+    EXPECT_FALSE(leave(u"SourceCorrectionEdit"_s, u"0"_s));
+    EXPECT_EQ(ShownMessages(), QStringList{u"\"0\" is not a valid floating point number."_s});
+    EXPECT_TRUE(IsRed(Find(u"SourceCorrectionLabel"_s)));
+    // The extension lies above the sources' and at most at 999.
+    EXPECT_FALSE(leave(u"MinOutputExtensionEdit"_s, u"1"_s));
+    EXPECT_EQ(ShownMessages().size(), 1);
+    EXPECT_TRUE(leave(u"MinOutputExtensionEdit"_s, u"999"_s));
 }
 
 // Pictures of both pages to look at, in English and German. Written when TOLVANE_SHOTS names a
