@@ -82,6 +82,11 @@ QString ReadPath(const QString& fileName) {
     return DirectoryPath(GlobalSettings.DataDirectoryRead, fileName);
 }
 
+QString WorkOrReadPath(const QString& fileName) {
+    const QString workPath = WorkPath(fileName);
+    return RegularFileExists(workPath) ? workPath : ReadPath(fileName);
+}
+
 TResultCode MakeDataFileName(std::int32_t run, std::int32_t extension, TDataFileName& name) {
     if (!RunAndExtensionValid(run, extension)) {
         name = {};
@@ -206,7 +211,7 @@ TResultCode ReadTextFileByLocation(const QString& fileName, TFileLocation locati
         result = OpenTextFileForRead(file, WorkPath(fileName));
         break;
     case FileLocationWorkRead:
-        result = OpenTextFilesForRead(file, {WorkPath(fileName), ReadPath(fileName)});
+        result = OpenTextFileForRead(file, WorkOrReadPath(fileName));
         break;
     case FileLocationFullPath:
         result = OpenTextFileForRead(file, fileName);
@@ -262,52 +267,54 @@ private:
     TTextFile& File;
 };
 
-void WriteItemLines(TLineWriter& writer, const QStringList& lines, TBlock block, int firstItem,
-                    int lastItem) {
-    for (int item = firstItem; item <= lastItem; ++item)
-        writer.LineIfAny(MakeItemLine(block, static_cast<TItem>(item),
-                                      ItemValueInLines(lines, block, static_cast<TItem>(item))));
+// A file refuses every write after a failed one, so the lines after a failure write nothing.
+void WriteItemLines(TLineWriter& writer, TTextFile& file, const QStringList& lines, TBlock block,
+                    int firstItem, int lastItem) {
+    for (int item = firstItem; item <= lastItem; ++item) {
+        const auto key = static_cast<TItem>(item);
+        writer.Take(WriteItemLine(key, ItemValueInLines(lines, block, key), file));
+    }
 }
 
 } // namespace
 
-TResultCode WriteBufferItemLine(TTextFile& file, const QStringList& lines, TBlock block,
-                                TItem item) {
-    TLineWriter writer(file);
-    WriteItemLines(writer, lines, block, item, item);
-    return writer.Result;
+TResultCode WriteItemLine(TItem AItem, const QString& AValue, TTextFile& F) {
+    if (!IsItemFound(AValue))
+        return ResultOK;
+    return F.WriteLine(ItemTable[AItem].ItemName + u'=' + CompressSpaces(AValue, true));
 }
 
-TResultCode WriteBufferHeaderBlocks(TTextFile& file, const QString& fileName,
-                                    std::span<const QStringList, HeaderBlockCount> header) {
-    TLineWriter writer(file);
+TResultCode WriteHeaderBlocks(std::span<const QStringList, HeaderBlockCount> AHeader,
+                              const QString& AFileName, TTextFile& F) {
+    TLineWriter writer(F);
     writer.Line(BlockTable[FileBlock].BlockName);
-    writer.LineIfAny(MakeItemLine(FileBlock, FileName, fileName));
-    writer.LineIfAny(MakeItemLine(FileBlock, FileDate, CurrentDateText()));
-    writer.LineIfAny(MakeItemLine(FileBlock, FileTime, CurrentTimeText()));
-    WriteItemLines(writer, header[FileBlock], FileBlock, FileTime + 1,
+    writer.Take(WriteItemLine(FileName, AFileName, F));
+    writer.Take(WriteItemLine(FileDate, CurrentDateText(), F));
+    writer.Take(WriteItemLine(FileTime, CurrentTimeText(), F));
+    WriteItemLines(writer, F, AHeader[FileBlock], FileBlock, FileTime + 1,
                    BlockTable[FileBlock].BlockLastItem);
     for (int b = VersionBlock; b <= InitializationBlock; ++b) {
         const auto block = static_cast<TBlock>(b);
-        const QStringList& lines = header[static_cast<std::size_t>(b)];
+        const QStringList& lines = AHeader[static_cast<std::size_t>(b)];
         if (lines.isEmpty())
             continue;
         writer.Line(BlockTable[block].BlockName);
-        WriteItemLines(writer, lines, block, BlockTable[block].BlockFirstItem,
+        WriteItemLines(writer, F, lines, block, BlockTable[block].BlockFirstItem,
                        BlockTable[block].BlockLastItem);
     }
-    if (!header[CommentBlock].isEmpty()) {
-        writer.Line(BlockTable[CommentBlock].BlockName);
-        writer.Lines(header[CommentBlock]);
-    }
+    writer.Take(WriteBlockLines(CommentBlock, AHeader[CommentBlock], F));
     return writer.Result;
 }
 
-TResultCode WriteBufferBlockLines(TTextFile& file, TBlock block, const QStringList& lines) {
-    TLineWriter writer(file);
-    if (block < ExternalBlock)
-        writer.Line(BlockTable[block].BlockName);
-    writer.Lines(lines);
+TResultCode WriteBlockLines(TBlock ABlock, const QStringList& AList, TTextFile& F) {
+    if (AList.isEmpty())
+        return ResultOK;
+    TLineWriter writer(F);
+    if (ABlock < ExternalBlock)
+        writer.Line(BlockTable[ABlock].BlockName);
+    else if (ABlock == ExternalBlock)
+        writer.Line(QString());
+    writer.Lines(AList);
     return writer.Result;
 }
 
@@ -342,15 +349,10 @@ TResultCode TBlockFile::SaveToFile(const QString& fileName, const QString& topCo
         return opened;
     TLineWriter writer(file);
     writer.LineIfAny(topComment);
-    writer.Take(WriteBufferHeaderBlocks(file, fileName, Buffer.HeaderLists()));
-    for (int b = CountsBlock; b <= PresetBlock; ++b) {
+    writer.Take(WriteHeaderBlocks(Buffer.HeaderLists(), fileName, file));
+    for (int b = CountsBlock; b <= ExternalBlock; ++b) {
         const auto block = static_cast<TBlock>(b);
-        if (!Buffer[block].isEmpty())
-            writer.Take(WriteBufferBlockLines(file, block, Buffer[block]));
-    }
-    if (!Buffer[ExternalBlock].isEmpty()) {
-        writer.Line(QString());
-        writer.Take(WriteBufferBlockLines(file, ExternalBlock, Buffer[ExternalBlock]));
+        writer.Take(WriteBlockLines(block, Buffer[block], file));
     }
     writer.LineIfAny(bottomComment);
     return CloseWrittenTextFile(file, writer.Result);
@@ -589,26 +591,25 @@ bool PresetLineFits(const QString& line, TFileType presetType) {
 
 } // namespace
 
-bool TBlockFile::DetectorSizeFits() const {
+bool TBlockFile::DetectorSizeFits(TDetectorSize size) const {
     const std::int32_t sizeX = ReadItemInteger(FileBlock, FileDataSizeX);
     const std::int32_t sizeY = ReadItemInteger(FileBlock, FileDataSizeY);
-    if (!IsUndefinedInteger(sizeX) && !IsUndefinedInteger(sizeY) &&
-        sizeX == GlobalSettings.DetectorSizeX && sizeY == GlobalSettings.DetectorSizeY)
+    if (!IsUndefinedInteger(sizeX) && !IsUndefinedInteger(sizeY) && sizeX == size.X &&
+        sizeY == size.Y)
         return true;
-    const std::int32_t size = ReadItemInteger(FileBlock, FileDataSize);
-    return !IsUndefinedInteger(size) &&
-           static_cast<std::int64_t>(size) ==
-               static_cast<std::int64_t>(GlobalSettings.DetectorSizeX) *
-                   GlobalSettings.DetectorSizeY;
+    const std::int32_t cells = ReadItemInteger(FileBlock, FileDataSize);
+    return !IsUndefinedInteger(cells) &&
+           static_cast<std::int64_t>(cells) ==
+               static_cast<std::int64_t>(size.X) * static_cast<std::int64_t>(size.Y);
 }
 
-bool TBlockFile::AniMaskContentFits() const {
-    // One line per detector row, one "#" (masked) or "-" per cell, for the current detector.
+bool TBlockFile::AniMaskContentFits(TDetectorSize size) const {
+    // One line per detector row, one "#" (masked) or "-" per cell.
     const QStringList& lines = Buffer[MaskBlock];
-    if (lines.size() != GlobalSettings.DetectorSizeY)
+    if (lines.size() != size.Y)
         return false;
     for (const QString& line : lines)
-        if (line.size() != GlobalSettings.DetectorSizeX || !OnlyCharacters(line, u"#-"))
+        if (line.size() != size.X || !OnlyCharacters(line, u"#-"))
             return false;
     return true;
 }
@@ -645,6 +646,8 @@ TResultCode TBlockFile::Check(TFileType expectedFileType) {
     BufferContentExists = false;
     const QString code = ReadItem(FileBlock, FileType);
     const TFileType kind = expectedFileType;
+    // Data and mask files are checked against the current detector.
+    const TDetectorSize detector = CurrentDetectorSize();
     TFileType checkedType = kind;
 
     if (OneOf(kind, {Data, RawAniData, RawData, AniData, IsoData})) {
@@ -654,7 +657,8 @@ TResultCode TBlockFile::Check(TFileType expectedFileType) {
         if ((kind == RawAniData && named == IsoData) ||
             (OneOf(kind, {RawData, AniData, IsoData}) && named != kind))
             return ResultFileNotDataPurpose;
-        if (OneOf(kind, {RawAniData, RawData, AniData}) && named != IsoData && !DetectorSizeFits())
+        if (OneOf(kind, {RawAniData, RawData, AniData}) && named != IsoData &&
+            !DetectorSizeFits(detector))
             return ResultFileWrongDetectorSize;
         if (kind == Data || kind == RawAniData)
             checkedType = named;
@@ -664,9 +668,9 @@ TResultCode TBlockFile::Check(TFileType expectedFileType) {
             return ResultFileNotMask;
         if (named != kind)
             return ResultFileNotMaskPurpose;
-        if (kind == AniMask && !DetectorSizeFits())
+        if (kind == AniMask && !DetectorSizeFits(detector))
             return ResultFileWrongDetectorSize;
-        if (kind == AniMask ? !AniMaskContentFits() : !IsoMaskContentFits())
+        if (kind == AniMask ? !AniMaskContentFits(detector) : !IsoMaskContentFits())
             return ResultFileErrorInContent;
     } else if (OneOf(kind, {AniCommand, AniCommand2, TransCommand, RadCommand, MergeCommand})) {
         const TFileType named =
@@ -829,8 +833,10 @@ TResultCode TInitializationFile::ConvertBufferToSettings(QString& badItems) {
     if (!detectorUsed)
         AddBadItem(badItems, InitializationDetector);
 
+    // An empty value names no directory (it would make the root the work directory): it counts
+    // as an absent item, and the work directory stays as it was.
     const QString workDirectory = ReadItem(InitializationBlock, InitializationDirectoryWork);
-    if (workDirectory != ItemNotFound)
+    if (IsItemFound(workDirectory) && !workDirectory.trimmed().isEmpty())
         GlobalSettings.DataDirectoryWork = workDirectory;
 
     ClearContentBlocks();

@@ -93,6 +93,10 @@ inline constexpr std::int32_t MaximumExtension = 999;
 // The name in the work directory, or in the additional read-only directory.
 QString WorkPath(const QString& fileName);
 QString ReadPath(const QString& fileName);
+// Where a file of the work directory, else of the read directory, is read: the work path when a
+// regular file of the name is there (RegularFileExists), else the read path. Every loader and
+// the scan of the data directories follow this one rule, so every name listed loads.
+QString WorkOrReadPath(const QString& fileName);
 
 // ResultCantCreateFileName and the empty record for a run outside 1 .. 9999999 or an
 // extension outside 1 .. 999.
@@ -113,7 +117,7 @@ void UpdateBlockFileTexts();
 // Block files
 
 // Where a file is read: the work directory only; the work directory and then the read
-// directory; or a full path.
+// directory (WorkOrReadPath); or a full path.
 enum TFileLocation : std::uint8_t { FileLocationWork, FileLocationWorkRead, FileLocationFullPath };
 
 enum TYesNoItem : std::uint8_t { Yes, No, Undefined };
@@ -156,17 +160,20 @@ struct TCountsBlockBytes {
 TResultCode ReadBlockLines(TTextFile& file, TReadMode readMode, TBufferBlocks& blocks,
                            TCountsBlockBytes* countsBytes = nullptr);
 
-// The writers of the written-file order on an open file; the first failure is returned.
-// The header blocks: "%File" always, with FileName, FileDate and FileTime renewed; every
-// other block that holds lines with its items in item-table order (keys outside the table and
-// all but the last line of a key are dropped); "%Comment" line by line.
-TResultCode WriteBufferHeaderBlocks(TTextFile& file, const QString& fileName,
-                                    std::span<const QStringList, HeaderBlockCount> header);
-// The block line (none for NoBlock and ExternalBlock), then the lines as stored.
-TResultCode WriteBufferBlockLines(TTextFile& file, TBlock block, const QStringList& lines);
-// One item line of a value found in lines; nothing for an absent item.
-TResultCode WriteBufferItemLine(TTextFile& file, const QStringList& lines, TBlock block,
-                                TItem item);
+// The line writers of every block file and data file written, in the written-file order, on an
+// open file; each returns the first failure of its lines.
+//
+// One item line, the item's key, "=" and the trimmed value; nothing for an absent value (empty
+// or ItemNotFound).
+TResultCode WriteItemLine(TItem AItem, const QString& AValue, TTextFile& F);
+// The header blocks: "%File" always, with FileName (AFileName), FileDate and FileTime of now;
+// every other block that holds lines with its items in item-table order (keys outside the table,
+// all but the last line of a key and removed items are dropped); "%Comment" line by line.
+TResultCode WriteHeaderBlocks(std::span<const QStringList, HeaderBlockCount> AHeader,
+                              const QString& AFileName, TTextFile& F);
+// Nothing for an empty list. Otherwise the block line (none for NoBlock; an empty line for
+// ExternalBlock, whose lines have no block line of their own), then the lines as stored.
+TResultCode WriteBlockLines(TBlock ABlock, const QStringList& AList, TTextFile& F);
 
 // Closes a file that was written; a close that fails to write what was buffered is a write
 // failure (ResultDiskFull, ResultWriteProtected or ResultCantWriteFile). The result of the
@@ -247,9 +254,9 @@ protected:
     // Takes over the buffer, checks it (TypeOfFile tells the outcome) and takes the name.
     void AdoptBuffer(TBufferBlocks buffer, const QString& fileName, TFileType fileType);
 
-    // The item and content rules of Check beyond the kind of the file.
-    bool DetectorSizeFits() const;
-    bool AniMaskContentFits() const;
+    // The item and content rules of Check beyond the kind of the file, for a detector size.
+    bool DetectorSizeFits(TDetectorSize size) const;
+    bool AniMaskContentFits(TDetectorSize size) const;
     bool IsoMaskContentFits() const;
     bool PresetLinesFit(TFileType presetType) const;
 };

@@ -5,9 +5,12 @@
 #include "toolbox/MyStrings.h"
 #include "toolbox/Reporting.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -178,7 +181,7 @@ void ScanDataDirectories(TDataFileNames& fileNames) {
         ListFiles(entries, directory, u"D*.*"_s);
         for (const QString& entry : entries) {
             TDataFileName name;
-            if (SplitDataFileName(entry, name) == ResultOK && QFileInfo(path(entry)).isFile())
+            if (SplitDataFileName(entry, name) == ResultOK && RegularFileExists(path(entry)))
                 fileNames.push_back(name);
         }
     };
@@ -237,9 +240,7 @@ double ReadHeaderItemFloat(TBlock block, TItem item) {
 
 TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode,
                                TCountsBlockBytes* countsBytes) {
-    const QString workPath = WorkPath(fileName);
-    const TResultCode read = ReadBlocksFromFile(
-        QFileInfo::exists(workPath) ? workPath : ReadPath(fileName), readMode, countsBytes);
+    const TResultCode read = ReadBlocksFromFile(WorkOrReadPath(fileName), readMode, countsBytes);
     if (read != ResultOK)
         return read;
     if (wantedKind < Data || wantedKind > IsoData)
@@ -261,34 +262,34 @@ QString DataFileLoadErrorText(TResultCode result, TFileType wantedKind, const QS
     const QString* text = nullptr;
     switch (result) {
     case ResultNotOK:
-        text = &CommonTexts.UndefinedError;
+        text = &CommonTexts().UndefinedError;
         break;
     case ResultWrongFileType:
         switch (wantedKind) {
         case Data:
-            text = &CommonTexts.NotDataFile;
+            text = &CommonTexts().NotDataFile;
             break;
         case RawAniData:
-            text = &CommonTexts.NotRawOrAniDataFile;
+            text = &CommonTexts().NotRawOrAniDataFile;
             break;
         case RawData:
-            text = &CommonTexts.NotRawDataFile;
+            text = &CommonTexts().NotRawDataFile;
             break;
         case AniData:
-            text = &CommonTexts.NotAniDataFile;
+            text = &CommonTexts().NotAniDataFile;
             break;
         case IsoData:
-            text = &CommonTexts.NotIsoDataFile;
+            text = &CommonTexts().NotIsoDataFile;
             break;
         default:
             break;
         }
         break;
     case ResultWrongFileSize:
-        text = &CommonTexts.WrongDetectorSize;
+        text = &CommonTexts().WrongDetectorSize;
         break;
     case ResultErrorInBlock:
-        text = &CommonTexts.NumberFormatError;
+        text = &CommonTexts().NumberFormatError;
         break;
     default:
         break;
@@ -311,7 +312,7 @@ TResultCode LoadHeaderList(const TDataFileNames& fileNames, TDataFileNames& load
             errorLines.append(DataFileLoadErrorText(result, wantedKind, name.FullName));
     }
     if (!errorLines.isEmpty())
-        ShowMessageBoxWithDetails(CommonTexts.SomeFilesNotLoaded, errorLines, MessageTitle, OK,
+        ShowMessageBoxWithDetails(CommonTexts().SomeFilesNotLoaded, errorLines, MessageTitle, OK,
                                   Warning);
     return loaded.empty() ? ResultNotOK : ResultOK;
 }
@@ -437,6 +438,37 @@ bool CheckToolProgram(TFileType fileType, QString& errorText) {
         return true;
     if (!QStandardPaths::findExecutable(DecompressorProgram).isEmpty())
         return true;
-    errorText = FormatText(CommonTexts.ToolProgramNotFound, {DecompressorProgram});
+    errorText = FormatText(CommonTexts().ToolProgramNotFound, {DecompressorProgram});
     return false;
+}
+
+TResultCode DecompressFile(const QString& source, const QString& destination,
+                           double timeoutSeconds) {
+    const QString program = QStandardPaths::findExecutable(DecompressorProgram);
+    if (program.isEmpty())
+        return ResultFileNotFound;
+    // At most about eleven days, so that the milliseconds fit the wait's argument.
+    const double milliseconds =
+        std::isfinite(timeoutSeconds) && timeoutSeconds > 0 ? timeoutSeconds * 1000 : 0;
+    const int timeout = static_cast<int>(std::min(milliseconds, 1e9));
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(destination, QIODevice::Truncate);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    // To standard output, an uncompressed file passed through; "--" ends the options, so a name
+    // that begins with "-" is a name.
+    process.start(program, {u"-c"_s, u"-f"_s, u"--"_s, source});
+    TResultCode result = ResultOK;
+    if (!process.waitForStarted(timeout)) {
+        result = ResultFileActionNotCompleted;
+    } else if (!process.waitForFinished(timeout)) {
+        process.kill();
+        process.waitForFinished(-1);
+        result = ResultFileActionNotCompleted;
+    } else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        result = ResultErrorInTemporaryFile;
+    }
+    if (result != ResultOK)
+        QFile::remove(destination);
+    return result;
 }

@@ -104,7 +104,8 @@ double ReadHeaderItemFloat(TBlock block, TItem item);
 
 // Reads a data file of the work directory, else of the read directory, into BlockLineLists and
 // checks it against the wanted kind (Data, RawAniData, RawData, AniData or IsoData; any other
-// kind is not checked). The failure of the read (for a file in neither directory the open
+// kind is not checked). Only a regular file counts as there (RegularFileExists), as in the scan
+// and in every other loader. The failure of the read (for a file in neither directory the open
 // failure of the read path), ResultWrongFileType, or ResultWrongFileSize when a raw or
 // anisotropic file does not fit the current detector. Shows nothing. With countsBytes the
 // "%Counts" and "%Errors" lines are kept there as bytes, not in BlockLineLists.
@@ -170,3 +171,13 @@ TResultCode ReadForeignTextFile(const QString& fileName, bool keepComment);
 // decompressed by gunzip, looked for on the search path. False with the message when it is
 // missing; true with an empty message otherwise.
 bool CheckToolProgram(TFileType fileType, QString& errorText);
+
+// Decompresses a .z or .gz file (an uncompressed file is copied as it is) into destination with
+// the decompressor of CheckToolProgram, and waits for its process to end, at most
+// timeoutSeconds. The program is started directly with its arguments, never through a shell,
+// so no file name is read as a command. ResultOK once it ended well; ResultFileNotFound when the
+// decompressor is missing; ResultFileActionNotCompleted when it could not be started or did not
+// end in time (it is then stopped); ResultErrorInTemporaryFile when it failed. A failure leaves
+// no destination behind.
+TResultCode DecompressFile(const QString& source, const QString& destination,
+                           double timeoutSeconds = 60.0);

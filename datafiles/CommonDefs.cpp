@@ -17,6 +17,10 @@ QString TSetGlb::DefaultDataDirectory() {
     return home;
 }
 
+TDetectorSize CurrentDetectorSize() {
+    return {GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY};
+}
+
 std::optional<TDetector> CurrentDetector() {
     return DetectorAtLocation(GlobalSettings.Location, GlobalSettings.DetectorNumber);
 }

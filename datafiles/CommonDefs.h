@@ -259,6 +259,17 @@ struct TSetGlb {
 
 extern TSetGlb GlobalSettings;
 
+// The size of a detector in cells: X cells in each of Y rows.
+struct TDetectorSize {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+
+    bool operator==(const TDetectorSize&) const = default;
+};
+
+// The detector size of the settings, for the routines that work on the current detector.
+TDetectorSize CurrentDetectorSize();
+
 // The current detector: entry DetectorNumber of the location's detector list, or no value when
 // the settings point outside the list.
 std::optional<TDetector> CurrentDetector();

@@ -226,11 +226,36 @@ void fillTexts(TLanguage language, TCommonTexts& screen, TCommonTexts& log) {
 
 } // namespace
 
-// Filled by UpdateCommonTexts, first at start-up: the joined texts read the block table, which
-// must not be read during static initialisation (the order between units is not defined).
-TCommonTexts CommonLogTexts;
-TCommonTexts CommonTexts;
+namespace {
+
+struct TTextSets {
+    TCommonTexts Screen;
+    TCommonTexts Log;
+};
+
+// English at the first call. Not a static object of its own: the joined texts read the block
+// table, which must not be read during static initialisation (the order between units is not
+// defined).
+TTextSets& textSets() {
+    static TTextSets sets = [] {
+        TTextSets english;
+        fillTexts(English, english.Screen, english.Log);
+        return english;
+    }();
+    return sets;
+}
+
+} // namespace
+
+const TCommonTexts& CommonTexts() {
+    return textSets().Screen;
+}
+
+const TCommonTexts& CommonLogTexts() {
+    return textSets().Log;
+}
 
 void UpdateCommonTexts() {
-    fillTexts(GlobalSettings.Language, CommonTexts, CommonLogTexts);
+    TTextSets& sets = textSets();
+    fillTexts(GlobalSettings.Language, sets.Screen, sets.Log);
 }

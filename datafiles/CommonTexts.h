@@ -67,10 +67,11 @@ struct TCommonTexts {
     QString ToolProgramNotFound;  // "Tool program "%s" not found."
 };
 
-// The screen set in the user's language and the log set, always English. Both hold English from
-// program start, so code that runs before the first language update never sees empty texts.
-extern TCommonTexts CommonTexts;
-extern TCommonTexts CommonLogTexts;
+// The screen set in the user's language and the log set, always English. Both are filled in
+// English at their first use, so code that runs without the windows' start-up (a batch run, a
+// tool) or before the first language update never sees empty texts.
+const TCommonTexts& CommonTexts();
+const TCommonTexts& CommonLogTexts();
 
 // Fills both sets anew, the screen set in GlobalSettings.Language.
 void UpdateCommonTexts();

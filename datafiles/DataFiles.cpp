@@ -28,6 +28,8 @@ const QString& MessageTitle = TitlePrefix;
 
 // The field width of anisotropic counts and errors, " 0.000e+00".
 constexpr std::size_t CountsFieldWidth = 10;
+// Values per line of the counts blocks the program writes.
+constexpr int CountsPerLine = 8;
 // An anisotropic error above this marks an invalid cell; invalid cells are written with
 // InvalidError.
 constexpr double InvalidErrorLimit = 9.99e+99;
@@ -35,30 +37,34 @@ constexpr double InvalidError = 9.999e+99;
 // NumberOfPoints of a curve is 16 bits wide.
 constexpr qsizetype MaximumIsoPoints = 65535;
 
-std::int64_t DetectorCellCount() {
-    return static_cast<std::int64_t>(GlobalSettings.DetectorSizeX) * GlobalSettings.DetectorSizeY;
+// Cells in a row and rows of a detector as array sizes; a negative size has none.
+std::size_t Columns(TDetectorSize size) {
+    return static_cast<std::size_t>(std::max(size.X, 0));
+}
+std::size_t Rows(TDetectorSize size) {
+    return static_cast<std::size_t>(std::max(size.Y, 0));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reading counts
 
-// Sizes a 2-D array to the current detector, every cell zero, keeping the memory of its rows:
-// the data sets of a list of files are loaded one after the other into the same arrays.
+// Sizes a 2-D array to the detector, every cell zero, keeping the memory of its rows: the data
+// sets of a list of files are loaded one after the other into the same arrays.
 template <typename Array, typename Value>
-void SizeToDetector(Array& array, Value zero) {
-    const auto sizeX = static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeX, 0));
-    const auto sizeY = static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeY, 0));
-    array.resize(sizeY);
+void SizeToDetector(Array& array, Value zero, TDetectorSize size) {
+    array.resize(Rows(size));
     for (auto& row : array)
-        row.assign(sizeX, zero);
+        row.assign(Columns(size), zero);
 }
 
-// Fills a 2-D array of the current detector size in cell order: row y = 0 first, x fastest.
+// Fills a 2-D array of the detector's size in cell order: row y = 0 first, x fastest.
 class TCellFiller {
 public:
-    explicit TCellFiller(TFloat2DArray& cells) : Cells(cells) {
-        SizeToDetector(Cells, 0.0);
-        Total = Cells.empty() ? 0 : DetectorCellCount();
+    TCellFiller(TFloat2DArray& cells, TDetectorSize size) : Cells(cells), SizeX(size.X) {
+        SizeToDetector(Cells, 0.0, size);
+        Total = Cells.empty() || Columns(size) == 0
+                    ? 0
+                    : static_cast<std::int64_t>(size.X) * static_cast<std::int64_t>(size.Y);
         Row = Cells.empty() ? nullptr : Cells.front().data();
     }
 
@@ -78,7 +84,7 @@ public:
 
 private:
     TFloat2DArray& Cells;
-    const std::int32_t SizeX = GlobalSettings.DetectorSizeX;
+    const std::int32_t SizeX;
     std::int64_t Total = 0;
     std::int64_t Filled = 0;
     std::int32_t X = 0;
@@ -218,6 +224,20 @@ int WriteCountsField(double value, char* buffer) {
     return 0;
 }
 
+// Appends a raw count as its integer text, rounded half to even. Counts are plain integers: the
+// undefined marker of integer header items (2147483647) is a count like any other here. False,
+// with nothing appended, for a value without integer text (undefined, not finite, beyond 64
+// bits).
+bool AppendCount(QString& line, double value) {
+    if (IsUndefinedFloat(value))
+        return false;
+    const std::optional<std::int64_t> rounded = RoundToInt64(value);
+    if (!rounded)
+        return false;
+    AppendInteger(line, *rounded);
+    return true;
+}
+
 // The fields of an invalid cell.
 const QString& InvalidCountField() {
     static const QString field = CountsFormat().Format(0.0);
@@ -228,15 +248,13 @@ const QString& InvalidErrorField() {
     return field;
 }
 
-// True when the rows of a 2-D array reach over the current detector.
+// True when the rows of a 2-D array reach over the detector.
 template <typename Array>
-bool CoversDetector(const Array& array) {
-    const auto sizeX = static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeX, 0));
-    const auto sizeY = static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeY, 0));
-    if (array.size() < sizeY)
+bool CoversDetector(const Array& array, TDetectorSize size) {
+    if (array.size() < Rows(size))
         return false;
-    for (std::size_t y = 0; y < sizeY; ++y)
-        if (array[y].size() < sizeX)
+    for (std::size_t y = 0; y < Rows(size); ++y)
+        if (array[y].size() < Columns(size))
             return false;
     return true;
 }
@@ -283,14 +301,15 @@ private:
 // in its place. The arrays and the mask must cover the detector.
 void AppendFixedBlocks(const TFloat2DArray* counts, const TFloat2DArray* errors,
                        const TBoolean2DArray& invalid, QStringList* countLines,
-                       QStringList* errorLines, QStringView separator, int perLine) {
+                       QStringList* errorLines, QStringView separator, int perLine,
+                       TDetectorSize size) {
     QStringList unusedLines;
     TLineBuilder countBuilder(countLines ? *countLines : unusedLines, perLine, separator);
     TLineBuilder errorBuilder(errorLines ? *errorLines : unusedLines, perLine, separator);
     char countText[TFloatFormat::MaxTextLength];
     char errorText[TFloatFormat::MaxTextLength];
-    for (std::size_t y = 0; y < static_cast<std::size_t>(GlobalSettings.DetectorSizeY); ++y) {
-        for (std::size_t x = 0; x < static_cast<std::size_t>(GlobalSettings.DetectorSizeX); ++x) {
+    for (std::size_t y = 0; y < Rows(size); ++y) {
+        for (std::size_t x = 0; x < Columns(size); ++x) {
             bool cellInvalid = invalid[y][x];
             int countLength = 0;
             int errorLength = 0;
@@ -331,10 +350,10 @@ TResultCode WriteDataFile(const TDataFileName& fileName, const QString& suffix,
     const TResultCode opened = OpenTextFileForWrite(file, WorkPath(fileName.FullName + suffix));
     if (opened != ResultOK)
         return opened;
-    TResultCode result = WriteBufferHeaderBlocks(file, fileName.FullName, header);
+    TResultCode result = WriteHeaderBlocks(header, fileName.FullName, file);
     for (const auto& [block, lines] : blocks)
-        if (result == ResultOK && !lines->isEmpty())
-            result = WriteBufferBlockLines(file, block, *lines);
+        if (result == ResultOK)
+            result = WriteBlockLines(block, *lines, file);
     return CloseWrittenTextFile(file, result);
 }
 
@@ -353,35 +372,17 @@ double IntegerAsFloat(std::int32_t value) {
     return IsUndefinedInteger(value) ? UndefinedFloat : static_cast<double>(value);
 }
 
-// The normalizer's counter of the last file read: the monitors are integers, the time a float.
-// UndefinedFloat for NoNormalizer.
-double ReadNormalizerValue(TNormalizer normalizer) {
-    switch (normalizer) {
-    case NormalizerMoni1:
-    case NormalizerMoni2:
-    case NormalizerMoni3:
-        return IntegerAsFloat(ReadHeaderItemInteger(CounterBlock, NormalizerItems[normalizer]));
-    case NormalizerTime:
-        return ReadHeaderItemFloat(CounterBlock, CounterTime);
-    default:
-        return UndefinedFloat;
-    }
-}
-
 // A sum of measured totals; undefined as soon as one of them is.
 double AddDefined(double sum, double value) {
     return IsUndefinedFloat(sum) || IsUndefinedFloat(value) ? UndefinedFloat : sum + value;
 }
 
 // The empty sum of a data set: zeros of the detector size, no invalid cell.
-void ClearSum(TAniPoints& sum) {
+void ClearSum(TAniPoints& sum, TDetectorSize size) {
     sum = TAniPoints{};
-    // The settings never hold a negative detector size, the only failure of these two.
-    (void)SetLengthZeroFloat2D(sum.CellsCounts, GlobalSettings.DetectorSizeX,
-                               GlobalSettings.DetectorSizeY);
-    (void)SetLengthZeroFloat2D(sum.CellsErrors, GlobalSettings.DetectorSizeX,
-                               GlobalSettings.DetectorSizeY);
-    ClearMask(sum.CellsInvalid);
+    SizeToDetector(sum.CellsCounts, 0.0, size);
+    SizeToDetector(sum.CellsErrors, 0.0, size);
+    ClearMask(sum.CellsInvalid, size);
 }
 
 // Raw counts add up cell by cell with the totals; an anisotropic file is already reduced and
@@ -439,9 +440,12 @@ double DeadtimeFactor(std::int32_t ACounts, double ADeadtime, double ATime) {
     return 1.0 / (1.0 - busy);
 }
 
+void ClearMask(TBoolean2DArray& AMask, TDetectorSize ASize) {
+    AMask.Assign(Columns(ASize), Rows(ASize), false);
+}
+
 void ClearMask(TBoolean2DArray& AMask) {
-    AMask.Assign(static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeX, 0)),
-                 static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeY, 0)), false);
+    ClearMask(AMask, CurrentDetectorSize());
 }
 
 namespace {
@@ -458,14 +462,19 @@ auto LinesOf(const QStringList& lines) {
         return true;
     };
 }
-// The lines of a block kept as bytes (TCountsBlockBytes):
+// The lines of a block kept as bytes (TCountsBlockBytes): each line as the line reader gave it,
+// followed by "\n". Only that "\n" ends a line here; a carriage return the reader left in the
+// line stays in it, so these lines are exactly those a list of the block would hold.
 auto LinesOf(std::string_view bytes) {
     return [bytes](auto&& use) {
         std::string_view rest = bytes;
-        std::string_view line;
-        while (TakeTextLine(rest, line))
+        while (!rest.empty()) {
+            const std::size_t feed = rest.find('\n');
+            const std::string_view line = rest.substr(0, feed);
+            rest.remove_prefix(feed == std::string_view::npos ? rest.size() : feed + 1);
             if (!use(line))
                 return false;
+        }
         return true;
     };
 }
@@ -473,8 +482,8 @@ auto LinesOf(std::string_view bytes) {
 // The raw layout from a source of lines (LinesOf).
 template <typename Lines>
 TResultCode ParseFree(Lines&& lines, TFloat2DArray& ACounts, TFloat2DArray& AErrors,
-                      TBoolean2DArray& AInvalid) {
-    TCellFiller cells(ACounts);
+                      TBoolean2DArray& AInvalid, TDetectorSize ASize) {
+    TCellFiller cells(ACounts, ASize);
     const bool read = lines([&cells](std::string_view line) {
         return ForEachField(line, [&cells](TLineField& field) {
             const double value = field.Number();
@@ -491,15 +500,15 @@ TResultCode ParseFree(Lines&& lines, TFloat2DArray& ACounts, TFloat2DArray& AErr
         for (std::size_t x = 0; x < counts.size(); ++x)
             errors[x] = CountError(counts[x]);
     }
-    ClearMask(AInvalid);
+    ClearMask(AInvalid, ASize);
     return ResultOK;
 }
 
 // The anisotropic layout from a source of lines (LinesOf).
 template <typename Lines>
 TResultCode ParseFixed(Lines&& lines, TFloat2DArray& AValues, TBoolean2DArray& AInvalid,
-                       TBlock ABlock) {
-    TCellFiller cells(AValues);
+                       TBlock ABlock, TDetectorSize ASize) {
+    TCellFiller cells(AValues, ASize);
     const bool read = lines([&cells](std::string_view line) {
         const std::size_t fields = line.size() / CountsFieldWidth;
         for (std::size_t field = 0; field < fields; ++field) {
@@ -513,7 +522,7 @@ TResultCode ParseFixed(Lines&& lines, TFloat2DArray& AValues, TBoolean2DArray& A
     if (!read || !cells.Complete())
         return ResultErrorInBlock;
     if (ABlock == ErrorsBlock) {
-        ClearMask(AInvalid);
+        ClearMask(AInvalid, ASize);
         for (std::size_t y = 0; y < AValues.size(); ++y) {
             TFloat1DArray& row = AValues[y];
             for (std::size_t x = 0; x < row.size(); ++x) {
@@ -525,67 +534,94 @@ TResultCode ParseFixed(Lines&& lines, TFloat2DArray& AValues, TBoolean2DArray& A
     return ResultOK;
 }
 
-} // namespace
-
-TResultCode ParseCountsFree(const QStringList& ALines, TFloat2DArray& ACounts,
-                            TFloat2DArray& AErrors, TBoolean2DArray& AInvalid) {
-    return ParseFree(LinesOf(ALines), ACounts, AErrors, AInvalid);
+// The normalizer's counter of a header: the monitors are integers, the time a float.
+// UndefinedFloat for NoNormalizer.
+double NormalizerValue(const TBlockFileHeader& header, TNormalizer normalizer) {
+    switch (normalizer) {
+    case NormalizerMoni1:
+    case NormalizerMoni2:
+    case NormalizerMoni3:
+        return IntegerAsFloat(
+            GetHeaderItemInteger(header, CounterBlock, NormalizerItems[normalizer]));
+    case NormalizerTime:
+        return GetHeaderItemFloat(header, CounterBlock, CounterTime);
+    default:
+        return UndefinedFloat;
+    }
 }
 
-TResultCode ParseCountsFixed(const QStringList& ALines, TFloat2DArray& AValues,
-                             TBoolean2DArray& AInvalid, TBlock ABlock) {
-    return ParseFixed(LinesOf(ALines), AValues, AInvalid, ABlock);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Loading
-
-namespace {
-
-// The loading of LoadDataFileContent; the arrays of the data set are reused.
-TResultCode LoadContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
-                        TAniPoints& APoints, TNormalizer ANormalizer) {
-    APoints.TotalSum = 0;
-    APoints.TotalTime = 0.0;
-    APoints.TotalNormalizer = UndefinedFloat;
-    APoints.DataType = UndefinedType;
+TResultCode ParseContent(const TBlockFileHeader& AHeader, const TCountsBlockBytes& ACounts,
+                         TNormalizer ANormalizer, TDetectorSize ASize, TAniPoints& APoints) {
     APoints.FileContent = ContentYUnknown;
-    TCountsBlockBytes& countsBytes = ScratchCountsBytes();
-    const TResultCode loaded =
-        LoadDataFileHeader(AFileName.FullName, RawAniData, ReadFull, &countsBytes);
-    if (loaded != ResultOK)
-        return loaded;
-    CopyBlockLinesToHeader(AHeader);
-
-    if (ReadHeaderItem(FileBlock, FileType) != FileTypeTable[RawData].Code) {
+    if (GetHeaderItemValue(AHeader, FileBlock, FileType) != FileTypeTable[RawData].Code) {
         // Reduced data: no counter of its own and no normalizer, the errors as stored.
         APoints.DataType = AniData;
         APoints.TotalSum = UndefinedInteger;
-        APoints.TotalTime = ReadHeaderItemFloat(HistoryBlock, HistoryTotalTime);
+        APoints.TotalTime = GetHeaderItemFloat(AHeader, HistoryBlock, HistoryTotalTime);
         APoints.TotalNormalizer = UndefinedFloat;
-        TResultCode result = ParseFixed(LinesOf(countsBytes.Counts), APoints.CellsCounts,
-                                        APoints.CellsInvalid, CountsBlock);
+        TResultCode result = ParseFixed(LinesOf(ACounts.Counts), APoints.CellsCounts,
+                                        APoints.CellsInvalid, CountsBlock, ASize);
         if (result == ResultOK)
-            result = ParseFixed(LinesOf(countsBytes.Errors), APoints.CellsErrors,
-                                APoints.CellsInvalid, ErrorsBlock);
+            result = ParseFixed(LinesOf(ACounts.Errors), APoints.CellsErrors, APoints.CellsInvalid,
+                                ErrorsBlock, ASize);
         return result;
     }
 
     APoints.DataType = RawData;
-    APoints.TotalSum = ReadHeaderItemInteger(CounterBlock, CounterSum);
-    APoints.TotalTime = ReadHeaderItemFloat(CounterBlock, CounterTime);
-    APoints.TotalNormalizer = ReadNormalizerValue(ANormalizer);
+    APoints.TotalSum = GetHeaderItemInteger(AHeader, CounterBlock, CounterSum);
+    APoints.TotalTime = GetHeaderItemFloat(AHeader, CounterBlock, CounterTime);
+    APoints.TotalNormalizer = NormalizerValue(AHeader, ANormalizer);
     // Without its counters a raw measurement can be neither corrected nor normalised.
     const bool normalizerMissing = static_cast<int>(ANormalizer) < static_cast<int>(NoNormalizer) &&
                                    IsUndefinedFloat(APoints.TotalNormalizer);
     if (IsUndefinedInteger(APoints.TotalSum) || IsUndefinedFloat(APoints.TotalTime) ||
         normalizerMissing)
         return ResultErrorInBlock;
-    return ParseFree(LinesOf(countsBytes.Counts), APoints.CellsCounts, APoints.CellsErrors,
-                     APoints.CellsInvalid);
+    return ParseFree(LinesOf(ACounts.Counts), APoints.CellsCounts, APoints.CellsErrors,
+                     APoints.CellsInvalid, ASize);
+}
+
+// Nothing of an earlier data set stays behind a failure.
+void ForgetCells(TAniPoints& points) {
+    points.CellsCounts.clear();
+    points.CellsErrors.clear();
+    points.CellsInvalid.clear();
 }
 
 } // namespace
+
+TResultCode ParseCountsFree(const QStringList& ALines, TFloat2DArray& ACounts,
+                            TFloat2DArray& AErrors, TBoolean2DArray& AInvalid,
+                            TDetectorSize ASize) {
+    return ParseFree(LinesOf(ALines), ACounts, AErrors, AInvalid, ASize);
+}
+
+TResultCode ParseCountsFree(const QStringList& ALines, TFloat2DArray& ACounts,
+                            TFloat2DArray& AErrors, TBoolean2DArray& AInvalid) {
+    return ParseCountsFree(ALines, ACounts, AErrors, AInvalid, CurrentDetectorSize());
+}
+
+TResultCode ParseCountsFixed(const QStringList& ALines, TFloat2DArray& AValues,
+                             TBoolean2DArray& AInvalid, TBlock ABlock, TDetectorSize ASize) {
+    return ParseFixed(LinesOf(ALines), AValues, AInvalid, ABlock, ASize);
+}
+
+TResultCode ParseCountsFixed(const QStringList& ALines, TFloat2DArray& AValues,
+                             TBoolean2DArray& AInvalid, TBlock ABlock) {
+    return ParseCountsFixed(ALines, AValues, AInvalid, ABlock, CurrentDetectorSize());
+}
+
+TResultCode ParseDataFileContent(const TBlockFileHeader& AHeader, const TCountsBlockBytes& ACounts,
+                                 TNormalizer ANormalizer, TDetectorSize ASize,
+                                 TAniPoints& APoints) {
+    const TResultCode result = ParseContent(AHeader, ACounts, ANormalizer, ASize, APoints);
+    if (result != ResultOK)
+        ForgetCells(APoints);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
 
 namespace {
 
@@ -608,15 +644,24 @@ QStringList KeptLines(std::string_view bytes) {
 TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
                                 TAniPoints& APoints, TNormalizer ANormalizer,
                                 bool AKeepCountsLines) {
-    const TResultCode result = LoadContent(AFileName, AHeader, APoints, ANormalizer);
-    if (result != ResultOK) {
-        // Nothing of an earlier data set stays behind a failure.
-        APoints.CellsCounts.clear();
-        APoints.CellsErrors.clear();
-        APoints.CellsInvalid.clear();
-    } else if (AKeepCountsLines) {
-        BlockLineLists[CountsBlock] = KeptLines(ScratchCountsBytes().Counts);
-        BlockLineLists[ErrorsBlock] = KeptLines(ScratchCountsBytes().Errors);
+    APoints.TotalSum = 0;
+    APoints.TotalTime = 0.0;
+    APoints.TotalNormalizer = UndefinedFloat;
+    APoints.DataType = UndefinedType;
+    APoints.FileContent = ContentYUnknown;
+    TCountsBlockBytes& countsBytes = ScratchCountsBytes();
+    const TResultCode loaded =
+        LoadDataFileHeader(AFileName.FullName, RawAniData, ReadFull, &countsBytes);
+    if (loaded != ResultOK) {
+        ForgetCells(APoints);
+        return loaded;
+    }
+    CopyBlockLinesToHeader(AHeader);
+    const TResultCode result =
+        ParseDataFileContent(AHeader, countsBytes, ANormalizer, CurrentDetectorSize(), APoints);
+    if (result == ResultOK && AKeepCountsLines) {
+        BlockLineLists[CountsBlock] = KeptLines(countsBytes.Counts);
+        BlockLineLists[ErrorsBlock] = KeptLines(countsBytes.Errors);
     }
     return result;
 }
@@ -637,8 +682,8 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
     AHeaders.clear();
     AAniValues.clear();
     ARadialValues.clear();
-    ClearSum(ASum);
-    const bool reductionKind = AKind == 0 || AKind == 1;
+    ClearSum(ASum, CurrentDetectorSize());
+    const bool reductionKind = AKind == LoaderKindReduction || AKind == LoaderKindTransmission;
     QStringList errorLines;
     bool rawSeen = false;
     bool aniSeen = false;
@@ -681,7 +726,7 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
             if (AMemo)
                 AMemo->AddScreenLine(
                     FormatText(
-                        CommonTexts.Processing,
+                        CommonTexts().Processing,
                         {name.FullName, GetHeaderItemValue(header, SampleBlock, SampleName)}) +
                     AScreenSuffix);
             TAniIndividualValue& aniValue = AAniValues.emplace_back();
@@ -695,7 +740,7 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
                 aniValue.Attenuation = GetHeaderItemFloat(header, HistoryBlock, HistoryAttenuation);
                 aniValue.Probability = GetHeaderItemFloat(header, HistoryBlock, HistoryProbability);
                 aniValue.DataType = raw ? RawData : AniData;
-            } else if (AKind == 2) {
+            } else if (AKind == LoaderKindRadial) {
                 radialValue.LambdaIn = GetHeaderItemFloat(header, SetupBlock, SetupLambda);
                 radialValue.SDIn = GetHeaderItemFloat(header, SetupBlock, SetupSD);
                 radialValue.BCXIn = GetHeaderItemFloat(header, HistoryBlock, HistoryBeamcenterX);
@@ -711,21 +756,21 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
     const QString* refusal = nullptr;
     if (reductionKind) {
         if (aniSeen && ALoaded.size() > 1)
-            refusal = &CommonTexts.MultipleAniFiles;
+            refusal = &CommonTexts().MultipleAniFiles;
         if (rawSeen && aniSeen)
-            refusal = &CommonTexts.RawAndAniMixed;
+            refusal = &CommonTexts().RawAndAniMixed;
     }
     if (refusal) {
         ALoaded.clear();
         AHeaders.clear();
         AAniValues.clear();
         ARadialValues.clear();
-        ClearSum(ASum);
+        ClearSum(ASum, CurrentDetectorSize());
         ShowMessageBox(*refusal, MessageTitle, OK, Error);
         return ResultNotOK;
     }
     if (!errorLines.isEmpty())
-        ShowMessageBoxWithDetails(CommonTexts.SomeFilesNotLoaded, errorLines, MessageTitle, OK,
+        ShowMessageBoxWithDetails(CommonTexts().SomeFilesNotLoaded, errorLines, MessageTitle, OK,
                                   Warning);
     return result;
 }
@@ -747,7 +792,11 @@ TResultCode LoadIsotropicDataFile(const TDataFileName& AFileName, TBlockFileHead
     if (loaded != ResultOK)
         return loaded;
     CopyBlockLinesToHeader(AHeader);
-    const QStringList& lines = BlockLineLists[CountsBlock];
+    return ParseIsotropicPoints(BlockLineLists[CountsBlock], APoints);
+}
+
+TResultCode ParseIsotropicPoints(const QStringList& lines, TIsoPoints& APoints) {
+    APoints = TIsoPoints{};
     if (lines.size() > MaximumIsoPoints)
         return ResultErrorInBlock;
 
@@ -814,22 +863,17 @@ TResultCode LoadIsotropicDataFile(const TDataFileName& AFileName, TBlockFileHead
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-TResultCode WriteCountsFree(QStringList& ALines, const TFloat2DArray& ACounts, int APerLine) {
-    if (!CoversDetector(ACounts))
+TResultCode WriteCountsFree(QStringList& ALines, const TFloat2DArray& ACounts, int APerLine,
+                            TDetectorSize ASize) {
+    if (!CoversDetector(ACounts, ASize))
         return ResultOutOfRange;
     QStringList lines;
     {
         TLineBuilder builder(lines, APerLine, u",");
-        for (std::size_t y = 0; y < static_cast<std::size_t>(GlobalSettings.DetectorSizeY); ++y) {
-            for (std::size_t x = 0; x < static_cast<std::size_t>(GlobalSettings.DetectorSizeX);
-                 ++x) {
-                QString& line = builder.Field();
-                const qsizetype start = line.size();
-                // Counts are whole numbers: rounded half to even.
-                AppendItemValue(line, CountsInteger, ACounts[y][x]);
-                // A count without integer text (not finite, undefined, beyond 64 bits) would
-                // shift every later cell of the file.
-                if (line.size() == start)
+        for (std::size_t y = 0; y < Rows(ASize); ++y) {
+            for (std::size_t x = 0; x < Columns(ASize); ++x) {
+                // A count without integer text would shift every later cell of the file.
+                if (!AppendCount(builder.Field(), ACounts[y][x]))
                     return ResultOutOfRange;
                 builder.EndField();
             }
@@ -839,22 +883,35 @@ TResultCode WriteCountsFree(QStringList& ALines, const TFloat2DArray& ACounts, i
     return ResultOK;
 }
 
+TResultCode WriteCountsFree(QStringList& ALines, const TFloat2DArray& ACounts, int APerLine) {
+    return WriteCountsFree(ALines, ACounts, APerLine, CurrentDetectorSize());
+}
+
+TResultCode WriteCountsFixed(QStringList& ALines, const TFloat2DArray& AValues,
+                             const TBoolean2DArray& AInvalid, TBlock ABlock,
+                             const QString& ASeparator, int APerLine, TDetectorSize ASize) {
+    if (!CoversDetector(AValues, ASize) || !CoversDetector(AInvalid, ASize))
+        return ResultOutOfRange;
+    if (ABlock == CountsBlock)
+        AppendFixedBlocks(&AValues, nullptr, AInvalid, &ALines, nullptr, ASeparator, APerLine,
+                          ASize);
+    else
+        AppendFixedBlocks(nullptr, &AValues, AInvalid, nullptr, &ALines, ASeparator, APerLine,
+                          ASize);
+    return ResultOK;
+}
+
 TResultCode WriteCountsFixed(QStringList& ALines, const TFloat2DArray& AValues,
                              const TBoolean2DArray& AInvalid, TBlock ABlock,
                              const QString& ASeparator, int APerLine) {
-    if (!CoversDetector(AValues) || !CoversDetector(AInvalid))
-        return ResultOutOfRange;
-    if (ABlock == CountsBlock)
-        AppendFixedBlocks(&AValues, nullptr, AInvalid, &ALines, nullptr, ASeparator, APerLine);
-    else
-        AppendFixedBlocks(nullptr, &AValues, AInvalid, nullptr, &ALines, ASeparator, APerLine);
-    return ResultOK;
+    return WriteCountsFixed(ALines, AValues, AInvalid, ABlock, ASeparator, APerLine,
+                            CurrentDetectorSize());
 }
 
 TResultCode WriteRawDataFile(const TDataFileName& AFileName, const QString& ASuffix,
                              const TBlockFileHeader& AHeader, const TAniPoints& APoints) {
     QStringList counts;
-    const TResultCode built = WriteCountsFree(counts, APoints.CellsCounts, 8);
+    const TResultCode built = WriteCountsFree(counts, APoints.CellsCounts, CountsPerLine);
     if (built != ResultOK)
         return built;
     return WriteDataFile(AFileName, ASuffix, AHeader, {{CountsBlock, &counts}});
@@ -864,13 +921,14 @@ TResultCode WriteAnisotropicDataFileWithSuffix(const TDataFileName& AFileName,
                                                const QString& ASuffix,
                                                const TBlockFileHeader& AHeader,
                                                const TAniPoints& APoints) {
-    if (!CoversDetector(APoints.CellsCounts) || !CoversDetector(APoints.CellsErrors) ||
-        !CoversDetector(APoints.CellsInvalid))
+    const TDetectorSize size = CurrentDetectorSize();
+    if (!CoversDetector(APoints.CellsCounts, size) || !CoversDetector(APoints.CellsErrors, size) ||
+        !CoversDetector(APoints.CellsInvalid, size))
         return ResultOutOfRange;
     QStringList counts;
     QStringList errors;
     AppendFixedBlocks(&APoints.CellsCounts, &APoints.CellsErrors, APoints.CellsInvalid, &counts,
-                      &errors, {}, 8);
+                      &errors, {}, CountsPerLine, size);
     return WriteDataFile(AFileName, ASuffix, AHeader,
                          {{CountsBlock, &counts}, {ErrorsBlock, &errors}});
 }
@@ -932,15 +990,15 @@ TResultCode WriteIsotropicDataFileWithSuffix(const TDataFileName& AFileName, con
 
     QStringList comments;
     if (!ACellsUsed.empty()) {
-        comments.append(u'*' + CommonLogTexts.CellsAndCorrelation);
+        comments.append(u'*' + CommonLogTexts().CellsAndCorrelation);
         const std::size_t rows = std::min({count, ACellsUsed.size(), ACorrelation.size()});
         for (std::size_t i = 0; i < rows; ++i) {
             if (ACellsUsed[i] <= 0)
                 continue;
             QString line = u"*"_s;
             AppendItemValue(line, CountsFloat, APoints.PointsX[i]);
-            line += u',' + FormatNumber(ACellsUsed[i], 1) + u',' +
-                    FormatFloatByMode(2, ACorrelation[i]);
+            line += u',' + FormatNumber(ACellsUsed[i], NumberModeWidth4) + u',' +
+                    FormatFloatByMode(FloatModeSignedFixed6, ACorrelation[i]);
             comments.append(line);
         }
     }

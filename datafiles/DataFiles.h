@@ -118,12 +118,15 @@ inline double CountError(double N) {
 // where the detector would have been busy the whole time): the data set cannot be corrected.
 double DeadtimeFactor(std::int32_t ACounts, double ADeadtime, double ATime);
 
-// Sizes the mask to the current detector and clears every cell.
+// Sizes the mask to the detector and clears every cell. Without a size: the current detector.
+void ClearMask(TBoolean2DArray& AMask, TDetectorSize ASize);
 void ClearMask(TBoolean2DArray& AMask);
 
-// The raw layout: counts in the current detector's cell order; errors CountError of each
-// count, no cell invalid. ResultErrorInBlock for a field that is no number, or for more or
-// fewer values than cells.
+// The raw layout: counts in the detector's cell order; errors CountError of each count, no cell
+// invalid. ResultErrorInBlock for a field that is no number, or for more or fewer values than
+// cells. Without a size: the current detector.
+TResultCode ParseCountsFree(const QStringList& ALines, TFloat2DArray& ACounts,
+                            TFloat2DArray& AErrors, TBoolean2DArray& AInvalid, TDetectorSize ASize);
 TResultCode ParseCountsFree(const QStringList& ALines, TFloat2DArray& ACounts,
                             TFloat2DArray& AErrors, TBoolean2DArray& AInvalid);
 
@@ -131,8 +134,19 @@ TResultCode ParseCountsFree(const QStringList& ALines, TFloat2DArray& ACounts,
 // (ErrorsBlock: each error as its absolute value, AInvalid sized to the detector and a cell
 // invalid when its error exceeds 9.99e+99). Each line gives its length div 10 whole fields.
 // ResultErrorInBlock for a field that is no number, or for more or fewer values than cells.
+// Without a size: the current detector.
+TResultCode ParseCountsFixed(const QStringList& ALines, TFloat2DArray& AValues,
+                             TBoolean2DArray& AInvalid, TBlock ABlock, TDetectorSize ASize);
 TResultCode ParseCountsFixed(const QStringList& ALines, TFloat2DArray& AValues,
                              TBoolean2DArray& AInvalid, TBlock ABlock);
+
+// The contents of a raw or anisotropic data file from its header and its counts blocks as read
+// (LoadDataFileHeader with countsBytes), for a detector of the given size; the arrays of APoints
+// are reused, and emptied on a failure. Raw files need "Sum" and "Time" of "%Counter" and the
+// normalizer's counter ("Moni1" .. "Moni3" as integers, "Time"; NoNormalizer reads none):
+// without them, or for counts that cannot be read, ResultErrorInBlock.
+TResultCode ParseDataFileContent(const TBlockFileHeader& AHeader, const TCountsBlockBytes& ACounts,
+                                 TNormalizer ANormalizer, TDetectorSize ASize, TAniPoints& APoints);
 
 // ---------------------------------------------------------------------------------------------
 // Loading
@@ -141,10 +155,9 @@ TResultCode ParseCountsFixed(const QStringList& ALines, TFloat2DArray& AValues,
 // directory): its header blocks into BlockLineLists and AHeader, its contents into APoints,
 // which starts anew (its arrays are reused). The "%Counts" and "%Errors" lines are parsed from
 // the file's bytes and kept in BlockLineLists only with AKeepCountsLines (for writers that copy
-// them as they stand), split exactly as the line reader splits them. Raw files need "Sum" and "Time" of "%Counter" and the normalizer's counter
-// ("Moni1" .. "Moni3" as integers, "Time"; NoNormalizer reads none): without them
-// ResultErrorInBlock. The failures of LoadDataFileHeader, or ResultErrorInBlock for counts
-// that cannot be read.
+// them as they stand), split exactly as the line reader splits them; LoadDataFileHeader with
+// ReadFull gives them as lines. The failures of LoadDataFileHeader, or those of
+// ParseDataFileContent.
 TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
                                 TAniPoints& APoints, TNormalizer ANormalizer,
                                 bool AKeepCountsLines = false);
@@ -152,20 +165,26 @@ TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader
 TResultCode LoadDataFile(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
                          TAniPoints& APoints, bool AKeepCountsLines = false);
 
-// Loads the raw or anisotropic files of a data set in order. AKind 0 (reduction) or 1
-// (transmission): with AContent the counts are read and raw files summed into ASum (cell
+// What LoadAndAddDataFiles gathers besides the headers; the numbers are those the windows
+// have always passed.
+inline constexpr int LoaderKindReduction = 0;
+inline constexpr int LoaderKindTransmission = 1;
+inline constexpr int LoaderKindRadial = 2;
+
+// Loads the raw or anisotropic files of a data set in order. LoaderKindReduction or
+// LoaderKindTransmission: with AContent the counts are read and raw files summed into ASum (cell
 // counts, TotalSum, TotalTime, TotalNormalizer; the errors stay 0 for the caller), an
 // anisotropic file replaces ASum; without AContent only the headers are read and each file's
-// "%History" values go to AAniValues. AKind 2 (radial averaging): the headers only, and each
-// file's wavelength, distance and beam centre go to ARadialValues. ALoaded, AHeaders and the
-// value lists receive one entry per file that loaded; BlockLineLists hold the header blocks of
-// the file read last. A file that fails, or whose counts would
-// overflow the 32-bit TotalSum, is left out and named in one warning at the end (and, with
-// AMemo, in a screen line at once); a loaded file gets the screen line "Processing: ..." +
-// AScreenSuffix. The progress window is stepped per file unless ANoProgressStep, and the user's
-// abort is honoured between files. ResultOK when at least one file loaded. For AKind 0 and 1,
-// raw and anisotropic files together, or more than one anisotropic file, give ResultNotOK with
-// the message shown, every list emptied and ASum back to zeros.
+// "%History" values go to AAniValues. LoaderKindRadial: the headers only, and each file's
+// wavelength, distance and beam centre go to ARadialValues. ALoaded, AHeaders and the value lists
+// receive one entry per file that loaded; BlockLineLists hold the header blocks of the file read
+// last. A file that fails, or whose counts would overflow the 32-bit TotalSum, is left out and
+// named in one warning at the end (and, with AMemo, in a screen line at once); a loaded file gets
+// the screen line "Processing: ..." + AScreenSuffix. The progress window is stepped per file
+// unless ANoProgressStep, and the user's abort is honoured between files. ResultOK when at least
+// one file loaded. For reduction and transmission, raw and anisotropic files together, or more
+// than one anisotropic file, give ResultNotOK with the message shown, every list emptied and
+// ASum back to zeros.
 TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
                                 TDataFileNames& ALoaded, TBlockFileHeaders& AHeaders,
                                 TAniIndividualValues& AAniValues,
@@ -185,26 +204,35 @@ TResultCode LoadDataFileSet(int AKind, const TDataFileNames& AFileNames, TDataFi
 // lines give ResultErrorInBlock and no points. The failures of LoadDataFileHeader.
 TResultCode LoadIsotropicDataFile(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
                                   TIsoPoints& APoints);
+// The points of the "%Counts" lines of an isotropic file, as LoadIsotropicDataFile reads them.
+TResultCode ParseIsotropicPoints(const QStringList& ALines, TIsoPoints& APoints);
 
 // ---------------------------------------------------------------------------------------------
 // Writing. The writers write into the work directory, replacing a file of the same name; the
-// header blocks come first (WriteBufferHeaderBlocks, "%File" with the file's name and the
+// header blocks come first (WriteHeaderBlocks, "%File" with the file's name and the
 // moment of writing). Write failures give ResultDiskFull, ResultWriteProtected or
 // ResultCantWriteFile, a failure to create the file the open failure; a data set that does not
 // cover the current detector (or, for a curve, arrays shorter than its points) gives
 // ResultOutOfRange before anything is written.
 
 // Appends the raw layout of the counts: APerLine (the files: 8) integers per line, rounded half
-// to even, joined by ",". ResultOutOfRange, with nothing appended, when the counts do not cover
-// the current detector or a count has no integer text (not finite, undefined, beyond 64 bits),
-// which would shift every later value of the block.
+// to even, joined by ",". Counts are plain integers, 2147483647 included. ResultOutOfRange,
+// with nothing appended, when the counts do not cover the detector or a count has no integer
+// text (not finite, undefined, beyond 64 bits), which would shift every later value of the
+// block. Without a size: the current detector.
+TResultCode WriteCountsFree(QStringList& ALines, const TFloat2DArray& ACounts, int APerLine,
+                            TDetectorSize ASize);
 TResultCode WriteCountsFree(QStringList& ALines, const TFloat2DArray& ACounts, int APerLine);
 
 // Appends the anisotropic layout of the values: APerLine 10-character fields per line, each
 // followed by ASeparator, which is dropped again at the end of a line. An invalid cell, and a
 // value the field cannot hold (|v| >= 9.9995e+99, not finite), is written as 0 in CountsBlock
 // and as 9.999e+99 in ErrorsBlock; a value too small for the field as 0. ResultOutOfRange,
-// with nothing appended, when values or mask do not cover the current detector.
+// with nothing appended, when values or mask do not cover the detector. Without a size: the
+// current detector.
+TResultCode WriteCountsFixed(QStringList& ALines, const TFloat2DArray& AValues,
+                             const TBoolean2DArray& AInvalid, TBlock ABlock,
+                             const QString& ASeparator, int APerLine, TDetectorSize ASize);
 TResultCode WriteCountsFixed(QStringList& ALines, const TFloat2DArray& AValues,
                              const TBoolean2DArray& AInvalid, TBlock ABlock,
                              const QString& ASeparator, int APerLine);

@@ -121,11 +121,11 @@ const TFloatFormat* modeFormat(int mode, double value) {
         return index;
     };
     switch (mode) {
-    case 1:
+    case FloatModeCounts:
         return nullptr;
-    case 3:
+    case FloatModeByMagnitude:
         return &byMagnitude3[rangeIndex(limits3)];
-    case 6:
+    case FloatModeByMagnitudeFine:
         return magnitude == 0 ? &byMagnitude6[0] : &byMagnitude6[1 + rangeIndex(limits6)];
     default:
         return mode >= 0 && mode < int(fixed.size()) ? &fixed[std::size_t(mode)] : nullptr;
@@ -137,7 +137,7 @@ const TFloatFormat* modeFormat(int mode, double value) {
 QString FormatFloatByMode(int mode, double value) {
     if (IsUndefinedFloat(value) || !std::isfinite(value))
         return {};
-    if (mode == 1) {
+    if (mode == FloatModeCounts) {
         // Three blanks in front of the counts form: 13 characters for usual values.
         QString text = QStringLiteral("   ");
         AppendItemValue(text, CountsFloat, value);
@@ -151,13 +151,13 @@ QString FormatNumber(std::int32_t value, int mode) {
     if (IsUndefinedInteger(value))
         return {};
     switch (mode) {
-    case 0:
+    case NumberModePlain:
     case 3:
     case 4:
         return FormatInteger(value);
-    case 1:
+    case NumberModeWidth4:
         return FormatInteger(value, 4);
-    case 2:
+    case NumberModeWidth8:
         return FormatInteger(value, 8);
     default:
         return {};

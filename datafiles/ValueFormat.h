@@ -19,11 +19,30 @@ QString FormatItemValue(TItem item, double value);
 // writers of counts.
 void AppendItemValue(QString& text, TItem item, double value);
 
+// The modes of FormatFloatByMode, named by the form they write; the numbers are those files,
+// tables and logs have always used. Mode 11 writes as FloatModeFixed4.
+inline constexpr int FloatModeFixed10 = 0;         // "0.0000000000"
+inline constexpr int FloatModeCounts = 1;          // three blanks, then the counts field
+inline constexpr int FloatModeSignedFixed6 = 2;    // " 0.000000;-0.000000"
+inline constexpr int FloatModeByMagnitude = 3;     // about four digits, scientific beyond
+inline constexpr int FloatModeScientific3 = 4;     // "0.000e+0"
+inline constexpr int FloatModeFixed2 = 5;          // "0.00"
+inline constexpr int FloatModeByMagnitudeFine = 6; // about six digits, scientific beyond
+inline constexpr int FloatModeFixed4 = 7;          // "0.0000"
+inline constexpr int FloatModeFixed15 = 8;         // "0.000000000000000"
+inline constexpr int FloatModeScientific15 = 9;    // "0.000000000000000e+0"
+inline constexpr int FloatModeFixed6 = 10;         // "0.000000"
+inline constexpr int FloatModeFixed7 = 12;         // "0.0000000"
+
 // A float in one of the numbered modes 0 .. 12; no text for other modes.
 QString FormatFloatByMode(int mode, double value);
 
-// An integer: modes 0, 3 and 4 plain, 1 right-aligned to 4 characters, 2 to 8; no text for
-// other modes.
+// The modes of FormatNumber; modes 3 and 4 write as NumberModePlain.
+inline constexpr int NumberModePlain = 0;
+inline constexpr int NumberModeWidth4 = 1; // right-aligned to 4 characters, "%4d"
+inline constexpr int NumberModeWidth8 = 2; // right-aligned to 8 characters, "%8d"
+
+// An integer in one of the modes; no text for other modes.
 QString FormatNumber(std::int32_t value, int mode);
 
 // "YES" or "NO".

@@ -1,6 +1,5 @@
 #include "output/ExecutionLog.h"
 
-#include "datafiles/CommonDefs.h"
 #include "toolbox/MyTime.h"
 
 using namespace Qt::StringLiterals;
@@ -54,15 +53,17 @@ TExecutionLog::TExecutionLog() {
 }
 
 void DesignTextOutputProperties(TTextOutputProperties& properties,
-                                const QString& printerPageTitleBegin) {
+                                const QString& printerPageTitleBegin,
+                                const QString& outputDirectory) {
     properties = TTextOutputProperties();
-    properties.OutputDirectory = WithTrailingPathDelimiter(GlobalSettings.DataDirectoryWork);
+    properties.OutputDirectory = WithTrailingPathDelimiter(outputDirectory);
     properties.PrinterPageTitleBegin = printerPageTitleBegin;
     properties.OutputPrinterPageTitle = printerPageTitleBegin;
 }
 
-void TExecutionLog::DesignLog(const QString& APrinterPageTitleBegin) {
-    DesignTextOutputProperties(Properties, APrinterPageTitleBegin);
+void TExecutionLog::DesignLog(const QString& APrinterPageTitleBegin,
+                              const QString& AOutputDirectory) {
+    DesignTextOutputProperties(Properties, APrinterPageTitleBegin, AOutputDirectory);
 }
 
 void TExecutionLog::UpdateLanguage(TLanguage ALanguage) {

@@ -29,10 +29,11 @@ struct TTextOutputProperties {
 // The folder with a trailing "/" added when it has none; an empty folder stays empty.
 QString WithTrailingPathDelimiter(const QString& directory);
 
-// Output settings to their defaults with the given page-title beginning (also the page title);
-// the output folder is the work directory (GlobalSettings.DataDirectoryWork).
+// Output settings to their defaults with the given page-title beginning (also the page title)
+// and output folder (the callers pass the work directory).
 void DesignTextOutputProperties(TTextOutputProperties& properties,
-                                const QString& printerPageTitleBegin);
+                                const QString& printerPageTitleBegin,
+                                const QString& outputDirectory);
 
 class TExecutionLog {
 public:
@@ -45,7 +46,7 @@ public:
     TExecutionLog& operator=(const TExecutionLog&) = delete;
 
     // Output settings to their defaults (DesignTextOutputProperties).
-    void DesignLog(const QString& APrinterPageTitleBegin);
+    void DesignLog(const QString& APrinterPageTitleBegin, const QString& AOutputDirectory);
 
     // Stores the language and sets the screen texts in it; the log texts stay English. A value
     // outside the three languages changes nothing.

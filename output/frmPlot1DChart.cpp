@@ -638,7 +638,7 @@ void TPlot1DChartFrame::createCurveControls(int curve) {
                                                 bool multiplier) {
         auto* edit = new QLineEdit(text, header);
         edit->setObjectName(name);
-        BindNumericEdit(edit, 2, [this, edit, curve, multiplier] {
+        BindNumericEdit(edit, InputKindFloat, [this, edit, curve, multiplier] {
             // Edits being disabled while the current curve changes were checked before.
             if (SkipMultiplierOffsetEditsOnExitEvent || !edit->isEnabled())
                 return true;
@@ -1100,9 +1100,9 @@ bool TPlot1DChartFrame::checkAndApplyEdit(int curve, bool multiplier) {
     const TCurveControls& controls = CurveControls[static_cast<std::size_t>(curve)];
     QLineEdit* edit = multiplier ? controls.MultiplierEdit : controls.OffsetEdit;
     // A multiplier must be above 0, an offset any number.
-    const bool wrong = CheckEditValueDefaultWithMessage(edit, nullptr, multiplier ? 3 : 2,
-                                                        Properties.OutputWindowTitle,
-                                                        ResultNotFloatNumber, Properties.Language);
+    const bool wrong = CheckEditValueDefaultWithMessage(
+        edit, nullptr, multiplier ? InputKindFloatPositive : InputKindFloat,
+        Properties.OutputWindowTitle, ResultNotFloatNumber, Properties.Language);
     (multiplier ? controls.MultiplierUpDown : controls.OffsetUpDown)->setEnabled(!wrong);
     if (!wrong) {
         TCurvePoints& points = Model.Curves[static_cast<std::size_t>(curve)];

@@ -103,7 +103,7 @@ TPlot1DSettingsFrame::TPlot1DSettingsFrame(QWidget* parent)
                 [this, xAxis] { radioButtonsClicked(xAxis); });
         for (QLineEdit* edit : xAxis ? std::array{ui->XMinEdit, ui->XMaxEdit}
                                      : std::array{ui->YMinEdit, ui->YMaxEdit})
-            BindNumericEdit(edit, 2, [this, xAxis] {
+            BindNumericEdit(edit, InputKindFloat, [this, xAxis] {
                 const TPlot1DChartFrame* chart = AssociatedPlotChartFrame;
                 if (!chart)
                     return true;
@@ -203,19 +203,19 @@ bool TPlot1DSettingsFrame::applyRange(bool xAxis, TAxisStyle style) {
     const TLanguage lang = language();
     const QString title = windowTitle();
     // Both edits are tested, each failing one with its message.
-    bool wrong =
-        CheckEditValueDefaultWithMessage(minEdit, nullptr, 2, title, ResultNotFloatNumber, lang);
-    wrong =
-        CheckEditValueDefaultWithMessage(maxEdit, nullptr, 2, title, ResultNotFloatNumber, lang) ||
-        wrong;
+    bool wrong = CheckEditValueDefaultWithMessage(minEdit, nullptr, InputKindFloat, title,
+                                                  ResultNotFloatNumber, lang);
+    wrong = CheckEditValueDefaultWithMessage(maxEdit, nullptr, InputKindFloat, title,
+                                             ResultNotFloatNumber, lang) ||
+            wrong;
     if (wrong)
         return true;
     const double minimum = StrToFloatOrUndefined(minEdit->text());
     const double maximum = StrToFloatOrUndefined(maxEdit->text());
     if (style == AxisLogarithmic) {
-        wrong = CheckEditValueDefaultWithMessage(minEdit, nullptr, 3, title,
+        wrong = CheckEditValueDefaultWithMessage(minEdit, nullptr, InputKindFloatPositive, title,
                                                  ResultNotAllowedOnLogAxis, lang);
-        wrong = CheckEditValueDefaultWithMessage(maxEdit, nullptr, 3, title,
+        wrong = CheckEditValueDefaultWithMessage(maxEdit, nullptr, InputKindFloatPositive, title,
                                                  ResultNotAllowedOnLogAxis, lang) ||
                 wrong;
         if (wrong)

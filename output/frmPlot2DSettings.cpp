@@ -36,9 +36,9 @@ const QString AutoText = u"auto"_s;
 
 // Input kinds of the edits: cell indexes are whole numbers >= 0, levels any float, and levels
 // on a logarithmic scale floats > 0.
-constexpr int CellInputKind = 7;
-constexpr int LevelInputKind = 2;
-constexpr int LogLevelInputKind = 3;
+constexpr int CellInputKind = InputKindIntegerNotNegative;
+constexpr int LevelInputKind = InputKindFloat;
+constexpr int LogLevelInputKind = InputKindFloatPositive;
 // A click into the bar's trough moves the level window by a tenth of the data range.
 constexpr int LevelScrollBarLargeChange = 30000;
 constexpr int LevelScrollBarSmallChange = 3000;

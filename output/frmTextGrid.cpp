@@ -1,6 +1,5 @@
 #include "output/frmTextGrid.h"
 
-#include "datafiles/CommonDefs.h"
 #include "ui_frmTextGrid.h"
 
 #include <QHeaderView>
@@ -18,7 +17,7 @@ const TLanguageText DataFileTexts = {u"Data file"_s, u"Datenfile"_s, u"Archivo d
 const TLanguageText HeaderItemGroupBoxTexts = {
     u"Header information"_s, u"Kopfinformationen"_s, u"Información de cabeceras"_s};
 const TLanguageText ItemTexts = {u"Item"_s, u"Eintrag"_s, u"Ítem"_s};
-const TLanguageText CommonTexts = {u"Common"_s, u"Gemeinsam"_s, u"Común"_s};
+const TLanguageText CommonValueTexts = {u"Common"_s, u"Gemeinsam"_s, u"Común"_s};
 const TLanguageText ColWidthTexts = {
     u"Column width:"_s, u"Spaltenbreite:"_s, u"Ancho de columna:"_s};
 // clang-format on
@@ -70,10 +69,11 @@ TTextGridFrame::TTextGridFrame(QWidget* parent)
 TTextGridFrame::~TTextGridFrame() = default;
 
 void TTextGridFrame::DesignFrame(TTextGridFrameOption AOption,
-                                 const QString& APrinterPageTitleBegin) {
+                                 const QString& APrinterPageTitleBegin,
+                                 const QString& AOutputDirectory) {
     DesignOption = AOption;
     Properties = TProperties();
-    DesignTextOutputProperties(Properties, APrinterPageTitleBegin);
+    DesignTextOutputProperties(Properties, APrinterPageTitleBegin, AOutputDirectory);
     Properties.OutputPrinter = CurrentPrinterIndex();
     FixedCols = AOption == frmHeaderItemOutput ? 2 : 1;
     UpdateLanguage(Language); // the titles of the design
@@ -99,7 +99,7 @@ void TTextGridFrame::UpdateLanguage(TLanguage ALanguage) {
     } else {
         ui->TextGroupBox->setTitle(LanguageTextOf(HeaderItemGroupBoxTexts, ALanguage));
         setCell(0, 0, LanguageTextOf(ItemTexts, ALanguage));
-        setCell(1, 0, LanguageTextOf(CommonTexts, ALanguage));
+        setCell(1, 0, LanguageTextOf(CommonValueTexts, ALanguage));
     }
     ui->PrintBitBtn->setText(LanguageTextOf(PrintButtonTexts, ALanguage));
     ui->SaveBitBtn->setText(LanguageTextOf(SaveButtonTexts, ALanguage));

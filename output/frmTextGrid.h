@@ -42,8 +42,10 @@ public:
     ~TTextGridFrame() override;
 
     // Once, when the owner is created: output settings to their defaults (printer: the
-    // system's default; folder: the work directory), the design's fixed columns, an empty grid.
-    void DesignFrame(TTextGridFrameOption AOption, const QString& APrinterPageTitleBegin);
+    // system's default; folder: the given one, the work directory), the design's fixed columns,
+    // an empty grid.
+    void DesignFrame(TTextGridFrameOption AOption, const QString& APrinterPageTitleBegin,
+                     const QString& AOutputDirectory);
     // Each time the owner is shown: the screen column width from Properties.
     void ShowFrame();
     // Captions and title cells; a value outside the three languages changes nothing.

@@ -35,9 +35,10 @@ TTextMemoFrame::TTextMemoFrame(QWidget* parent)
 TTextMemoFrame::~TTextMemoFrame() = default;
 
 void TTextMemoFrame::DesignFrame(TTextMemoFrameOption AOption,
-                                 const QString& APrinterPageTitleBegin) {
+                                 const QString& APrinterPageTitleBegin,
+                                 const QString& AOutputDirectory) {
     DesignOption = AOption;
-    DesignLog(APrinterPageTitleBegin);
+    DesignLog(APrinterPageTitleBegin, AOutputDirectory);
     Properties.OutputPrinter = CurrentPrinterIndex();
     // Runs write aligned columns, so the screen needs a fixed-pitch font.
     ui->TextMemo->setFont(FixedPitchFont());

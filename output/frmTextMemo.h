@@ -28,8 +28,10 @@ public:
     ~TTextMemoFrame() override;
 
     // Once, when the owner is created: output settings to their defaults (printer: the
-    // system's default; folder: the work directory), the fixed-pitch font of the screen lines.
-    void DesignFrame(TTextMemoFrameOption AOption, const QString& APrinterPageTitleBegin);
+    // system's default; folder: the given one, the work directory), the fixed-pitch font of the
+    // screen lines.
+    void DesignFrame(TTextMemoFrameOption AOption, const QString& APrinterPageTitleBegin,
+                     const QString& AOutputDirectory);
     // Each time the owner is shown: an empty log.
     void ShowFrame();
     // Captions and screen texts; the log texts stay English.

@@ -93,14 +93,14 @@ private:
               TDataFileNames& loaded, TBlockFileHeaders& headers, TAniPoints& data) {
         // "Abort after this file" also holds between lists of one file each.
         if (ProgressAborted())
-            return Stop(CommonTexts.ExecutionAborted);
+            return Stop(CommonTexts().ExecutionAborted);
         TAniIndividualValues aniValues;
         TRadialIndividualValues radialValues;
         // Fewer names read than named is the failure; the loader has reported why.
-        (void)LoadAndAddDataFiles(0, names, loaded, headers, aniValues, radialValues, data, &Log,
-                                  screenMarker, false, true, Normalizer);
+        (void)LoadAndAddDataFiles(LoaderKindReduction, names, loaded, headers, aniValues,
+                                  radialValues, data, &Log, screenMarker, false, true, Normalizer);
         if (loaded.size() < names.size() || names.empty())
-            return Stop(CommonTexts.ExecutionAborted);
+            return Stop(CommonTexts().ExecutionAborted);
         for (std::size_t i = 0; i < loaded.size(); ++i)
             Log.AddLogLine(loaded[i].FullName + ReadLineGap +
                            GetHeaderItemValue(headers[i], SampleBlock, SampleName) + logMarker);
@@ -160,15 +160,15 @@ private:
 
         const std::size_t stateCount = Kind == ReductionKindFlipper ? 2 : 1;
         if (states.size() < stateCount)
-            return Stop(CommonTexts.ExecutionAborted);
+            return Stop(CommonTexts().ExecutionAborted);
         for (std::size_t k = 0; k < stateCount; ++k) {
             const bool flipper = Kind == ReductionKindFlipper;
-            const QString& screenMarker = !flipper ? CommonTexts.StateStandard
-                                          : k == 0 ? CommonTexts.StateOn
-                                                   : CommonTexts.StateOff;
-            const QString& logMarker = !flipper ? CommonLogTexts.StateStandard
-                                       : k == 0 ? CommonLogTexts.StateOn
-                                                : CommonLogTexts.StateOff;
+            const QString& screenMarker = !flipper ? CommonTexts().StateStandard
+                                          : k == 0 ? CommonTexts().StateOn
+                                                   : CommonTexts().StateOff;
+            const QString& logMarker = !flipper ? CommonLogTexts().StateStandard
+                                       : k == 0 ? CommonLogTexts().StateOn
+                                                : CommonLogTexts().StateOff;
             TAniPoints& data = States[k];
             if (!Load(states[k], screenMarker, logMarker, Loaded[k], Headers[k], data))
                 return false;
@@ -258,11 +258,11 @@ private:
         bool newExtension = false;
         if (GlobalSettings.AniOverwrite) {
             if (MakeDataFileName(run, extension, name) != ResultOK)
-                return Stop(FormatText(CommonTexts.NoMoreExtensions, {QString::number(run)}));
+                return Stop(FormatText(CommonTexts().NoMoreExtensions, {QString::number(run)}));
         } else {
             const TResultCode free = FindFreeExtension(run, extension, name);
             if (free == ResultNoMore)
-                return Stop(FormatText(CommonTexts.NoMoreExtensions, {QString::number(run)}));
+                return Stop(FormatText(CommonTexts().NoMoreExtensions, {QString::number(run)}));
             newExtension = free == ResultIncremented || value.MinExtensionOutModified;
         }
 
@@ -295,16 +295,16 @@ private:
         Log.AddScreenLine(
             FormatText(LanguageTextOf(FileAniWrittenTexts, ReportLanguage()),
                        {name.FullName, content.Text,
-                        newExtension ? CommonTexts.NewExtension : CommonTexts.SameExtension,
+                        newExtension ? CommonTexts().NewExtension : CommonTexts().SameExtension,
                         transmission, scaling}));
         const auto column = [](const QString& text) { return text.rightJustified(6); };
-        Log.AddLogLine(LogIndent + name.FullName + u' ' +
-                       (newExtension ? CommonLogTexts.NewExtension : CommonLogTexts.SameExtension) +
-                       u' ' + column(transmission) + u' ' + column(scaling) + u' ' +
-                       column(FormatItemValue(HistoryAttenuation, value.Attenuation)) + u"  "_s +
-                       column(FormatItemValue(HistoryProbability, value.Probability)) + u" - "_s +
-                       GetHeaderItemValue(header, SampleBlock, SampleName) + u" ["_s +
-                       content.Text + u']');
+        Log.AddLogLine(
+            LogIndent + name.FullName + u' ' +
+            (newExtension ? CommonLogTexts().NewExtension : CommonLogTexts().SameExtension) + u' ' +
+            column(transmission) + u' ' + column(scaling) + u' ' +
+            column(FormatItemValue(HistoryAttenuation, value.Attenuation)) + u"  "_s +
+            column(FormatItemValue(HistoryProbability, value.Probability)) + u" - "_s +
+            GetHeaderItemValue(header, SampleBlock, SampleName) + u" ["_s + content.Text + u']');
         return true;
     }
 

@@ -51,11 +51,11 @@ const QString& UserText(const TLanguageText& text) {
 }
 
 void ShowContentErrors() {
-    ShowMessageBox(CommonTexts.CommandContentErrors, MessageTitle, OK, Error);
+    ShowMessageBox(CommonTexts().CommandContentErrors, MessageTitle, OK, Error);
 }
 
 bool BeginsWithEnd(const QString& line) {
-    return line.trimmed().startsWith(CommonLogTexts.End);
+    return line.trimmed().startsWith(CommonLogTexts().End);
 }
 
 // The line belongs to the key: it begins with the key, which is followed by a blank, a comma
@@ -377,11 +377,11 @@ void AddFileLines(const TAniTablePageContent& row, TCommandFile& file, const QSt
         const QString line = FileLine(row.FileNames[i], header);
         file.AddContentLine(key.isEmpty() ? line : key.leftJustified(17) + line);
     }
-    file.AddContentLine(CommonLogTexts.End);
+    file.AddContentLine(CommonLogTexts().End);
 }
 
 QString NotUsedLine(TReductionType role) {
-    return u'*' + FormatText(CommonLogTexts.DataTypeNotUsed, {ReductionTypeKeys[role]});
+    return u'*' + FormatText(CommonLogTexts().DataTypeNotUsed, {ReductionTypeKeys[role]});
 }
 
 QString DataTypeComment(const QString& key) {
@@ -490,14 +490,14 @@ void ShowAniCommandCheck(const TAniCommandCheck& ACheck) {
         ShowMessageBoxWithDetails(UserText(CreateCommandFileErrorTexts), lines, MessageTitle, OK,
                                   Warning);
     } else if (!ACheck.ExtensionValid) {
-        ShowMessageBox(FormatText(CommonTexts.OutputExtensionRange,
+        ShowMessageBox(FormatText(CommonTexts().OutputExtensionRange,
                                   {QString::number(ACheck.ExtensionMinimum),
                                    QString::number(ACheck.ExtensionMaximum)}),
                        MessageTitle, OK, Error);
     } else if (!ACheck.InvalidCells.empty()) {
-        ShowMessageBox(
-            FormatText(CommonTexts.InputValueErrors, {QString::number(ACheck.InvalidCells.size())}),
-            MessageTitle, OK, Error);
+        ShowMessageBox(FormatText(CommonTexts().InputValueErrors,
+                                  {QString::number(ACheck.InvalidCells.size())}),
+                       MessageTitle, OK, Error);
     }
 }
 
@@ -588,7 +588,7 @@ TResultCode CheckTransCommandTables(const TTransCommandTables& ATables,
 void ShowTransCommandCheck(const TTransCommandCheck& ACheck) {
     if (ACheck.ErrorCount() > 0)
         ShowMessageBox(
-            FormatText(CommonTexts.InputValueErrors, {QString::number(ACheck.ErrorCount())}),
+            FormatText(CommonTexts().InputValueErrors, {QString::number(ACheck.ErrorCount())}),
             MessageTitle, OK, Error);
 }
 

@@ -61,7 +61,7 @@ TResultCode ExecuteCommandFile(const TCommandFile& ACommandFile, TCommandRunKind
             defaultErrors = mask.LoadFromFile(maskFile) != ResultOK || defaultErrors;
     }
     if (defaultErrors) {
-        ShowMessageBox(CommonTexts.CommandDefaultErrors, MessageTitle, OK, Error);
+        ShowMessageBox(CommonTexts().CommandDefaultErrors, MessageTitle, OK, Error);
         return ResultNotOK;
     }
 

@@ -107,8 +107,8 @@ constexpr int GridRowHeight = 24;
 constexpr int GridColumnWidths[GridColumns] = {104, 150, 56, 110, 84};
 
 // The efficiencies and the cell transmission: 0 < value <= 1.
-constexpr int FractionInputKind = 3;
-constexpr int CellInputKind = 7;
+constexpr int FractionInputKind = InputKindFloatPositive;
+constexpr int CellInputKind = InputKindIntegerNotNegative;
 
 bool IsChannelGroup(std::int32_t group) {
     return group >= FirstTransGroup && group <= LastGroup;
@@ -362,7 +362,7 @@ TResultCode TPolarisForm::LoadDataSet(const TDataFileNames& AFileNames, const TD
         result = LoadGroup(AFileNames, *group, unreadable);
         ShowGroupRow(list);
         if (!unreadable.isEmpty())
-            ShowMessageBoxWithDetails(CommonTexts.SomeFilesNotLoaded, unreadable, TitlePrefix, OK,
+            ShowMessageBoxWithDetails(CommonTexts().SomeFilesNotLoaded, unreadable, TitlePrefix, OK,
                                       Warning);
     }
     EnableDisableStart();
@@ -511,7 +511,7 @@ void TPolarisForm::SortBitBtnOnClick() {
                                              group);
     }
     if (!rejected.isEmpty())
-        ShowMessageBoxWithDetails(CommonTexts.SomeFilesNotLoaded, rejected, TitlePrefix, OK,
+        ShowMessageBoxWithDetails(CommonTexts().SomeFilesNotLoaded, rejected, TitlePrefix, OK,
                                   Warning);
     EnableDisableStart();
 }

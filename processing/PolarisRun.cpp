@@ -241,7 +241,7 @@ public:
                           ReportTransmissions() && SeparateSampleScattering() && WriteOutputs();
         Log.AddExecutionFinishedTextFileName(QString());
         if (done) {
-            FinishProgress(CommonTexts.CalculationExecuted);
+            FinishProgress(CommonTexts().CalculationExecuted);
             return ResultOK;
         }
         CloseProgress();
@@ -259,7 +259,7 @@ private:
         const TPolarisInputCheck check = CheckPolarisInput(Input, Mask);
         Window.MarkInputs(check);
         if (const int errors = check.ErrorCount(); errors > 0) {
-            ShowMessageBox(FormatText(CommonTexts.InputValueErrors, {QString::number(errors)}),
+            ShowMessageBox(FormatText(CommonTexts().InputValueErrors, {QString::number(errors)}),
                            MessageTitle, OK, Error);
             return false;
         }
@@ -285,8 +285,8 @@ private:
             Window.GroupLoaded(group, content);
         }
         if (!unreadable.isEmpty())
-            ShowMessageBoxWithDetails(CommonTexts.SomeFilesNotLoaded, unreadable, MessageTitle, OK,
-                                      Warning);
+            ShowMessageBoxWithDetails(CommonTexts().SomeFilesNotLoaded, unreadable, MessageTitle,
+                                      OK, Warning);
         if (const std::optional<std::int32_t> missing = FirstMissingGroup(Input.Kind, Groups)) {
             ShowMessageBox(FormatText(Text(GroupLostTexts), {PolarisGroupName(*missing)}),
                            MessageTitle, OK, Error);
@@ -343,7 +343,7 @@ private:
             if (CalculateTransmissions(Corrections, TransLists[i], Mask, Input.Deadtime,
                                        Input.Normalizer, Area[0], Area[1], Area[2], Area[3], false,
                                        Transmissions[i], Errors[i], false, Log) != ResultOK) {
-                StopText = CommonTexts.ExecutionAborted;
+                StopText = CommonTexts().ExecutionAborted;
                 return false;
             }
             // The analyzer cell itself absorbs: what is left is the sample's transmission.
@@ -493,7 +493,7 @@ private:
             const TResultCode free = FindFreeExtension(run, FirstOutputExtension, name);
             if (free == ResultNoMore) {
                 const QString line =
-                    FormatText(CommonTexts.NoMoreExtensions, {QString::number(run)});
+                    FormatText(CommonTexts().NoMoreExtensions, {QString::number(run)});
                 Log.AddScreenLine(line);
                 NotWritten << line;
                 continue;
@@ -513,9 +513,9 @@ private:
                 NotWritten << line;
                 continue;
             }
-            Log.AddScreenLine(
-                FormatText(Text(FileWrittenTexts), {name.FullName, content.Text}) +
-                (free == ResultIncremented ? CommonTexts.NewExtension : CommonTexts.SameExtension));
+            Log.AddScreenLine(FormatText(Text(FileWrittenTexts), {name.FullName, content.Text}) +
+                              (free == ResultIncremented ? CommonTexts().NewExtension
+                                                         : CommonTexts().SameExtension));
         }
         return NotWritten.isEmpty();
     }

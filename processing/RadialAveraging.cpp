@@ -127,7 +127,7 @@ public:
         }
         if (Errors > 0) {
             Log.AddScreenLineBlank();
-            Log.AddScreenLine(FormatText(CommonTexts.ErrorsOccurred, {QString::number(Errors)}));
+            Log.AddScreenLine(FormatText(CommonTexts().ErrorsOccurred, {QString::number(Errors)}));
         }
         if (Written == 0)
             Log.AddLogLine(LogNoFilesWrittenText);
@@ -158,7 +158,7 @@ private:
         DataName = name.FullName;
         SampleNameText = GetHeaderItemValue(Header, SampleBlock, SampleName);
         Log.AddScreenLineBlank();
-        Log.AddScreenLine(FormatText(CommonTexts.Processing, {DataName, SampleNameText}));
+        Log.AddScreenLine(FormatText(CommonTexts().Processing, {DataName, SampleNameText}));
         Log.AddLogLineBlank();
 
         // The file's own invalid cells count only in reduced data; raw files know none.
@@ -184,7 +184,7 @@ private:
         if (Averaging.Sin2Psi != TRadialSin2Psi::None && !Exhausted)
             WriteSin2PsiComponents();
         if (Exhausted)
-            ReportError(FormatText(CommonTexts.NoMoreExtensions, {QString::number(name.Run)}));
+            ReportError(FormatText(CommonTexts().NoMoreExtensions, {QString::number(name.Run)}));
     }
 
     // Builds (or keeps) the geometry of the sectors from the first one on, with fewer sectors
@@ -288,8 +288,9 @@ private:
         for (std::size_t i = 0; i < Fit.Nuc.NumberOfPoints; ++i)
             (void)correlation.AddX(Fit.Correlation[i]); // at most 65535 values
         correlation.Calculate();
-        const QStringList values = {FormatFloatByMode(2, correlation.MeanX),
-                                    FormatFloatByMode(2, correlation.StandardDeviationX)};
+        const QStringList values = {
+            FormatFloatByMode(FloatModeSignedFixed6, correlation.MeanX),
+            FormatFloatByMode(FloatModeSignedFixed6, correlation.StandardDeviationX)};
         Log.AddScreenLine(FormatText(UserText(ScreenSin2PsiFitCorrelationTexts), values));
         Log.AddLogLine(FormatText(LogSin2PsiFitCorrelationText, values));
 
@@ -325,17 +326,18 @@ private:
             return;
         }
         ++Written;
-        Log.AddScreenLine(screen + (newExtension ? CommonTexts.NewExtension : QString()));
+        Log.AddScreenLine(screen + (newExtension ? CommonTexts().NewExtension : QString()));
         const auto column = [](const QString& text, int width) {
             return text.rightJustified(width);
         };
-        Log.AddLogLine(DataName + u' ' + name.FullName + u' ' +
-                       (newExtension ? CommonLogTexts.NewExtension : CommonLogTexts.SameExtension) +
-                       u' ' + column(FormatItemValue(SetupLambda, Value.LambdaIn), 6) + u' ' +
-                       column(FormatItemValue(SetupSD, Value.SDIn), 6) + u' ' +
-                       column(FormatItemValue(HistoryBeamcenterX, Value.BCXIn), 6) + u' ' +
-                       column(FormatItemValue(HistoryBeamcenterY, Value.BCYIn), 6) + u' ' +
-                       column(sectorColumn, 5) + u"  - "_s + SampleNameText);
+        Log.AddLogLine(
+            DataName + u' ' + name.FullName + u' ' +
+            (newExtension ? CommonLogTexts().NewExtension : CommonLogTexts().SameExtension) + u' ' +
+            column(FormatItemValue(SetupLambda, Value.LambdaIn), 6) + u' ' +
+            column(FormatItemValue(SetupSD, Value.SDIn), 6) + u' ' +
+            column(FormatItemValue(HistoryBeamcenterX, Value.BCXIn), 6) + u' ' +
+            column(FormatItemValue(HistoryBeamcenterY, Value.BCYIn), 6) + u' ' +
+            column(sectorColumn, 5) + u"  - "_s + SampleNameText);
     }
 
     const TDataFileNames& Names;

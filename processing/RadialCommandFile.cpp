@@ -110,7 +110,7 @@ TResultCode RadialReadCommandFileContent(const QStringList& AContent, double ADe
         const QString text = line.trimmed();
         if (text.isEmpty() || text.startsWith(u'*'))
             continue;
-        if (text.startsWith(CommonLogTexts.End))
+        if (text.startsWith(CommonLogTexts().End))
             break;
         split.Split(text);
         if (split.NumberOfSubStrings < ContentFields) {
@@ -149,7 +149,7 @@ TResultCode RadialReadCommandFileContent(const QStringList& AContent, double ADe
     if (AFileNames.empty())
         error = true;
     if (error)
-        ShowMessageBox(CommonTexts.CommandContentErrors, MessageTitle, OK, Error);
+        ShowMessageBox(CommonTexts().CommandContentErrors, MessageTitle, OK, Error);
     return error ? ResultNotOK : ResultOK;
 }
 
@@ -217,7 +217,7 @@ TResultCode CheckRadialCommandInput(const TRadialCommandInput& AInput,
 void ShowRadialCommandCheck(const TRadialCommandCheck& ACheck) {
     if (ACheck.ErrorCount() > 0)
         ShowMessageBox(
-            FormatText(CommonTexts.InputValueErrors, {QString::number(ACheck.ErrorCount())}),
+            FormatText(CommonTexts().InputValueErrors, {QString::number(ACheck.ErrorCount())}),
             MessageTitle, OK, Error);
 }
 
@@ -274,7 +274,7 @@ void EmitRadialCommandFile(const TRadialCommandInput& AInput, TCommandFile& ACom
                             ContentField(DefaultBeamcenterY, value.BCYIn, 6) + u"  - "_s +
                             GetHeaderItemValue(header, SampleBlock, SampleName));
     }
-    file.AddContentLine(CommonLogTexts.End);
+    file.AddContentLine(CommonLogTexts().End);
 }
 
 TResultCode AdoptRadialCommandFile(const TCommandFile& ACommandFile, TRadialCommandInput& AInput,

@@ -72,7 +72,7 @@ TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASav
     TAniMaskFile mask(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY);
     TRadialSettings settings;
     if (ReadRadialSettings(ACommandFile, settings, mask) != ResultOK) {
-        ShowMessageBox(CommonTexts.CommandDefaultErrors, MessageTitle, OK, Error);
+        ShowMessageBox(CommonTexts().CommandDefaultErrors, MessageTitle, OK, Error);
         return ResultNotOK;
     }
     const TRadialAveraging& averaging = settings.Averaging;
@@ -94,7 +94,7 @@ TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASav
         ReportSetting(ALogFrame, RadialStepsText,
                       FormatItemValue(DefaultRadialSteps, averaging.RadialSteps));
         ReportSetting(ALogFrame, CellSizeText,
-                      FormatFloatByMode(0, GlobalSettings.DetectorCellSize));
+                      FormatFloatByMode(FloatModeFixed10, GlobalSettings.DetectorCellSize));
         ReportSetting(ALogFrame, SectorWidthText,
                       FormatItemValue(DefaultSectorWidth, averaging.SectorWidth));
         ReportSetting(ALogFrame, CalcModeText, RadialCalcModeKeys.value(averaging.CalcMode));

@@ -13,12 +13,12 @@ void ReportHeader(const QString& screenName, const QString& logName, std::int32_
                   TRunTableKind kind, TExecutionLog& log) {
     log.AddScreenLineBlank();
     log.AddScreenLine(
-        FormatText(CommonTexts.DataTypeReading, {screenName, QString::number(files)}));
-    log.AddScreenLine(CommonTexts.Separator);
+        FormatText(CommonTexts().DataTypeReading, {screenName, QString::number(files)}));
+    log.AddScreenLine(CommonTexts().Separator);
     log.AddLogLineBlank();
-    log.AddLogLine(FormatText(CommonLogTexts.DataTypeReading, {logName}));
-    log.AddLogLine(kind == RunTableReduction ? CommonLogTexts.ReductionTableHead
-                                             : CommonLogTexts.TransmissionTableHead);
+    log.AddLogLine(FormatText(CommonLogTexts().DataTypeReading, {logName}));
+    log.AddLogLine(kind == RunTableReduction ? CommonLogTexts().ReductionTableHead
+                                             : CommonLogTexts().TransmissionTableHead);
 }
 
 } // namespace
@@ -42,29 +42,31 @@ QString ReductionTypeScreenName(TReductionType AReductionType, std::int32_t ASam
 }
 
 void ReportDeadtime(TExecutionLog& ALogFrame, double ADeadtime) {
-    ReportScreenAndLogLine(ALogFrame, CommonTexts.DetectorDeadtime, CommonLogTexts.DetectorDeadtime,
+    ReportScreenAndLogLine(ALogFrame, CommonTexts().DetectorDeadtime,
+                           CommonLogTexts().DetectorDeadtime,
                            {FormatItemValue(DefaultDeadtime, ADeadtime)});
 }
 
 void ReportNormalization(TNormalizer ANormalizer, TExecutionLog& ALogFrame) {
-    ReportScreenAndLogLine(ALogFrame, CommonTexts.NormalizationTo, CommonLogTexts.NormalizationTo,
-                           {NormalizerItemName(ANormalizer)});
+    ReportScreenAndLogLine(ALogFrame, CommonTexts().NormalizationTo,
+                           CommonLogTexts().NormalizationTo, {NormalizerItemName(ANormalizer)});
 }
 
 void ReportMaskFile(const TAniMaskFile& AMaskFile, TExecutionLog& ALogFrame) {
     // An empty mask holds content too; only a mask that came from a file has a name.
     if (AMaskFile.VarContentExists && !AMaskFile.NameOfFile.isEmpty())
-        ReportScreenAndLogLine(ALogFrame, CommonTexts.MaskFile, CommonLogTexts.MaskFile,
+        ReportScreenAndLogLine(ALogFrame, CommonTexts().MaskFile, CommonLogTexts().MaskFile,
                                {AMaskFile.NameOfFile});
     else
-        ReportScreenAndLogLine(ALogFrame, CommonTexts.NoMaskFile, CommonLogTexts.NoMaskFile, {});
+        ReportScreenAndLogLine(ALogFrame, CommonTexts().NoMaskFile, CommonLogTexts().NoMaskFile,
+                               {});
 }
 
 void ReportDetectorCells(std::int32_t AX1, std::int32_t AX2, std::int32_t AY1, std::int32_t AY2,
                          TExecutionLog& ALogFrame) {
     // "%3d": at least three characters.
-    QString screen = CommonTexts.DetectorCellsUsed;
-    QString log = CommonLogTexts.DetectorCellsUsed;
+    QString screen = CommonTexts().DetectorCellsUsed;
+    QString log = CommonLogTexts().DetectorCellsUsed;
     for (const std::int32_t value : {AX1, AX2, AY1, AY2}) {
         const QString number = QString::number(value).rightJustified(3);
         screen.replace(screen.indexOf(u"%3d"_s), 3, number);
@@ -89,16 +91,16 @@ void ReportSampleHeader(std::int32_t ASampleNumber, std::int32_t ANumberOfFiles,
 void ReportUnusedDataType(TReductionType AReductionType, TExecutionLog& ALogFrame) {
     ALogFrame.AddScreenLineBlank();
     ALogFrame.AddScreenLine(
-        FormatText(CommonTexts.DataTypeNotUsed, {ReductionTypeScreenName(AReductionType)}));
-    ALogFrame.AddScreenLine(CommonTexts.Separator);
+        FormatText(CommonTexts().DataTypeNotUsed, {ReductionTypeScreenName(AReductionType)}));
+    ALogFrame.AddScreenLine(CommonTexts().Separator);
     ALogFrame.AddLogLineBlank();
     ALogFrame.AddLogLine(
-        FormatText(CommonLogTexts.DataTypeNotUsed, {ReductionTypeKeys[AReductionType]}));
+        FormatText(CommonLogTexts().DataTypeNotUsed, {ReductionTypeKeys[AReductionType]}));
 }
 
 void ReportRunStopped(const QString& AStopText, TExecutionLog& ALogFrame) {
     ALogFrame.AddScreenLineBlank();
     ALogFrame.AddLogLineBlank();
     ALogFrame.AddScreenLine(AStopText);
-    ALogFrame.AddLogLine(CommonLogTexts.ExecutionAborted);
+    ALogFrame.AddLogLine(CommonLogTexts().ExecutionAborted);
 }

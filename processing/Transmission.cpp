@@ -64,14 +64,14 @@ public:
                bool& errorUsable, TDataFileNames& loaded, TBlockFileHeaders& headers) {
         // "Abort after this file" also holds between lists of one file each.
         if (ProgressAborted())
-            return Stop(CommonTexts.ExecutionAborted);
+            return Stop(CommonTexts().ExecutionAborted);
         TAniIndividualValues aniValues;
         TRadialIndividualValues radialValues;
         // Fewer names read than named is the failure; the loader has reported why.
-        (void)LoadAndAddDataFiles(1, names, loaded, headers, aniValues, radialValues, Data, &Log,
-                                  QString(), false, true, Normalizer);
+        (void)LoadAndAddDataFiles(LoaderKindTransmission, names, loaded, headers, aniValues,
+                                  radialValues, Data, &Log, QString(), false, true, Normalizer);
         if (loaded.size() < names.size() || names.empty())
-            return Stop(CommonTexts.ExecutionAborted);
+            return Stop(CommonTexts().ExecutionAborted);
         for (std::size_t i = 0; i < loaded.size(); ++i)
             Log.AddLogLine(loaded[i].FullName + ReadLineGap +
                            GetHeaderItemValue(headers[i], SampleBlock, SampleName));
@@ -123,8 +123,8 @@ TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFi
     ATransmissions.assign(ASampleFileNames.size(), 0.0);
     AErrors.assign(ASampleFileNames.size(), 0.0);
     TTextTable summary;
-    summary.AddRow({CommonTexts.DataFileHead, CommonTexts.SampleNameHead,
-                    CommonTexts.TransmissionHead, CommonTexts.ErrorHead});
+    summary.AddRow({CommonTexts().DataFileHead, CommonTexts().SampleNameHead,
+                    CommonTexts().TransmissionHead, CommonTexts().ErrorHead});
     if (AProgress) {
         std::size_t count =
             ACorrectionFileNames[Cadmium].size() + ACorrectionFileNames[Empty].size();
@@ -142,8 +142,8 @@ TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFi
         const TDataFileNames& names = ACorrectionFileNames[role];
         if (names.empty()) {
             if (role == Empty) {
-                going = run.Stop(CommonTexts.EmptyHoleRequired + u"\r\n"_s +
-                                 CommonTexts.ExecutionAborted);
+                going = run.Stop(CommonTexts().EmptyHoleRequired + u"\r\n"_s +
+                                 CommonTexts().ExecutionAborted);
                 break;
             }
             ReportUnusedDataType(role, ALogFrame);
@@ -197,12 +197,12 @@ TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFi
         const QString logNote = sampleIsCadmium ? SampleEqualsCadmiumTexts[English] : QString();
         if (error != 0.0) {
             const QStringList values = {TransmissionText(transmission), TransmissionText(error)};
-            ALogFrame.AddScreenLine(FormatText(CommonTexts.TransmissionWithError, values));
-            ALogFrame.AddLogLine(FormatText(CommonLogTexts.TransmissionWithError, values));
+            ALogFrame.AddScreenLine(FormatText(CommonTexts().TransmissionWithError, values));
+            ALogFrame.AddLogLine(FormatText(CommonLogTexts().TransmissionWithError, values));
         } else {
             const QStringList values = {TransmissionText(transmission)};
-            ALogFrame.AddScreenLine(FormatText(CommonTexts.TransmissionAlone, values) + note);
-            ALogFrame.AddLogLine(FormatText(CommonLogTexts.TransmissionAlone, values) + logNote);
+            ALogFrame.AddScreenLine(FormatText(CommonTexts().TransmissionAlone, values) + note);
+            ALogFrame.AddLogLine(FormatText(CommonLogTexts().TransmissionAlone, values) + logNote);
         }
         summary.AddRow(
             {loaded.back().FullName, GetHeaderItemValue(headers.back(), SampleBlock, SampleName),

@@ -215,13 +215,13 @@ QChar FilterKeyChar(QChar key, TItemType itemType) {
     case IComment:
         return key;
     case ISInteger:
-        return FilterKeyByInputKind(key, 8);
+        return FilterKeyByInputKind(key, InputKindInteger);
     case IUInteger:
-        return FilterKeyByInputKind(key, 9);
+        return FilterKeyByInputKind(key, InputKindUnsigned);
     case IFloat:
-        return FilterKeyByInputKind(key, 2);
+        return FilterKeyByInputKind(key, InputKindFloat);
     case IPFloat:
-        return FilterKeyByInputKind(key, 4);
+        return FilterKeyByInputKind(key, InputKindFloatNotNegative);
     case IDateTime:
         if (key == u' ')
             return none;
@@ -325,9 +325,9 @@ void ShowInfoItemInGrid(QTableWidget* grid, int row, const TBlockFileHeaders& he
         break;
     }
     if (result == ResultNotFound)
-        text = CommonTexts.NotFound;
+        text = CommonTexts().NotFound;
     else if (result == ResultNotCommon)
-        text = CommonTexts.Different;
+        text = CommonTexts().Different;
     SetGridCellText(grid, 1, row, text);
 }
 
@@ -385,7 +385,7 @@ void FillInfoItemNames(QComboBox* box, int index) {
 }
 
 void DesignTextMemoFrame(TTextMemoFrame& frame) {
-    frame.DesignFrame(frmTextLogOutput, u"Tolvane"_s);
+    frame.DesignFrame(frmTextLogOutput, u"Tolvane"_s, GlobalSettings.DataDirectoryWork);
     frame.Properties.OutputCharSize = GlobalSettings.OutputTextCharSize;
     frame.Properties.OutputOrientation = GlobalSettings.OutputTextOrientation;
     frame.Properties.OutputWindowTitle = TitlePrefix;
@@ -396,9 +396,9 @@ void DesignTextMemoFrame(TTextMemoFrame& frame) {
 bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t minimum) {
     const std::int64_t lowest = static_cast<std::int64_t>(minimum) + 1;
     const QString message =
-        FormatText(CommonTexts.OutputExtensionRange,
+        FormatText(CommonTexts().OutputExtensionRange,
                    {QString::number(lowest), QString::number(MaximumExtension)});
-    // Kind 7: an integer >= 0, here in the range above the minimum.
-    return CheckEditValue(edit, label, 7, static_cast<double>(lowest), MaximumExtension,
-                          TitlePrefix, message);
+    // An integer >= 0, here in the range above the minimum.
+    return CheckEditValue(edit, label, InputKindIntegerNotNegative, static_cast<double>(lowest),
+                          MaximumExtension, TitlePrefix, message);
 }

@@ -129,15 +129,16 @@ bool DirectoryAndDetectorUnlocked() {
     return !(WindowOpen[IsoplotWindow] && WindowOpen[DataManWindow]);
 }
 
-// Shows the folder in the list and its place box; a folder that is gone is reported. The list's
-// own change signal stays silent: the caller applies the directory once.
+// Shows the folder in the list and its place box; a folder that is gone, or that cannot be read,
+// is reported as such. The list's own change signal stays silent: the caller applies the
+// directory once.
 void SelectDirectory(TDirectoryListBox* list, TDriveComboBox* driveBox, const QString& folder,
-                     bool reportMissing) {
+                     bool reportFailure) {
     const QSignalBlocker blocker(list);
-    if (SelectDriveOfPath(list, driveBox, WithTrailingPathDelimiter(folder)) ==
-            ResultDirectoryNotFound &&
-        reportMissing)
-        ShowResultMessage(ResultDirectoryNotFound, folder, TitlePrefix);
+    const TResultCode selected =
+        SelectDriveOfPath(list, driveBox, WithTrailingPathDelimiter(folder));
+    if (selected != ResultOK && reportFailure)
+        ShowResultMessage(selected, folder, TitlePrefix);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -330,7 +331,8 @@ TMainForm::~TMainForm() = default;
 void TMainForm::BindEdits() {
     const auto bindSize = [this](QLineEdit* edit, std::int32_t& setting) {
         TNumericEdit* binding = BindNumericEdit(
-            edit, ui->SizeLabel, 10, TitlePrefix, ResultNotIntegerNumber, [this, edit, &setting] {
+            edit, ui->SizeLabel, InputKindCount, TitlePrefix, ResultNotIntegerNumber,
+            [this, edit, &setting] {
                 const std::int32_t size = StrToIntOrUndefined(edit->text());
                 const bool changed = size != setting;
                 setting = size;
@@ -345,17 +347,20 @@ void TMainForm::BindEdits() {
     bindSize(ui->SizeXEdit, GlobalSettings.DetectorSizeX);
     bindSize(ui->SizeYEdit, GlobalSettings.DetectorSizeY);
 
-    BindNumericEdit(
-        ui->CellSizeEdit, ui->CellSizeLabel, 3, TitlePrefix, ResultNotFloatNumber, [this] {
-            GlobalSettings.DetectorCellSize = StrToFloatOrUndefined(ui->CellSizeEdit->text());
-            ui->CellSizeEdit->setText(FormatFloatByMode(0, GlobalSettings.DetectorCellSize));
-        });
+    BindNumericEdit(ui->CellSizeEdit, ui->CellSizeLabel, InputKindFloatPositive, TitlePrefix,
+                    ResultNotFloatNumber, [this] {
+                        GlobalSettings.DetectorCellSize =
+                            StrToFloatOrUndefined(ui->CellSizeEdit->text());
+                        ui->CellSizeEdit->setText(
+                            FormatFloatByMode(FloatModeFixed10, GlobalSettings.DetectorCellSize));
+                    });
 
     const auto bindItemValue = [](QLineEdit* edit, QWidget* label, double& setting, TItem item) {
-        BindNumericEdit(edit, label, 4, TitlePrefix, ResultNotFloatNumber, [edit, &setting, item] {
-            setting = StrToFloatOrUndefined(edit->text());
-            edit->setText(FormatItemValue(item, setting));
-        });
+        BindNumericEdit(edit, label, InputKindFloatNotNegative, TitlePrefix, ResultNotFloatNumber,
+                        [edit, &setting, item] {
+                            setting = StrToFloatOrUndefined(edit->text());
+                            edit->setText(FormatItemValue(item, setting));
+                        });
     };
     bindItemValue(ui->DeadtimeEdit, ui->DeadtimeLabel, GlobalSettings.DetectorDeadtime,
                   DefaultDeadtime);
@@ -545,7 +550,7 @@ void TMainForm::DetectorComboBoxOnChange() {
     CopyDetectorToSettings(row, GlobalSettings);
     ui->SizeXEdit->setText(QString::number(row.SizeX));
     ui->SizeYEdit->setText(QString::number(row.SizeY));
-    ui->CellSizeEdit->setText(FormatFloatByMode(0, row.CellSize));
+    ui->CellSizeEdit->setText(FormatFloatByMode(FloatModeFixed10, row.CellSize));
     ui->DeadtimeEdit->setText(FormatItemValue(DefaultDeadtime, row.Deadtime));
     ui->FlipperFrequencyEdit->setText(FormatItemValue(SampleFl1Frequency, row.FlipperFrequency));
     ui->FlipperAmplitudeEdit->setText(FormatItemValue(SampleFl1Amplitude, row.FlipperAmplitude));

@@ -4,6 +4,7 @@
 #include "datafiles/FileNameLists.h"
 #include "shell/frmFileNamesList.h"
 #include "toolbox/MyInterface.h"
+#include "toolbox/MyStrings.h"
 #include "toolbox/NumericEdit.h"
 #include "ui_frmFileNamesManager.h"
 
@@ -18,9 +19,6 @@ namespace {
 
 // Digits a run can have (9999999); typing more could match no entry better.
 constexpr int RunDigits = 7;
-
-// Digits and the editing keys only.
-constexpr int UnsignedIntegerInputKind = 9;
 
 // clang-format off
 const TLanguageText Clip1TitleTexts = {
@@ -53,7 +51,7 @@ TFileNamesManagerFrame::TFileNamesManagerFrame(QWidget* parent)
           ui->Bookmark4SpeedButton, ui->Bookmark5SpeedButton, ui->Bookmark6SpeedButton})
         bookmarkButtons->addButton(button, tag++);
     bookmarkButtons->setExclusive(true);
-    FilterKeysByInputKind(ui->GotoEdit, UnsignedIntegerInputKind);
+    FilterKeysByInputKind(ui->GotoEdit, InputKindUnsigned);
 
     connect(ui->EntriesListBox, &QListWidget::itemSelectionChanged, this, [this] {
         if (!changingEntries)

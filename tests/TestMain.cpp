@@ -1,6 +1,5 @@
 // Test main: creates the application object the units expect and fixes the number format.
 
-#include "datafiles/CommonTexts.h"
 #include "toolbox/MySystem.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +20,5 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     TTestApplication application(argc, argv);
     InitializeNumberFormat();
-    UpdateCommonTexts();
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 #include "datafiles/CommonTexts.h"
 
 #include <QFile>
+#include <unistd.h>
 
 void ResetProgramState() {
     GlobalSettings = TSetGlb{};
@@ -39,6 +40,20 @@ void WorkAndReadDirTest::SetUp() {
 
 QString FixturePath(const QString& name) {
     return QStringLiteral(TOLVANE_FIXTURES) + u'/' + name;
+}
+
+TOrdinaryUserScope::TOrdinaryUserScope() {
+    constexpr uid_t Nobody = 65534;
+    if (::geteuid() == 0) {
+        Switched = ::seteuid(Nobody) == 0;
+        EXPECT_TRUE(Switched) << "could not take the rights of an ordinary user";
+    }
+}
+
+TOrdinaryUserScope::~TOrdinaryUserScope() {
+    if (Switched) {
+        EXPECT_EQ(::seteuid(0), 0);
+    }
 }
 
 TRecordingMessages::TRecordingMessages() : Previous(SetMessageSink(this)) {}

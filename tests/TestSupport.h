@@ -35,6 +35,20 @@ protected:
 // Path of a file under tests/fixtures.
 QString FixturePath(const QString& name);
 
+// Runs with the rights of an ordinary user ("nobody") for its lifetime when the tests run as root,
+// who reads and enters every folder whatever its permissions; for an ordinary user nothing
+// changes. Folders it is to reach must be open to others.
+class TOrdinaryUserScope {
+public:
+    TOrdinaryUserScope();
+    ~TOrdinaryUserScope();
+    TOrdinaryUserScope(const TOrdinaryUserScope&) = delete;
+    TOrdinaryUserScope& operator=(const TOrdinaryUserScope&) = delete;
+
+private:
+    bool Switched = false;
+};
+
 #include "datafiles/BlockFile.h"
 #include "toolbox/Reporting.h"
 

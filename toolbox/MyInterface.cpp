@@ -61,20 +61,20 @@ void SetCaptionColor(QWidget* control, ColorOfGroup colorOf) {
 // Checks
 
 bool InputValid(const QString& text, int inputKind, double min, double max) {
-    if (inputKind == 0)
+    if (inputKind == InputKindNone)
         return false;
-    if (inputKind < 2 || inputKind > 10)
+    if (inputKind < InputKindFloat || inputKind > InputKindCount)
         return true;
-    if (inputKind <= 5) {
+    if (inputKind <= InputKindFloatNotZero) {
         const double value = StrToFloatOrUndefined(text);
         if (IsUndefinedFloat(value) || value < min || value > max)
             return false;
         switch (inputKind) {
-        case 3:
+        case InputKindFloatPositive:
             return value > 0;
-        case 4:
+        case InputKindFloatNotNegative:
             return value >= 0;
-        case 5:
+        case InputKindFloatNotZero:
             return value != 0;
         default:
             return true;
@@ -85,11 +85,11 @@ bool InputValid(const QString& text, int inputKind, double min, double max) {
     if (IsUndefinedInteger(value) || asFloat < min || asFloat > max)
         return false;
     switch (inputKind) {
-    case 6:
-    case 10:
+    case InputKindIntegerPositive:
+    case InputKindCount:
         return value >= 1;
-    case 7:
-    case 9:
+    case InputKindIntegerNotNegative:
+    case InputKindUnsigned:
         return value >= 0;
     default:
         return true;
@@ -642,9 +642,9 @@ TResultCode TDirectoryListBox::SetDirectory(const QString& directory) {
     if (directory.isEmpty())
         return ResultDirectoryNotFound;
     const QString absolute = AbsoluteDirectory(directory);
-    const QFileInfo info(absolute);
-    if (!info.isDir() || !info.isReadable() || !info.isExecutable())
-        return ResultDirectoryNotFound;
+    const TResultCode readable = CheckDirectoryReadable(absolute);
+    if (readable != ResultOK)
+        return readable;
     const bool changed = absolute != CurrentDirectory;
     CurrentDirectory = absolute;
     fill();

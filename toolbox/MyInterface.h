@@ -38,8 +38,7 @@ class TMetafile;
 // ---------------------------------------------------------------------------------------------
 // Marking and checks of typed numbers
 //
-// Input kinds: 0 always wrong; 1, 11 and above 11 any text; 2 float; 3 float > 0; 4 float >= 0;
-// 5 float <> 0; 6 and 10 integer >= 1; 7 and 9 integer >= 0; 8 any integer. Empty text and the
+// Input kinds are those of FilterKeyByInputKind (toolbox/MyStrings.h). Empty text and the
 // undefined markers are wrong for every numeric kind; bounds are inclusive.
 
 // The normal window-text colour for a label or radio button.
@@ -208,8 +207,9 @@ public:
 
     // Absolute, without a trailing "/" ("/" for the root).
     QString Directory() const { return CurrentDirectory; }
-    // A relative path counts from the working directory. A directory that does not exist or
-    // cannot be listed gives ResultDirectoryNotFound, and the list keeps the one it had.
+    // A relative path counts from the working directory. A directory that does not exist gives
+    // ResultDirectoryNotFound, one that exists but cannot be listed ResultCantReadFile
+    // (CheckDirectoryReadable); the list then keeps the one it had.
     TResultCode SetDirectory(const QString& directory);
     // Reads the current directory again.
     void Refresh();
@@ -250,8 +250,8 @@ private:
 };
 
 // Shows the folder in the list: ResultOK, or ResultDirectoryNotFound for a folder that does not
-// exist or cannot be read (the list keeps its directory). In either case a given box then
-// selects the place of the list's directory.
+// exist and ResultCantReadFile for one that cannot be read (the list keeps its directory). In
+// every case a given box then selects the place of the list's directory.
 TResultCode SelectDriveOfPath(TDirectoryListBox* list, TDriveComboBox* driveBox,
                               const QString& folder);
 

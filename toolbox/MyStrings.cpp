@@ -314,22 +314,22 @@ QChar FilterKeyByInputKind(QChar key, int inputKind) {
     const bool editing = c == ctrlC || c == backspace || c == ctrlV;
     bool passed = false;
     switch (inputKind) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
+    case InputKindFloat:
+    case InputKindFloatPositive:
+    case InputKindFloatNotNegative:
+    case InputKindFloatNotZero:
         passed = digit || sign || c == u'.' || c == u'E' || c == u'e' || editing || c == ctrlX;
         break;
-    case 6:
-    case 7:
-    case 9:
-    case 10:
+    case InputKindIntegerPositive:
+    case InputKindIntegerNotNegative:
+    case InputKindUnsigned:
+    case InputKindCount:
         passed = digit || editing || c == ctrlX;
         break;
-    case 8:
+    case InputKindInteger:
         passed = digit || sign || editing;
         break;
-    case 11:
+    case InputKindIdentifier:
         passed = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || digit || c == u'_' ||
                  sign || editing || c == ctrlX;
         break;

@@ -44,10 +44,27 @@ inline std::int32_t StrToIntOrUndefined(const char* text) {
     return StrToIntOrUndefined(std::string_view(text));
 }
 
-// The key unchanged when a numeric input of this kind (0 to 11) may contain it, else the null
-// character, which drops the keystroke. Kinds 2-5 take float characters, 6, 7, 9 and 10
-// digits, 8 digits and a sign, 11 identifier characters; 0, 1 and other values take nothing.
-// The editing keys Ctrl+C, Backspace and Ctrl+V always pass, Ctrl+X except for kind 8.
+// What a typed input accepts: the characters its key filter lets through and the test when the
+// user leaves it. The numbers are those the windows have always used; 6 and 10, and 7 and 9,
+// behave alike, and every number above 11 is free text.
+inline constexpr int InputKindNone = 0;               // nothing: the check always fails
+inline constexpr int InputKindText = 1;               // any text, not filtered
+inline constexpr int InputKindFloat = 2;              // a float
+inline constexpr int InputKindFloatPositive = 3;      // a float > 0
+inline constexpr int InputKindFloatNotNegative = 4;   // a float >= 0
+inline constexpr int InputKindFloatNotZero = 5;       // a float <> 0
+inline constexpr int InputKindIntegerPositive = 6;    // an integer >= 1
+inline constexpr int InputKindIntegerNotNegative = 7; // an integer >= 0
+inline constexpr int InputKindInteger = 8;            // an integer with or without sign
+inline constexpr int InputKindUnsigned = 9;           // an integer >= 0: runs, times, limits
+inline constexpr int InputKindCount = 10;             // an integer >= 1: sizes, numbers of things
+inline constexpr int InputKindIdentifier = 11;        // any text, filtered to name characters
+
+// The key unchanged when an input of this kind may contain it, else the null character, which
+// drops the keystroke. The float kinds take float characters, the integer kinds without sign
+// digits, InputKindInteger digits and a sign, InputKindIdentifier letters, digits, "_", "+" and
+// "-"; InputKindNone, InputKindText and other values take nothing. The editing keys Ctrl+C,
+// Backspace and Ctrl+V always pass, Ctrl+X except for InputKindInteger.
 QChar FilterKeyByInputKind(QChar key, int inputKind);
 
 // Reads fixed-width fields of the lines firstLine..lastLine (lastLine 2147483647: to the end

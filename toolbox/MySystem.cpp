@@ -345,6 +345,24 @@ int ListFilesSorted(QStringList& strings, const QString& directory, const QStrin
     return static_cast<int>(strings.size());
 }
 
+TResultCode CheckDirectoryReadable(const QString& directory) {
+    const QByteArray path = NativeName(directory);
+    struct stat info;
+    if (::stat(path.constData(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? ResultDirectoryNotFound : ResultCantReadFile;
+    if (!S_ISDIR(info.st_mode))
+        return ResultDirectoryNotFound;
+    // The effective rights: those a listing of the directory is made with.
+    if (::faccessat(AT_FDCWD, path.constData(), R_OK | X_OK, AT_EACCESS) != 0)
+        return ResultCantReadFile;
+    return ResultOK;
+}
+
+bool RegularFileExists(const QString& name) {
+    struct stat info;
+    return StatPath(name, info) && S_ISREG(info.st_mode);
+}
+
 bool TakeTextLine(std::string_view& text, std::string_view& line) {
     if (text.empty())
         return false;
@@ -404,19 +422,32 @@ TResultCode TFileHandle::OpenFile(const QString& name, int flags,
     Reset();
     Name = name;
     LastError = 0;
+    // Without blocking: opening a named pipe waits for a writer (or a reader) that may never
+    // come. Once open, the file is read and written as usual.
     int handle;
     do
-        handle = ::open(NativeName(name).constData(), flags | O_CLOEXEC, 0666);
+        handle = ::open(NativeName(name).constData(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     while (handle < 0 && errno == EINTR);
     if (handle < 0) {
         LastError = errno;
         return ResultOfError(LastError, results);
     }
-    // A folder opens for reading here, but it is no file to read.
+    // A folder opens for reading here, but it is no file to read; nor is a pipe or a device,
+    // whose bytes may never end (a link to /dev/zero would fill the memory with one line).
     struct stat info;
-    if (::fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) {
+    int refused = 0;
+    if (::fstat(handle, &info) != 0)
+        refused = errno;
+    else if (S_ISDIR(info.st_mode))
+        refused = EISDIR;
+    else if ((flags & O_ACCMODE) == O_RDONLY && !S_ISREG(info.st_mode))
+        refused = EINVAL;
+    else if (const int status = ::fcntl(handle, F_GETFL);
+             status < 0 || ::fcntl(handle, F_SETFL, status & ~O_NONBLOCK) < 0)
+        refused = errno;
+    if (refused != 0) {
         ::close(handle);
-        LastError = EISDIR;
+        LastError = refused;
         return ResultOfError(LastError, results);
     }
     Handle = handle;

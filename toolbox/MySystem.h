@@ -30,7 +30,7 @@ inline const QString TitlePrefix = QStringLiteral(" Tolvane - ");
 
 // Outcome of every routine that can fail. The numbers matter: stored nowhere, but other
 // units rely on ranges (the block-file check results are the contiguous codes 20 to 30).
-enum [[nodiscard]] TResultCode : std::uint8_t {
+enum [[nodiscard]] TResultCode : std::uint8_t{
     ResultOK,                     // 0
     ResultNotOK,                  // 1
     ResultUndefinedError,         // 2
@@ -144,6 +144,16 @@ enum TOutputDestination : std::uint8_t {
 // case ignored, duplicates kept. Both return the list's count; a missing directory adds nothing.
 int ListFiles(QStringList& strings, const QString& directory, const QString& mask);
 int ListFilesSorted(QStringList& strings, const QString& directory, const QString& mask);
+
+// Whether a directory can be listed and entered, with the rights the program runs with:
+// ResultOK; ResultDirectoryNotFound when nothing of the name exists or it is no directory;
+// ResultCantReadFile when it exists but may not be read or entered.
+TResultCode CheckDirectoryReadable(const QString& directory);
+
+// True when the name is a regular file (or a link to one): a file the readers can read. A folder,
+// a named pipe or a device of that name does not count, so that a lookup passes on to the next
+// place where the file may be.
+bool RegularFileExists(const QString& name);
 
 // Takes the next line off the front of text read from a file: the bytes up to a line feed, or
 // up to the end when there is none, without the line feed and a carriage return before it.
@@ -259,7 +269,9 @@ public:
 // Creates (or empties) a text file for writing: ResultDiskFull, ResultWriteProtected or
 // ResultCantCreateFile on failure.
 TResultCode OpenTextFileForWrite(TTextFile& file, const QString& name);
-// Opens a text file for reading: ResultFileNotFound or ResultCantOpenReadFile on failure.
+// Opens a text file for reading: ResultFileNotFound or ResultCantOpenReadFile on failure. Only a
+// regular file (or a link to one) is read; a folder, a named pipe or a device gives
+// ResultCantOpenReadFile at once. The same holds for the byte files below. No open waits.
 TResultCode OpenTextFileForRead(TTextFile& file, const QString& name);
 // Opens an existing text file for writing at its end: ResultFileNotFound, ResultWriteProtected
 // or ResultCantOpenAppendFile on failure.

@@ -1,8 +1,8 @@
 #include "toolbox/NumericEdit.h"
 
-#include "datafiles/CommonDefs.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyStrings.h"
+#include "toolbox/Reporting.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -49,7 +49,7 @@ bool IsReturn(const QKeyEvent& event) {
 } // namespace
 
 bool KeyDroppedByInputKind(const QKeyEvent& event, int inputKind) {
-    if (inputKind == 1)
+    if (inputKind == InputKindText)
         return false;
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     const int key = event.key();
@@ -113,7 +113,7 @@ bool TNumericEdit::CheckAndStore() {
         return right;
     }
     const bool wrong = CheckEditValueWithMessage(Edit, Label, InputKind, Min, Max, Title,
-                                                 MessageCode, GlobalSettings.Language);
+                                                 MessageCode, MessageLanguage());
     CheckRunning = false;
     if (wrong)
         return false;

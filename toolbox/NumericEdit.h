@@ -20,7 +20,7 @@ class QWidget;
 // True when the key press would type a character that an input of this kind cannot contain
 // (FilterKeyByInputKind). Ctrl+letter counts as its control character (Ctrl+C 3, Ctrl+V 22,
 // Ctrl+X 24) and Backspace as 8; keys that type nothing (arrows, Delete, Home, Return, Tab) are
-// never dropped. Kind 1 is free text and drops nothing. Pasted text is not filtered.
+// never dropped. InputKindText is free text and drops nothing. Pasted text is not filtered.
 bool KeyDroppedByInputKind(const QKeyEvent& event, int inputKind);
 
 // Only the key filter, for edits read later in a batch or checked by their owner. Calling it
@@ -39,7 +39,7 @@ public:
     using TExitCheck = std::function<bool()>;
 
     // The range starts as the whole range of the kind; the message is the code's text in the
-    // user's language (GlobalSettings.Language at the time of the check).
+    // language of the message window at the time of the check.
     TNumericEdit(QLineEdit* edit, QWidget* label, int inputKind, const QString& title,
                  TResultCode code, TStore store);
     // The owner's exit check with the key filter of the kind.

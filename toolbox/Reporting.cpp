@@ -73,6 +73,10 @@ void ShowResultMessage(TResultCode code, const QString& argument, const QString&
                              OK, Error);
 }
 
+TLanguage MessageLanguage() {
+    return Messages->MessageLanguage();
+}
+
 void ShowProgress(int minimum, int maximum, int step, const QString& title) {
     Progress->ShowProgress(minimum, maximum, step, title);
 }

@@ -63,6 +63,8 @@ int ShowMessageBoxWithDetails(const QString& message, const QStringList& details
                               const QString& title, TMessageButtons buttons, TMessageImage image);
 // The code's message in the message language, filled with the argument, as an error with OK.
 void ShowResultMessage(TResultCode code, const QString& argument, const QString& title);
+// The language in which the installed message sink words result messages (English without one).
+TLanguage MessageLanguage();
 
 // The program's progress routines; they go to the installed progress sink.
 void ShowProgress(int minimum, int maximum, int step, const QString& title);

@@ -321,6 +321,9 @@ public:
         QProgressBar* bar = form.ui->ActionProgressBar;
         const qint64 next = qint64{bar->value()} + form.ProgressStep;
         bar->setValue(static_cast<int>(std::clamp<qint64>(next, bar->minimum(), bar->maximum())));
+        // Runs step once per file and ask for the abort between files; a click on the abort
+        // button must have been handled by then, also in a run that writes no log lines.
+        ProcessWindowMessages();
     }
 
     bool ProgressAborted() const override { return MessageProgressForm->Aborted; }

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -216,6 +217,45 @@ TEST_F(BlockFileTest, PresetMaskAndExternalLinesRoundTrip) {
     mask.Buffer[ExternalBlock] = {u"  foreign line"_s};
     ASSERT_EQ(mask.SaveToFile(u"m.sma"_s, u""_s, u""_s), ResultOK);
     EXPECT_EQ(SavedLines(u"m.sma"_s), (maskLines + QStringList{u""_s, u"  foreign line"_s}));
+}
+
+TEST_F(BlockFileTest, LineWritersLeaveOutWhatHasNoValueOrNoLines) {
+    const struct {
+        const char* Case;
+        std::function<TResultCode(TTextFile&)> Write;
+        QStringList Lines;
+    } cases[] = {
+        {"item",
+         [](TTextFile& f) { return WriteItemLine(SampleName, u"  water  1 mm "_s, f); },
+         {u"SampleName=water  1 mm"_s}},
+        {"absent item",
+         [](TTextFile& f) { return WriteItemLine(SampleName, ItemNotFound, f); },
+         {}},
+        {"empty item", [](TTextFile& f) { return WriteItemLine(SampleName, u""_s, f); }, {}},
+        {"block",
+         [](TTextFile& f) {
+             return WriteBlockLines(CountsBlock, {u" 1,2"_s, u"3"_s}, f);
+         },
+         {u"%Counts"_s, u" 1,2"_s, u"3"_s}},
+        {"empty block", [](TTextFile& f) { return WriteBlockLines(CountsBlock, {}, f); }, {}},
+        {"no block",
+         [](TTextFile& f) { return WriteBlockLines(NoBlock, {u"*note"_s}, f); },
+         {u"*note"_s}},
+        {"external",
+         [](TTextFile& f) { return WriteBlockLines(ExternalBlock, {u"x y"_s}, f); },
+         {u""_s, u"x y"_s}},
+        {"empty external", [](TTextFile& f) { return WriteBlockLines(ExternalBlock, {}, f); }, {}},
+    };
+    for (const auto& c : cases) {
+        TTextFile file;
+        ASSERT_EQ(OpenTextFileForWrite(file, PathOf(u"lines.txt"_s)), ResultOK);
+        EXPECT_EQ(c.Write(file), ResultOK) << c.Case;
+        ASSERT_EQ(CloseTextFile(file), ResultOK);
+        if (c.Lines.isEmpty())
+            EXPECT_TRUE(Saved(u"lines.txt"_s).isEmpty()) << c.Case;
+        else
+            EXPECT_EQ(SavedLines(u"lines.txt"_s), c.Lines) << c.Case;
+    }
 }
 
 TEST_F(BlockFileTest, SaveReportsWriteFailures) {

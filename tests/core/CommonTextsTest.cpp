@@ -29,7 +29,7 @@ public:
 // Before the main window's first language update, both sets already hold English, the block
 // names included.
 TEST(CommonTexts, TextsJoinedFromBlockNamesReadAsShown) {
-    for (const TCommonTexts* texts : {&CommonTexts, &CommonLogTexts}) {
+    for (const TCommonTexts* texts : {&CommonTexts(), &CommonLogTexts()}) {
         EXPECT_EQ(FormatText(texts->NumberFormatError, {u"D0000012.001"_s}),
                   u"\"D0000012.001\": Number format error in block \"%Counter\", \"%Counts\" or "
                   u"\"%Errors."_s);
@@ -40,7 +40,7 @@ TEST(CommonTexts, TextsJoinedFromBlockNamesReadAsShown) {
                   u"The command file contains errors in block \"%Commands\"."_s);
         EXPECT_EQ(texts->End, u"End"_s);
     }
-    EXPECT_EQ(CommonTexts.NewExtension, u" - new extension!"_s);
+    EXPECT_EQ(CommonTexts().NewExtension, u" - new extension!"_s);
 
     const struct {
         TLanguage Language;
@@ -56,23 +56,24 @@ TEST(CommonTexts, TextsJoinedFromBlockNamesReadAsShown) {
     };
     for (const auto& c : cases) {
         const TLanguageScope language(c.Language);
-        EXPECT_EQ(FormatText(CommonTexts.NumberFormatError, {u"x"_s}), c.NumberFormat);
-        EXPECT_EQ(CommonTexts.CommandDefaultErrors, c.CommandDefault);
+        EXPECT_EQ(FormatText(CommonTexts().NumberFormatError, {u"x"_s}), c.NumberFormat);
+        EXPECT_EQ(CommonTexts().CommandDefaultErrors, c.CommandDefault);
     }
 }
 
 TEST(CommonTexts, ScreenFollowsTheLanguageWhileTheLogStaysEnglish) {
     const TLanguageScope language(German);
-    EXPECT_EQ(CommonTexts.NewExtension, u" - neue Extension!"_s);
-    EXPECT_EQ(CommonLogTexts.NewExtension, u"NEW"_s);
-    EXPECT_EQ(CommonTexts.SameExtension, u""_s);
-    EXPECT_EQ(CommonLogTexts.SameExtension, u"   "_s);
-    EXPECT_EQ(CommonTexts.StateOn, u" [EIN]"_s);
-    EXPECT_EQ(CommonLogTexts.StateOn, u" [ON]"_s);
-    EXPECT_EQ(CommonTexts.TransmissionWithError, u"=> Transmission: %s +/- %s"_s);
-    EXPECT_EQ(CommonLogTexts.TransmissionWithError, u"             %s +/- %s"_s);
-    EXPECT_EQ(CommonTexts.Separator, u"---------"_s);
-    EXPECT_EQ(CommonTexts.End, u"End"_s);
+    EXPECT_EQ(CommonTexts().NewExtension, u" - neue Extension!"_s);
+    EXPECT_EQ(CommonLogTexts().NewExtension, u"NEW"_s);
+    EXPECT_EQ(CommonTexts().SameExtension, u""_s);
+    EXPECT_EQ(CommonLogTexts().SameExtension, u"   "_s);
+    EXPECT_EQ(CommonTexts().StateOn, u" [EIN]"_s);
+    EXPECT_EQ(CommonLogTexts().StateOn, u" [ON]"_s);
+    EXPECT_EQ(CommonTexts().TransmissionWithError, u"=> Transmission: %s +/- %s"_s);
+    EXPECT_EQ(CommonLogTexts().TransmissionWithError, u"             %s +/- %s"_s);
+    EXPECT_EQ(CommonTexts().Separator, u"---------"_s);
+    EXPECT_EQ(CommonTexts().End, u"End"_s);
     // Log column heads are never translated.
-    EXPECT_EQ(CommonTexts.TransmissionTableHead, u"    Read       Transmission    - SampleName"_s);
+    EXPECT_EQ(CommonTexts().TransmissionTableHead,
+              u"    Read       Transmission    - SampleName"_s);
 }

@@ -263,6 +263,45 @@ TEST_F(DataFilesTest, AnisotropicFieldsAreTenCharactersAndHugeErrorsMarkInvalidC
     }
 }
 
+TEST_F(DataFilesTest, CountsAreReadForTheDetectorSizeTheyAreGiven) {
+    // The settings hold a 6 x 4 detector; the routines given a size use that size alone.
+    const TDetectorSize size{3, 2};
+    TFloat2DArray counts, errors, values;
+    TBoolean2DArray invalid;
+    ASSERT_EQ(ParseCountsFree({u"0,1,2"_s, u"3 4 5"_s}, counts, errors, invalid, size), ResultOK);
+    EXPECT_EQ(counts, (TFloat2DArray{{0, 1, 2}, {3, 4, 5}}));
+    EXPECT_EQ(invalid.Width(), 3u);
+    EXPECT_EQ(invalid.Height(), 2u);
+    EXPECT_EQ(ParseCountsFree(CellOrderFields(u","_s), counts, errors, invalid, size),
+              ResultErrorInBlock);
+    ASSERT_EQ(ParseCountsFixed({FixedLine(u" 1.000e+00"_s, 6)}, values, invalid, ErrorsBlock, size),
+              ResultOK);
+    EXPECT_EQ(values, (TFloat2DArray{{1, 1, 1}, {1, 1, 1}}));
+    ClearMask(invalid, {2, 5});
+    EXPECT_EQ(invalid.Width(), 2u);
+    EXPECT_EQ(invalid.Height(), 5u);
+
+    QStringList lines;
+    ASSERT_EQ(WriteCountsFree(lines, counts, 8, size), ResultOK);
+    EXPECT_EQ(lines, QStringList{u"0,1,2,3,4,5"_s});
+    EXPECT_EQ(WriteCountsFree(lines, counts, 8), ResultOutOfRange); // 6 x 4 is not covered
+
+    // A file's contents from its header and counts alone, without reading a file.
+    TBlockFileHeader header;
+    header[FileBlock] = QStringList{u"Type=SANSDRaw"_s};
+    header[CounterBlock] = QStringList{u"Sum=15"_s, u"Time=10"_s, u"Moni1=100"_s};
+    TCountsBlockBytes bytes;
+    bytes.Counts = "0,1,2\r\n3,4,5\n";
+    TAniPoints points;
+    ASSERT_EQ(ParseDataFileContent(header, bytes, NormalizerMoni1, size, points), ResultOK);
+    EXPECT_EQ(points.DataType, RawData);
+    EXPECT_EQ(points.CellsCounts, (TFloat2DArray{{0, 1, 2}, {3, 4, 5}}));
+    EXPECT_EQ(points.TotalNormalizer, 100);
+    EXPECT_EQ(ParseDataFileContent(header, bytes, NormalizerMoni2, size, points),
+              ResultErrorInBlock);
+    EXPECT_TRUE(points.CellsCounts.empty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loading data files
 
@@ -330,6 +369,59 @@ TEST_F(DataFilesTest, AnisotropicFilesKeepTheirErrorsAndInvalidCells) {
     EXPECT_EQ(LoadDataFile(Name(2), header, points), ResultErrorInBlock);
 }
 
+TEST_F(DataFilesTest, CountsLoadedStraightFromTheFileAreTheLinesTheLineReaderGives) {
+    // The loader keeps the counts as bytes; the header loader gives them as lines. The second
+    // "%Counts" layout ends its first line in a ninth field one character short, which only a
+    // carriage return left in the line can complete.
+    const QString ones = FixedLine(u" 1.000e+00"_s);
+    const QStringList layouts[] = {
+        {ones, ones, ones},
+        {ones + u" 1.000e+0"_s, ones, ones},
+    };
+    const struct {
+        const char* Ending;
+        TResultCode Expected[2];
+    } cases[] = {
+        {"\n", {ResultOK, ResultOK}},
+        {"\r\n", {ResultOK, ResultOK}},
+        {"\r\r\n", {ResultOK, ResultErrorInBlock}},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t layout = 0; layout < std::size(layouts); ++layout) {
+            const QByteArray ending(c.Ending);
+            QByteArray bytes = "%File\nType=SANSDAni\nDataSize=24\n%History\nTotalTime=1\n";
+            bytes += "%Counts" + ending;
+            for (const QString& line : layouts[layout])
+                bytes += line.toLatin1() + ending;
+            bytes += "%Errors" + ending;
+            for (int line = 0; line < 3; ++line)
+                bytes += ones.toLatin1() + ending;
+            WriteFile(Name(1).FullName, bytes);
+            const std::string which = "ending " +
+                                      QByteArray(c.Ending).toPercentEncoding().toStdString() +
+                                      ", layout " + std::to_string(layout);
+
+            TBlockFileHeader header;
+            TAniPoints loaded;
+            const TResultCode straight = LoadDataFile(Name(1), header, loaded);
+
+            ASSERT_EQ(LoadDataFileHeader(Name(1).FullName, AniData, ReadFull), ResultOK) << which;
+            TFloat2DArray counts, errors;
+            TBoolean2DArray invalid;
+            TResultCode lines =
+                ParseCountsFixed(BlockLineLists[CountsBlock], counts, invalid, CountsBlock);
+            if (lines == ResultOK)
+                lines = ParseCountsFixed(BlockLineLists[ErrorsBlock], errors, invalid, ErrorsBlock);
+
+            EXPECT_EQ(straight, lines) << which;
+            EXPECT_EQ(straight, c.Expected[layout]) << which;
+            if (straight == ResultOK && lines == ResultOK) {
+                EXPECT_EQ(loaded.CellsCounts, counts) << which;
+            }
+        }
+    }
+}
+
 TEST_F(DataFilesTest, RawFilesAreSummedAndCanBeCorrectedForDeadTime) {
     const QStringList cells = CellOrderFields(u","_s);
     WriteRaw(1, u"Sum=276\nTime=100\nMoni1=1000"_s, cells, u"first"_s);
@@ -341,9 +433,9 @@ TEST_F(DataFilesTest, RawFilesAreSummedAndCanBeCorrectedForDeadTime) {
 
     TLoadedSet set;
     set.Loaded = {Name(9)};
-    ASSERT_EQ(LoadAndAddDataFiles(0, {Name(1), Name(3), Name(2), Name(4)}, set.Loaded, set.Headers,
-                                  set.AniValues, set.RadialValues, set.Sum, &log, u" [ON]"_s, false,
-                                  true, NormalizerMoni1),
+    ASSERT_EQ(LoadAndAddDataFiles(LoaderKindReduction, {Name(1), Name(3), Name(2), Name(4)},
+                                  set.Loaded, set.Headers, set.AniValues, set.RadialValues, set.Sum,
+                                  &log, u" [ON]"_s, false, true, NormalizerMoni1),
               ResultOK);
     EXPECT_EQ(set.Loaded, (TDataFileNames{Name(1), Name(2)}));
     ASSERT_EQ(set.Headers.size(), 2u);
@@ -359,12 +451,12 @@ TEST_F(DataFilesTest, RawFilesAreSummedAndCanBeCorrectedForDeadTime) {
     EXPECT_EQ(sum.CellsCounts[1][0], 12);
     EXPECT_EQ(sum.CellsErrors[1][0], 0); // the caller computes the errors
     const QString notFound = ResultCodeMessage(ResultFileNotFound, English, Name(3).FullName);
-    const QString numberFormat = FormatText(CommonTexts.NumberFormatError, {Name(4).FullName});
+    const QString numberFormat = FormatText(CommonTexts().NumberFormatError, {Name(4).FullName});
     EXPECT_EQ(log.ScreenLines(),
               (QStringList{u"Processing: D0000001.001 - first [ON]"_s, notFound,
                            u"Processing: D0000002.001 - second [ON]"_s, numberFormat}));
     ASSERT_EQ(messages.Shown.size(), 1u);
-    EXPECT_EQ(messages.Shown[0].Message, CommonTexts.SomeFilesNotLoaded);
+    EXPECT_EQ(messages.Shown[0].Message, CommonTexts().SomeFilesNotLoaded);
     EXPECT_EQ(messages.Shown[0].Details, (QStringList{notFound, numberFormat}));
     EXPECT_EQ(messages.Shown[0].Image, Warning);
 
@@ -378,13 +470,14 @@ TEST_F(DataFilesTest, RawFilesAreSummedAndCanBeCorrectedForDeadTime) {
     GlobalSettings.Normalizer = NormalizerTime;
     progress.Steps = 0;
     progress.AbortAfterSteps = 1;
-    ASSERT_EQ(LoadDataFileSet(1, {Name(1), Name(2)}, set.Loaded, set.Headers, set.AniValues,
-                              set.RadialValues, set.Sum, nullptr, QString(), false, true),
+    ASSERT_EQ(LoadDataFileSet(LoaderKindTransmission, {Name(1), Name(2)}, set.Loaded, set.Headers,
+                              set.AniValues, set.RadialValues, set.Sum, nullptr, QString(), false,
+                              true),
               ResultOK);
     EXPECT_EQ(set.Loaded, TDataFileNames{Name(1)});
     EXPECT_EQ(sum.TotalNormalizer, 100);
     progress.AbortAfterSteps = -1;
-    ASSERT_EQ(set.Load(1, {Name(1), Name(2)}, true), ResultOK);
+    ASSERT_EQ(set.Load(LoaderKindTransmission, {Name(1), Name(2)}, true), ResultOK);
     EXPECT_EQ(set.Loaded, (TDataFileNames{Name(1), Name(2)}));
     EXPECT_EQ(sum.TotalNormalizer, 150);
     EXPECT_EQ(progress.Steps, 1);
@@ -395,7 +488,7 @@ TEST_F(DataFilesTest, SummedCountsThatOverflowTheCounterRefuseTheFile) {
     WriteRaw(1, u"Sum=2000000000\nTime=1\nMoni2=1"_s, CellOrderFields(u","_s));
     WriteRaw(2, u"Sum=147483647\nTime=1\nMoni2=1"_s, CellOrderFields(u","_s));
     TLoadedSet set;
-    ASSERT_EQ(set.Load(0, {Name(1), Name(1), Name(2)}, true), ResultOK);
+    ASSERT_EQ(set.Load(LoaderKindReduction, {Name(1), Name(1), Name(2)}, true), ResultOK);
     // 2000000000 + 147483647 is 2147483647, the undefined marker: refused as well.
     EXPECT_EQ(set.Loaded, TDataFileNames{Name(1)});
     EXPECT_EQ(set.Sum.TotalSum, 2000000000);
@@ -416,15 +509,15 @@ TEST_F(DataFilesTest, AnisotropicFilesAreNeitherMixedWithRawFilesNorAdded) {
         bool Content;
         QString Message;
     } cases[] = {
-        {{Name(3), Name(1)}, true, CommonTexts.RawAndAniMixed},
-        {{Name(1), Name(3), Name(2)}, true, CommonTexts.RawAndAniMixed},
-        {{Name(1), Name(2)}, true, CommonTexts.MultipleAniFiles},
-        {{Name(1), Name(3)}, false, CommonTexts.RawAndAniMixed},
+        {{Name(3), Name(1)}, true, CommonTexts().RawAndAniMixed},
+        {{Name(1), Name(3), Name(2)}, true, CommonTexts().RawAndAniMixed},
+        {{Name(1), Name(2)}, true, CommonTexts().MultipleAniFiles},
+        {{Name(1), Name(3)}, false, CommonTexts().RawAndAniMixed},
     };
     for (const auto& c : cases) {
         TRecordingMessages messages;
         TLoadedSet set;
-        EXPECT_EQ(set.Load(0, c.Files, c.Content), ResultNotOK);
+        EXPECT_EQ(set.Load(LoaderKindReduction, c.Files, c.Content), ResultNotOK);
         EXPECT_TRUE(set.Loaded.empty() && set.Headers.empty() && set.AniValues.empty() &&
                     set.RadialValues.empty());
         EXPECT_EQ(set.Sum.CellsCounts, TFloat2DArray(SizeY, TFloat1DArray(SizeX, 0.0)));
@@ -437,11 +530,11 @@ TEST_F(DataFilesTest, AnisotropicFilesAreNeitherMixedWithRawFilesNorAdded) {
     // One anisotropic file takes the sum's place; the radial kind may mix.
     TRecordingMessages messages;
     TLoadedSet set;
-    ASSERT_EQ(set.Load(0, {Name(1)}, true), ResultOK);
+    ASSERT_EQ(set.Load(LoaderKindReduction, {Name(1)}, true), ResultOK);
     EXPECT_EQ(set.Sum.DataType, AniData);
     EXPECT_EQ(set.Sum.TotalSum, UndefinedInteger);
     EXPECT_EQ(set.Sum.CellsErrors[2][2], 1);
-    EXPECT_EQ(set.Load(2, {Name(1), Name(3)}, false), ResultOK);
+    EXPECT_EQ(set.Load(LoaderKindRadial, {Name(1), Name(3)}, false), ResultOK);
     EXPECT_EQ(set.Loaded.size(), 2u);
     EXPECT_TRUE(messages.Shown.empty());
 }
@@ -453,13 +546,13 @@ TEST_F(DataFilesTest, HeaderOnlyLoadsCollectEachFilesValues) {
               "%File\nType=SANSDRaw\nDataSizeX=6\nDataSizeY=4\n%Setup\nLambda=0.6\nSD=8\n"
               "%History\nBeamcenterX=31.5\nBeamcenterY=30\n");
     TLoadedSet set;
-    ASSERT_EQ(set.Load(0, {Name(1)}, false), ResultOK);
+    ASSERT_EQ(set.Load(LoaderKindReduction, {Name(1)}, false), ResultOK);
     ASSERT_EQ(set.AniValues.size(), 1u);
     EXPECT_EQ(set.AniValues[0].Transmission, 0.5);
     EXPECT_EQ(set.AniValues[0].Scaling, UndefinedFloat);
     EXPECT_EQ(set.AniValues[0].DataType, AniData);
 
-    ASSERT_EQ(set.Load(2, {Name(2)}, false), ResultOK);
+    ASSERT_EQ(set.Load(LoaderKindRadial, {Name(2)}, false), ResultOK);
     ASSERT_EQ(set.RadialValues.size(), 1u);
     const TRadialIndividualValue& radial = set.RadialValues[0];
     EXPECT_EQ(radial.LambdaIn, 0.6);
@@ -558,6 +651,23 @@ TEST_F(DataFilesTest, RawFilesAreWrittenAsRoundedIntegersEightToALine) {
     points.CellsCounts.pop_back();
     EXPECT_EQ(WriteRawDataFile(Name(2), QString(), header, points), ResultOutOfRange);
     EXPECT_FALSE(QFile::exists(PathOf(Name(2).FullName)));
+}
+
+TEST_F(DataFilesTest, CountsThatLookLikeTheUndefinedMarkerAreCountsToo) {
+    // 2147483647 means "no value" in header items only; as a count it loads and writes back.
+    QStringList counts = CellOrderFields(u","_s);
+    counts[0] = u"2147483647,4294967296,2,3,4"_s;
+    WriteRaw(1, u"Sum=300\nTime=10\nMoni2=5"_s, counts);
+    TBlockFileHeader header;
+    TAniPoints points;
+    ASSERT_EQ(LoadDataFile(Name(1), header, points), ResultOK);
+    EXPECT_EQ(points.CellsCounts[0][0], 2147483647.0);
+    ASSERT_EQ(WriteRawDataFile(Name(2), QString(), header, points), ResultOK);
+    EXPECT_EQ(BlockOf(Name(2).FullName, u"%Counts"_s).first(),
+              u"2147483647,4294967296,2,3,4,5,6,7"_s);
+    TAniPoints back;
+    ASSERT_EQ(LoadDataFile(Name(2), header, back), ResultOK);
+    EXPECT_EQ(back.CellsCounts, points.CellsCounts);
 }
 
 TEST_F(DataFilesTest, AnisotropicFilesKeepInvalidCellsAndValuesNoFieldHolds) {

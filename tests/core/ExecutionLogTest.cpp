@@ -1,7 +1,6 @@
 #include "output/ExecutionLog.h"
 
 #include "TestSupport.h"
-#include "datafiles/CommonDefs.h"
 #include "toolbox/MyTime.h"
 
 #include <QRegularExpression>
@@ -134,7 +133,7 @@ TEST_F(ExecutionLog, LanguageOutsideTheThreeChangesNothing) {
 
 TEST_F(ExecutionLog, FinishedTextsSetThePageTitle) {
     TExecutionLog log;
-    log.DesignLog(u"Tolvane"_s);
+    log.DesignLog(u"Tolvane"_s, u"/data/work/"_s);
     log.UpdateLanguage(German);
     log.AddExecutionStartedText();
     log.AddExecutionFinishedTextNumberOfFiles(8, 10);
@@ -152,16 +151,15 @@ TEST_F(ExecutionLog, FinishedTextsSetThePageTitle) {
     EXPECT_EQ(log.Properties.OutputPrinterPageTitle, u"Tolvane - \"D0001234.sca\" executed"_s);
 
     // The title beginning is text, not a pattern: its "%s" is printed as it stands.
-    log.DesignLog(u"100%s"_s);
+    log.DesignLog(u"100%s"_s, u"/data/work/"_s);
     log.AddExecutionFinishedTextFileName(u"a.sca"_s);
     EXPECT_EQ(log.Properties.OutputPrinterPageTitle, u"100%s - \"a.sca\" executed"_s);
 }
 
-TEST_F(ExecutionLog, DesignSetsOutputDefaultsInTheWorkDirectory) {
-    GlobalSettings.DataDirectoryWork = u"/data/work/"_s;
+TEST_F(ExecutionLog, DesignSetsOutputDefaultsInTheGivenFolder) {
     TExecutionLog log;
     log.Properties.OutputCharSize = 14;
-    log.DesignLog(u"Tolvane"_s);
+    log.DesignLog(u"Tolvane"_s, u"/data/work"_s);
     EXPECT_EQ(log.Properties.OutputCharSize, 10);
     EXPECT_EQ(log.Properties.OutputOrientation, TextOrientationPortrait);
     EXPECT_EQ(log.Properties.OutputDirectory, u"/data/work/"_s);

@@ -229,6 +229,12 @@ TEST_F(FileHelpers, OpenFailuresAreClassedByTheSystemError) {
     const QString missing = PathOf(u"missing.txt"_s);
     const QString underFile = plain + u"/child.txt"_s; // a file where a folder should be
     const QString underMissing = PathOf(u"nofolder/new.txt"_s);
+    // A named pipe without writer or reader, and a link to a device whose bytes never end:
+    // opening either must neither wait nor read.
+    const QString pipe = PathOf(u"pipe"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString device = PathOf(u"zero"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, device));
 
     using TOpen = std::function<TResultCode(const QString&)>;
     TTextFile text;
@@ -260,12 +266,39 @@ TEST_F(FileHelpers, OpenFailuresAreClassedByTheSystemError) {
         {"bytes read missing", bytesRead, missing, ResultFileNotFound},
         {"bytes read folder", bytesRead, folder, ResultCantOpenReadFile},
         {"bytes write folder", bytesWrite, folder, ResultCantCreateFile},
+        {"read pipe", textRead, pipe, ResultCantOpenReadFile},
+        {"read device", textRead, device, ResultCantOpenReadFile},
+        {"bytes read pipe", bytesRead, pipe, ResultCantOpenReadFile},
+        {"bytes read device", bytesRead, device, ResultCantOpenReadFile},
+        {"write pipe without reader", textWrite, pipe, ResultCantCreateFile},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.Open(row.Name), row.Expected) << row.Case;
         EXPECT_FALSE(text.IsOpen() || bytes.IsOpen()) << row.Case;
     }
     EXPECT_FALSE(Exists(missing));
+}
+
+TEST_F(FileHelpers, OnlyAMissingDirectoryIsNotFound) {
+    const QString folder = MakeFolder(u"folder"_s);
+    const QString locked = MakeFolder(u"locked"_s);
+    const QString plain = WriteFile(u"plain.txt"_s, "x\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(TempDir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const TOrdinaryUserScope user;
+    const struct {
+        QString Directory;
+        TResultCode Expected;
+    } cases[] = {
+        {folder, ResultOK},
+        {PathOf(u"missing"_s), ResultDirectoryNotFound},
+        {plain, ResultDirectoryNotFound},
+        {plain + u"/below"_s, ResultDirectoryNotFound},
+        {locked, ResultCantReadFile},
+        {locked + u"/below"_s, ResultCantReadFile},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckDirectoryReadable(c.Directory), c.Expected) << c.Directory.toStdString();
 }
 
 TEST_F(FileHelpers, WriteProtectedPlacesAreReported) {

@@ -2,8 +2,11 @@
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -83,6 +86,46 @@ TEST_F(HeaderLoaderTest, TheWorkDirectoryComesBeforeTheReadDirectory) {
     // stays behind.
     EXPECT_EQ(LoadDataFileHeader(u"D0000003.001"_s, IsoData, ReadFull), ResultFileNotFound);
     EXPECT_EQ(ReadHeaderItem(SampleBlock, SampleName), ItemNotFound);
+}
+
+TEST_F(HeaderLoaderTest, OnlyRegularFilesCountAndNoReaderWaits) {
+    // Work-directory entries named like data files that are no files to read: a folder, a named
+    // pipe without writer, a link to a device whose bytes never end. Runs 1 to 3 are also
+    // regular files of the read directory; runs 4 to 6 are not.
+    const auto makeOddEntries = [this](std::int32_t firstRun) {
+        ASSERT_TRUE(QDir().mkdir(PathOf(Name(firstRun).FullName)));
+        ASSERT_EQ(
+            ::mkfifo(QFile::encodeName(PathOf(Name(firstRun + 1).FullName)).constData(), 0644), 0);
+        ASSERT_TRUE(QFile::link(u"/dev/zero"_s, PathOf(Name(firstRun + 2).FullName)));
+    };
+    makeOddEntries(1);
+    makeOddEntries(4);
+    for (std::int32_t run = 1; run <= 3; ++run) {
+        QFile read(ReadDir.filePath(Name(run).FullName));
+        ASSERT_TRUE(read.open(QIODevice::WriteOnly));
+        read.write(Header(u"SANSDIso"_s, u""_s, u"read"_s));
+    }
+
+    TDataFileNames listed;
+    ScanDataDirectories(listed);
+    EXPECT_EQ(listed, Names({{1, 1}, {2, 1}, {3, 1}}));
+
+    for (std::int32_t run = 1; run <= 6; ++run) {
+        const QString name = Name(run).FullName;
+        const TResultCode expected = run <= 3 ? ResultOK : ResultFileNotFound;
+        EXPECT_EQ(LoadDataFileHeader(name, IsoData, ReadFull), expected) << run;
+        if (run <= 3) {
+            EXPECT_EQ(ReadHeaderItem(SampleBlock, SampleName), u"read"_s) << run;
+        }
+        TBlockFile blockFile;
+        EXPECT_EQ(blockFile.LoadFromFile(name, FileLocationWorkRead, ReadFull), expected) << run;
+        EXPECT_EQ(blockFile.LoadFromFile(name, FileLocationWork, ReadFull), ResultCantOpenReadFile)
+            << run;
+        EXPECT_EQ(ReadForeignTextFile(name, true), expected) << run;
+        TASCIIFile foreign;
+        EXPECT_EQ(foreign.LoadFromFile(name, FileLocationWork, true), ResultCantOpenReadFile)
+            << run;
+    }
 }
 
 TEST_F(HeaderLoaderTest, ListFailuresAreShownOnceWithOneLinePerFile) {

@@ -191,3 +191,20 @@ TEST_F(InitializationFileTest, FilesThatAreNoInitializationFilesChangeNothing) {
     EXPECT_EQ(GlobalSettings.Language, English);
     EXPECT_EQ(GlobalSettings.Location, LocOKR);
 }
+
+TEST_F(InitializationFileTest, AnEmptyWorkDirectoryIsNoWorkDirectory) {
+    const QString base = u"Language=English\nLocation=ILL\nDetector=D22\n"_s;
+    const struct {
+        QString Line;
+        QString Expected;
+    } cases[] = {
+        {u"WorkDirectory="_s, u"/kept/"_s},
+        {u"WorkDirectory=   "_s, u"/kept/"_s},
+        {u"WorkDirectory=/data/d22/"_s, u"/data/d22/"_s},
+    };
+    for (const auto& c : cases) {
+        GlobalSettings.DataDirectoryWork = u"/kept/"_s;
+        EXPECT_EQ(LoadItems({base + c.Line}), ResultOK) << c.Line.toStdString();
+        EXPECT_EQ(GlobalSettings.DataDirectoryWork, c.Expected) << c.Line.toStdString();
+    }
+}

@@ -381,7 +381,7 @@ TEST_F(PolarisRunTest, EachStopEndsTheRunWithItsMessage) {
                                       u"FromTime=11:00:00\nToTime=11:01:00\n%Counter\nSum=6\n"
                                       u"Time=100\nMoni2=1\n%Counts\n1,2,3\n"_s);
          },
-         FormatText(CommonTexts.NumberFormatError, {u"D0000031.001"_s}), true},
+         FormatText(CommonTexts().NumberFormatError, {u"D0000031.001"_s}), true},
     };
     for (const TCase& c : cases) {
         SetUp();

@@ -453,12 +453,13 @@ TEST_F(NumericEditTest, TwoWrongEditsDoNotPassTheFocusBackAndForth) {
     EXPECT_FALSE(IsRed(*SizeLabel));
     EXPECT_EQ(QApplication::focusWidget(), CellSizeEdit);
 
-    // Its own range and message code.
+    // Its own range and message code, worded in the language of the message window.
     auto* binding = SizeEdit->findChild<TNumericEdit*>();
     ASSERT_NE(binding, nullptr);
     binding->SetRange(1, 64);
     binding->SetMessageCode(ResultOutOfRange);
-    GlobalSettings.Language = Spanish;
+    GlobalSettings.Language = German;
+    MessageForm->UpdateLanguage(Spanish);
     SizeEdit->setText(u"128"_s);
     EXPECT_FALSE(binding->CheckAndStore());
     ASSERT_EQ(Shown.size(), 3);

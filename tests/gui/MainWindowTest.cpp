@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <deque>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -214,6 +216,22 @@ TEST_F(MainWindowTest, AFolderOfTheSettingsThatIsGoneIsReportedAndTheListKeepsIt
     EXPECT_EQ(Shown[0].Title, u" Tolvane - Error"_s);
     EXPECT_EQ(GlobalSettings.DataDirectoryWork, shownBefore);
     EXPECT_EQ(GlobalSettings.DataDirectoryRead, shownBefore);
+}
+
+TEST_F(MainWindowTest, AFolderOfTheSettingsThatCannotBeReadIsReportedAsSuch) {
+    const QString locked = PathOf(u"locked"_s);
+    ASSERT_TRUE(QDir(TempDir.path()).mkdir(u"locked"_s));
+    ASSERT_EQ(::chmod(QFile::encodeName(TempDir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    GlobalSettings.DataDirectoryWork = locked;
+    const QString shownBefore = Find<TDirectoryListBox>(u"WorkDirectoryListBox"_s)->Directory();
+    {
+        const TOrdinaryUserScope user;
+        ShowAndConfirm();
+    }
+    ASSERT_FALSE(Shown.empty());
+    EXPECT_EQ(Shown[0].Text, ResultCodeMessage(ResultCantReadFile, English, locked));
+    EXPECT_EQ(GlobalSettings.DataDirectoryWork, shownBefore);
 }
 
 TEST_F(MainWindowTest, DirectoriesFollowTheListsAndTheReadDirectoryIsOptional) {
@@ -544,8 +562,8 @@ TEST_F(MainWindowTest, SwitchingTheLanguageRewordsEveryCaptionAndEveryWindow) {
     // before them and the message windows too.
     EXPECT_EQ(JournalOf(u"UpdateLanguage"_s), ToolWindowNames());
     EXPECT_EQ(DataManForm->findChild<QPushButton*>(u"CloseBitBtn"_s)->text(), u"Schließen"_s);
-    EXPECT_EQ(CommonTexts.NewExtension, u" - neue Extension!"_s);
-    EXPECT_EQ(CommonLogTexts.NewExtension, u"NEW"_s);
+    EXPECT_EQ(CommonTexts().NewExtension, u" - neue Extension!"_s);
+    EXPECT_EQ(CommonLogTexts().NewExtension, u"NEW"_s);
     ShowMessageBox(u"?"_s, u" Tolvane - "_s, YesNo, Question);
     ShowMessageBoxWithDetails(u"?"_s, {u"detail"_s}, u" Tolvane - "_s, OK, Warning);
     ASSERT_EQ(Shown.size(), 2u);

@@ -262,6 +262,25 @@ TEST_F(MessageWindowsTest, DetailsWindowListsTheLinesBelowAndIs186Taller) {
     EXPECT_EQ(Shown.back().Details, QStringList{u"D0000009.001"_s});
 }
 
+TEST_F(MessageWindowsTest, EachStepLetsAnAbortClickThrough) {
+    // A run that writes no log lines gives the window no other chance to see the click.
+    ShowProgress(0, 3, 1, u" Tolvane - Reduction - "_s);
+    auto* abort = ControlOf<QPushButton>(*MessageProgressForm, "AbortBitBtn");
+    int done = 0;
+    for (int file = 0; file < 3; ++file) {
+        StepProgress();
+        if (file == 0) // the user clicks while the first file is read
+            QMetaObject::invokeMethod(abort, &QPushButton::click, Qt::QueuedConnection);
+        ++done;
+        if (ProgressAborted())
+            break;
+    }
+    // The next step handles the click: that file is finished and no further one begun.
+    EXPECT_EQ(done, 2);
+    EXPECT_FALSE(MessageProgressForm->isVisible());
+    CloseProgress();
+}
+
 TEST_F(MessageWindowsTest, AbortStaysRecordedUntilTheNextProgress) {
     ShowProgress(0, 3, 1, u" Tolvane - Reduction - "_s);
     const TSeen running = Read(*MessageProgressForm);

@@ -223,7 +223,7 @@ TEST_F(StartUpTest, FromStartUpTheFramesOutputReachesTheOutputDialogsWithoutWait
     EXPECT_EQ(OutputRequests(), nullptr);
     Start();
     TTextMemoFrame log; // a tool window's log
-    log.DesignFrame(frmTextLogOutput, u"Tolvane"_s);
+    log.DesignFrame(frmTextLogOutput, u"Tolvane"_s, u"/data/work/"_s);
     log.AddScreenLine(u"Read: D0000010.001"_s);
     log.UpdateDisplay();
     log.show();

@@ -48,7 +48,6 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetProgramState();
-        GlobalSettings.DataDirectoryWork = u"/data/work/"_s;
         Recorder.emplace();
     }
     void TearDown() override { Recorder.reset(); }
@@ -98,7 +97,7 @@ class TextMemoFrame : public FrameTest<TTextMemoFrame> {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
-        Frame.DesignFrame(frmTextLogOutput, u"Tolvane"_s);
+        Frame.DesignFrame(frmTextLogOutput, u"Tolvane"_s, u"/data/work/"_s);
         Frame.UpdateLanguage(English);
         Show(600, 362);
     }
@@ -254,7 +253,7 @@ TEST_F(TextMemoFrame, PictureOfARun) {
 }
 
 TEST_F(TextGridFrame, ClearedGridHoldsTheTitleRowAndOneEmptyRow) {
-    Frame.DesignFrame(frmFileListOutput, u"Tolvane"_s);
+    Frame.DesignFrame(frmFileListOutput, u"Tolvane"_s, u"/data/work/"_s);
     FillListing(u"6.0"_s, u"12.0"_s);
     Frame.AddTextStringBeforeGrid(u"Listing of 2 files"_s);
     ASSERT_EQ(Frame.LastRow(), 2);
@@ -283,7 +282,7 @@ TEST_F(TextGridFrame, ClearedGridHoldsTheTitleRowAndOneEmptyRow) {
 }
 
 TEST_F(TextGridFrame, OutputHasTheLinesBeforeAndTheAlignedTable) {
-    Frame.DesignFrame(frmFileListOutput, u"Tolvane"_s);
+    Frame.DesignFrame(frmFileListOutput, u"Tolvane"_s, u"/data/work/"_s);
     FillListing(u"6.0"_s, u"SampleName12"_s);
     Frame.AddTextStringBeforeGrid(u"Header items of 2 files"_s);
     Frame.AddTextStringBeforeGrid(u""_s);
@@ -302,7 +301,7 @@ TEST_F(TextGridFrame, OutputHasTheLinesBeforeAndTheAlignedTable) {
 }
 
 TEST_F(TextGridFrame, TrackBarWidensAllColumnsButTheFirst) {
-    Frame.DesignFrame(frmHeaderItemOutput, u"Tolvane"_s);
+    Frame.DesignFrame(frmHeaderItemOutput, u"Tolvane"_s, u"/data/work/"_s);
     Frame.SetNumberOfCols(5);
     Frame.ShowFrame();
     auto* grid = ControlOf<QTableWidget>(Frame, "TextStringGrid");
@@ -328,7 +327,7 @@ TEST_F(TextGridFrame, TrackBarWidensAllColumnsButTheFirst) {
 }
 
 TEST_F(TextGridFrame, TitlesFollowTheDesignAndTheLanguage) {
-    Frame.DesignFrame(frmHeaderItemOutput, u"Tolvane"_s);
+    Frame.DesignFrame(frmHeaderItemOutput, u"Tolvane"_s, u"/data/work/"_s);
     EXPECT_EQ(Frame.Properties.ScreenColWidth, 96);
     EXPECT_EQ(Frame.Properties.OutputColWidth, 15);
     EXPECT_EQ(Frame.Properties.OutputColWidthMode, ColWidthModeAutomatic);
@@ -347,14 +346,14 @@ TEST_F(TextGridFrame, TitlesFollowTheDesignAndTheLanguage) {
 
     Frame.UpdateLanguage(static_cast<TLanguage>(3));
     EXPECT_EQ(Frame.OutputLanguage(), German);
-    Frame.DesignFrame(frmFileListOutput, u"Tolvane"_s);
+    Frame.DesignFrame(frmFileListOutput, u"Tolvane"_s, u"/data/work/"_s);
     Frame.UpdateLanguage(Spanish);
     EXPECT_EQ(Seen(Frame)[0][0], u"Archivo de datos"_s);
     EXPECT_EQ(ControlOf<QGroupBox>(Frame, "TextGroupBox")->title(), u"Resultados"_s);
 }
 
 TEST_F(TextGridFrame, CellsOutsideTheGridAreNotWritten) {
-    Frame.DesignFrame(frmFileListOutput, u"Tolvane"_s);
+    Frame.DesignFrame(frmFileListOutput, u"Tolvane"_s, u"/data/work/"_s);
     Frame.AddRow();
     Frame.SetCellText(3, 1, u"x"_s);
     Frame.SetCellText(0, 2, u"x"_s);
@@ -365,7 +364,7 @@ TEST_F(TextGridFrame, CellsOutsideTheGridAreNotWritten) {
 }
 
 TEST_F(TextGridFrame, ButtonsHandTheWholeGridToTheOutput) {
-    Frame.DesignFrame(frmFileListOutput, u"Tolvane"_s);
+    Frame.DesignFrame(frmFileListOutput, u"Tolvane"_s, u"/data/work/"_s);
     FillListing(u"6.0"_s, u"12.0"_s);
     ControlOf<QTableWidget>(Frame, "TextStringGrid")->selectRow(1);
     for (const auto& [button, destination] : OutputButtons) {
@@ -379,7 +378,7 @@ TEST_F(TextGridFrame, ButtonsHandTheWholeGridToTheOutput) {
 }
 
 TEST_F(TextGridFrame, PictureOfAHeaderListing) {
-    Frame.DesignFrame(frmHeaderItemOutput, u"Tolvane"_s);
+    Frame.DesignFrame(frmHeaderItemOutput, u"Tolvane"_s, u"/data/work/"_s);
     Frame.UpdateLanguage(German);
     Frame.ShowFrame();
     Frame.SetNumberOfCols(4);

@@ -538,7 +538,7 @@ QStringList GridRows(const TTextGridFrame& frame) {
 TEST(ToolWindowHelpers, HeadersInTheGridShowCommonValuesOnceAndDifferingValuesPerFile) {
     ResetProgramState();
     TTextGridFrame frame;
-    frame.DesignFrame(frmHeaderItemOutput, u"Tolvane"_s);
+    frame.DesignFrame(frmHeaderItemOutput, u"Tolvane"_s, u"/data/work/"_s);
     TBlockFileHeaders headers(2);
     headers[0][SampleBlock] << u"SampleName=abc"_s << u"Temperature=20.0"_s;
     headers[1][SampleBlock] << u"SampleName=abc"_s << u"Temperature=21.5"_s;
