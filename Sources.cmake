@@ -59,6 +59,9 @@ set(ACCESSORIES_CORE
     accessories/WTLDrimFiles.h accessories/WTLDrimFiles.cpp
     accessories/LLBFiles.h accessories/LLBFiles.cpp
     accessories/ListmodePreHeader.h accessories/ListmodePreHeader.cpp
+    accessories/ForeignFiles.h accessories/ForeignFiles.cpp
+    accessories/ImportRun.h accessories/ImportRun.cpp
+    accessories/ExportRun.h accessories/ExportRun.cpp
 )
 
 set(TOOLBOX_GUI
@@ -99,6 +102,10 @@ set(PROCESSING_GUI
     processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
 )
 set(ACCESSORIES_GUI
+    accessories/ForeignWindow.h accessories/ForeignWindow.cpp
+    accessories/LoadExtData.h accessories/LoadExtData.cpp
+    accessories/Import.h accessories/Import.cpp
+    accessories/Export.h accessories/Export.cpp
 )
 
 set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${PROCESSING_CORE}

@@ -115,8 +115,8 @@ TResultCode WriteImportedDataFile(const TDataFileName& AFileName, const TBlockFi
     const TResultCode opened = OpenTextFileForWrite(file, WorkPath(AFileName.FullName));
     if (opened != ResultOK)
         return opened;
-    TResultCode result = WriteBufferHeaderBlocks(file, AFileName.FullName, AHeader);
+    TResultCode result = WriteHeaderBlocks(AHeader, AFileName.FullName, file);
     if (result == ResultOK)
-        result = WriteBufferBlockLines(file, NoBlock, AContentLines);
+        result = WriteBlockLines(NoBlock, AContentLines, file);
     return CloseWrittenTextFile(file, result);
 }

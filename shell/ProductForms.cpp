@@ -1,5 +1,8 @@
 #include "shell/ProductForms.h"
 
+#include "accessories/Export.h"
+#include "accessories/Import.h"
+#include "accessories/LoadExtData.h"
 #include "processing/Polaris.h"
 #include "shell/DataMan.h"
 #include "shell/PlaceholderForm.h"
@@ -30,6 +33,8 @@ public:
 } // namespace
 
 std::unique_ptr<QWidget> TProductFormFactory::CreateDialog(TDialog dialog) {
+    if (dialog == LoadExtDataDialog)
+        return std::make_unique<TLoadExtDataForm>();
     if (dialog == SearchDataDialog)
         return std::make_unique<TPlaceholderSearchDialog>(DialogSlot(dialog));
     return std::make_unique<TPlaceholderDialog>(DialogSlot(dialog));
@@ -38,6 +43,10 @@ std::unique_ptr<QWidget> TProductFormFactory::CreateDialog(TDialog dialog) {
 std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindow window) {
     if (window == PolarisWindow)
         return std::make_unique<TPolarisForm>();
+    if (window == ImportWindow)
+        return std::make_unique<TImportForm>();
+    if (window == ExportWindow)
+        return std::make_unique<TExportForm>();
     return std::make_unique<TPlaceholderForm>(ToolWindowSlot(window));
 }
 
