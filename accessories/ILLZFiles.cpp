@@ -33,25 +33,8 @@ constexpr qsizetype FixedFieldWidth = 10;
 // The time field counts in units of 0.6 s.
 constexpr double TimeUnit = 0.6;
 
-// The count parsers of data files take the detector size from the settings; a Z file holds
-// 64 x 64 cells whatever detector is chosen.
-class TZDetectorSize {
-public:
-    TZDetectorSize() : SavedX(GlobalSettings.DetectorSizeX), SavedY(GlobalSettings.DetectorSizeY) {
-        GlobalSettings.DetectorSizeX = ILLZDetectorSize;
-        GlobalSettings.DetectorSizeY = ILLZDetectorSize;
-    }
-    ~TZDetectorSize() {
-        GlobalSettings.DetectorSizeX = SavedX;
-        GlobalSettings.DetectorSizeY = SavedY;
-    }
-    TZDetectorSize(const TZDetectorSize&) = delete;
-    TZDetectorSize& operator=(const TZDetectorSize&) = delete;
-
-private:
-    std::int32_t SavedX;
-    std::int32_t SavedY;
-};
+// A Z file holds 64 x 64 cells whatever detector is chosen.
+constexpr TDetectorSize ZDetectorSize{ILLZDetectorSize, ILLZDetectorSize};
 
 bool IsCountedLine(const QString& line) {
     return !line.isEmpty() && !line.startsWith(u'*');
@@ -124,13 +107,12 @@ void MakeImportHeader(const QStringList& headerLines, bool zee, TBlockFileHeader
 
 // Whether the lines read as the counts (or errors) of a 64 x 64 data file of the kind.
 bool CountsReadable(const QStringList& lines, bool zee, TBlock block) {
-    const TZDetectorSize size;
     TFloat2DArray values;
     TFloat2DArray errors;
     TBoolean2DArray invalid;
     if (zee)
-        return ParseCountsFixed(lines, values, invalid, block) == ResultOK;
-    return ParseCountsFree(lines, values, errors, invalid) == ResultOK;
+        return ParseCountsFixed(lines, values, invalid, block, ZDetectorSize) == ResultOK;
+    return ParseCountsFree(lines, values, errors, invalid, ZDetectorSize) == ResultOK;
 }
 
 } // namespace

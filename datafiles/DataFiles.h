@@ -154,10 +154,9 @@ TResultCode ParseDataFileContent(const TBlockFileHeader& AHeader, const TCountsB
 // Reads a raw or anisotropic data file of the current detector size (work directory, else read
 // directory): its header blocks into BlockLineLists and AHeader, its contents into APoints,
 // which starts anew (its arrays are reused). The "%Counts" and "%Errors" lines are parsed from
-// the file's bytes and kept in BlockLineLists only with AKeepCountsLines (for writers that copy
-// them as they stand), split exactly as the line reader splits them; LoadDataFileHeader with
-// ReadFull gives them as lines. The failures of LoadDataFileHeader, or those of
-// ParseDataFileContent.
+// the file's bytes; with AKeepCountsLines they are also kept in BlockLineLists (for writers
+// that copy them as they stand), split exactly as the line reader splits them. The failures of
+// LoadDataFileHeader, or those of ParseDataFileContent.
 TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
                                 TAniPoints& APoints, TNormalizer ANormalizer,
                                 bool AKeepCountsLines = false);

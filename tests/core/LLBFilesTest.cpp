@@ -91,6 +91,9 @@ TEST_F(LLBFilesTest, HeadFieldsAndLengthAreChecked) {
     noTime.replace(24, 6, "  36x0");
     QByteArray hugeMonitor = LLBFile(64);
     hugeMonitor.replace(30, 8, "   1e300");
+    // A channel without counting time has no count rate: its Sum/Time is removed.
+    QByteArray timeZero = LLBFile(64);
+    timeZero.replace(24, 6, "     0");
     const std::vector<TCase> cases = {
         {"position 900", LLBFile(64, "  900"), ResultOK, u"1"_s},
         {"position 4900", LLBFile(64, " 4900"), ResultOK, u"3"_s},
@@ -103,6 +106,7 @@ TEST_F(LLBFilesTest, HeadFieldsAndLengthAreChecked) {
         {"head cut", LLBFile(64).left(255), ResultErrorInBlock, ItemNotFound},
         {"time no number", noTime, ResultErrorInBlock, ItemNotFound},
         {"monitor beyond 32 bits", hugeMonitor, ResultErrorInBlock, ItemNotFound},
+        {"time 0", timeZero, ResultOK, u"3"_s},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -114,6 +118,10 @@ TEST_F(LLBFilesTest, HeadFieldsAndLengthAreChecked) {
         MakeLLBChannelHeader(data, 0, header);
         EXPECT_EQ(GetHeaderItemValue(header, SampleBlock, SamplePosition), c.Position);
         EXPECT_EQ(GetHeaderItemValue(header, SetupBlock, SetupSD), u"5.000"_s);
+        const bool timed = c.Bytes.mid(24, 6) != "     0";
+        EXPECT_EQ(header[CounterBlock].contains(u"Sum/Time=*Remove"_s), !timed);
+        EXPECT_EQ(GetHeaderItemValue(header, CounterBlock, CounterSumTime) == ItemNotFound, !timed);
+        EXPECT_NE(GetHeaderItemValue(header, CounterBlock, CounterSumMoni2), ItemNotFound);
     }
 }
 

@@ -1,6 +1,6 @@
 // The ILL D22 listmode reader on any bytes: without trigger, with trigger events of an input,
-// and with periodic triggers (every 1000 s, so that a file of random times does not ask for
-// millions of them) from the start of the file.
+// and with periodic triggers (every 100000 s: random times of up to 2^46 ticks give some seventy
+// periods, not thousands that would make every run slow) from the start of the file.
 
 #include "FuzzSupport.h"
 #include "ListmodeFixtures.h"
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TListmodeInput input;
         input.OpenBytes(bytes);
         std::ignore =
-            file.ImportFromILLD22LM(input, defs, 0, 5, 1000.0, 0, LargestInt64, 0, 500, options);
+            file.ImportFromILLD22LM(input, defs, 0, 5, 100000.0, 0, LargestInt64, 0, 500, options);
     }
     return 0;
 }

@@ -3,7 +3,8 @@
 // that the fuzzer spends its time on the buffers too. Three settings, one per input by its
 // size (reading the pre-header is the slow part of a run): sorted without trigger,
 // unsorted with trigger events of an input, and periodic triggers with static monitors (every
-// 1000 s, so that random buffer times do not ask for millions of them).
+// 100000 s: random buffer times of up to 2^48 ticks then give a few hundred periods,
+// not the tens of thousands that would make every run slow).
 
 #include "FuzzSupport.h"
 #include "ListmodeFixtures.h"
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TRun& run = runs[size % runs.size()];
     TListmodeInput input;
     input.OpenBytes(bytes);
-    std::ignore = file.ImportFromWTLMesydaq2LM(input, defs, run.TriggerMin, run.TriggerMax, 1000.0,
-                                               run.TimeMin, run.TimeMax, 1000, 0, run.Options);
+    std::ignore =
+        file.ImportFromWTLMesydaq2LM(input, defs, run.TriggerMin, run.TriggerMax, 100000.0,
+                                     run.TimeMin, run.TimeMax, 1000, 0, run.Options);
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 using namespace ListmodeFixtures;
 using namespace Qt::StringLiterals;
@@ -60,6 +62,38 @@ int main(int argc, char** argv) {
           Md2(MesytecData({MesytecBuffer(0, 1, 0, {MesytecNeutron(0, 1, 100, 50, 10)})})));
     Write(u"Mesydaq2"_s, u"buffers.mesytec"_s, buffers);
     Write(u"Mesydaq2"_s, u"unfinished.mesytec"_s, buffers.left(buffers.size() - 8));
+
+    // The acquisition's own short files: one buffer of module 0 with a handful of events, the
+    // first of them the latest, or one neutron among counter events; endings without the
+    // closing signature or with a stray line feed after it; no buffer; the signature alone. They
+    // are variant-1 seeds too, since such a file may be given to that source.
+    const auto neutron = [](int tube, int position, int stamp) {
+        return MesytecNeutron(tube / 8, tube % 8, position, 100, stamp);
+    };
+    const QByteArray three =
+        MesytecBuffer(0, 1, 0, {neutron(0, 8, 100), neutron(1, 16, 200), neutron(2, 24, 300)});
+    std::vector<TEvent6> latestFirst = {neutron(4, 8, 800)};
+    for (int i = 1; i <= 7; ++i)
+        latestFirst.push_back(neutron(4, 8, 100 * i));
+    std::vector<TEvent6> counters = {neutron(5, 8, 50)};
+    for (int i = 1; i <= 31; ++i)
+        counters.push_back(MesytecCounter(0, 100 * i));
+    const std::vector<QByteArray> shortBuffers = {three, MesytecBuffer(0, 2, 1000, latestFirst),
+                                                  MesytecBuffer(0, 3, 5000, counters)};
+    const std::vector<std::pair<QString, QByteArray>> acquisition = {
+        {u"three_events"_s, MesytecData({three})},
+        {u"five_header_lines"_s, MesytecData({three}, 5)},
+        {u"short_buffers"_s, MesytecData(shortBuffers)},
+        {u"no_closing_signature"_s, MesytecData(shortBuffers, 2, false)},
+        {u"line_feed_after_signature"_s, MesytecData(shortBuffers) + "\n"},
+        {u"no_buffer"_s, MesytecData({})},
+        {u"signature_alone"_s, Bytes(MesytecClosingSignature)},
+    };
+    for (const auto& [name, data] : acquisition) {
+        Write(u"Mesydaq2"_s, name + u".mesytec"_s, data);
+        Write(u"Mesydaq1"_s, name + u".mesytec"_s, data);
+    }
+    Write(u"Mesydaq2"_s, u"three_events.md2"_s, Md2(MesytecData({three})));
 
     // ILL D22 listmode.
     Write(u"ILLD22Listmode"_s, u"events.lst"_s,
