@@ -15,6 +15,7 @@ set(OUTPUT_CORE
     output/ExecutionLog.h output/ExecutionLog.cpp
     output/Plot1DCurves.h output/Plot1DCurves.cpp
     output/Plot2DCore.h output/Plot2DCore.cpp
+    output/OutputPages.h output/OutputPages.cpp
 )
 set(DATAFILES_CORE
     datafiles/BlockFileDefs.h datafiles/BlockFileDefs.cpp
@@ -84,6 +85,13 @@ set(OUTPUT_GUI
     output/forPlot1DSettings.h output/forPlot1DSettings.cpp forms/forPlot1DSettings.ui
     output/frmPlot2DChart.h output/frmPlot2DChart.cpp forms/frmPlot2DChart.ui
     output/frmPlot2DSettings.h output/frmPlot2DSettings.cpp forms/frmPlot2DSettings.ui
+    output/OutputDialogs.h output/OutputDialogs.cpp
+    output/forTextOut.h output/forTextOut.cpp forms/forTextOut.ui
+    output/forPlotOut.h output/forPlotOut.cpp forms/forPlotOut.ui
+)
+# The mask files with the chart frames and the windows' mask-file controls.
+set(DATAFILES_GUI
+    datafiles/MaskFilesGui.h datafiles/MaskFilesGui.cpp
 )
 set(SHELL_GUI
     shell/Start.h shell/Start.cpp forms/Start.ui
@@ -110,5 +118,5 @@ set(ACCESSORIES_GUI
 
 set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${PROCESSING_CORE}
                          ${ACCESSORIES_CORE})
-set(TOLVANE_GUI_SOURCES ${TOOLBOX_GUI} ${OUTPUT_GUI} ${SHELL_GUI} ${PROCESSING_GUI}
+set(TOLVANE_GUI_SOURCES ${TOOLBOX_GUI} ${OUTPUT_GUI} ${DATAFILES_GUI} ${SHELL_GUI} ${PROCESSING_GUI}
                         ${ACCESSORIES_GUI})

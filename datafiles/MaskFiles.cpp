@@ -150,6 +150,14 @@ void TAniMaskFile::MergeCells(const TBoolean2DArray& ANewCellsMasked) {
     MergeMasks(CellsMasked, ANewCellsMasked);
 }
 
+void TAniMaskFile::CopyCells(const TBoolean2DArray& AMask) {
+    for (std::size_t y = 0; y < CellsMasked.Height(); ++y) {
+        const TBoolean2DArray::TRow row = CellsMasked[y];
+        for (std::size_t x = 0; x < CellsMasked.Width(); ++x)
+            row[x] = y < AMask.Height() && x < AMask.Width() && AMask[y][x] != 0 ? 1 : 0;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // TIsoMaskFile
 
@@ -272,4 +280,20 @@ TResultCode TIsoMaskFile::ConvertBufferToVar() {
     }
     VarContentExists = true;
     return ResultOK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mask files named in command files
+
+TAdoptedMaskFile AdoptedMaskFileOf(const TBlockFile& ACommandFile) {
+    TAdoptedMaskFile adopted;
+    adopted.FileName = ACommandFile.ReadItem(DefaultBlock, DefaultMaskFile);
+    adopted.Named = IsItemFound(adopted.FileName);
+    if (!adopted.Named) {
+        adopted.FileName.clear();
+        return adopted;
+    }
+    TAniMaskFile mask(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY);
+    adopted.Result = mask.LoadFromFile(adopted.FileName);
+    return adopted;
 }

@@ -20,8 +20,12 @@
 #include "toolbox/MySystem.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
+
+class TPlot1DChartFrame;
+class TPlot2DChartFrame;
 
 // The cell mask of the detector, [y][x], True = masked.
 class TAniMaskFile : public TBlockFile {
@@ -58,6 +62,15 @@ public:
                            double AThetaCenter, double AThetaWidth, TEditMaskAction AAction);
     // A cell becomes masked when either mask masks it; cells outside the other mask stay.
     void MergeCells(const TBoolean2DArray& ANewCellsMasked);
+    // Takes the cells of another mask over this mask's size; cells the other mask lacks become
+    // unmasked.
+    void CopyCells(const TBoolean2DArray& AMask);
+
+    // With the 2-D chart frame (these two are built in the window library, MaskFilesGui.cpp):
+    // the frame's mask cell by cell (CopyCells), and the frame showing and editing CellsMasked
+    // itself. The frame then refers to CellsMasked: this object must outlive that use.
+    void GetFromFrame(const TPlot2DChartFrame& AFrame);
+    void ApplyToFrame(TPlot2DChartFrame& AFrame);
 
     std::int32_t DataSizeX() const { return SizeX; }
     std::int32_t DataSizeY() const { return SizeY; }
@@ -90,6 +103,17 @@ public:
     void ConvertVarToBuffer();
 
     std::int32_t NumberOfDataSets() const { return static_cast<std::int32_t>(PointsMasked.size()); }
+
+    // With the 1-D chart frame (built in the window library, MaskFilesGui.cpp). Whether the mask
+    // fits the curves shown: ResultOK, or ResultNotOK with the mismatches as lines.
+    TResultCode CheckIfApplicableToFrame(TPlot1DChartFrame& AFrame, QStringList& AResultTextList);
+    // The frame's flags, common multiplier and offset, and each curve's multiplier, offset and
+    // point flags.
+    void GetFromFrame(const TPlot1DChartFrame& AFrame);
+    // Each curve's multiplier, offset and point flags into the frame; the flags and the common
+    // values are the owner's to set. A mask that does not fit the curves is refused
+    // (ResultNotOK) and changes nothing.
+    TResultCode ApplyToFrame(TPlot1DChartFrame& AFrame) const;
     // 0 for a data set that does not exist.
     std::int32_t NumberOfPointsInDataSet(std::int32_t ADataSet) const;
 
@@ -106,3 +130,13 @@ private:
     void ClearVar();
     TResultCode ConvertBufferToVar();
 };
+
+// What a command file's "MaskFile" of "%Default" names: nothing (no item or an empty one), or a
+// file name with the result of loading it from the work directory as a mask of the current
+// detector. The name comes from a file: one with a folder in it is refused (ResultFileNotFound).
+struct TAdoptedMaskFile {
+    bool Named = false;
+    QString FileName;
+    TResultCode Result = ResultOK;
+};
+TAdoptedMaskFile AdoptedMaskFileOf(const TBlockFile& ACommandFile);

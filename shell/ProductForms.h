@@ -23,7 +23,6 @@ public:
 // The factory CreateForms uses when none is installed.
 TProductFormFactory& ProductFormFactory();
 
-// Hands a frame's request to the text or the chart output dialog. Until those dialogs are
-// built their placeholders are shown, never modally, so that no request waits for a user.
-// StartUp installs it.
+// Hands a frame's request to the text or the chart output dialog, shown modally. StartUp
+// installs it.
 TOutputRequests& ProductOutputRequests();

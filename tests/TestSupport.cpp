@@ -5,7 +5,13 @@
 #include "datafiles/CommonTexts.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringDecoder>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 void ResetProgramState() {
     GlobalSettings = TSetGlb{};
@@ -120,4 +126,41 @@ QStringList MaskRows(const TBoolean2DArray& mask) {
         rows << text;
     }
     return rows;
+}
+
+std::optional<int> RunTool(const QString& tool, const QStringList& arguments, QString* output) {
+    const QString path = QStandardPaths::findExecutable(tool);
+    if (path.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(path, arguments);
+    if (!process.waitForFinished(60000))
+        return -1;
+    *output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString SvgText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString svg = utf8(bytes);
+    if (utf8.hasError())
+        svg = QString::fromLatin1(bytes);
+    QString text;
+    static const QRegularExpression element(
+        u"<text[^>]*>(?:<!\\[CDATA\\[)?(.*?)(?:\\]\\]>)?</text>"_s,
+        QRegularExpression::DotMatchesEverythingOption);
+    for (const QRegularExpressionMatch& match : element.globalMatch(svg))
+        text += match.captured(1).trimmed().isEmpty() ? u" "_s : match.captured(1).trimmed();
+    static const QRegularExpression reference(u"&#(x?)([0-9A-Fa-f]+);"_s);
+    QRegularExpressionMatch match;
+    while ((match = reference.match(text)).hasMatch())
+        text.replace(
+            match.capturedStart(), match.capturedLength(),
+            QChar(match.captured(2).toUInt(nullptr, match.captured(1).isEmpty() ? 10 : 16)));
+    return text;
 }

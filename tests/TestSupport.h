@@ -53,6 +53,7 @@ private:
 #include "toolbox/Reporting.h"
 
 #include <deque>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -145,3 +146,12 @@ private:
 TFloat2DArray CountingCells(int sizeX, int sizeY);
 // A mask as one text per row, first row first: "#" masked, "-" not.
 QStringList MaskRows(const TBoolean2DArray& mask);
+
+// Runs a program (a converter the tests use as an independent reader) and gives its exit code,
+// -1 when it crashed or hung; nothing when it is not installed. output receives what it wrote.
+std::optional<int> RunTool(const QString& tool, const QStringList& arguments, QString* output);
+
+// The text of an SVG file's text elements, joined: a reader may write a run as one element or
+// one element per character. Character references are resolved; a file that is not UTF-8 is
+// read as Latin-1, as one of the readers writes it.
+QString SvgText(const QString& path);

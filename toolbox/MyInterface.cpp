@@ -209,17 +209,6 @@ constexpr TPageFractions LandscapePage = {0.05324527474703191, 0.07778155,    0.
 const TLanguageText PrintedText = {u"Printed: %s %s"_s, u"Gedruckt: %s %s"_s,
                                    u"Imprimido: %s %s"_s};
 
-// A font whose character cell (ascent + descent) is the given height in device units, as the
-// page sizes are meant.
-QFont FontOfCellHeight(const QString& family, int height, QPaintDevice* device) {
-    QFont font(family);
-    font.setPixelSize(std::max(height, 1));
-    const int cell = QFontMetrics(font, device).height();
-    if (cell > 0 && cell != height)
-        font.setPixelSize(std::max(RoundToInt(double(height) * height / cell), 1));
-    return font;
-}
-
 // Writes the text with its top left corner at (x, y).
 void DrawTextAt(QPainter& painter, int x, int y, const QString& text) {
     painter.drawText(x, y + painter.fontMetrics().ascent(), text);
@@ -823,6 +812,18 @@ std::optional<int> SelectedPrinterIndex(const QComboBox* box, const TInteger1DAr
 
 // ---------------------------------------------------------------------------------------------
 // Print pages
+
+QFont FontOfCellHeight(QFont font, int height, const QPaintDevice* device) {
+    font.setPixelSize(std::max(height, 1));
+    const int cell = QFontMetrics(font, device).height();
+    if (cell > 0 && cell != height)
+        font.setPixelSize(std::max(RoundToInt(double(height) * height / cell), 1));
+    return font;
+}
+
+QFont FontOfCellHeight(const QString& family, int height, const QPaintDevice* device) {
+    return FontOfCellHeight(QFont(family), height, device);
+}
 
 QSize PrintPageSize(const QSize& printableSize, bool landscape) {
     const int longSide = std::max(printableSize.width(), printableSize.height());

@@ -16,6 +16,7 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QFont>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -30,6 +31,7 @@
 class QFont;
 class QLabel;
 class QLineEdit;
+class QPaintDevice;
 class QPainter;
 class QSpinBox;
 class QTableWidget;
@@ -278,6 +280,11 @@ std::optional<int> SelectedPrinterIndex(const QComboBox* box, const TInteger1DAr
 
 // ---------------------------------------------------------------------------------------------
 // Print pages
+
+// A font whose character cell (ascent + descent) is the given height in the device's units: the
+// "font height" of printed pages and of the output dialogs' texts.
+QFont FontOfCellHeight(QFont font, int height, const QPaintDevice* device);
+QFont FontOfCellHeight(const QString& family, int height, const QPaintDevice* device);
 
 // The page in the printer's device units for a printable area: the long side vertical for
 // portrait, horizontal for landscape.

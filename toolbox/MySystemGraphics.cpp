@@ -1,6 +1,7 @@
 #include "toolbox/MySystemGraphics.h"
 
 #include "toolbox/EmfWriter.h"
+#include "toolbox/MyMath.h"
 #include "toolbox/Reporting.h"
 #include "toolbox/WmfWriter.h"
 
@@ -8,8 +9,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <memory>
 
 TResultCode SaveGraphicToFile(const TMetafile& graphic, const QString& fileName,
@@ -46,8 +49,9 @@ private:
     QPageLayout::Orientation Previous;
 };
 
-// A printer that can take a job: a named system printer, or a file to print into.
-bool CanPrint(const QPrinter& printer) {
+} // namespace
+
+bool PrinterCanPrint(const QPrinter& printer) {
     if (!printer.isValid())
         return false;
     if (printer.outputFormat() == QPrinter::NativeFormat)
@@ -55,12 +59,34 @@ bool CanPrint(const QPrinter& printer) {
     return !printer.outputFileName().isEmpty();
 }
 
-} // namespace
+bool SelectPrinter(QPrinter& printer, int index) {
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    if (index < 0 || index >= names.size())
+        return false;
+    // Choosing a printer may bring the printer's own resolution; pages are laid out in the
+    // units the printer had, so it keeps them.
+    const int resolution = printer.resolution();
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(names[index]);
+    printer.setResolution(resolution);
+    return printer.printerName() == names[index];
+}
+
+QSize PrintLayoutSize(const QPrinter& printer) {
+    if (!PrinterCanPrint(printer)) {
+        // From the sheet's millimetres: the page sizes in points are rounded.
+        constexpr double dotsPerMillimetre = 600.0 / 25.4;
+        const QSizeF sheet = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+        return QSize(static_cast<int>(Round(sheet.width() * dotsPerMillimetre)),
+                     static_cast<int>(Round(sheet.height() * dotsPerMillimetre)));
+    }
+    return printer.pageLayout().paintRectPixels(printer.resolution()).size();
+}
 
 TResultCode PrintGraphic(const TMetafile& graphic, QPageLayout::Orientation orientation,
                          const QString& title, QPrinter& printer) {
     TBusyScope busy;
-    if (!CanPrint(printer))
+    if (!PrinterCanPrint(printer))
         return ResultCantPrint;
     TOrientationKeeper keeper(printer);
     printer.setColorMode(QPrinter::Color);

@@ -7,6 +7,7 @@
 #include "toolbox/MySystem.h"
 
 #include <QPageLayout>
+#include <QSize>
 #include <QString>
 
 class QPrinter;
@@ -22,6 +23,15 @@ TResultCode SaveGraphicToFile(const TMetafile& graphic, const QString& fileName,
 // ResultCantPrint when there is no printer or the job cannot start or complete.
 TResultCode PrintGraphic(const TMetafile& graphic, QPageLayout::Orientation orientation,
                          const QString& title, QPrinter& printer);
+
+// A printer that can take a job: a named system printer, or a file to print into.
+bool PrinterCanPrint(const QPrinter& printer);
+// Makes the printer of this index in the system's list of printers the one that prints, in the
+// device units the printer had; false when there is no such printer.
+bool SelectPrinter(QPrinter& printer, int index);
+// The printable area, in the printer's device units, on which printed pages are laid out; for
+// a printer that cannot print, an A4 page at 600 dpi, so that a preview still shows the page.
+QSize PrintLayoutSize(const QPrinter& printer);
 
 // Puts the drawing on the clipboard: as an image on white, and as enhanced metafile bytes
 // under the mime type "image/x-emf" for programs that take vector drawings.

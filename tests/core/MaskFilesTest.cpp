@@ -279,3 +279,51 @@ TEST_F(MaskFilesTest, PointMaskThatCouldNotBeReadAgainIsNotSaved) {
         EXPECT_FALSE(QFile::exists(PathOf(u"bad.smi"_s))) << c.What;
     }
 }
+
+TEST_F(MaskFilesTest, CopiedCellsCoverTheMasksOwnSize) {
+    TAniMaskFile mask(6, 4);
+    mask.CellsMasked[3][5] = 1;
+    TBoolean2DArray smaller;
+    smaller.Assign(4, 2, false);
+    smaller[0][0] = 1;
+    smaller[1][3] = 1;
+    mask.CopyCells(smaller);
+    // Cells the other mask lacks are unmasked; nothing is read beyond it.
+    EXPECT_EQ(Picture(mask), (QStringList{u"------"_s, u"------"_s, u"---#--"_s, u"#-----"_s}));
+    TBoolean2DArray larger;
+    larger.Assign(8, 5, true);
+    mask.CopyCells(larger);
+    EXPECT_EQ(Picture(mask), QStringList(4, u"######"_s));
+}
+
+TEST_F(MaskFilesTest, AMaskFileNamedInACommandFile) {
+    WriteFile(u"beamstop.sma"_s, AniMaskText(6, 4, QStringList(4, u"#-----"_s)));
+    WriteFile(u"wrong.sma"_s, AniMaskText(4, 4, QStringList(4, u"----"_s)));
+    struct TCase {
+        QString Line; // the "%Default" line, none when empty
+        bool Named;
+        TResultCode Result;
+    };
+    const TCase cases[] = {
+        {QString(), false, ResultOK},
+        {u"MaskFile="_s, false, ResultOK},
+        {u"MaskFile=beamstop.sma"_s, true, ResultOK},
+        {u"MaskFile=wrong.sma"_s, true, ResultFileWrongDetectorSize},
+        {u"MaskFile=missing.sma"_s, true, ResultFileNotFound},
+        // Only a plain name in the work directory.
+        {u"MaskFile=../beamstop.sma"_s, true, ResultFileNotFound},
+        {u"MaskFile="_s + TempDir.path() + u"/beamstop.sma"_s, true, ResultFileNotFound},
+    };
+    for (const TCase& c : cases) {
+        TBlockFile command;
+        if (!c.Line.isEmpty())
+            command.DefaultLines() << c.Line;
+        const TAdoptedMaskFile adopted = AdoptedMaskFileOf(command);
+        EXPECT_EQ(adopted.Named, c.Named) << c.Line.toStdString();
+        EXPECT_EQ(adopted.Result, c.Result) << c.Line.toStdString();
+        if (c.Named)
+            EXPECT_EQ(u"MaskFile="_s + adopted.FileName, c.Line);
+        else
+            EXPECT_TRUE(adopted.FileName.isEmpty());
+    }
+}

@@ -12,10 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QStringDecoder>
 #include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
@@ -210,47 +206,6 @@ std::vector<std::uint32_t> TypesOf(const TEmfWalk& walk) {
 
 bool Contains(const std::vector<std::uint32_t>& types, std::uint32_t type) {
     return std::find(types.begin(), types.end(), type) != types.end();
-}
-
-// Runs a converter; empty when it is not installed.
-std::optional<int> RunTool(const QString& tool, const QStringList& arguments, QString* output) {
-    const QString path = QStandardPaths::findExecutable(tool);
-    if (path.isEmpty())
-        return std::nullopt;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(path, arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    *output = QString::fromLocal8Bit(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-// The text of an SVG file's text elements, joined: a reader may write a run as one element or
-// one element per character. Character references are resolved; a file that is not UTF-8 is
-// read as Latin-1, as one of the readers writes it.
-QString SvgText(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString svg = utf8(bytes);
-    if (utf8.hasError())
-        svg = QString::fromLatin1(bytes);
-    QString text;
-    static const QRegularExpression element(
-        u"<text[^>]*>(?:<!\\[CDATA\\[)?(.*?)(?:\\]\\]>)?</text>"_s,
-        QRegularExpression::DotMatchesEverythingOption);
-    for (const QRegularExpressionMatch& match : element.globalMatch(svg))
-        text += match.captured(1).trimmed().isEmpty() ? u" "_s : match.captured(1).trimmed();
-    static const QRegularExpression reference(u"&#(x?)([0-9A-Fa-f]+);"_s);
-    QRegularExpressionMatch match;
-    while ((match = reference.match(text)).hasMatch())
-        text.replace(
-            match.capturedStart(), match.capturedLength(),
-            QChar(match.captured(2).toUInt(nullptr, match.captured(1).isEmpty() ? 10 : 16)));
-    return text;
 }
 
 // Mean absolute difference of two images per channel, 0 to 255.

@@ -2,7 +2,12 @@
 #include "TestSupport.h"
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
+#include "output/frmPlot1DChart.h"
+#include "output/frmPlot1DContent.h"
+#include "output/frmPlot1DSettings.h"
 #include "output/frmPlot2DChart.h"
+#include "output/frmPlot2DSettings.h"
+#include "output/frmTextGrid.h"
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
@@ -21,7 +26,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 using namespace Qt::StringLiterals;
 
@@ -219,31 +226,80 @@ TEST_F(StartUpTest, MessagesReachTheMessageWindowsInTheSettingsLanguageUntilShut
     EXPECT_EQ(captions, QStringList{u"MessageForm:  Tolvane - Frage"_s});
 }
 
-TEST_F(StartUpTest, FromStartUpTheFramesOutputReachesTheOutputDialogsWithoutWaiting) {
+TEST_F(StartUpTest, FromStartUpTheFramesOutputReachesTheOutputDialogs) {
     EXPECT_EQ(OutputRequests(), nullptr);
     Start();
-    TTextMemoFrame log; // a tool window's log
-    log.DesignFrame(frmTextLogOutput, u"Tolvane"_s, u"/data/work/"_s);
-    log.AddScreenLine(u"Read: D0000010.001"_s);
-    log.UpdateDisplay();
-    log.show();
-    const auto print = [&log] {
-        QTest::mouseClick(log.findChild<QPushButton*>(u"PrintBitBtn"_s), Qt::LeftButton);
+    // A tool window's log, results grid, 1-D chart and 2-D chart with their output buttons.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* log = new TTextMemoFrame(&window);
+    log->DesignFrame(frmTextLogOutput, u"Tolvane"_s, QDir::tempPath());
+    log->AddScreenLine(u"Read: D0000010.001"_s);
+    log->UpdateDisplay();
+    auto* grid = new TTextGridFrame(&window);
+    grid->DesignFrame(frmFileListOutput, u"Tolvane"_s, QDir::tempPath());
+    auto* curves = new TPlot1DChartFrame(&window);
+    auto* contentX = new TPlot1DContentFrame(&window);
+    auto* contentY = new TPlot1DContentFrame(&window);
+    auto* settings1D = new TPlot1DSettingsFrame(&window);
+    curves->DesignFrameWithExternalSettings(settings1D, contentX, contentY, frm1DChartTableControls,
+                                            frm1DSettingsErrorBars);
+    auto* image = new TPlot2DChartFrame(&window);
+    auto* settings2D = new TPlot2DSettingsFrame(&window);
+    image->DesignFrame(settings2D, frm2DChartLegend, QDir::tempPath());
+    settings2D->DesignFrame(image);
+    for (QWidget* frame : std::initializer_list<QWidget*>{log, grid, curves, contentX, contentY,
+                                                          settings1D, image, settings2D})
+        layout->addWidget(frame);
+    curves->InitFrame();
+    curves->UpdateLanguage(English);
+    window.show();
+    curves->ShowFrame();
+    const auto click = [](QWidget* frame, const QString& button) {
+        auto* pushButton = frame->findChild<QPushButton*>(button);
+        ASSERT_NE(pushButton, nullptr) << button.toStdString();
+        QTest::mouseClick(pushButton, Qt::LeftButton);
     };
     {
         // A test's recorder takes the requests for its lifetime.
         TOutputRequestRecorder recorder;
-        print();
+        click(log, u"PrintBitBtn"_s);
         EXPECT_EQ(recorder.Requests.size(), 1u);
         EXPECT_FALSE(TextOutForm->isVisible());
     }
-    // The text output dialog is not built yet: its placeholder is shown, and nothing waits.
-    print();
-    EXPECT_TRUE(TextOutForm->isVisible());
+    // Otherwise the output dialog of the request opens modally with the action button of the
+    // button pressed; here it is cancelled at once.
+    struct TCase {
+        QWidget* Frame;
+        const char* Name;
+        QString Dialog;
+    };
+    const TCase cases[] = {{log, "log", u"TextOutForm"_s},
+                           {grid, "grid", u"TextOutForm"_s},
+                           {settings1D, "1-D chart", u"PlotOutForm"_s},
+                           {settings2D, "2-D chart", u"PlotOutForm"_s}};
+    const QStringList actions = {u"PrintBitBtn"_s, u"SaveBitBtn"_s, u"ClipboardBitBtn"_s};
+    for (const TCase& c : cases)
+        for (const QString& action : actions) {
+            QString opened;
+            QStringList shownActions;
+            QTimer::singleShot(0, [&opened, &shownActions, &actions] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                ASSERT_NE(dialog, nullptr);
+                opened = dialog->objectName();
+                for (const QString& name : actions)
+                    if (dialog->findChild<QPushButton*>(name)->isVisible())
+                        shownActions << name;
+                QTest::mouseClick(dialog->findChild<QPushButton*>(u"CancelBitBtn"_s),
+                                  Qt::LeftButton);
+            });
+            click(c.Frame, action);
+            EXPECT_EQ(opened, c.Dialog) << c.Name << " " << action.toStdString();
+            EXPECT_EQ(shownActions, QStringList{action}) << c.Name << " " << action.toStdString();
+        }
+    EXPECT_FALSE(TextOutForm->isVisible());
     EXPECT_FALSE(PlotOutForm->isVisible());
-    TPlot2DChartFrame chart;
-    OpenChart2DOutput(chart, OutputDestinationSave);
-    EXPECT_TRUE(PlotOutForm->isVisible());
+    curves->FreeFrame();
     ShutDown();
     EXPECT_EQ(OutputRequests(), nullptr);
 }
