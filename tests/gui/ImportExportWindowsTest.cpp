@@ -7,6 +7,7 @@
 #include "shell/frmFileNamesList.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -116,6 +117,72 @@ TEST_F(ImportExportWindowsTest, ExportSourceChangeEmptiesTheListAndOffersItsDest
     emit window.DestComboBox->activated(1);
     EXPECT_EQ(window.DestinationType(), RawILLZ01);
     EXPECT_FALSE(window.DatOptionsPanel->isVisibleTo(&window));
+}
+
+// Pictures of the dialog and of both windows for every source, in English and German, to look
+// at. Written when TOLVANE_SHOTS names a folder.
+TEST_F(ImportExportWindowsTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("TOLVANE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TOLVANE_SHOTS not set";
+    QDir().mkpath(folder);
+    for (const QString& name : {u"12345DRIM.out"_s, u"12346DRIM.out"_s, u"22222DRIM.out"_s})
+        WriteFile(name, "x");
+    WriteFile(u"D0000001.001"_s, "%File\nType=SANSDIso\n%Counts\n0.1,1,0.1\n");
+    const QStringList sourceFiles[ImportSourceCount] = {
+        {u"12345DRIM.out"_s, u"12346DRIM.out"_s},
+        {u"123456"_s, u"123457"_s},
+        {u"123456.z"_s},
+        {u"123456.gz"_s},
+        {u"Z12345.Z01"_s},
+        {u"Z12345.Z67"_s},
+        {u"xe1234.dat"_s},
+        {u"xy1234.dat"_s, u"xy1235.dat"_s},
+    };
+    TLoadExtDataForm dialog;
+    TImportForm import;
+    TExportForm exportWindow;
+    OpenToolWindow(&import, ImportWindow, SubWindowOptionNone);
+    OpenToolWindow(&exportWindow, ExportWindow, SubWindowOptionNone);
+    for (const TLanguage language : {English, German}) {
+        GlobalSettings.Language = language;
+        UpdateCommonTexts();
+        const QString suffix = language == English ? u"_en.png"_s : u"_de.png"_s;
+        dialog.UpdateLanguage();
+        ASSERT_EQ(dialog.ConnectToCallingWindow({u"12346DRIM.out"_s}, AniWTLDrim), ResultOK);
+        dialog.show();
+        QTest::qWait(50);
+        EXPECT_TRUE(dialog.grab().save(folder + u"/foreign_dialog"_s + suffix));
+        dialog.hide();
+
+        import.UpdateLanguage();
+        for (int source = 0; source < ImportSourceCount; ++source) {
+            import.SourceComboBox->setCurrentIndex(source);
+            emit import.SourceComboBox->activated(source);
+            import.LoadExtDataSet(sourceFiles[source]);
+            QTest::qWait(50);
+            EXPECT_TRUE(
+                import.grab().save(folder + u"/import_"_s + QString::number(source) + suffix));
+        }
+        exportWindow.UpdateLanguage();
+        for (int source = ExportIsoData; source >= 0; --source) {
+            exportWindow.SourceComboBox->setCurrentIndex(source);
+            emit exportWindow.SourceComboBox->activated(source);
+            if (source == ExportIsoData) {
+                ASSERT_EQ(exportWindow.LoadDataSet(Names({{1, 1}}), TDataSetRole()), ResultOK);
+            }
+            for (int dest = 0; dest < exportWindow.DestComboBox->count(); ++dest) {
+                exportWindow.DestComboBox->setCurrentIndex(dest);
+                emit exportWindow.DestComboBox->activated(dest);
+                QTest::qWait(50);
+                EXPECT_TRUE(exportWindow.grab().save(folder + u"/export_"_s +
+                                                     QString::number(source) + u"_"_s +
+                                                     QString::number(dest) + suffix));
+            }
+        }
+    }
+    EXPECT_TRUE(CanCloseToolWindow(ImportWindow, JustClose));
+    EXPECT_TRUE(CanCloseToolWindow(ExportWindow, JustClose));
 }
 
 } // namespace
