@@ -4,16 +4,20 @@
 #include "accessories/LoadExtData.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
+#include "shell/CommonWindows.h"
 #include "shell/frmFileNamesList.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -92,6 +96,38 @@ TEST_F(ImportExportWindowsTest, ImportSourceChangeEmptiesTheListButALanguageChan
     window.LoadExtDataSet({u"123456"_s});
     QTest::mouseClick(window.ILLD11D22OutputSuggestion1BitBtn, Qt::LeftButton);
     EXPECT_EQ(window.ILLD11D22OutputRunsMemo->toPlainText(), u"3456000"_s);
+}
+
+// A run list needs one line per listed file; while a run lets messages through, the window
+// takes no other action.
+TEST_F(ImportExportWindowsTest, ImportStartRefusesAShortRunListAndActionsWaitForARun) {
+    GlobalSettings.ImportSource = ImportAniWTLDrim;
+    TImportForm window;
+    window.LoadExtDataSet({u"11111DRIM.out"_s, u"22222DRIM.out"_s});
+    window.WTLDrimOutputRunsMemo->setPlainText(u"11111"_s);
+    QTest::mouseClick(window.StartBitBtn, Qt::LeftButton);
+    EXPECT_EQ(window.WTLDrimOutputRunsLabel->palette().color(QPalette::WindowText),
+              QColor(Qt::red));
+    ASSERT_EQ(Messages.Shown.size(), 1U);
+    EXPECT_EQ(Messages.Shown[0].Message, FormatText(CommonTexts().InputValueErrors, {u"1"_s}));
+    EXPECT_TRUE(QDir(GlobalSettings.DataDirectoryWork).entryList(QDir::Files).isEmpty());
+
+    int choices = 0;
+    window.ChooseFiles = [&choices](const QStringList&, TFileType) -> std::optional<QStringList> {
+        ++choices;
+        return QStringList();
+    };
+    {
+        const TOperationGuard running;
+        window.SourceComboBox->setCurrentIndex(ImportRawILLZ01);
+        emit window.SourceComboBox->activated(ImportRawILLZ01);
+        QTest::mouseClick(window.SourceFilesBitBtn, Qt::LeftButton);
+        QTest::mouseClick(window.StartBitBtn, Qt::LeftButton);
+    }
+    EXPECT_EQ(window.SourceComboBox->currentIndex(), ImportAniWTLDrim);
+    EXPECT_EQ(window.SourceFilesListBox->count(), 2);
+    EXPECT_EQ(choices, 0);
+    EXPECT_EQ(Messages.Shown.size(), 1U);
 }
 
 TEST_F(ImportExportWindowsTest, ExportSourceChangeEmptiesTheListAndOffersItsDestinations) {
