@@ -73,6 +73,9 @@ set(ACCESSORIES_CORE
     accessories/WTLDrimFiles.h accessories/WTLDrimFiles.cpp
     accessories/LLBFiles.h accessories/LLBFiles.cpp
     accessories/ListmodePreHeader.h accessories/ListmodePreHeader.cpp
+    accessories/ForeignFiles.h accessories/ForeignFiles.cpp
+    accessories/ImportRun.h accessories/ImportRun.cpp
+    accessories/ExportRun.h accessories/ExportRun.cpp
 )
 
 set(TOOLBOX_GUI
@@ -128,6 +131,10 @@ set(PROCESSING_GUI
     processing/Aniplot.h processing/Aniplot.cpp forms/Aniplot.ui
 )
 set(ACCESSORIES_GUI
+    accessories/ForeignWindow.h accessories/ForeignWindow.cpp
+    accessories/LoadExtData.h accessories/LoadExtData.cpp
+    accessories/Import.h accessories/Import.cpp
+    accessories/Export.h accessories/Export.cpp
     accessories/List.h accessories/List.cpp forms/List.ui
     accessories/Modify.h accessories/Modify.cpp forms/Modify.ui
 )
