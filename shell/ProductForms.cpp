@@ -7,6 +7,7 @@
 #include "processing/Aniplot.h"
 #include "processing/ComFile.h"
 #include "processing/Polaris.h"
+#include "processing/Radial.h"
 #include "shell/DataGroup.h"
 #include "shell/DataMan.h"
 #include "shell/LoadSaveFile.h"
@@ -81,6 +82,8 @@ std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindo
         return std::make_unique<TAniplotForm>();
     case PolarisWindow:
         return std::make_unique<TPolarisForm>();
+    case RadialWindow:
+        return std::make_unique<TRadialForm>();
     case AniWindow:
     case TransWindow:
     case MergeWindow:
