@@ -178,6 +178,12 @@ TRadialForm::TRadialForm(QWidget* parent)
     connect(ui->CloseBitBtn, &QPushButton::clicked, this, &QWidget::close);
     for (QComboBox* box : {ui->CalcModeComboBox, ui->Sin2PsiComboBox})
         box->installEventFilter(this);
+    // The page keeps its layout when the sector inputs are hidden.
+    for (QWidget* control : SectorControls()) {
+        QSizePolicy policy = control->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        control->setSizePolicy(policy);
+    }
 
     TCommandFileFrame* frame = ui->ThisCommandFileFrame;
     connect(frame, &TCommandFileFrame::AdoptBitBtnClicked, this,
@@ -359,15 +365,15 @@ void TRadialForm::ComboBoxOnExit(QComboBox* ABox) {
 // ---------------------------------------------------------------------------------------------
 // Input page
 
+std::array<QWidget*, 9> TRadialForm::SectorControls() const {
+    return {ui->SectorsLabel,         ui->SectorsEdit,         ui->SectorStartLabel,
+            ui->SectorStartEdit,      ui->SectorWidthLabel,    ui->SectorWidthEdit,
+            ui->SectorIncrementLabel, ui->SectorIncrementEdit, ui->SectorOppositeCheckBox};
+}
+
 void TRadialForm::FullSectorsRadioButtonsOnClick() {
     const bool sectors = ui->SectorsRadioButton->isChecked();
-    for (QWidget* control :
-         {static_cast<QWidget*>(ui->SectorsLabel), static_cast<QWidget*>(ui->SectorsEdit),
-          static_cast<QWidget*>(ui->SectorStartLabel), static_cast<QWidget*>(ui->SectorStartEdit),
-          static_cast<QWidget*>(ui->SectorWidthLabel), static_cast<QWidget*>(ui->SectorWidthEdit),
-          static_cast<QWidget*>(ui->SectorIncrementLabel),
-          static_cast<QWidget*>(ui->SectorIncrementEdit),
-          static_cast<QWidget*>(ui->SectorOppositeCheckBox)})
+    for (QWidget* control : SectorControls())
         control->setVisible(sectors);
 }
 

@@ -63,6 +63,8 @@ private:
     // The edits in the order of TRadialInput (up to the output extension) and their captions.
     std::array<QLineEdit*, RadialTextInputCount> InputEdits() const;
     std::array<QWidget*, RadialInputCount> InputLabels() const;
+    // The inputs shown only while "Sectors" is selected.
+    std::array<QWidget*, 9> SectorControls() const;
     void ShowFirstValues();
     void FillComboBoxes();
     TRadialCommandInput CommandInput() const;
