@@ -182,6 +182,17 @@ TEST_F(RadialWindowTest, EditsCheckTheirValueWhenLeft) {
             << c.Edit << " " << c.Typed.toStdString();
         EXPECT_EQ(Edit(edit)->text(), refused ? c.Typed : c.Shown) << c.Edit;
     }
+
+    // The empty item of a box stands for a keyword the program does not know.
+    Messages->Shown.clear();
+    auto* box = Find<QComboBox>(u"Sin2PsiComboBox"_s);
+    Window->activateWindow();
+    box->setFocus(Qt::TabFocusReason);
+    box->setCurrentIndex(3);
+    Edit(u"StepsEdit"_s)->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20);
+    EXPECT_EQ(Messages->Shown.size(), 1U);
+    EXPECT_TRUE(IsRed(Find(u"Sin2PsiLabel"_s)));
 }
 
 TEST_F(RadialWindowTest, CreateChecksEveryInputAndWritesTheListedFiles) {
