@@ -263,6 +263,12 @@ TEST_F(RadialWindowTest, ExecuteRunsTheCommandFileWithItsOppositeSetting) {
     ASSERT_EQ(Saves, 1);
     ASSERT_TRUE(FileText(u"run.scr"_s).contains(u"SectorOpposite=NO"_s));
 
+    // Nothing starts while another run goes on.
+    {
+        const TOperationGuard running;
+        Click(u"ExecuteBitBtn"_s);
+        EXPECT_FALSE(QFile::exists(WorkPath(u"D0000070.002"_s)));
+    }
     // The page shown meanwhile does not matter: the run reads the command file.
     Click(u"FullRadioButton"_s);
     Click(u"ExecuteBitBtn"_s);
@@ -282,6 +288,9 @@ TEST_F(RadialWindowTest, ExecuteRunsTheCommandFileWithItsOppositeSetting) {
     // The run leaves the window's data set alone.
     EXPECT_EQ(Listed(), QStringList{u"70 / 1"_s});
     EXPECT_EQ(Edit(u"MinOutputExtensionEdit"_s)->text(), u"2"_s);
+    Click(u"CreateCommandBitBtn"_s);
+    EXPECT_EQ(Saves, 2);
+    EXPECT_TRUE(FileText(u"run.scr"_s).contains(u"     70     1        2       *"_s));
 }
 
 TEST_F(RadialWindowTest, AdoptShowsTheSettingsMarksWhatIsMissingAndListsTheFiles) {
