@@ -1,7 +1,10 @@
 #include "shell/ProductForms.h"
 
 #include "accessories/Calibration.h"
+#include "accessories/Export.h"
+#include "accessories/Import.h"
 #include "accessories/List.h"
+#include "accessories/LoadExtData.h"
 #include "accessories/Modify.h"
 #include "accessories/Test.h"
 #include "output/forPlotOut.h"
@@ -9,6 +12,7 @@
 #include "processing/Aniplot.h"
 #include "processing/ComFile.h"
 #include "processing/Polaris.h"
+#include "processing/Radial.h"
 #include "shell/DataGroup.h"
 #include "shell/DataMan.h"
 #include "shell/LoadSaveFile.h"
@@ -66,6 +70,8 @@ std::unique_ptr<QWidget> TProductFormFactory::CreateDialog(TDialog dialog) {
         return std::make_unique<TPlotOutForm>();
     case TextOutDialog:
         return std::make_unique<TTextOutForm>();
+    case LoadExtDataDialog:
+        return std::make_unique<TLoadExtDataForm>();
     case SearchDataDialog:
         return std::make_unique<TSearchDataForm>();
     case SaveRunExtDialog:
@@ -83,6 +89,12 @@ std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindo
         return std::make_unique<TAniplotForm>();
     case PolarisWindow:
         return std::make_unique<TPolarisForm>();
+    case ImportWindow:
+        return std::make_unique<TImportForm>();
+    case ExportWindow:
+        return std::make_unique<TExportForm>();
+    case RadialWindow:
+        return std::make_unique<TRadialForm>();
     case AniWindow:
     case TransWindow:
     case MergeWindow:
