@@ -84,7 +84,12 @@ void MergeHeaderWithListmodeFiles(const QString& AFirstRun, const QString& ALast
         return;
     }
     // The importer refuses an .md2 file without a pre-header; none is written then.
-    if (CheckPreHeaderFile(header) != ResultOK) {
+    const TResultCode checked = CheckPreHeaderFile(header);
+    if (checked != ResultOK && checked != ResultFileErrorInContent) {
+        ALog(EnglishResultText(checked, AHeaderName));
+        return;
+    }
+    if (checked != ResultOK) {
         ALog(u"\""_s + AHeaderName + u"\": Not a listmode pre-header file (\"Type="_s +
              WTLMesydaq2PreHeaderType + u"\" ... \""_s + WTLMesydaq2PreHeaderEnd +
              u"\"). Nothing merged."_s);
