@@ -73,6 +73,8 @@ set(ACCESSORIES_CORE
     accessories/WTLDrimFiles.h accessories/WTLDrimFiles.cpp
     accessories/LLBFiles.h accessories/LLBFiles.cpp
     accessories/ListmodePreHeader.h accessories/ListmodePreHeader.cpp
+    accessories/CalibrationRun.h accessories/CalibrationRun.cpp
+    accessories/TestCalculations.h accessories/TestCalculations.cpp
     accessories/ForeignFiles.h accessories/ForeignFiles.cpp
     accessories/ImportRun.h accessories/ImportRun.cpp
     accessories/ExportRun.h accessories/ExportRun.cpp
@@ -138,6 +140,8 @@ set(ACCESSORIES_GUI
     accessories/Export.h accessories/Export.cpp
     accessories/List.h accessories/List.cpp forms/List.ui
     accessories/Modify.h accessories/Modify.cpp forms/Modify.ui
+    accessories/Calibration.h accessories/Calibration.cpp forms/Calibration.ui
+    accessories/Test.h accessories/Test.cpp forms/Test.ui
 )
 
 set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${SHELL_CORE}

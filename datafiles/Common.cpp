@@ -81,8 +81,11 @@ const std::array<TFileContentsYRecord, FileContentsYCount> FileContentsTable = {
 // clang-format on
 
 bool IsPlainFileName(const QString& name) {
+    // "C:name" names a file in the current folder of drive C wherever the program runs.
+    const char16_t first = name.isEmpty() ? u'\0' : name[0].toLower().unicode();
+    const bool drive = name.size() >= 2 && name[1] == u':' && first >= u'a' && first <= u'z';
     return !name.isEmpty() && name != u"."_s && name != u".."_s && !name.contains(u'/') &&
-           !name.contains(u'\\') && !name.contains(QChar(0));
+           !name.contains(u'\\') && !name.contains(QChar(0)) && !drive;
 }
 
 TResultCode SplitDataFileName(const QString& text, TDataFileName& name) {

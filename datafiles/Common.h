@@ -51,7 +51,7 @@ struct TDataSetRole {
 };
 
 // True for a name that stays inside the directory it is joined to: not empty, no "/" or "\",
-// not "." or "..". Names read from inside a file pass this before they are joined to a
+// no drive ("C:"), not "." or "..". Names read from inside a file pass this before they are joined to a
 // directory.
 bool IsPlainFileName(const QString& name);
 

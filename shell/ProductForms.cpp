@@ -1,10 +1,12 @@
 #include "shell/ProductForms.h"
 
+#include "accessories/Calibration.h"
 #include "accessories/Export.h"
 #include "accessories/Import.h"
 #include "accessories/List.h"
 #include "accessories/LoadExtData.h"
 #include "accessories/Modify.h"
+#include "accessories/Test.h"
 #include "output/forPlotOut.h"
 #include "output/forTextOut.h"
 #include "processing/Aniplot.h"
@@ -101,6 +103,10 @@ std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindo
         return std::make_unique<TListForm>();
     case ModifyWindow:
         return std::make_unique<TModifyForm>();
+    case CalibrationWindow:
+        return std::make_unique<TCalibrationForm>();
+    case TestWindow:
+        return std::make_unique<TTestForm>();
     case IsoplotDataGroupWindow:
     case AniDataGroupWindow:
     case TransDataGroupWindow:

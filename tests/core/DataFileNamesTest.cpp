@@ -123,11 +123,11 @@ TEST(DataFileNames, SplitForeignNamesByTheirKind) {
 }
 
 TEST(DataFileNames, PlainFileNames) {
-    for (const QString& name : {u"mask.sma"_s, u"..mask"_s, u"a b"_s})
+    for (const QString& name : {u"mask.sma"_s, u"..mask"_s, u"a b"_s, u"1:mask"_s})
         EXPECT_TRUE(IsPlainFileName(name)) << name.toStdString();
     for (const QString& name :
          {u""_s, u"."_s, u".."_s, u"../mask.sma"_s, u"/etc/passwd"_s, u"sub/mask.sma"_s,
-          u"C:\\data\\mask.sma"_s, u"..\\mask.sma"_s, u"a\0b"_s})
+          u"C:\\data\\mask.sma"_s, u"C:mask.sma"_s, u"..\\mask.sma"_s, u"a\0b"_s})
         EXPECT_FALSE(IsPlainFileName(name)) << name.toStdString();
 }
 

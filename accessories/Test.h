@@ -1,0 +1,59 @@
+#pragma once
+
+// The developer's test window: a calculator of the initial polarisation of a polarised analyzer
+// cell and of the beam polarisation from flipper On/Off counts at two times, and a test of the
+// string compression. Nothing here changes data files.
+
+#include "shell/CommonWindows.h"
+#include "shell/ToolWindowServices.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QPlainTextEdit;
+
+namespace Ui {
+class TTestForm;
+}
+
+class TTestForm final : public TSubWindow1Form,
+                        public TOutputDirectoryService,
+                        public TDataSetTarget {
+    Q_OBJECT
+
+public:
+    explicit TTestForm(QWidget* parent = nullptr);
+    ~TTestForm() override;
+
+    void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) override;
+    void UpdateLanguage() override;
+    void SetOutputDirectory(const QString& directory) override;
+
+    // The one list; the role's numbers are not used.
+    std::optional<TDataFileNames> DataSetFileNames(const TDataSetRole& role) const override;
+    // Keeps the raw and anisotropic files among them.
+    TResultCode LoadDataSet(const TDataFileNames& AFileNames, const TDataSetRole& role) override;
+
+protected:
+    void ToolWindowOnShow() override;
+
+private:
+    void SourceFileNamesListFrame_DataManagerBitBtnOnClick();
+    void CalculateBitBtnOnClick();
+    void StartBitBtnOnClick();
+    void TextBitBtnOnClick();
+    void BinaerBitBtnOnClick();
+    void EncodeBitBtnOnClick();
+    void DecodeBitBtnOnClick();
+    void MainProgramBitBtnOnClick();
+    void CloseBitBtnOnClick();
+
+    void ShowOriginalString();
+
+    std::unique_ptr<Ui::TTestForm> ui;
+    TSubWindow CurrentWindow = TestWindow;
+    QString OriginalString;
+    QString ZippedString;
+    QString ErgebnisString;
+};
