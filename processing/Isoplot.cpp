@@ -174,11 +174,11 @@ TIsoplotForm::TIsoplotForm(QWidget* parent)
     connect(ui->CommentMemo, &QPlainTextEdit::textChanged, this,
             &TIsoplotForm::CommentMemoOnChange);
     connect(ui->InfoComboBox, &QComboBox::activated, this, &TIsoplotForm::InfoComboBoxOnChange);
-    BindUpDown(ui->MultiplierUpDown, [this](int step) { MultiplierUpDownOnClick(step); });
-    BindUpDown(ui->OffsetUpDown, [this](int step) { OffsetUpDownOnClick(step); });
-    BindNumericEdit(ui->MultiplierEdit, CommonValueInputKind,
+    BindUpDown(ui->CommonMultiplierUpDown, [this](int step) { MultiplierUpDownOnClick(step); });
+    BindUpDown(ui->CommonOffsetUpDown, [this](int step) { OffsetUpDownOnClick(step); });
+    BindNumericEdit(ui->CommonMultiplierEdit, CommonValueInputKind,
                     [this] { return CheckAndApplyCommonMultiplier(); });
-    BindNumericEdit(ui->OffsetEdit, CommonValueInputKind,
+    BindNumericEdit(ui->CommonOffsetEdit, CommonValueInputKind,
                     [this] { return CheckAndApplyCommonOffset(); });
 
     // The mask area starts empty; only Update has something to take.
@@ -193,8 +193,8 @@ TIsoplotForm::TIsoplotForm(QWidget* parent)
         control->setEnabled(false);
     ui->Only1YPerXCheckBox->setChecked(chart.Only1YPerX);
     ui->MaskNegativeCheckBox->setChecked(chart.MaskNegative);
-    ui->MultiplierEdit->setText(FormatControlValue(chart.CommonMultiplier));
-    ui->OffsetEdit->setText(FormatControlValue(chart.CommonOffset));
+    ui->CommonMultiplierEdit->setText(FormatControlValue(chart.CommonMultiplier));
+    ui->CommonOffsetEdit->setText(FormatControlValue(chart.CommonOffset));
     for (QSlider* bar : {ui->MultiplierTrackBar, ui->OffsetTrackBar})
         bar->setRange(0, IncrementPositions - 1);
     ui->MultiplierTrackBar->setValue(GlobalSettings.IsoplotMultiplierIncrementIndex);
@@ -383,26 +383,26 @@ void TIsoplotForm::InfoComboBoxOnChange(int AIndex) {
 
 bool TIsoplotForm::CheckAndApplyCommonMultiplier() {
     const bool wrong = CheckEditValueDefaultWithMessage(
-        ui->MultiplierEdit, ui->MultiplierLabel, InputKindFloatPositive, TitlePrefix,
+        ui->CommonMultiplierEdit, ui->MultiplierLabel, InputKindFloatPositive, TitlePrefix,
         ResultNotFloatNumber, GlobalSettings.Language);
-    ui->MultiplierUpDown->setEnabled(!wrong);
+    ui->CommonMultiplierUpDown->setEnabled(!wrong);
     if (wrong)
         return false;
-    Chart->Properties.CommonMultiplier = StrToFloatOrUndefined(ui->MultiplierEdit->text());
-    ui->MultiplierEdit->setText(FormatControlValue(Chart->Properties.CommonMultiplier));
+    Chart->Properties.CommonMultiplier = StrToFloatOrUndefined(ui->CommonMultiplierEdit->text());
+    ui->CommonMultiplierEdit->setText(FormatControlValue(Chart->Properties.CommonMultiplier));
     Chart->ApplyAllMultipliersOffsets();
     return true;
 }
 
 bool TIsoplotForm::CheckAndApplyCommonOffset() {
     const bool wrong = CheckEditValueDefaultWithMessage(
-        ui->OffsetEdit, ui->OffsetLabel, InputKindFloat, TitlePrefix, ResultNotFloatNumber,
+        ui->CommonOffsetEdit, ui->OffsetLabel, InputKindFloat, TitlePrefix, ResultNotFloatNumber,
         GlobalSettings.Language);
-    ui->OffsetUpDown->setEnabled(!wrong);
+    ui->CommonOffsetUpDown->setEnabled(!wrong);
     if (wrong)
         return false;
-    Chart->Properties.CommonOffset = StrToFloatOrUndefined(ui->OffsetEdit->text());
-    ui->OffsetEdit->setText(FormatControlValue(Chart->Properties.CommonOffset));
+    Chart->Properties.CommonOffset = StrToFloatOrUndefined(ui->CommonOffsetEdit->text());
+    ui->CommonOffsetEdit->setText(FormatControlValue(Chart->Properties.CommonOffset));
     Chart->ApplyAllMultipliersOffsets();
     return true;
 }
@@ -416,7 +416,7 @@ void TIsoplotForm::MultiplierUpDownOnClick(int ADirection) {
     if (!stepped)
         return;
     Chart->Properties.CommonMultiplier = *stepped;
-    ui->MultiplierEdit->setText(FormatControlValue(*stepped));
+    ui->CommonMultiplierEdit->setText(FormatControlValue(*stepped));
     Chart->ApplyAllMultipliersOffsets();
 }
 
@@ -428,7 +428,7 @@ void TIsoplotForm::OffsetUpDownOnClick(int ADirection) {
     if (!stepped)
         return;
     Chart->Properties.CommonOffset = *stepped;
-    ui->OffsetEdit->setText(FormatControlValue(*stepped));
+    ui->CommonOffsetEdit->setText(FormatControlValue(*stepped));
     Chart->ApplyAllMultipliersOffsets();
 }
 
@@ -557,9 +557,9 @@ void TIsoplotForm::ApplyMaskBitBtnOnClick() {
     Chart->SetOnly1YPerX(MaskFile.Only1YPerXPoint);
     ui->MaskNegativeCheckBox->setChecked(MaskFile.MaskNegativePoints);
     Chart->Properties.MaskNegative = MaskFile.MaskNegativePoints;
-    ui->MultiplierEdit->setText(ShortestFloatText(MaskFile.CommonMultiplier));
+    ui->CommonMultiplierEdit->setText(ShortestFloatText(MaskFile.CommonMultiplier));
     std::ignore = CheckAndApplyCommonMultiplier(); // checked above: valid
-    ui->OffsetEdit->setText(ShortestFloatText(MaskFile.CommonOffset));
+    ui->CommonOffsetEdit->setText(ShortestFloatText(MaskFile.CommonOffset));
     std::ignore = CheckAndApplyCommonOffset();
     std::ignore = MaskFile.ApplyToFrame(*Chart); // fits: checked above
 }
