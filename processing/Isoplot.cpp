@@ -47,8 +47,8 @@ const TCaption Captions[] = {
     {"MergedSaveBitBtn", {u"Merged"_s, u"Verbunden"_s, u"Unido"_s}},
     {"AllFilesGroupBox", {u"All data files"_s, u"Alle Datenfiles"_s,
                           u"Todos los archivos de datos"_s}},
-    {"MultiplierLabel", {u"Multiplier:"_s, u"Multiplikator:"_s, u"Multiplicador:"_s}},
-    {"OffsetLabel", {u"Offset:"_s, u"Offset:"_s, u"Desplazamiento:"_s}},
+    {"CommonMultiplierLabel", {u"Multiplier:"_s, u"Faktor:"_s, u"Multiplicador:"_s}},
+    {"CommonOffsetLabel", {u"Offset:"_s, u"Offset:"_s, u"Desplazamiento:"_s}},
     {"InfoGroupBox", {u"Show as information"_s, u"Als Information zeigen"_s,
                       u"Mostrar como información"_s}},
     {"MaskingGroupBox", {u"Masking"_s, u"Maskieren"_s, u"Enmascarar"_s}},
@@ -71,7 +71,7 @@ const TCaption Captions[] = {
     {"MaskSaveBitBtn", {u"Save"_s, u"Speichern"_s, u"Guardar"_s}},
     {"MaskUpdateBitBtn", {u"Update"_s, u"Aktualisieren"_s, u"Actualizar"_s}},
     {"CommentGroupBox", {u"Comment"_s, u"Kommentar"_s, u"Comentario"_s}},
-    {"SettingsGroupBox", {u"Settings"_s, u"Einstellungen"_s, u"Ajustes"_s}},
+    {"MaskSettingsGroupBox", {u"Settings"_s, u"Einstellungen"_s, u"Ajustes"_s}},
     {"MainProgramBitBtn", MainProgramTexts},
     {"CloseBitBtn", CloseTexts},
 };
@@ -383,7 +383,7 @@ void TIsoplotForm::InfoComboBoxOnChange(int AIndex) {
 
 bool TIsoplotForm::CheckAndApplyCommonMultiplier() {
     const bool wrong = CheckEditValueDefaultWithMessage(
-        ui->CommonMultiplierEdit, ui->MultiplierLabel, InputKindFloatPositive, TitlePrefix,
+        ui->CommonMultiplierEdit, ui->CommonMultiplierLabel, InputKindFloatPositive, TitlePrefix,
         ResultNotFloatNumber, GlobalSettings.Language);
     ui->CommonMultiplierUpDown->setEnabled(!wrong);
     if (wrong)
@@ -396,8 +396,8 @@ bool TIsoplotForm::CheckAndApplyCommonMultiplier() {
 
 bool TIsoplotForm::CheckAndApplyCommonOffset() {
     const bool wrong = CheckEditValueDefaultWithMessage(
-        ui->CommonOffsetEdit, ui->OffsetLabel, InputKindFloat, TitlePrefix, ResultNotFloatNumber,
-        GlobalSettings.Language);
+        ui->CommonOffsetEdit, ui->CommonOffsetLabel, InputKindFloat, TitlePrefix,
+        ResultNotFloatNumber, GlobalSettings.Language);
     ui->CommonOffsetUpDown->setEnabled(!wrong);
     if (wrong)
         return false;
@@ -588,11 +588,14 @@ void TIsoplotForm::SelectBitBtnOnClick() {
 void TIsoplotForm::PreviousBitBtnOnClick() {
     if (auto* groups = ServiceOf<TDataGroupService>(IsoplotDataGroupForm))
         groups->ApplyPreviousRadioButtonGroup();
+    // The group window selects without telling: the buttons follow the new selection here.
+    EnableDisableGroupBitBtns();
 }
 
 void TIsoplotForm::NextBitBtnOnClick() {
     if (auto* groups = ServiceOf<TDataGroupService>(IsoplotDataGroupForm))
         groups->ApplyNextRadioButtonGroup();
+    EnableDisableGroupBitBtns();
 }
 
 void TIsoplotForm::EnableDisableGroupBitBtns() {

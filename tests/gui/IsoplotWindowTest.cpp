@@ -361,4 +361,191 @@ TEST_F(IsoplotWindowTest, ACurveLongerThanAFileIsRefusedBeforeANameIsAsked) {
     EXPECT_EQ(QDir(TempDir.path()).entryList(QDir::Files).size(), 2);
 }
 
+TEST_F(IsoplotWindowTest, AMaskSavedAndLoadedAgainRestoresTheSet) {
+    Open();
+    WriteOverlappingPair();
+    WriteIso(3, Points(0.07, 0.01, 4, [](double) { return 5.0; }));
+    const TDataFileNames names = Names({{1, 1}, {2, 1}, {3, 1}});
+    ASSERT_EQ(Load(names), ResultOK);
+    EXPECT_FALSE(Find(u"ApplyMaskBitBtn"_s)->isEnabled());
+    EXPECT_FALSE(Find(u"MaskSaveBitBtn"_s)->isEnabled());
+    EXPECT_TRUE(Find(u"MaskUpdateBitBtn"_s)->isEnabled());
+
+    // Flags, common and per-curve values, an excluded and a masked point.
+    Click(u"Only1YPerXCheckBox"_s);
+    Click(u"MaskNegativeCheckBox"_s);
+    ASSERT_TRUE(Type(u"CommonMultiplierEdit"_s, u"2.5"_s));
+    ASSERT_TRUE(Type(u"CommonOffsetEdit"_s, u"0.1"_s));
+    auto* curveMultiplier = Chart->findChild<QLineEdit*>(u"MultiplierEdit3"_s);
+    curveMultiplier->setText(u"0.1"_s);
+    ASSERT_TRUE(curveMultiplier->findChild<TNumericEdit*>()->CheckAndStore());
+    auto* grid = Chart->findChild<QTableWidget*>(u"TableStringGrid"_s);
+    grid->setCurrentCell(1, 0); // the first curve's second point: masked
+    ASSERT_EQ(Curve(0).DataMasked[1], 1);
+    const TPointFlags excluded = {Curve(0).DataExcluded, Curve(1).DataExcluded,
+                                  Curve(2).DataExcluded};
+    ASSERT_EQ(Curve(1).DataExcluded[0], 1);
+
+    Click(u"MaskUpdateBitBtn"_s);
+    EXPECT_TRUE(Find(u"ApplyMaskBitBtn"_s)->isEnabled());
+    EXPECT_TRUE(Find(u"MaskSaveBitBtn"_s)->isEnabled());
+    const QString settings = Find<QPlainTextEdit>(u"SettingsMemo"_s)->toPlainText();
+    EXPECT_TRUE(settings.contains(u"Only1YPerX=YES"_s)) << settings.toStdString();
+    EXPECT_TRUE(settings.contains(u"MaskNegative=YES\n\n$DATASET"_s)) << settings.toStdString();
+    Find<QPlainTextEdit>(u"CommentMemo"_s)->setPlainText(u"three curves"_s);
+    SaveMaskAs(u"curves"_s);
+    EXPECT_TRUE(QFile::exists(WorkPath(u"curves.smi"_s)));
+    EXPECT_FALSE(Find(u"MaskSaveBitBtn"_s)->isEnabled());
+
+    // A fresh load of the same set, everything set back by hand.
+    ASSERT_EQ(Load({}), ResultNotOK);
+    Click(u"Only1YPerXCheckBox"_s);
+    Click(u"MaskNegativeCheckBox"_s);
+    ASSERT_TRUE(Type(u"CommonMultiplierEdit"_s, u"1"_s));
+    ASSERT_TRUE(Type(u"CommonOffsetEdit"_s, u"0"_s));
+    ASSERT_EQ(Load(names), ResultOK);
+    EXPECT_TRUE(Find(u"ApplyMaskBitBtn"_s)->isEnabled()); // the mask object holds one
+    Find<QPlainTextEdit>(u"CommentMemo"_s)->clear();
+    LoadFirstMask();
+    EXPECT_EQ(Find<QPlainTextEdit>(u"CommentMemo"_s)->toPlainText(), u"three curves"_s);
+    EXPECT_FALSE(Find(u"MaskSaveBitBtn"_s)->isEnabled());
+    EXPECT_TRUE(Find(u"ApplyMaskBitBtn"_s)->isEnabled());
+    Click(u"ApplyMaskBitBtn"_s);
+    EXPECT_TRUE(Messages->Shown.empty());
+    EXPECT_TRUE(Find<QCheckBox>(u"Only1YPerXCheckBox"_s)->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(u"MaskNegativeCheckBox"_s)->isChecked());
+    EXPECT_TRUE(Chart->Properties.Only1YPerX && Chart->Properties.MaskNegative);
+    EXPECT_DOUBLE_EQ(Chart->Properties.CommonMultiplier, 2.5);
+    EXPECT_DOUBLE_EQ(Chart->Properties.CommonOffset, 0.1);
+    EXPECT_DOUBLE_EQ(Curve(2).Multiplier, 0.1);
+    EXPECT_EQ((TPointFlags{Curve(0).DataExcluded, Curve(1).DataExcluded, Curve(2).DataExcluded}),
+              excluded);
+    EXPECT_EQ(Curve(0).DataMasked, (TBoolean1DArray{0, 1, 0, 0, 0}));
+
+    // Merged with the restored values: the history names each file's scaling.
+    EXPECT_EQ(Save(u"MergedSaveBitBtn"_s), u"D0000003.002"_s);
+    EXPECT_EQ(GetHeaderItemValue(ReadBack(u"D0000003.002"_s).Header, HistoryBlock, HistoryMerged),
+              u"0: D0000001.001 M=2.500 O=0.1000 , 1: D0000002.001 M=2.500 O=0.1000 , "
+              "2: D0000003.001 M=0.2500 O=0.1000"_s);
+
+    // Typing a comment makes the mask worth saving again.
+    QTest::keyClicks(Find<QPlainTextEdit>(u"CommentMemo"_s), u"!"_s);
+    EXPECT_TRUE(Find(u"MaskSaveBitBtn"_s)->isEnabled());
+}
+
+TEST_F(IsoplotWindowTest, AMaskThatDoesNotFitChangesNothing) {
+    Open();
+    WriteOverlappingPair();
+    ASSERT_EQ(Load(Names({{1, 1}, {2, 1}})), ResultOK);
+    const auto applyMask = [this](const QString& text) {
+        QDir(TempDir.path()).remove(u"mask.smi"_s);
+        RunFiles::Write(u"mask.smi"_s, u"%File\nType=SANSMIso\n%Default\n"_s + text);
+        LoadFirstMask();
+        Messages->Shown.clear();
+        Click(u"ApplyMaskBitBtn"_s);
+        EXPECT_EQ(Chart->Properties.CommonMultiplier, 1.0);
+        EXPECT_FALSE(Find<QCheckBox>(u"MaskNegativeCheckBox"_s)->isChecked());
+        EXPECT_EQ(Curve(0).Multiplier, 1.0);
+        EXPECT_EQ(Curve(0).DataMasked, TBoolean1DArray(5, 0));
+        if (Messages->Shown.size() != 1U) {
+            ADD_FAILURE() << "no message";
+            return QStringList();
+        }
+        EXPECT_EQ(Messages->Shown[0].Message,
+                  u"The mask could not be applied due to the following errors."_s);
+        return Messages->Shown[0].Details;
+    };
+    const QString dataSet = u"$DATASET\nMultiplier=2\nOffset=0\nPoints=#####\n"_s;
+    const QString defaults = u"Multiplier=3\nOffset=0\nOnly1YPerX=NO\nMaskNegative=YES\n%Mask\n"_s;
+    EXPECT_EQ(
+        applyMask(defaults + dataSet + dataSet + dataSet),
+        QStringList{u"Different number of data files is loaded than described in the mask."_s});
+    EXPECT_EQ(applyMask(defaults + dataSet + u"$DATASET\nMultiplier=1\nOffset=0\nPoints=###\n"_s),
+              QStringList{u"\"2 / 1\": Number of points in data file and mask do not match."_s});
+    EXPECT_EQ(applyMask(u"Multiplier=0\nOffset=0\nOnly1YPerX=NO\nMaskNegative=YES\n%Mask\n"_s +
+                        dataSet + u"$DATASET\nMultiplier=-1\nOffset=0\nPoints=-----\n"_s),
+              (QStringList{u"The common multiplier or offset of the mask is not valid."_s,
+                           u"\"D0000002.001\": Multiplier or offset in the mask is not valid."_s}));
+}
+
+TEST_F(IsoplotWindowTest, GroupButtonsFollowTheDataGroupWindow) {
+    Open();
+    const double temperatures[] = {20.0, 25.0, 30.0};
+    for (int i = 0; i < 3; ++i)
+        WriteIso(1 + i, Points(0.01, 0.01, 3, [](double) { return 1.0; }),
+                 u"%Sample\nTemperature=%1\n"_s.arg(temperatures[i]));
+    for (const char* name : {"SelectBitBtn", "PreviousBitBtn", "NextBitBtn"})
+        EXPECT_FALSE(Find(QString::fromLatin1(name))->isEnabled()) << name;
+
+    Click(u"DefineBitBtn"_s);
+    auto* groups = dynamic_cast<TDataGroupForm*>(IsoplotDataGroupForm);
+    ASSERT_NE(groups, nullptr);
+    ASSERT_TRUE(groups->isVisible());
+    ASSERT_EQ(groups->LoadDataSet(Names({{1, 1}, {2, 1}, {3, 1}}), AnyRole), ResultOK);
+    groups->findChild<QCheckBox*>(u"ScreenCheckBoxSampleTemperature"_s)->setChecked(true);
+    groups->findChild<QLineEdit*>(u"ScreenMinEditSampleTemperature"_s)->setText(u"1.0"_s);
+    QTest::mouseClick(groups->findChild<QPushButton*>(u"StartBitBtn"_s), Qt::LeftButton);
+    ASSERT_EQ(groups->Groups().size(), 3U);
+    EXPECT_TRUE(Find(u"SelectBitBtn"_s)->isEnabled());
+    EXPECT_FALSE(Find(u"PreviousBitBtn"_s)->isEnabled());
+    EXPECT_TRUE(Find(u"NextBitBtn"_s)->isEnabled());
+
+    Click(u"NextBitBtn"_s);
+    EXPECT_EQ(Legends(), QStringList{u"2 / 1"_s});
+    EXPECT_TRUE(Find(u"PreviousBitBtn"_s)->isEnabled());
+    Click(u"NextBitBtn"_s);
+    EXPECT_EQ(Legends(), QStringList{u"3 / 1"_s});
+    EXPECT_FALSE(Find(u"NextBitBtn"_s)->isEnabled());
+    Click(u"PreviousBitBtn"_s);
+    EXPECT_EQ(Legends(), QStringList{u"2 / 1"_s});
+
+    groups->close();
+    Click(u"SelectBitBtn"_s);
+    EXPECT_TRUE(groups->isVisible());
+    EXPECT_EQ(groups->Groups().size(), 3U);
+
+    // Closing asks about the mask not saved, and takes the groups' window along.
+    Click(u"MaskUpdateBitBtn"_s);
+    Messages->Answers.push_back(ModalResultNo);
+    Click(u"CloseBitBtn"_s);
+    ASSERT_EQ(Messages->Shown.size(), 1U);
+    EXPECT_EQ(Messages->Shown[0].Message, u"The mask has been modified. Do you want to save it?"_s);
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_FALSE(groups->isVisible());
+}
+
+TEST_F(IsoplotWindowTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("TOLVANE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TOLVANE_SHOTS not set";
+    QDir().mkpath(folder);
+    Open();
+    Window->resize(1200, 800);
+    const auto shot = [&](const QString& name) {
+        QTest::qWait(50);
+        EXPECT_TRUE(Window->grab().save(folder + u"/isoplot_"_s + name + u".png"_s));
+    };
+    shot(u"empty"_s);
+    WriteIso(1, Points(0.05, 0.02, 12, [](double q) { return 100 / (1 + q * q * 400); }),
+             u"ContentX=Q\nContentY=AvgFull\n%Sample\nSampleName=latex\nTemperature=20\n"_s);
+    WriteIso(2, Points(0.2, 0.05, 12, [](double q) { return 90 / (1 + q * q * 400); }),
+             u"ContentX=Q\nContentY=AvgFull\n%Sample\nSampleName=latex\nTemperature=21\n"_s);
+    WriteIso(3, Points(0.6, 0.15, 12, [](double q) { return 120 / (1 + q * q * 400); }),
+             u"ContentX=Q\nContentY=AvgFull\n%Sample\nSampleName=latex\nTemperature=22\n"_s);
+    ASSERT_EQ(Load(Names({{1, 1}, {2, 1}, {3, 1}})), ResultOK);
+    Click(u"MaskUpdateBitBtn"_s);
+    auto* pages = Find<QTabWidget>(u"PageControl"_s);
+    for (const TLanguage language : {English, German}) {
+        GlobalSettings.Language = language;
+        UpdateCommonTexts();
+        Window->UpdateLanguage();
+        const QString suffix = language == English ? u"_english"_s : u"_german"_s;
+        for (const char* page : {"PlotTabSheet", "HeaderTabSheet", "MaskTabSheet"}) {
+            pages->setCurrentWidget(Find(QString::fromLatin1(page)));
+            shot(QString::fromLatin1(page).chopped(8).toLower() + suffix);
+        }
+        pages->setCurrentWidget(Find(u"PlotTabSheet"_s));
+    }
+}
+
 } // namespace
