@@ -242,6 +242,29 @@ TEST_F(IsoplotWindowTest, ShowsCurvesInOrderWithLegendsAndReadsEachFileOnce) {
     EXPECT_EQ(Window->DataSet().IsoPoints[0].PointType, kept);
     EXPECT_NE(Curve(1).PointType, kept);
 
+    // Making another curve current captions the save button with its legend.
+    QTest::mouseClick(Chart->findChild<QAbstractButton*>(u"NameSpeedButton1"_s), Qt::LeftButton);
+    EXPECT_EQ(Find<QPushButton>(u"CurrentSaveBitBtn"_s)->text(), u"1 / 1"_s);
+
+    // More files than the set can count: refused with a message, the window unchanged.
+    TDataFileNames tooMany;
+    for (int run = 1; run <= 65536; ++run)
+        tooMany.push_back(Name(run, 1));
+    EXPECT_EQ(Load(tooMany), ResultOK);
+    ASSERT_EQ(Messages->Shown.size(), 1U);
+    EXPECT_EQ(Messages->Shown[0].Message,
+              u"65536 data files cannot be shown together; at most 65535 can."_s);
+    EXPECT_EQ(Legends(), (QStringList{u"1 / 1"_s, u"2 / 1"_s}));
+
+    // The data manager serves this window.
+    Click(u"DataManagerBitBtn"_s);
+    EXPECT_EQ(
+        RecordingDataMan().Calls().back(),
+        (TRecordedCall{u"DataManForm"_s,
+                       u"ConnectToCallingWindow"_s,
+                       {QString::number(IsoplotWindow), QString::number(NoReduction),
+                        QString::number(UndefinedInteger), QString::number(UndefinedInteger)}}));
+
     // An empty list empties the window.
     EXPECT_EQ(Load({}), ResultNotOK);
     EXPECT_TRUE(Find(u"NoFilesLabel"_s)->isVisible());
