@@ -74,6 +74,9 @@ set(ACCESSORIES_CORE
     accessories/WTLDrimFiles.h accessories/WTLDrimFiles.cpp
     accessories/LLBFiles.h accessories/LLBFiles.cpp
     accessories/ListmodePreHeader.h accessories/ListmodePreHeader.cpp
+    accessories/ForeignFiles.h accessories/ForeignFiles.cpp
+    accessories/ImportRun.h accessories/ImportRun.cpp
+    accessories/ExportRun.h accessories/ExportRun.cpp
 )
 
 set(TOOLBOX_GUI
@@ -124,12 +127,17 @@ set(SHELL_GUI
 )
 set(PROCESSING_GUI
     processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
+    processing/Radial.h processing/Radial.cpp forms/Radial.ui
     processing/frmCommandFile.h processing/frmCommandFile.cpp forms/frmCommandFile.ui
     processing/ComFile.h processing/ComFile.cpp forms/ComFile.ui
     processing/Aniplot.h processing/Aniplot.cpp forms/Aniplot.ui
     processing/Isoplot.h processing/Isoplot.cpp forms/Isoplot.ui
 )
 set(ACCESSORIES_GUI
+    accessories/ForeignWindow.h accessories/ForeignWindow.cpp
+    accessories/LoadExtData.h accessories/LoadExtData.cpp
+    accessories/Import.h accessories/Import.cpp
+    accessories/Export.h accessories/Export.cpp
     accessories/List.h accessories/List.cpp forms/List.ui
     accessories/Modify.h accessories/Modify.cpp forms/Modify.ui
 )

@@ -1,6 +1,9 @@
 #include "shell/ProductForms.h"
 
+#include "accessories/Export.h"
+#include "accessories/Import.h"
 #include "accessories/List.h"
+#include "accessories/LoadExtData.h"
 #include "accessories/Modify.h"
 #include "output/forPlotOut.h"
 #include "output/forTextOut.h"
@@ -8,6 +11,7 @@
 #include "processing/ComFile.h"
 #include "processing/Isoplot.h"
 #include "processing/Polaris.h"
+#include "processing/Radial.h"
 #include "shell/DataGroup.h"
 #include "shell/DataMan.h"
 #include "shell/LoadSaveFile.h"
@@ -65,6 +69,8 @@ std::unique_ptr<QWidget> TProductFormFactory::CreateDialog(TDialog dialog) {
         return std::make_unique<TPlotOutForm>();
     case TextOutDialog:
         return std::make_unique<TTextOutForm>();
+    case LoadExtDataDialog:
+        return std::make_unique<TLoadExtDataForm>();
     case SearchDataDialog:
         return std::make_unique<TSearchDataForm>();
     case SaveRunExtDialog:
@@ -84,6 +90,12 @@ std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindo
         return std::make_unique<TIsoplotForm>();
     case PolarisWindow:
         return std::make_unique<TPolarisForm>();
+    case ImportWindow:
+        return std::make_unique<TImportForm>();
+    case ExportWindow:
+        return std::make_unique<TExportForm>();
+    case RadialWindow:
+        return std::make_unique<TRadialForm>();
     case AniWindow:
     case TransWindow:
     case MergeWindow:

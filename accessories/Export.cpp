@@ -1,0 +1,206 @@
+#include "accessories/Export.h"
+
+#include "accessories/ForeignWindow.h"
+#include "datafiles/Common.h"
+#include "datafiles/CommonDefs.h"
+#include "output/frmTextMemo.h"
+#include "shell/Forms.h"
+#include "shell/Main.h"
+#include "shell/WindowTexts.h"
+#include "shell/frmFileNamesList.h"
+#include "toolbox/MyInterface.h"
+#include "toolbox/Reporting.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// clang-format off
+const TCaption Captions[] = {
+    {"InputTabSheet", {u"Input"_s, u"Eingabe"_s, u"Entrada"_s}},
+    {"OutputTabSheet", {u"Output"_s, u"Ausgabe"_s, u"Salida"_s}},
+    {"SourceGroupBox", {u"Source: Tolvane format"_s, u"Quelle: Tolvane Format"_s,
+                        u"Fuente: Formato Tolvane"_s}},
+    {"DestGroupBox", {u"Destination: External format"_s, u"Ziel: Externes Format"_s,
+                      u"Destino: Formato externo"_s}},
+    {"OptionsGroupBox", {u"Options"_s, u"Optionen"_s, u"Opciones"_s}},
+    {"ActionGroupBox", {u"What to do"_s, u"Was tun"_s, u"Qué hacer"_s}},
+    {"DatNameLabel", {u"Output file name:"_s, u"Dateiname für Ausgabe:"_s, u"~Output file name:"_s}},
+    {"StartBitBtn", {u"Start"_s, u"Start"_s, u"Iniciar"_s}},
+    {"MainProgramBitBtn", MainProgramTexts},
+    {"CloseBitBtn", CloseTexts},
+};
+const TLanguageText WindowTitles = {u" Tolvane - All data files: Export to other formats"_s,
+                                    u" Tolvane - Alle Datenfiles: In andere Formate exportieren"_s,
+                                    u" Tolvane - Todos los archivos: exportar a otros formatos"_s};
+// clang-format on
+
+} // namespace
+
+TExportForm::TExportForm(QWidget* parent) : TSubWindow1Form(parent) {
+    setObjectName(u"ExportForm"_s);
+    SourceFileNamesListFrame = new TFileNamesListFrame();
+    SourceFileNamesListFrame->DesignFrame(frmDataFiles);
+    const TForeignWindowFrame frame = BuildForeignWindowFrame(this, SourceFileNamesListFrame);
+    PageControl = frame.PageControl;
+    LogTextMemoFrame = frame.LogTextMemoFrame;
+    SourceComboBox = frame.SourceComboBox;
+    DestComboBox = frame.DestComboBox;
+    StartBitBtn = frame.StartBitBtn;
+
+    DatOptionsPanel = new QWidget(frame.OptionsGroupBox);
+    auto* nameLabel = new QLabel(DatOptionsPanel);
+    nameLabel->setObjectName(u"DatNameLabel"_s);
+    DatName1RadioButton = new QRadioButton(u"1234567X890.DAT"_s, DatOptionsPanel);
+    DatName2RadioButton = new QRadioButton(u"SampleName_1234567X890.DAT"_s, DatOptionsPanel);
+    auto* datLayout = new QVBoxLayout(DatOptionsPanel);
+    datLayout->setContentsMargins(0, 0, 0, 0);
+    datLayout->addWidget(nameLabel);
+    datLayout->addWidget(DatName1RadioButton);
+    datLayout->addWidget(DatName2RadioButton);
+    auto* optionsLayout = new QVBoxLayout(frame.OptionsGroupBox);
+    optionsLayout->addWidget(DatOptionsPanel);
+    optionsLayout->addStretch(1);
+    resize(700, 520);
+
+    connect(SourceComboBox, &QComboBox::activated, this, &TExportForm::SourceComboBoxOnChange);
+    connect(DestComboBox, &QComboBox::activated, this, &TExportForm::DestComboBoxOnChange);
+    connect(DatName1RadioButton, &QRadioButton::clicked, this,
+            [] { GlobalSettings.ExportDatOutputFileNameType = 1; });
+    connect(DatName2RadioButton, &QRadioButton::clicked, this,
+            [] { GlobalSettings.ExportDatOutputFileNameType = 2; });
+    connect(SourceFileNamesListFrame, &TFileNamesListFrame::dataManagerClicked, this, [this] {
+        if (OperationRefused())
+            return;
+        if (TDataManagerService* dataManager = DataManager())
+            dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, UndefinedInteger,
+                                                UndefinedInteger);
+    });
+    connect(StartBitBtn, &QPushButton::clicked, this, &TExportForm::StartBitBtnOnClick);
+
+    TExportForm::UpdateLanguage();
+    SourceComboBoxOnChange(GlobalSettings.ExportSource);
+    PageControl->setCurrentIndex(0);
+}
+
+TExportForm::~TExportForm() = default;
+
+void TExportForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AOption*/) {
+    CurrentWindow = AWindow;
+}
+
+void TExportForm::SetOutputDirectory(const QString& directory) {
+    LogTextMemoFrame->SetOutputDirectory(directory);
+}
+
+void TExportForm::ToolWindowOnShow() {
+    LogTextMemoFrame->ShowFrame();
+    UpdateLanguage();
+    PageControl->setCurrentIndex(0);
+    StartBitBtn->setEnabled(!SourceFileNamesListFrame->EntryFileNames().empty());
+    SourceComboBoxOnChange(GlobalSettings.ExportSource);
+    DatName1RadioButton->setChecked(GlobalSettings.ExportDatOutputFileNameType != 2);
+    DatName2RadioButton->setChecked(GlobalSettings.ExportDatOutputFileNameType == 2);
+}
+
+void TExportForm::FillSourceComboBox() {
+    const QSignalBlocker blocker(SourceComboBox);
+    SourceComboBox->clear();
+    for (int source = 0; source < ExportSourceCount; ++source)
+        SourceComboBox->addItem(ExportSourceRecord(static_cast<TExportSource>(source)).Caption);
+    SourceComboBox->setCurrentIndex(GlobalSettings.ExportSource);
+}
+
+void TExportForm::UpdateLanguage() {
+    const TLanguage language = GlobalSettings.Language;
+    setWindowTitle(LanguageTextOf(WindowTitles, language));
+    ApplyCaptions(this, Captions, language);
+    PageControl->setTabText(0, LanguageTextOf(Captions[0].Text, language));
+    PageControl->setTabText(1, LanguageTextOf(Captions[1].Text, language));
+    FillSourceComboBox();
+    SourceFileNamesListFrame->UpdateLanguage(language);
+    LogTextMemoFrame->UpdateLanguage(language);
+}
+
+void TExportForm::SourceComboBoxOnChange(int AIndex) {
+    if (OperationRefused()) {
+        const QSignalBlocker blocker(SourceComboBox);
+        SourceComboBox->setCurrentIndex(GlobalSettings.ExportSource);
+        return;
+    }
+    const auto source = static_cast<TExportSource>(std::clamp(AIndex, 0, ExportSourceCount - 1));
+    GlobalSettings.ExportSource = source;
+    {
+        const QSignalBlocker blocker(SourceComboBox);
+        SourceComboBox->setCurrentIndex(source);
+    }
+    const TExportSourceRecord& record = ExportSourceRecord(source);
+    SourceType = record.SourceType;
+    std::ignore = LoadDataSet({}, TDataSetRole());
+    ApplicableDestTypes = record.DestTypes;
+    {
+        const QSignalBlocker blocker(DestComboBox);
+        DestComboBox->clear();
+        for (const TFileType dest : ApplicableDestTypes)
+            DestComboBox->addItem(ExportDestCaption(dest));
+        DestComboBox->setCurrentIndex(0);
+    }
+    DestComboBoxOnChange(0);
+}
+
+void TExportForm::DestComboBoxOnChange(int AIndex) {
+    if (AIndex < 0 || AIndex >= static_cast<int>(ApplicableDestTypes.size()))
+        return;
+    DestType = ApplicableDestTypes[static_cast<std::size_t>(AIndex)];
+    DatOptionsPanel->setVisible(ExportDestIsDAT(DestType));
+}
+
+std::optional<TDataFileNames> TExportForm::DataSetFileNames(const TDataSetRole& /*role*/) const {
+    return SourceFileNamesListFrame->EntryFileNames();
+}
+
+TResultCode TExportForm::LoadDataSet(const TDataFileNames& AFileNames,
+                                     const TDataSetRole& /*role*/) {
+    // The running export reads the list.
+    if (OperationRefused())
+        return ResultNotOK;
+    const TBusyScope busy;
+    TDataFileNames loaded;
+    const TResultCode result =
+        AFileNames.empty() ? ResultNotOK : LoadHeaderList(AFileNames, loaded, SourceType);
+    SourceFileNamesListFrame->ClearEntries();
+    SourceFileNamesListFrame->AddDataEntries(loaded);
+    StartBitBtn->setEnabled(!loaded.empty());
+    return result;
+}
+
+void TExportForm::StartBitBtnOnClick() {
+    if (OperationRefused())
+        return;
+    const TDataFileNames fileNames = SourceFileNamesListFrame->EntryFileNames();
+    if (fileNames.empty() || !ExportCanStart(DestType))
+        return;
+    const TOperationGuard running;
+    PageControl->setCurrentIndex(1);
+    RunExport(fileNames, GlobalSettings.ExportSource, DestType,
+              GlobalSettings.ExportDatOutputFileNameType, *LogTextMemoFrame);
+}
+
+bool TExportForm::OperationRefused() const {
+    return ForeignWindowActionRefused();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// The export window: writes a set of the program's data files of one kind into a foreign text
+// format, one file per source file, into the work directory. The user chooses the source kind,
+// the destination format and, for the ".DAT" formats, how the output is named, collects the files
+// through the data manager and starts the run (ExportRun.h); the output page holds its log.
+
+#include "accessories/ExportRun.h"
+#include "shell/CommonWindows.h"
+#include "shell/ToolWindowServices.h"
+
+#include <vector>
+
+class QComboBox;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+class TFileNamesListFrame;
+class TTextMemoFrame;
+
+class TExportForm final : public TSubWindow1Form,
+                          public TOutputDirectoryService,
+                          public TDataSetTarget {
+    Q_OBJECT
+
+public:
+    explicit TExportForm(QWidget* parent = nullptr);
+    ~TExportForm() override;
+
+    void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) override;
+    void UpdateLanguage() override;
+    void SetOutputDirectory(const QString& directory) override;
+    std::optional<TDataFileNames> DataSetFileNames(const TDataSetRole& role) const override;
+    TResultCode LoadDataSet(const TDataFileNames& AFileNames, const TDataSetRole& role) override;
+
+    TFileType DestinationType() const { return DestType; }
+
+    // The parts of the window its tests drive.
+    QComboBox* SourceComboBox;
+    QComboBox* DestComboBox;
+    TFileNamesListFrame* SourceFileNamesListFrame;
+    QWidget* DatOptionsPanel;
+    QRadioButton* DatName1RadioButton;
+    QRadioButton* DatName2RadioButton;
+    QPushButton* StartBitBtn;
+    QTabWidget* PageControl;
+    TTextMemoFrame* LogTextMemoFrame;
+
+protected:
+    void ToolWindowOnShow() override;
+
+private:
+    void FillSourceComboBox();
+    void SourceComboBoxOnChange(int AIndex);
+    void DestComboBoxOnChange(int AIndex);
+    void StartBitBtnOnClick();
+    bool OperationRefused() const;
+
+    TSubWindow CurrentWindow = ExportWindow;
+    TFileType SourceType = IsoData;
+    TFileType DestType = IsoDAT;
+    std::vector<TFileType> ApplicableDestTypes;
+};

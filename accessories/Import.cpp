@@ -1,0 +1,501 @@
+#include "accessories/Import.h"
+
+#include "accessories/ForeignWindow.h"
+#include "accessories/LoadExtData.h"
+#include "datafiles/CommonDefs.h"
+#include "datafiles/ValueFormat.h"
+#include "output/frmTextMemo.h"
+#include "shell/Forms.h"
+#include "shell/Main.h"
+#include "shell/WindowTexts.h"
+#include "toolbox/MyInterface.h"
+#include "toolbox/MyStrings.h"
+#include "toolbox/NumericEdit.h"
+#include "toolbox/Reporting.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// clang-format off
+const TCaption Captions[] = {
+    {"InputTabSheet", {u"Input"_s, u"Eingabe"_s, u"Entrada"_s}},
+    {"OutputTabSheet", {u"Output"_s, u"Ausgabe"_s, u"Salida"_s}},
+    {"SourceGroupBox", {u"Source: External format"_s, u"Quelle: Externes Format"_s,
+                        u"Fuente: Formato externo"_s}},
+    {"DestGroupBox", {u"Destination: Tolvane format"_s, u"Ziel: Tolvane Format"_s,
+                      u"Destino: Formato Tolvane"_s}},
+    {"OptionsGroupBox", {u"Options"_s, u"Optionen"_s, u"Opciones"_s}},
+    {"ActionGroupBox", {u"What to do"_s, u"Was tun"_s, u"Qué hacer"_s}},
+    {"FilesGroupBox", {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s}},
+    {"SourceFilesBitBtn", {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s}},
+    {"StartBitBtn", {u"Start"_s, u"Start"_s, u"Iniciar"_s}},
+    {"MainProgramBitBtn", MainProgramTexts},
+    {"CloseBitBtn", CloseTexts},
+    {"WTLDrimDetectorLabel", {u"Detector size [cells]:"_s, u"Detektorgröße [Zellen]:"_s,
+                              u"~Detector size [cells]:"_s}},
+    {"WTLDrimChannelsLabel", {u"Time channels:"_s, u"Zeitkanäle:"_s, u"~Time channels:"_s}},
+    {"WTLDrimOutputRunsLabel", {u"Output run numbers:"_s, u"Ausgabe-Runnummern:"_s,
+                                u"~Output run numbers:"_s}},
+    {"ILLD11D22IEEELabel", {u"Assign IEEE channels:"_s, u"IEEE Kanäle zuordnen:"_s,
+                            u"~Assign IEEE channels:"_s}},
+    {"ILLD11D22WaitLabel", {u"Wait for unzipping [s]:"_s, u"Beim Auspacken warten [s]:"_s,
+                            u"~Wait for unzipping [s]:"_s}},
+    {"ILLD11D22OutputRunsLabel", {u"Output run numbers:"_s, u"Ausgabe-Runnummern:"_s,
+                                  u"~Output run numbers:"_s}},
+    {"ILLD11D22SuggestionsLabel", {u"Suggestions:"_s, u"Vorschläge:"_s, u"Suggestions:"_s}},
+    {"LLBPaxePaxySampleWindowLabel", {u"Sample-Window distance"_s, u"Probe-Fenster Abstand"_s,
+                                      u"~Sample-Window distance"_s}},
+};
+const TLanguageText WindowTitles = {u" Tolvane - All data files: Import from other formats"_s,
+                                    u" Tolvane - Alle Datenfiles: Aus anderen Formaten importieren"_s,
+                                    u" Tolvane - Todos los archivos: Importar desde otros formatos"_s};
+const TLanguageText GridHeaderTexts[] = {{u"Channel"_s, u"Kanal"_s, u"Canal"_s},
+                                         {u"ILL parameter"_s, u"ILL Parameter"_s, u"~ILL parameter"_s}};
+const TLanguageText NumberOfFilesTexts = {u"%d data files"_s, u"%d Datenfiles"_s,
+                                          u"%d archivos de datos"_s};
+// clang-format on
+
+const QString SuggestionCaption = u"3456-000"_s;
+constexpr int IEEECount = 8;
+constexpr int WaitMaximum = 999;
+
+std::int32_t& IEEESetting(int index) {
+    std::int32_t* const settings[IEEECount] = {
+        &GlobalSettings.ImportILLD11D22IEEE1, &GlobalSettings.ImportILLD11D22IEEE2,
+        &GlobalSettings.ImportILLD11D22IEEE3, &GlobalSettings.ImportILLD11D22IEEE4,
+        &GlobalSettings.ImportILLD11D22IEEE5, &GlobalSettings.ImportILLD11D22IEEE6,
+        &GlobalSettings.ImportILLD11D22IEEE7, &GlobalSettings.ImportILLD11D22IEEE8};
+    return *settings[std::clamp(index, 0, IEEECount - 1)];
+}
+
+QLabel* NamedLabel(const QString& name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QPlainTextEdit* RunsMemo(QWidget* parent) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setTabChangesFocus(true);
+    return memo;
+}
+
+} // namespace
+
+TImportForm::TImportForm(QWidget* parent) : TSubWindow1Form(parent) {
+    setObjectName(u"ImportForm"_s);
+    const QStyle* appearance = style();
+    auto* filesGroup = new QGroupBox();
+    filesGroup->setObjectName(u"FilesGroupBox"_s);
+    SourceFilesListBox = new QListWidget(filesGroup);
+    SourceFilesListBox->setSortingEnabled(true);
+    SourceFilesListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    SourceFilesLabel = new QLabel(filesGroup);
+    SourceFilesBitBtn = new QPushButton(filesGroup);
+    SourceFilesBitBtn->setObjectName(u"SourceFilesBitBtn"_s);
+    SourceFilesBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogOpenButton));
+    auto* filesLayout = new QGridLayout(filesGroup);
+    filesLayout->addWidget(SourceFilesListBox, 0, 0, 1, 2);
+    filesLayout->addWidget(SourceFilesLabel, 1, 0);
+    filesLayout->addWidget(SourceFilesBitBtn, 1, 1);
+
+    const TForeignWindowFrame frame = BuildForeignWindowFrame(this, filesGroup);
+    PageControl = frame.PageControl;
+    LogTextMemoFrame = frame.LogTextMemoFrame;
+    SourceComboBox = frame.SourceComboBox;
+    DestComboBox = frame.DestComboBox;
+    StartBitBtn = frame.StartBitBtn;
+    OptionsGroupBox = frame.OptionsGroupBox;
+    auto* optionsLayout = new QVBoxLayout(OptionsGroupBox);
+
+    // DRIM: the limits of time channels and cells, then the output runs.
+    WTLDrimOptionsPanel = new QWidget(OptionsGroupBox);
+    WTLDrimChannelsComboBox = new QComboBox(WTLDrimOptionsPanel);
+    WTLDrimDetectorComboBox = new QComboBox(WTLDrimOptionsPanel);
+    WTLDrimOutputRunsLabel = NamedLabel(u"WTLDrimOutputRunsLabel"_s, WTLDrimOptionsPanel);
+    WTLDrimOutputRunsMemo = RunsMemo(WTLDrimOptionsPanel);
+    auto* drimLayout = new QGridLayout(WTLDrimOptionsPanel);
+    drimLayout->setContentsMargins(0, 0, 0, 0);
+    drimLayout->addWidget(NamedLabel(u"WTLDrimChannelsLabel"_s, WTLDrimOptionsPanel), 0, 0);
+    drimLayout->addWidget(new QLabel(u"≤"_s, WTLDrimOptionsPanel), 0, 1);
+    drimLayout->addWidget(WTLDrimChannelsComboBox, 0, 2);
+    drimLayout->addWidget(NamedLabel(u"WTLDrimDetectorLabel"_s, WTLDrimOptionsPanel), 1, 0);
+    drimLayout->addWidget(new QLabel(u"≤"_s, WTLDrimOptionsPanel), 1, 1);
+    drimLayout->addWidget(WTLDrimDetectorComboBox, 1, 2);
+    drimLayout->addWidget(WTLDrimOutputRunsLabel, 2, 0, 1, 3);
+    drimLayout->addWidget(WTLDrimOutputRunsMemo, 3, 0, 1, 3);
+    drimLayout->setColumnStretch(2, 1);
+    drimLayout->setRowStretch(3, 1);
+
+    // ILL numors: the IEEE parameters, the wait for the decompressor and the output runs.
+    ILLD11D22OptionsPanel = new QWidget(OptionsGroupBox);
+    ILLD11D22IEEEStringGrid = new QTableWidget(IEEECount + 1, 2, ILLD11D22OptionsPanel);
+    ILLD11D22IEEEStringGrid->horizontalHeader()->hide();
+    ILLD11D22IEEEStringGrid->verticalHeader()->hide();
+    ILLD11D22IEEEStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ILLD11D22IEEEStringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    ILLD11D22IEEEStringGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ILLD11D22IEEEStringGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int row = 0; row <= IEEECount; ++row) {
+        ILLD11D22IEEEStringGrid->setRowHeight(row, 20);
+        for (int column = 0; column < 2; ++column) {
+            auto* item = new QTableWidgetItem();
+            item->setTextAlignment(Qt::AlignCenter);
+            if (row == 0 || column == 0)
+                item->setBackground(palette().button());
+            ILLD11D22IEEEStringGrid->setItem(row, column, item);
+        }
+        if (row > 0)
+            ILLD11D22IEEEStringGrid->item(row, 0)->setText(u"IEEE %1"_s.arg(row));
+    }
+    ILLD11D22IEEEStringGrid->setColumnWidth(0, 90);
+    ILLD11D22IEEEStringGrid->setColumnWidth(1, 110);
+    ILLD11D22IEEEStringGrid->setFixedSize(90 + 110 + 2 * ILLD11D22IEEEStringGrid->frameWidth(),
+                                          (IEEECount + 1) * 20 +
+                                              2 * ILLD11D22IEEEStringGrid->frameWidth());
+    ILLD11D22IEEEEdit = new QLineEdit(ILLD11D22IEEEStringGrid->viewport());
+    ILLD11D22IEEEEdit->setAlignment(Qt::AlignCenter);
+    ILLD11D22IEEEEdit->hide();
+    BindNumericEdit(ILLD11D22IEEEEdit, InputKindCount, [this] { return IEEEEditOnExit(); });
+    ILLD11D22WaitEdit = new QSpinBox(ILLD11D22OptionsPanel);
+    ILLD11D22WaitEdit->setRange(1, WaitMaximum);
+    ILLD11D22OutputRunsLabel = NamedLabel(u"ILLD11D22OutputRunsLabel"_s, ILLD11D22OptionsPanel);
+    ILLD11D22OutputRunsMemo = RunsMemo(ILLD11D22OptionsPanel);
+    ILLD11D22OutputSuggestion1BitBtn = new QPushButton(SuggestionCaption, ILLD11D22OptionsPanel);
+    auto* illLayout = new QGridLayout(ILLD11D22OptionsPanel);
+    illLayout->setContentsMargins(0, 0, 0, 0);
+    illLayout->addWidget(NamedLabel(u"ILLD11D22IEEELabel"_s, ILLD11D22OptionsPanel), 0, 0);
+    illLayout->addWidget(ILLD11D22IEEEStringGrid, 1, 0, 4, 1);
+    illLayout->addWidget(NamedLabel(u"ILLD11D22WaitLabel"_s, ILLD11D22OptionsPanel), 0, 1);
+    illLayout->addWidget(ILLD11D22WaitEdit, 0, 2);
+    illLayout->addWidget(ILLD11D22OutputRunsLabel, 1, 1, 1, 2);
+    illLayout->addWidget(ILLD11D22OutputRunsMemo, 2, 1, 1, 2);
+    illLayout->addWidget(NamedLabel(u"ILLD11D22SuggestionsLabel"_s, ILLD11D22OptionsPanel), 3, 1);
+    illLayout->addWidget(ILLD11D22OutputSuggestion1BitBtn, 3, 2);
+    illLayout->setRowStretch(2, 1);
+    illLayout->setRowStretch(4, 1);
+
+    // LLB: the distance between sample and window.
+    LLBPaxePaxyOptionsPanel = new QWidget(OptionsGroupBox);
+    LLBPaxePaxySampleWindowLabel =
+        NamedLabel(u"LLBPaxePaxySampleWindowLabel"_s, LLBPaxePaxyOptionsPanel);
+    LLBPaxePaxySampleWindowEdit = new QLineEdit(LLBPaxePaxyOptionsPanel);
+    LLBPaxePaxySampleWindowEdit->setMaximumWidth(90);
+    auto* llbLayout = new QHBoxLayout(LLBPaxePaxyOptionsPanel);
+    llbLayout->setContentsMargins(0, 0, 0, 0);
+    llbLayout->addWidget(LLBPaxePaxySampleWindowLabel);
+    llbLayout->addWidget(LLBPaxePaxySampleWindowEdit);
+    llbLayout->addStretch(1);
+    for (QWidget* panel : {WTLDrimOptionsPanel, ILLD11D22OptionsPanel, LLBPaxePaxyOptionsPanel})
+        optionsLayout->addWidget(panel);
+    optionsLayout->addStretch(0);
+
+    resize(760, 560);
+
+    ILLD11D22OutputSuggestion1BitBtn->setEnabled(false);
+    for (QPlainTextEdit* memo : {WTLDrimOutputRunsMemo, ILLD11D22OutputRunsMemo})
+        memo->installEventFilter(this);
+
+    connect(SourceComboBox, &QComboBox::activated, this, &TImportForm::SourceComboBoxOnChange);
+    connect(DestComboBox, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(ApplicableDestTypes.size()))
+            DestType = ApplicableDestTypes[static_cast<std::size_t>(index)];
+    });
+    connect(WTLDrimChannelsComboBox, &QComboBox::activated, this,
+            [](int index) { GlobalSettings.ImportWTLDrimChannels = 1 << std::clamp(index, 0, 9); });
+    connect(WTLDrimDetectorComboBox, &QComboBox::activated, this, [](int index) {
+        GlobalSettings.ImportWTLDrimDetector =
+            static_cast<TImportWTLDrimDetector>(std::clamp(index, 0, 2));
+    });
+    connect(ILLD11D22WaitEdit, &QSpinBox::valueChanged, this,
+            [](int seconds) { GlobalSettings.ImportILLD11D22Wait = seconds; });
+    connect(ILLD11D22IEEEStringGrid, &QTableWidget::cellClicked, this,
+            &TImportForm::IEEEGridOnSelect);
+    BindNumericEdit(LLBPaxePaxySampleWindowEdit, LLBPaxePaxySampleWindowLabel,
+                    InputKindFloatNotNegative, TitlePrefix, ResultNotFloatNumber, [this] {
+                        GlobalSettings.ImportLLBPaxePaxySampleWindow =
+                            StrToFloatOrUndefined(LLBPaxePaxySampleWindowEdit->text());
+                        LLBPaxePaxySampleWindowEdit->setText(
+                            FormatItemValue(SetupSD, GlobalSettings.ImportLLBPaxePaxySampleWindow));
+                    });
+    connect(SourceFilesBitBtn, &QPushButton::clicked, this, &TImportForm::SourceFilesBitBtnOnClick);
+    connect(ILLD11D22OutputSuggestion1BitBtn, &QPushButton::clicked, this,
+            &TImportForm::SuggestionBitBtnOnClick);
+    connect(StartBitBtn, &QPushButton::clicked, this, &TImportForm::StartBitBtnOnClick);
+
+    ChooseFiles = [](const QStringList& listed, TFileType kind) -> std::optional<QStringList> {
+        auto* dialog = qobject_cast<TLoadExtDataForm*>(LoadExtDataForm);
+        if (dialog == nullptr || dialog->ConnectToCallingWindow(listed, kind) != ResultOK ||
+            dialog->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog->GetLoadedFiles();
+    };
+
+    TImportForm::UpdateLanguage();
+    SourceComboBoxOnChange(GlobalSettings.ImportSource);
+    PageControl->setCurrentIndex(0);
+}
+
+TImportForm::~TImportForm() = default;
+
+void TImportForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AOption*/) {
+    CurrentWindow = AWindow;
+}
+
+void TImportForm::SetOutputDirectory(const QString& directory) {
+    LogTextMemoFrame->SetOutputDirectory(directory);
+}
+
+void TImportForm::ToolWindowOnShow() {
+    LogTextMemoFrame->ShowFrame();
+    UpdateLanguage();
+    PageControl->setCurrentIndex(0);
+    StartBitBtn->setEnabled(SourceFilesListBox->count() > 0);
+    SourceComboBoxOnChange(GlobalSettings.ImportSource);
+    {
+        const QSignalBlocker blocker(ILLD11D22WaitEdit);
+        ILLD11D22WaitEdit->setValue(std::clamp(GlobalSettings.ImportILLD11D22Wait, 1, WaitMaximum));
+    }
+    GlobalSettings.ImportILLD11D22Wait = ILLD11D22WaitEdit->value();
+    ShowIEEEParameters();
+    LLBPaxePaxySampleWindowEdit->setText(
+        FormatItemValue(SetupSD, GlobalSettings.ImportLLBPaxePaxySampleWindow));
+    HideGridEditor(ILLD11D22IEEEStringGrid, ILLD11D22IEEEEdit);
+}
+
+void TImportForm::FillSourceComboBox() {
+    const QSignalBlocker blocker(SourceComboBox);
+    SourceComboBox->clear();
+    for (int source = 0; source < ImportSourceCount; ++source)
+        SourceComboBox->addItem(ImportSourceRecord(static_cast<TImportSource>(source)).Caption);
+    SourceComboBox->setCurrentIndex(GlobalSettings.ImportSource);
+}
+
+void TImportForm::FillOptionLists() {
+    {
+        const QSignalBlocker blocker(WTLDrimChannelsComboBox);
+        WTLDrimChannelsComboBox->clear();
+        for (int power = 0; power <= 9; ++power)
+            WTLDrimChannelsComboBox->addItem(QString::number(1 << power));
+        WTLDrimChannelsComboBox->setCurrentIndex(
+            WTLDrimChannelsIndex(GlobalSettings.ImportWTLDrimChannels));
+    }
+    const QSignalBlocker blocker(WTLDrimDetectorComboBox);
+    WTLDrimDetectorComboBox->clear();
+    for (const TImportWTLDrimDetector detector :
+         {ImportWTLDrimDetector16, ImportWTLDrimDetector32, ImportWTLDrimDetector64})
+        WTLDrimDetectorComboBox->addItem(QString::number(WTLDrimDetectorSize(detector)));
+    WTLDrimDetectorComboBox->setCurrentIndex(GlobalSettings.ImportWTLDrimDetector);
+}
+
+void TImportForm::UpdateLanguage() {
+    const TLanguage language = GlobalSettings.Language;
+    setWindowTitle(LanguageTextOf(WindowTitles, language));
+    ApplyCaptions(this, Captions, language);
+    PageControl->setTabText(0, LanguageTextOf(Captions[0].Text, language));
+    PageControl->setTabText(1, LanguageTextOf(Captions[1].Text, language));
+    FillSourceComboBox();
+    FillOptionLists();
+    ILLD11D22OutputSuggestion1BitBtn->setText(SuggestionCaption);
+    for (int column = 0; column < 2; ++column)
+        ILLD11D22IEEEStringGrid->item(0, column)->setText(
+            LanguageTextOf(GridHeaderTexts[column], language));
+    NumberOfFilesText = LanguageTextOf(NumberOfFilesTexts, language);
+    SourceFilesLabel->setText(
+        FormatText(NumberOfFilesText, {QString::number(SourceFilesListBox->count())}));
+    LogTextMemoFrame->UpdateLanguage(language);
+}
+
+void TImportForm::SourceComboBoxOnChange(int AIndex) {
+    if (OperationRefused()) {
+        const QSignalBlocker blocker(SourceComboBox);
+        SourceComboBox->setCurrentIndex(GlobalSettings.ImportSource);
+        return;
+    }
+    const auto source = static_cast<TImportSource>(std::clamp(AIndex, 0, ImportSourceCount - 1));
+    GlobalSettings.ImportSource = source;
+    {
+        const QSignalBlocker blocker(SourceComboBox);
+        SourceComboBox->setCurrentIndex(source);
+    }
+    LoadExtDataSet({});
+    const TImportSourceRecord& record = ImportSourceRecord(source);
+    DestComboBox->clear();
+    DestComboBox->addItem(record.DestCaption);
+    DestComboBox->setCurrentIndex(0);
+    SourceType = record.SourceType;
+    ApplicableDestTypes = {record.DestType};
+    DestType = record.DestType;
+    WTLDrimOptionsPanel->setVisible(record.Panel == ImportPanelWTLDrim);
+    ILLD11D22OptionsPanel->setVisible(record.Panel == ImportPanelILL);
+    LLBPaxePaxyOptionsPanel->setVisible(record.Panel == ImportPanelLLB);
+}
+
+QStringList TImportForm::ListedFiles() const {
+    QStringList names;
+    for (int row = 0; row < SourceFilesListBox->count(); ++row)
+        names << SourceFilesListBox->item(row)->text();
+    return names;
+}
+
+QStringList TImportForm::MemoLines(const QPlainTextEdit* memo) {
+    QString text = memo->toPlainText();
+    if (text.isEmpty())
+        return {};
+    // A line break after the last line opens no line of its own.
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text.split(u'\n');
+}
+
+void TImportForm::LoadExtDataSet(const QStringList& AFileNames) {
+    const TBusyScope busy;
+    SourceFilesListBox->clear();
+    const TImportPanel panel = ImportSourceRecord(GlobalSettings.ImportSource).Panel;
+    for (QPlainTextEdit* memo : {WTLDrimOutputRunsMemo, ILLD11D22OutputRunsMemo})
+        memo->clear();
+    MarkControlValid(WTLDrimOutputRunsLabel);
+    MarkControlValid(ILLD11D22OutputRunsLabel);
+    SourceFilesListBox->addItems(AFileNames);
+    if (panel == ImportPanelWTLDrim || panel == ImportPanelILL) {
+        QPlainTextEdit* memo =
+            panel == ImportPanelWTLDrim ? WTLDrimOutputRunsMemo : ILLD11D22OutputRunsMemo;
+        memo->setPlainText(ImportRunLines(ListedFiles(), SourceType).join(u'\n'));
+    }
+    ILLD11D22OutputSuggestion1BitBtn->setEnabled(panel == ImportPanelILL && !AFileNames.isEmpty());
+    SourceFilesLabel->setText(
+        FormatText(NumberOfFilesText, {QString::number(SourceFilesListBox->count())}));
+    StartBitBtn->setEnabled(SourceFilesListBox->count() > 0);
+}
+
+void TImportForm::SourceFilesBitBtnOnClick() {
+    if (OperationRefused() || !ChooseFiles)
+        return;
+    if (const std::optional<QStringList> chosen = ChooseFiles(ListedFiles(), SourceType))
+        LoadExtDataSet(*chosen);
+}
+
+void TImportForm::SuggestionBitBtnOnClick() {
+    if (OperationRefused())
+        return;
+    ILLD11D22OutputRunsMemo->setPlainText(ILLRunSuggestions(ListedFiles(), SourceType).join(u'\n'));
+    MarkControlValid(ILLD11D22OutputRunsLabel);
+}
+
+void TImportForm::ShowIEEEParameters() {
+    for (int index = 0; index < IEEECount; ++index)
+        ILLD11D22IEEEStringGrid->item(index + 1, 1)->setText(QString::number(IEEESetting(index)));
+}
+
+void TImportForm::IEEEGridOnSelect(int row, int column) {
+    if (column == 1 && row >= 1 && row <= IEEECount) {
+        PlaceControlOnGridCell(ILLD11D22IEEEEdit, ILLD11D22IEEEStringGrid, column, row);
+        ILLD11D22IEEEEdit->setProperty("row", row);
+        return;
+    }
+    HideGridEditor(ILLD11D22IEEEStringGrid, ILLD11D22IEEEEdit);
+    ILLD11D22IEEEStringGrid->clearSelection();
+}
+
+bool TImportForm::IEEEEditOnExit() {
+    if (!ILLD11D22IEEEEdit->isVisible())
+        return true;
+    if (CheckEditValueDefaultWithMessage(ILLD11D22IEEEEdit, nullptr, InputKindCount, TitlePrefix,
+                                         ResultNotIntegerNumber, GlobalSettings.Language))
+        return false;
+    const int row = ILLD11D22IEEEEdit->property("row").toInt();
+    const std::int32_t value = StrToIntOrUndefined(ILLD11D22IEEEEdit->text().trimmed());
+    ILLD11D22IEEEStringGrid->item(row, 1)->setText(QString::number(value));
+    HideGridEditor(ILLD11D22IEEEStringGrid, ILLD11D22IEEEEdit);
+    IEEESetting(row - 1) = value;
+    return true;
+}
+
+bool TImportForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* memo = qobject_cast<QPlainTextEdit*>(watched);
+    if (memo == nullptr || event->type() != QEvent::KeyPress)
+        return TSubWindow1Form::eventFilter(watched, event);
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    QLabel* label =
+        memo == WTLDrimOutputRunsMemo ? WTLDrimOutputRunsLabel : ILLD11D22OutputRunsLabel;
+    if (key->key() == Qt::Key_Delete)
+        return true;
+    const QString typed = key->text();
+    const bool clipboard = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
+                           key->matches(QKeySequence::Cut);
+    const bool backspace = key->key() == Qt::Key_Backspace;
+    const bool digit = typed.size() == 1 && typed[0].isDigit() && typed[0].unicode() < 128;
+    if (!clipboard && !backspace && !digit)
+        // Keys that type nothing move the caret; every other key is dropped.
+        return !typed.isEmpty() || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const QTextCursor cursor = memo->textCursor();
+    // The list holds one line per file: no key acts below its last line, and Backspace never
+    // joins two lines or removes a selection across them.
+    if (cursor.blockNumber() >= SourceFilesListBox->count())
+        return true;
+    if (backspace && (cursor.positionInBlock() == 0 || cursor.hasSelection()))
+        return true;
+    MarkControlValid(label);
+    return false;
+}
+
+void TImportForm::StartBitBtnOnClick() {
+    if (OperationRefused())
+        return;
+    HideGridEditor(ILLD11D22IEEEStringGrid, ILLD11D22IEEEEdit);
+    TImportRunInput input;
+    input.Source = GlobalSettings.ImportSource;
+    input.FileNames = ListedFiles();
+    const TImportPanel panel = ImportSourceRecord(input.Source).Panel;
+    QPlainTextEdit* memo =
+        panel == ImportPanelWTLDrim ? WTLDrimOutputRunsMemo : ILLD11D22OutputRunsMemo;
+    input.RunLines = MemoLines(memo);
+    input.WTLDrimChannels = GlobalSettings.ImportWTLDrimChannels;
+    input.WTLDrimDetectorSize = WTLDrimDetectorComboBox->currentText().toInt();
+    input.SampleWindowText = LLBPaxePaxySampleWindowEdit->text();
+    TImportInputCheck check;
+    const bool canStart = ImportCanStart(input, check, [&](const TImportInputCheck& found) {
+        int errors = 0;
+        QLabel* runsLabel =
+            panel == ImportPanelWTLDrim ? WTLDrimOutputRunsLabel : ILLD11D22OutputRunsLabel;
+        if (found.RunLinesInvalid)
+            MarkControlInvalid(runsLabel, errors);
+        else
+            MarkControlValid(runsLabel);
+        if (found.SampleWindowInvalid)
+            MarkControlInvalid(LLBPaxePaxySampleWindowLabel, errors);
+        else
+            MarkControlValid(LLBPaxePaxySampleWindowLabel);
+    });
+    if (!canStart)
+        return;
+    const TOperationGuard running;
+    PageControl->setCurrentIndex(1);
+    RunImport(input, check.SampleWindow, *LogTextMemoFrame);
+}
+
+bool TImportForm::OperationRefused() const {
+    return ForeignWindowActionRefused();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// The foreign-file selection dialog: the import windows pick the files of one foreign kind in
+// it, from the work and the read directory, instead of in the data manager. A plain modal dialog
+// made once at start-up: the caller prepares it with ConnectToCallingWindow, shows it modally and
+// takes the final selection with GetLoadedFiles when it closes with OK.
+
+#include "datafiles/BlockFile.h"
+#include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+class TLoadExtDataForm final : public QDialog, public TLanguageService {
+    Q_OBJECT
+
+public:
+    explicit TLoadExtDataForm(QWidget* parent = nullptr);
+
+    // Fills the dialog for the kind, the caller's chosen names (without folder) in the final
+    // list. ResultNotOK, after a message naming the kind's pattern, when no file of the kind is
+    // there; the caller then does not show the dialog.
+    TResultCode ConnectToCallingWindow(const QStringList& AFileNames, TFileType AFileType);
+    // The names of the final list, a copy of its own.
+    QStringList GetLoadedFiles() const;
+    void UpdateLanguage() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void UpdateAvailableCounters();
+    void UpdateFinalCounters();
+    void AvailableSelectedBitBtnOnClick();
+    void AvailableAllBitBtnOnClick();
+    void FinalClearSelectedBitBtnOnClick();
+    void FinalClearAllBitBtnOnClick();
+    void AddToFinal(const QStringList& names);
+    // After any of the four list buttons: the final side's counters, and OK may be pressed.
+    void FinalListChanged();
+
+    QGroupBox* AvailableGroupBox;
+    QListWidget* AvailableListBox;
+    QLabel* AvailableNumberOfEntriesLabel;
+    QLabel* AvailableNumberOfSelectedEntriesLabel;
+    QWidget* ButtonsPanel;
+    QPushButton* AvailableSelectedBitBtn;
+    QPushButton* AvailableAllBitBtn;
+    QGroupBox* FinalGroupBox;
+    QListWidget* FinalListBox;
+    QLabel* FinalNumberOfEntriesLabel;
+    QLabel* FinalNumberOfSelectedEntriesLabel;
+    QPushButton* FinalClearSelectedBitBtn;
+    QPushButton* FinalClearAllBitBtn;
+    QPushButton* OKBitBtn;
+    QPushButton* CancelBitBtn;
+
+    QString NumberOfEntriesText;
+    QString NumberOfSelectedEntriesText;
+    QString NoFilesFoundText;
+};
