@@ -305,7 +305,7 @@ TResultCode TIsoplotForm::LoadDataSet(const TDataFileNames& AFileNames,
         ShowMessageBox(FormatText(LanguageTextOf(TooManyFilesTexts, GlobalSettings.Language),
                                   {QString::number(AFileNames.size())}),
                        TitlePrefix, OK, Error);
-        return IsodataSet.FileNames.empty() ? ResultNotOK : ResultOK;
+        return ResultNotOK; // nothing of the list was accepted
     }
     const TBusyScope busy;
     return LoadFiles(AFileNames);

@@ -250,7 +250,7 @@ TEST_F(IsoplotWindowTest, ShowsCurvesInOrderWithLegendsAndReadsEachFileOnce) {
     TDataFileNames tooMany;
     for (int run = 1; run <= 65536; ++run)
         tooMany.push_back(Name(run, 1));
-    EXPECT_EQ(Load(tooMany), ResultOK);
+    EXPECT_EQ(Load(tooMany), ResultNotOK);
     ASSERT_EQ(Messages->Shown.size(), 1U);
     EXPECT_EQ(Messages->Shown[0].Message,
               u"65536 data files cannot be shown together; at most 65535 can."_s);
