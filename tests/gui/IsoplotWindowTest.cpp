@@ -537,6 +537,23 @@ TEST_F(IsoplotWindowTest, GroupButtonsFollowTheDataGroupWindow) {
     EXPECT_FALSE(groups->isVisible());
 }
 
+TEST_F(IsoplotWindowTest, ClosingWithAnUnsavedMaskSavesItOnYes) {
+    Open();
+    WriteOverlappingPair();
+    ASSERT_EQ(Load(Names({{1, 1}, {2, 1}})), ResultOK);
+    Click(u"MaskUpdateBitBtn"_s);
+    Messages->Answers.push_back(ModalResultYes);
+    auto* dialog = qobject_cast<QDialog*>(LoadSaveFileForm);
+    WhenShownModally(dialog, [dialog] {
+        auto* edit = dialog->findChild<QLineEdit*>(u"FileNameEdit"_s);
+        edit->setText(u"closing"_s);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    Click(u"CloseBitBtn"_s);
+    EXPECT_TRUE(QFile::exists(WorkPath(u"closing.smi"_s)));
+    EXPECT_FALSE(Window->isVisible());
+}
+
 TEST_F(IsoplotWindowTest, Screenshots) {
     const QString folder = qEnvironmentVariable("TOLVANE_SHOTS");
     if (folder.isEmpty())
