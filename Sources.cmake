@@ -53,6 +53,7 @@ set(PROCESSING_CORE
     processing/Sin2PsiAnalysis.h processing/Sin2PsiAnalysis.cpp
     processing/RadialExecution.h processing/RadialExecution.cpp
     processing/AniplotCore.h processing/AniplotCore.cpp
+    processing/IsoplotCore.h processing/IsoplotCore.cpp
 )
 # The shell's computations beside its windows: header search, item choice, file names,
 # grouping.
@@ -132,6 +133,7 @@ set(PROCESSING_GUI
     processing/frmCommandFile.h processing/frmCommandFile.cpp forms/frmCommandFile.ui
     processing/ComFile.h processing/ComFile.cpp forms/ComFile.ui
     processing/Aniplot.h processing/Aniplot.cpp forms/Aniplot.ui
+    processing/Isoplot.h processing/Isoplot.cpp forms/Isoplot.ui
 )
 set(ACCESSORIES_GUI
     accessories/ForeignWindow.h accessories/ForeignWindow.cpp

@@ -22,11 +22,11 @@ const TLanguageText Only1YPerXAllowedTexts = {
     u"\"Puntos=\" y \"Solo1YPorX=\" no corresponden."_s};
 // clang-format on
 
-namespace {
-
 bool IsUndefinedValue(double value) {
     return IsUndefinedFloat(value) || value == static_cast<double>(UndefinedInteger);
 }
+
+namespace {
 
 // Exact order of x values with NaN (which no parser makes, but an owner's arithmetic may) after
 // every number, so that sorting never meets an inconsistent comparison.
@@ -463,4 +463,18 @@ double AxisLabelIncrement(double AMinimum, double AMaximum, bool ALogarithmic) {
     if (ALogarithmic && std::fabs(AMaximum / AMinimum) > 30)
         return 0;
     return (AMaximum - AMinimum) / 4;
+}
+
+std::optional<double> StepMultiplier(double AValue, double AIncrement, int ADirection) {
+    const double value = ADirection > 0 ? AValue * AIncrement : AValue / AIncrement;
+    if (!std::isfinite(value) || IsUndefinedFloat(value) || value <= 0.0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> StepOffset(double AValue, double AIncrement, int ADirection) {
+    const double value = ADirection > 0 ? AValue + AIncrement : AValue - AIncrement;
+    if (!std::isfinite(value) || IsUndefinedFloat(value))
+        return std::nullopt;
+    return value;
 }

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The table's fixed column: the first curve's index.
@@ -57,6 +58,9 @@ struct TCurveData {
 inline const QString NotCommonContentName = QStringLiteral("*NotCommon");
 // The x header of the table when the curves' x quantities differ.
 inline const QString DifferentContentNames = QStringLiteral("???");
+
+// Either undefined marker, the integer one as a number: a value a chart does not plot.
+bool IsUndefinedValue(double value);
 
 void RemoveAllPointsFromCurveData(TCurveData& ACurveData);
 // DataID of the new point is UndefinedInteger.
@@ -208,6 +212,13 @@ public:
 private:
     void fillCurve(TCurvePoints& ACurve, const TCurveData& ACurveData) const;
 };
+
+// One click on the arrows of a multiplier (times or divided by the increment, up for a positive
+// direction) or of an offset (plus or minus the increment). None, and the value stays, when the
+// result would leave the allowed values: a multiplier stays a finite number above 0, an offset a
+// finite number.
+std::optional<double> StepMultiplier(double AValue, double AIncrement, int ADirection);
+std::optional<double> StepOffset(double AValue, double AIncrement, int ADirection);
 
 // A value of the table: empty for the undefined markers, else " 0.000e+00;-0.000e+00".
 QString FormatTableValue(double AValue);

@@ -1119,11 +1119,13 @@ void TPlot1DChartFrame::upDownStepped(int curve, bool multiplier, int direction)
     TCurvePoints& points = Model.Curves[static_cast<std::size_t>(curve)];
     const TCurveControls& controls = CurveControls[static_cast<std::size_t>(curve)];
     double& value = multiplier ? points.Multiplier : points.Offset;
-    if (multiplier)
-        value = direction > 0 ? value * Properties.MultiplierIncrement
-                              : value / Properties.MultiplierIncrement;
-    else
-        value += direction > 0 ? Properties.OffsetIncrement : -Properties.OffsetIncrement;
+    // A step that would leave the allowed values changes nothing.
+    const std::optional<double> stepped =
+        multiplier ? StepMultiplier(value, Properties.MultiplierIncrement, direction)
+                   : StepOffset(value, Properties.OffsetIncrement, direction);
+    if (!stepped)
+        return;
+    value = *stepped;
     (multiplier ? controls.MultiplierEdit : controls.OffsetEdit)
         ->setText(FormatControlValue(value));
     scaleCurve(curve);

@@ -11,6 +11,7 @@
 #include "output/forTextOut.h"
 #include "processing/Aniplot.h"
 #include "processing/ComFile.h"
+#include "processing/Isoplot.h"
 #include "processing/Polaris.h"
 #include "processing/Radial.h"
 #include "shell/DataGroup.h"
@@ -87,6 +88,8 @@ std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindo
     switch (window) {
     case AniplotWindow:
         return std::make_unique<TAniplotForm>();
+    case IsoplotWindow:
+        return std::make_unique<TIsoplotForm>();
     case PolarisWindow:
         return std::make_unique<TPolarisForm>();
     case ImportWindow:
