@@ -182,15 +182,23 @@ TEST_F(RadialWindowTest, EditsCheckTheirValueWhenLeft) {
             << c.Edit << " " << c.Typed.toStdString();
         EXPECT_EQ(Edit(edit)->text(), refused ? c.Typed : c.Shown) << c.Edit;
     }
+}
 
-    // The empty item of a box stands for a keyword the program does not know.
-    Messages->Shown.clear();
-    auto* box = Find<QComboBox>(u"Sin2PsiComboBox"_s);
+// A fresh window, so every edit the focus passes holds an accepted value and only the box speaks.
+TEST_F(RadialWindowTest, EmptyChoiceIsRefusedWhenLeft) {
+    Open();
     Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    Messages->Shown.clear();
+    // The empty item of a box stands for a keyword the program does not know.
+    auto* box = Find<QComboBox>(u"Sin2PsiComboBox"_s);
     box->setFocus(Qt::TabFocusReason);
     box->setCurrentIndex(3);
     Edit(u"StepsEdit"_s)->setFocus(Qt::TabFocusReason);
-    QTest::qWait(20);
+    // Focus events may come late on a busy machine: wait for the message, not for a fixed time.
+    for (int waited = 0; Messages->Shown.empty() && waited < 5000; waited += 10)
+        QTest::qWait(10);
+    QCoreApplication::processEvents();
     EXPECT_EQ(Messages->Shown.size(), 1U);
     EXPECT_TRUE(IsRed(Find(u"Sin2PsiLabel"_s)));
 }
