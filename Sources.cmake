@@ -60,6 +60,8 @@ set(ACCESSORIES_CORE
     accessories/WTLDrimFiles.h accessories/WTLDrimFiles.cpp
     accessories/LLBFiles.h accessories/LLBFiles.cpp
     accessories/ListmodePreHeader.h accessories/ListmodePreHeader.cpp
+    accessories/ListmodeChannels.h accessories/ListmodeChannels.cpp
+    accessories/ListmodeRun.h accessories/ListmodeRun.cpp
     accessories/ForeignFiles.h accessories/ForeignFiles.cpp
     accessories/ImportRun.h accessories/ImportRun.cpp
     accessories/ExportRun.h accessories/ExportRun.cpp
