@@ -38,6 +38,7 @@ set(DATAFILES_CORE
 # Reduction and analysis: the engines beside their windows.
 set(PROCESSING_CORE
     processing/ComFileContent.h processing/ComFileContent.cpp
+    processing/ComFileTables.h processing/ComFileTables.cpp
     processing/RunReport.h processing/RunReport.cpp
     processing/Corrections.h processing/Corrections.cpp
     processing/AniReduction.h processing/AniReduction.cpp
@@ -51,9 +52,21 @@ set(PROCESSING_CORE
     processing/RadialAveraging.h processing/RadialAveraging.cpp
     processing/Sin2PsiAnalysis.h processing/Sin2PsiAnalysis.cpp
     processing/RadialExecution.h processing/RadialExecution.cpp
+    processing/AniplotCore.h processing/AniplotCore.cpp
+)
+# The shell's computations beside its windows: header search, item choice, file names,
+# grouping.
+set(SHELL_CORE
+    shell/ItemChoice.h shell/ItemChoice.cpp
+    shell/HeaderSearch.h shell/HeaderSearch.cpp
+    shell/BlockFileNames.h shell/BlockFileNames.cpp
+    shell/RunExtensionNames.h shell/RunExtensionNames.cpp
+    shell/DataGrouping.h shell/DataGrouping.cpp
 )
 # Accessories: codecs, import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE
+    accessories/ListCalculation.h accessories/ListCalculation.cpp
+    accessories/ModifyRun.h accessories/ModifyRun.cpp
     accessories/ILLZFiles.h accessories/ILLZFiles.cpp
     accessories/ExportFormats.h accessories/ExportFormats.cpp
     accessories/ImportSource.h accessories/ImportSource.cpp
@@ -107,18 +120,28 @@ set(SHELL_GUI
     shell/CommonWindows.h shell/CommonWindows.cpp
     shell/frmFileNamesList.h shell/frmFileNamesList.cpp forms/frmFileNamesList.ui
     shell/frmFileNamesManager.h shell/frmFileNamesManager.cpp forms/frmFileNamesManager.ui
+    shell/LoadSaveFile.h shell/LoadSaveFile.cpp forms/LoadSaveFile.ui
+    shell/SaveRunExt.h shell/SaveRunExt.cpp forms/SaveRunExt.ui
+    shell/frmItemPanel.h shell/frmItemPanel.cpp forms/frmItemPanel.ui
+    shell/SearchData.h shell/SearchData.cpp forms/SearchData.ui
+    shell/DataGroup.h shell/DataGroup.cpp forms/DataGroup.ui
 )
 set(PROCESSING_GUI
     processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
+    processing/frmCommandFile.h processing/frmCommandFile.cpp forms/frmCommandFile.ui
+    processing/ComFile.h processing/ComFile.cpp forms/ComFile.ui
+    processing/Aniplot.h processing/Aniplot.cpp forms/Aniplot.ui
 )
 set(ACCESSORIES_GUI
     accessories/ForeignWindow.h accessories/ForeignWindow.cpp
     accessories/LoadExtData.h accessories/LoadExtData.cpp
     accessories/Import.h accessories/Import.cpp
     accessories/Export.h accessories/Export.cpp
+    accessories/List.h accessories/List.cpp forms/List.ui
+    accessories/Modify.h accessories/Modify.cpp forms/Modify.ui
 )
 
-set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${PROCESSING_CORE}
-                         ${ACCESSORIES_CORE})
+set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${SHELL_CORE}
+                         ${PROCESSING_CORE} ${ACCESSORIES_CORE})
 set(TOLVANE_GUI_SOURCES ${TOOLBOX_GUI} ${OUTPUT_GUI} ${DATAFILES_GUI} ${SHELL_GUI} ${PROCESSING_GUI}
                         ${ACCESSORIES_GUI})

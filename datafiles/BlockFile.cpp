@@ -539,54 +539,52 @@ bool IsNumber(double value) {
     return !IsUndefinedFloat(value);
 }
 
-// The number of fields a preset line of this kind needs for an item: exactly that many, or at
-// least that many for free text, where every word counts.
-struct TPresetFields {
+bool IsTextItem(TItemType type) {
+    return type == IWord || type == IText || type == IDateTime || type == IComment;
+}
+
+// The values a preset line of this kind needs for an item: exactly that many, or at least that
+// many for free text. A word or text counts as one value when the line has any text behind the
+// key.
+struct TPresetValues {
     int Count;
     bool OrMore;
 };
 
-TPresetFields PresetFieldsFor(TFileType presetType, const TItemProperties& item) {
+TPresetValues PresetValuesFor(TFileType presetType, const TItemProperties& item) {
     const bool word = item.ItemType == IWord || item.ItemType == IDateTime;
     const bool text = item.ItemType == IText || item.ItemType == IComment;
     switch (presetType) {
     case SearchPreset: // a value, any words, or a minimum and a maximum
-        return word   ? TPresetFields{3, false}
-               : text ? TPresetFields{2, true}
-                      : TPresetFields{4, false};
+        return word   ? TPresetValues{1, false}
+               : text ? TPresetValues{0, true}
+                      : TPresetValues{2, false};
     case ModifyPreset: // a value, any words, or a value
-        return word   ? TPresetFields{3, false}
-               : text ? TPresetFields{2, true}
-                      : TPresetFields{3, false};
+        return word   ? TPresetValues{1, false}
+               : text ? TPresetValues{0, true}
+                      : TPresetValues{1, false};
     case GroupPreset: // a tolerance for numbers that may be given a range
-        return !word && !text && item.ItemWithRange ? TPresetFields{3, false}
-                                                    : TPresetFields{2, false};
+        return !word && !text && item.ItemWithRange ? TPresetValues{1, false}
+                                                    : TPresetValues{0, false};
     default:
-        return {2, false};
+        return {0, false};
     }
 }
 
 bool PresetLineFits(const QString& line, TFileType presetType) {
-    TSplitString split;
-    split.Split(line);
-    if (split.NumberOfSubStrings < 2)
+    const TPresetLine preset = SplitPresetLine(line);
+    const std::optional<std::pair<TBlock, TItem>> named = PresetLineItem(preset);
+    if (!named)
         return false;
-    const QString blockName = u'%' + split.SubStrings[0];
-    for (int b = FileBlock; b <= CommentBlock; ++b) {
-        const TBlockProperties& block = BlockTable[static_cast<std::size_t>(b)];
-        if (!block.BlockInDataFile || block.BlockName != blockName)
-            continue;
-        for (int i = block.BlockFirstItem; i <= block.BlockLastItem; ++i) {
-            const TItemProperties& item = ItemTable[static_cast<std::size_t>(i)];
-            if (!item.ItemInDataFile || item.ItemName != split.SubStrings[1])
-                continue;
-            const TPresetFields fields = PresetFieldsFor(presetType, item);
-            return split.NumberOfSubStrings == fields.Count ||
-                   (fields.OrMore && split.NumberOfSubStrings > fields.Count);
-        }
-        return false;
-    }
-    return false;
+    const TItemProperties& item = ItemTable[named->second];
+    const TPresetValues wanted = PresetValuesFor(presetType, item);
+    const qsizetype values =
+        IsTextItem(item.ItemType) ? (preset.Text.isEmpty() ? 0 : 1) : preset.Numbers.size();
+    return values == wanted.Count || (wanted.OrMore && values > wanted.Count);
+}
+
+bool IsPresetSeparator(QChar c) {
+    return c == u' ' || c == u',';
 }
 
 } // namespace
@@ -744,6 +742,63 @@ TResultCode TPresetFile::LoadFromFile(const QString& fileName, TFileType fileTyp
 void TPresetFile::CopyFromBuffer(TBufferBlocks buffer, const QString& fileName,
                                  TFileType fileType) {
     AdoptBuffer(std::move(buffer), fileName, fileType);
+}
+
+TPresetLine SplitPresetLine(const QString& line) {
+    TPresetLine preset;
+    const qsizetype size = line.size();
+    qsizetype position = 0;
+    const auto skipSeparators = [&] {
+        while (position < size && IsPresetSeparator(line[position]))
+            ++position;
+    };
+    const auto takeWord = [&] {
+        const qsizetype begin = position;
+        while (position < size && !IsPresetSeparator(line[position]))
+            ++position;
+        return line.sliced(begin, position - begin);
+    };
+    skipSeparators();
+    preset.BlockWord = takeWord();
+    skipSeparators();
+    preset.ItemKey = takeWord();
+    // The one separator behind the key ends it; what follows is the value as written.
+    if (position < size)
+        ++position;
+    preset.Text = CompressSpaces(line.sliced(position), true);
+    if (!preset.Text.isEmpty()) {
+        TSplitString fields;
+        fields.Split(preset.Text);
+        preset.Numbers = fields.SubStrings;
+        preset.Numbers.removeAll(QString());
+    }
+    return preset;
+}
+
+QString MakePresetLine(TBlock block, TItem item, const QStringList& values) {
+    QString line = BlockTable[block].BlockName.sliced(1) + u' ' + ItemTable[item].ItemName;
+    for (const QString& value : values)
+        if (!value.isEmpty())
+            line += u' ' + value;
+    return line;
+}
+
+std::optional<std::pair<TBlock, TItem>> PresetLineItem(const TPresetLine& line) {
+    if (line.BlockWord.isEmpty() || line.ItemKey.isEmpty())
+        return std::nullopt;
+    const QString blockName = u'%' + line.BlockWord;
+    for (int b = FileBlock; b <= CommentBlock; ++b) {
+        const TBlockProperties& block = BlockTable[static_cast<std::size_t>(b)];
+        if (!block.BlockInDataFile || block.BlockName != blockName)
+            continue;
+        for (int i = block.BlockFirstItem; i <= block.BlockLastItem; ++i) {
+            const TItemProperties& item = ItemTable[static_cast<std::size_t>(i)];
+            if (item.ItemInDataFile && item.ItemName == line.ItemKey)
+                return std::pair{static_cast<TBlock>(b), static_cast<TItem>(i)};
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------------------------

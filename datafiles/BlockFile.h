@@ -17,8 +17,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -293,6 +295,24 @@ public:
         return static_cast<std::int32_t>(Buffer[PresetBlock].size()) - 1;
     }
 };
+
+// One line of "%Preset": the block name without its "%", the item key, then the values. A word,
+// date, text or comment has one value, the rest of the line behind the key's separator (a blank
+// or a comma) as written, without the blanks at its ends, so commas and repeated blanks in it
+// stay. Numbers are the fields behind the key, split at blanks and commas.
+struct TPresetLine {
+    QString BlockWord;
+    QString ItemKey;
+    QString Text;
+    QStringList Numbers;
+};
+TPresetLine SplitPresetLine(const QString& line);
+// The line of an item with its values: the block name without its "%", the key and the values,
+// each after one blank. An empty value adds nothing.
+QString MakePresetLine(TBlock block, TItem item, const QStringList& values);
+// The header item a line names: a header block that data files hold (letter case significant
+// after the "%" is put in front) and an item of its range that data files hold; none otherwise.
+std::optional<std::pair<TBlock, TItem>> PresetLineItem(const TPresetLine& line);
 
 // The initialization file named on the command line: language, location, detector and work
 // directory. Read once, never written.

@@ -748,7 +748,9 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
             }
             AHeaders.push_back(header);
         }
-        if (ProgressAborted())
+        // Only a load that steps the progress window belongs to a run; an abort left over from
+        // the last run must not cut short the loading of a window's table.
+        if (!ANoProgressStep && ProgressAborted())
             break;
     }
 

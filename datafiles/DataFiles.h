@@ -180,9 +180,9 @@ inline constexpr int LoaderKindRadial = 2;
 // last. A file that fails, or whose counts would overflow the 32-bit TotalSum, is left out and
 // named in one warning at the end (and, with AMemo, in a screen line at once); a loaded file gets
 // the screen line "Processing: ..." + AScreenSuffix. The progress window is stepped per file
-// unless ANoProgressStep, and the user's abort is honoured between files. ResultOK when at least
-// one file loaded. For reduction and transmission, raw and anisotropic files together, or more
-// than one anisotropic file, give ResultNotOK with the message shown, every list emptied and
+// unless ANoProgressStep, and then the user's abort is honoured between files. ResultOK when at
+// least one file loaded. For reduction and transmission, raw and anisotropic files together, or
+// more than one anisotropic file, give ResultNotOK with the message shown, every list emptied and
 // ASum back to zeros.
 TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
                                 TDataFileNames& ALoaded, TBlockFileHeaders& AHeaders,

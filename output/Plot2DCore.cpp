@@ -62,16 +62,37 @@ void CalculateDataMinMaxTrafo(const TFloat2DArray& data, const TBoolean2DArray& 
                               double& maxTrafo) {
     minTrafo = UndefinedFloat;
     maxTrafo = -UndefinedFloat;
+    // Both transforms rise with the value: the range is that of the values they take, transformed
+    // at its two ends only, which spares a logarithm per cell of a large image.
+    const bool positiveOnly = trafo == Value2DLog10X;
+    bool any = false;
+    double minValue = 0.0;
+    double maxValue = 0.0;
     for (std::size_t y = 0; y < data.size(); ++y) {
         const TFloat1DArray& row = data[y];
         for (std::size_t x = 0; x < row.size(); ++x) {
-            const double t = TransformValue2D(trafo, row[x]);
-            if (IsUndefinedFloat(t) || (leaveOutMasked && CellMasked(mask, x, y)))
+            const double value = row[x];
+            if (IsUndefinedFloat(value) || !std::isfinite(value) ||
+                (positiveOnly && !(value > 0)) || (leaveOutMasked && CellMasked(mask, x, y)))
                 continue;
-            minTrafo = std::min(minTrafo, t);
-            maxTrafo = std::max(maxTrafo, t);
+            if (!any) {
+                minValue = value;
+                maxValue = value;
+                any = true;
+                continue;
+            }
+            minValue = std::min(minValue, value);
+            maxValue = std::max(maxValue, value);
         }
     }
+    if (!any)
+        return;
+    const double low = TransformValue2D(trafo, minValue);
+    const double high = TransformValue2D(trafo, maxValue);
+    if (IsUndefinedFloat(low) || IsUndefinedFloat(high))
+        return;
+    minTrafo = low;
+    maxTrafo = high;
 }
 
 bool DataRangeExists(double minTrafo, double maxTrafo) {
@@ -97,6 +118,12 @@ bool SpreadLevels(TFloat2DArray& levelTable, TValue2DTrafo trafo, double min, do
     }
     levelTable = std::move(levels);
     return true;
+}
+
+std::int32_t NumberOfColorsOfTable(TColorTableType type, std::int32_t numberOfColors,
+                                   bool keepNumber) {
+    const std::int32_t length = ColorTableLength(ColorTableOf(type));
+    return keepNumber ? std::min(numberOfColors, length) : length;
 }
 
 std::int32_t ColorIndexOfValue(const TFloat1DArray& upperBounds, double value) {

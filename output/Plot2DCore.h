@@ -7,6 +7,7 @@
 //
 // 2-D arrays are [y][x]: rows (y) of columns (x). A mask holds True (1) for an excluded cell.
 
+#include "toolbox/MyColors.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MySystem.h"
 
@@ -55,6 +56,11 @@ bool DataRangeExists(double minTrafo, double maxTrafo);
 // would not be a finite number: a table never holds infinite or NaN levels.
 bool SpreadLevels(TFloat2DArray& levelTable, TValue2DTrafo trafo, double min, double max,
                   std::int32_t n);
+
+// The number of colours a chosen table brings: all of its colours, or, for the first choice
+// after the owner was shown (keepNumber), the number the owner had when the table has as many.
+std::int32_t NumberOfColorsOfTable(TColorTableType type, std::int32_t numberOfColors,
+                                   bool keepNumber);
 
 // The value masked cells are drawn with and the bound below which a value takes the mask
 // colour; every real cell value lies above the bound.

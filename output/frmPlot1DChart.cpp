@@ -654,18 +654,9 @@ void TPlot1DChartFrame::createCurveControls(int curve) {
     const auto makeUpDown = [this, header, curve](const QString& name, bool multiplier) {
         auto* upDown = new QSpinBox(header);
         upDown->setObjectName(name);
-        InitUpDown(upDown);
-        upDown->setFocusPolicy(Qt::NoFocus);
-        connect(upDown, &QSpinBox::valueChanged, this,
-                [this, upDown, curve, multiplier](int value) {
-                    if (value == 0)
-                        return;
-                    {
-                        const QSignalBlocker blocker(upDown);
-                        upDown->setValue(0);
-                    }
-                    upDownStepped(curve, multiplier, value > 0 ? 1 : -1);
-                });
+        BindUpDown(upDown, [this, curve, multiplier](int direction) {
+            upDownStepped(curve, multiplier, direction);
+        });
         return upDown;
     };
     controls.MultiplierUpDown = makeUpDown(u"MultiplierUpDown%1"_s.arg(curve), true);

@@ -272,11 +272,9 @@ void TPlot2DChartFrame::SetColorTableType(TColorTableType AType) {
     if (static_cast<int>(AType) >= ColorTableTypeCount)
         return;
     Properties.ColorTableType = AType;
-    std::int32_t n = ColorTableLength(ColorTableOf(AType));
-    if (!FirstSetColorTableTypeDone) {
-        n = std::min(Properties.NumberOfColors, n);
-        FirstSetColorTableTypeDone = true;
-    }
+    const std::int32_t n =
+        NumberOfColorsOfTable(AType, Properties.NumberOfColors, !FirstSetColorTableTypeDone);
+    FirstSetColorTableTypeDone = true;
     SetNumberOfColors(n);
 }
 

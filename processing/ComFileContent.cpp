@@ -417,8 +417,13 @@ const QString& SampleValueText(const TAniCommandTables& tables, std::int32_t pag
                [static_cast<std::size_t>(column - TransmissionColumn)];
 }
 
-bool IsNumberText(const QString& text) {
-    return !IsUndefinedFloat(StrToFloatOrUndefined(text));
+// The rules of the cell editors: transmissions and scaling factors divide, so they must be
+// greater than 0; attenuation and probability may be 0.
+bool ValueTextValid(const QString& text, std::int32_t column) {
+    const double value = StrToFloatOrUndefined(text);
+    if (IsUndefinedFloat(value))
+        return false;
+    return column <= ScalingColumn ? value > 0.0 : value >= 0.0;
 }
 
 } // namespace
@@ -457,18 +462,19 @@ TResultCode CheckAniCommandTables(const TAniCommandTables& ATables, TAniCommandC
     for (const TReductionType role : {Water, WaterBG, SampleBG}) {
         if (ATables.Corrections[role].FileNames.empty())
             continue;
-        if (!IsNumberText(ATables.CorrectionTransmissionTexts[role]))
+        if (!ValueTextValid(ATables.CorrectionTransmissionTexts[role], TransmissionColumn))
             ACheck.InvalidCells.push_back({0, static_cast<std::int32_t>(role), TransmissionColumn});
-        if (role == Water && !IsNumberText(ATables.CorrectionScalingTexts[role]))
+        if (role == Water && !ValueTextValid(ATables.CorrectionScalingTexts[role], ScalingColumn))
             ACheck.InvalidCells.push_back({0, static_cast<std::int32_t>(role), ScalingColumn});
     }
+    ACheck.InvalidCorrectionCells = ACheck.InvalidCells.size();
     for (std::int32_t page = 0; page < pages; ++page) {
         bool pageErrors = false;
         for (std::int32_t row = 1; row < rows; ++row) {
             if (SampleRow(ATables, page, row).FileNames.empty())
                 continue;
             for (std::int32_t column = TransmissionColumn; column <= ProbabilityColumn; ++column)
-                if (!IsNumberText(SampleValueText(ATables, page, row, column))) {
+                if (!ValueTextValid(SampleValueText(ATables, page, row, column), column)) {
                     ACheck.InvalidCells.push_back({page, row, column});
                     pageErrors = true;
                 }

@@ -147,7 +147,12 @@ struct TAniCommandCheck {
     bool ExtensionValid = true;
     std::int32_t ExtensionMinimum = 1; // the range the extension must lie in
     std::int32_t ExtensionMaximum = MaximumExtension;
-    std::vector<TTableCell> InvalidCells; // correction cells (page 0) and sample cells
+    // Correction cells (page 0) and sample cells of filled rows that break the rule of their
+    // editor: transmissions and scaling factors greater than 0, attenuation and probability
+    // 0 or more.
+    std::vector<TTableCell> InvalidCells;
+    // How many of them, from the first, are cells of the correction table.
+    std::size_t InvalidCorrectionCells = 0;
     // The page the window shows after the check: the first page with invalid cells, else the
     // current one.
     std::int32_t ShownPage = 0;

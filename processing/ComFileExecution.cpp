@@ -39,7 +39,8 @@ bool ReadArea(const TCommandFile& file, std::array<std::int32_t, 4>& area) {
 } // namespace
 
 TResultCode ExecuteCommandFile(const TCommandFile& ACommandFile, TCommandRunKind AKind,
-                               bool ASaveLogInCommandFile, TExecutionLog& ALogFrame) {
+                               bool ASaveLogInCommandFile, TExecutionLog& ALogFrame,
+                               const std::function<void()>& AShowLog) {
     const TBusyScope busy;
     TAniMaskFile mask(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY);
 
@@ -84,6 +85,8 @@ TResultCode ExecuteCommandFile(const TCommandFile& ACommandFile, TCommandRunKind
     if (content != ResultOK)
         return ResultNotOK;
 
+    if (AShowLog)
+        AShowLog();
     RunFramedCommandFile(ACommandFile, ASaveLogInCommandFile, ALogFrame, [&] {
         if (AKind != CommandRunMerge) {
             ReportDeadtime(ALogFrame, deadtime);

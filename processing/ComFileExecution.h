@@ -20,8 +20,11 @@ enum TCommandRunKind : std::uint8_t {
 // ResultOK when the run took place (whatever the calculation reported in the log); ResultNotOK
 // when the settings of "%Default" or the content of "%Commands" are refused, after their one
 // message, with nothing written. The log is appended only to a command file that has a name.
+// AShowLog (may be empty) runs just before the log is opened, so that the window can bring its
+// log into view for the run.
 TResultCode ExecuteCommandFile(const TCommandFile& ACommandFile, TCommandRunKind AKind,
-                               bool ASaveLogInCommandFile, TExecutionLog& ALogFrame);
+                               bool ASaveLogInCommandFile, TExecutionLog& ALogFrame,
+                               const std::function<void()>& AShowLog = {});
 
 // The frame of a run whose command file was accepted: the start lines, the run's own lines,
 // the finish lines naming the command file, and the English log appended to the command file

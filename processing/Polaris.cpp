@@ -7,6 +7,7 @@
 #include "datafiles/ValueFormat.h"
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
+#include "shell/LoadSaveFile.h"
 #include "shell/Main.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
@@ -16,7 +17,6 @@
 #include "toolbox/Reporting.h"
 #include "ui_Polaris.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStyle>
@@ -124,14 +124,8 @@ TPolarisForm::TPolarisForm(QWidget* parent)
     : TSubWindow1Form(parent), ui(std::make_unique<Ui::TPolarisForm>()) {
     ui->setupUi(this);
     setObjectName(u"PolarisForm"_s);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    SelectMaskFile = [](const QString& current) {
-        // The block-file load dialog of cell masks is not built yet; until it is, the name
-        // stays as it is.
-        return current;
-    };
+    SetToolWindowFrame();
+    SelectMaskFile = SelectFileViaDialog;
 
     ui->AvailableFileNamesListFrame->DesignFrame(frmAvailableFiles);
     DesignTextMemoFrame(*ui->LogTextMemoFrame);
@@ -327,13 +321,6 @@ void TPolarisForm::SetOutputDirectory(const QString& directory) {
     ui->LogTextMemoFrame->SetOutputDirectory(directory);
 }
 
-bool TPolarisForm::OperationRefused() const {
-    if (!TOperationGuard::OperationRunning())
-        return false;
-    QApplication::beep();
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Groups
 
@@ -458,14 +445,14 @@ void TPolarisForm::AvailableFileNamesListFrame_DataManagerBitBtnOnClick() {
 }
 
 void TPolarisForm::DataManagerBitBtnsOnClick(std::int32_t AGroup) {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     if (TDataManagerService* dataManager = DataManager())
         dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, UndefinedInteger, AGroup);
 }
 
 void TPolarisForm::KindSpeedButtonsOnClick() {
-    if (OperationRefused()) {
+    if (RefuseWhileOperationRuns()) {
         // The kind stays as the run uses it.
         ui->KindMagicBoxSpeedButton->setChecked(GlobalSettings.PolarisKind == PolarisKindMagicBox);
         ui->KindMagnetCellSpeedButton->setChecked(GlobalSettings.PolarisKind !=
@@ -497,7 +484,7 @@ void TPolarisForm::SortTransAniComboBoxOnChange(int AIndex) {
 }
 
 void TPolarisForm::SortBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     ClearTransSampleTable();
     ClearAniSampleTable();
@@ -526,13 +513,13 @@ void TPolarisForm::TransAreaRadioButtonsOnClick() {
 }
 
 void TPolarisForm::LoadMaskFileBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     ui->TransMaskFileNameEdit->setText(SelectMaskFile(ui->TransMaskFileNameEdit->text()));
 }
 
 void TPolarisForm::NoMaskFileBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     ui->TransMaskFileNameEdit->clear();
 }
@@ -556,7 +543,7 @@ TPolarisRunInput TPolarisForm::RunInput() const {
 }
 
 void TPolarisForm::StartBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     const TOperationGuard running;
     TPolarisRunInput input = RunInput();
@@ -565,7 +552,7 @@ void TPolarisForm::StartBitBtnOnClick() {
 }
 
 void TPolarisForm::StartBatchBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     const TOperationGuard running;
     TPolarisRunInput input = RunInput();

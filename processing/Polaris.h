@@ -94,8 +94,6 @@ private:
     void ShowEfficiencies();
     // The inputs of the page as a run reads them.
     TPolarisRunInput RunInput() const;
-    // True, with a beep, while a run lets window messages through: actions are refused then.
-    bool OperationRefused() const;
 
     std::unique_ptr<Ui::TPolarisForm> ui;
     TSubWindow CurrentWindow = PolarisWindow;

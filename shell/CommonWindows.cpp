@@ -11,12 +11,14 @@
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MyStrings.h"
+#include "toolbox/NumericEdit.h"
 #include "toolbox/Reporting.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QShowEvent>
@@ -108,10 +110,16 @@ bool TOperationGuard::OperationRunning() {
     return OperationDepth > 0;
 }
 
-bool RefuseCloseWhileOperationRuns(QCloseEvent* event) {
+bool RefuseWhileOperationRuns() {
     if (!TOperationGuard::OperationRunning())
         return false;
     QApplication::beep();
+    return true;
+}
+
+bool RefuseCloseWhileOperationRuns(QCloseEvent* event) {
+    if (!RefuseWhileOperationRuns())
+        return false;
     event->ignore();
     return true;
 }
@@ -128,6 +136,12 @@ void RecomputeMainWindowLocks() {
 TSubWindow1Form::TSubWindow1Form(QWidget* parent) : QWidget(parent) {
     // Only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void TSubWindow1Form::SetToolWindowFrame() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 }
 
 void TSubWindow1Form::ConnectToCallingWindow(TSubWindow /*AWindow*/, TSubWindowOption /*AOption*/) {
@@ -206,6 +220,21 @@ std::optional<TDetector> CurrentDetectorCode() {
 
 // ---------------------------------------------------------------------------------------------
 
+int InputKindOfItemType(TItemType itemType) {
+    switch (itemType) {
+    case ISInteger:
+        return InputKindInteger;
+    case IUInteger:
+        return InputKindUnsigned;
+    case IFloat:
+        return InputKindFloat;
+    case IPFloat:
+        return InputKindFloatNotNegative;
+    default:
+        return InputKindNone;
+    }
+}
+
 QChar FilterKeyChar(QChar key, TItemType itemType) {
     const QChar none(u'\0');
     switch (itemType) {
@@ -215,13 +244,10 @@ QChar FilterKeyChar(QChar key, TItemType itemType) {
     case IComment:
         return key;
     case ISInteger:
-        return FilterKeyByInputKind(key, InputKindInteger);
     case IUInteger:
-        return FilterKeyByInputKind(key, InputKindUnsigned);
     case IFloat:
-        return FilterKeyByInputKind(key, InputKindFloat);
     case IPFloat:
-        return FilterKeyByInputKind(key, InputKindFloatNotNegative);
+        return FilterKeyByInputKind(key, InputKindOfItemType(itemType));
     case IDateTime:
         if (key == u' ')
             return none;
@@ -230,6 +256,58 @@ QChar FilterKeyChar(QChar key, TItemType itemType) {
         return key;
     }
     return none;
+}
+
+namespace {
+
+class TItemKeyFilter final : public QObject {
+public:
+    TItemKeyFilter(QLineEdit* edit, TItemType itemType)
+        : QObject(edit), ItemType(itemType), Edit(edit) {
+        edit->installEventFilter(this);
+    }
+
+    TItemType ItemType;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        const int inputKind = InputKindOfItemType(ItemType);
+        if (inputKind != 0)
+            return KeyDroppedByInputKind(key, inputKind);
+        const QString typed = key.text();
+        if (typed.isEmpty() || std::all_of(typed.cbegin(), typed.cend(), [](QChar c) {
+                return c.unicode() < 32 || c.unicode() == 127;
+            }))
+            return false;
+        QString replacement;
+        for (const QChar c : typed) {
+            const QChar filtered = FilterKeyChar(c, ItemType);
+            if (filtered.isNull())
+                return true;
+            replacement += filtered;
+        }
+        if (replacement == typed)
+            return false;
+        Edit->insert(replacement);
+        return true;
+    }
+
+private:
+    QLineEdit* Edit;
+};
+
+} // namespace
+
+void FilterKeysByItemType(QLineEdit* edit, TItemType itemType) {
+    for (QObject* child : edit->children())
+        if (auto* filter = dynamic_cast<TItemKeyFilter*>(child)) {
+            filter->ItemType = itemType;
+            return;
+        }
+    new TItemKeyFilter(edit, itemType); // owned by the edit
 }
 
 void SetFixedPitchFont(QWidget* first, QWidget* second) {
@@ -250,6 +328,17 @@ void ClearAndDisableControls(QWidget* memo1, QWidget* memo2, QWidget* control1, 
     for (QWidget* control : {control1, control2, control3, control4})
         if (control != nullptr)
             control->setEnabled(false);
+}
+
+QStringList MemoLines(const QPlainTextEdit* memo) {
+    const QString text = memo->toPlainText();
+    if (text.isEmpty())
+        return {};
+    return text.split(u'\n');
+}
+
+void ShowMemoLines(QPlainTextEdit* memo, const QStringList& lines) {
+    memo->setPlainText(lines.join(u'\n'));
 }
 
 TResultCode ShiftFormPosition(QWidget* form, int steps) {
@@ -393,12 +482,12 @@ void DesignTextMemoFrame(TTextMemoFrame& frame) {
     frame.Properties.OutputPrinterPageInfo = NoticeOfOrigin;
 }
 
-bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t minimum) {
+bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t minimum,
+                              std::int32_t maximum) {
     const std::int64_t lowest = static_cast<std::int64_t>(minimum) + 1;
-    const QString message =
-        FormatText(CommonTexts().OutputExtensionRange,
-                   {QString::number(lowest), QString::number(MaximumExtension)});
+    const QString message = FormatText(CommonTexts().OutputExtensionRange,
+                                       {QString::number(lowest), QString::number(maximum)});
     // An integer >= 0, here in the range above the minimum.
     return CheckEditValue(edit, label, InputKindIntegerNotNegative, static_cast<double>(lowest),
-                          MaximumExtension, TitlePrefix, message);
+                          maximum, TitlePrefix, message);
 }

@@ -14,6 +14,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -22,6 +23,7 @@
 class QCloseEvent;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QTableWidget;
 class TTextGridFrame;
 class TTextMemoFrame;
@@ -53,6 +55,9 @@ public:
 // The close handler of every window while an operation runs: true, with a beep and the close
 // ignored, when one runs; the window then does nothing more.
 bool RefuseCloseWhileOperationRuns(QCloseEvent* event);
+// The other handlers of a tool window while an operation runs and lets window messages through:
+// true, with a beep, when one runs; the control then does nothing.
+bool RefuseWhileOperationRuns();
 
 // The main window's locks of the directory and detector controls recomputed from the open
 // flags; called whenever a tool window or the data manager opens or closes. Nothing before the
@@ -81,6 +86,8 @@ protected:
     virtual bool ToolWindowOnCloseQuery();
     // The number OpenToolWindow last opened the window as; none before its first opening.
     std::optional<TSubWindow> OpenedWindow() const { return OpenedAs; }
+    // A window of its own with title, system menu, minimise, maximise and close buttons.
+    void SetToolWindowFrame();
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -116,6 +123,14 @@ std::optional<TDetector> CurrentDetectorCode();
 // dates no blanks, dates in upper case.
 QChar FilterKeyChar(QChar key, TItemType itemType);
 
+// The input kind whose key filter a numeric item type uses; 0 for the other types.
+int InputKindOfItemType(TItemType itemType);
+
+// Binds FilterKeyChar to an edit of a header item's value while the user types: a dropped key
+// types nothing, a changed one (a small letter of a date) types its replacement. Pasted text is
+// not filtered. Calling it again for the same edit changes the type.
+void FilterKeysByItemType(QLineEdit* edit, TItemType itemType);
+
 // The program's fixed-pitch font (FixedPitchFont) on the controls; the second may be absent.
 void SetFixedPitchFont(QWidget* first, QWidget* second = nullptr);
 
@@ -123,6 +138,10 @@ void SetFixedPitchFont(QWidget* first, QWidget* second = nullptr);
 // the three controls and the fourth when given.
 void ClearAndDisableControls(QWidget* memo1, QWidget* memo2, QWidget* control1, QWidget* control2,
                              QWidget* control3, QWidget* control4 = nullptr);
+
+// The lines of a memo of a block-file area (none for an empty memo), and the lines shown in it.
+QStringList MemoLines(const QPlainTextEdit* memo);
+void ShowMemoLines(QPlainTextEdit* memo, const QStringList& lines);
 
 // Moves the window 20 pixels right and down per step, so that later instances of a window class
 // do not lie exactly on the first. ResultOutOfRange, with the window left where it is, when the
@@ -181,6 +200,8 @@ void FillInfoItemNames(QComboBox* box, int index);
 // settings of the program's logs.
 void DesignTextMemoFrame(TTextMemoFrame& frame);
 
-// The exit check of an output-extension edit: an integer above minimum and at most 999.
-// True when the text is wrong (the label is red and the message has been shown).
-bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t minimum);
+// The exit check of an output-extension edit: an integer above minimum and at most the maximum
+// (999 unless the outputs need room above the extension). True when the text is wrong (the label
+// is red and the message has been shown).
+bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t minimum,
+                              std::int32_t maximum = MaximumExtension);

@@ -61,9 +61,6 @@ const TCallingWindowRow CallingWindowRows[] = {
 };
 
 // clang-format off
-const TLanguageText ManySamplesTexts = {
-    u"Select many samples"_s, u"Viele Proben auswählen"_s, u"Seleccionar varias muestras"_s};
-
 const TLanguageText CaptionTexts = {
     u"Data manager for "_s, u"Datenmanager für "_s, u"Gestor de datos para "_s};
 const TLanguageText SelectedLeftTexts = {

@@ -19,9 +19,6 @@ const TCaption ToolWindowCaptions[] = {
     {"CloseBitBtn", CloseTexts},
 };
 
-// The modal result of a search that was cancelled.
-constexpr int SearchCancelled = 2;
-
 // The caption and the text in the window: the role in the user's language.
 void ShowRole(QWidget* window, QLabel* label, const TLanguageText& role) {
     const QString& text = LanguageTextOf(role, GlobalSettings.Language);
@@ -98,6 +95,26 @@ void TPlaceholderForm::SetReductionKindButtonsEnabled(bool /*enabled*/) {}
 
 void TPlaceholderForm::EnableDisableGroupBitBtns() {}
 
+bool TPlaceholderForm::GroupsExist() const {
+    return false;
+}
+
+bool TPlaceholderForm::FirstGroupRadioButtonSelected() const {
+    return false;
+}
+
+bool TPlaceholderForm::LastGroupRadioButtonSelected() const {
+    return false;
+}
+
+void TPlaceholderForm::ApplyPreviousRadioButtonGroup() {}
+
+void TPlaceholderForm::ApplyNextRadioButtonGroup() {}
+
+void TPlaceholderForm::SetToInputPage() {}
+
+void TPlaceholderForm::SetToOutputPage() {}
+
 // ---------------------------------------------------------------------------------------------
 
 TPlaceholderDialog::TPlaceholderDialog(const TFormSlot& slot, QWidget* parent)
@@ -118,22 +135,3 @@ void TPlaceholderDialog::showEvent(QShowEvent* event) {
     ShowRole(this, RoleLabel, Role);
     QWidget::showEvent(event);
 }
-
-// ---------------------------------------------------------------------------------------------
-
-TPlaceholderSearchDialog::TPlaceholderSearchDialog(const TFormSlot& slot, QWidget* parent)
-    : TPlaceholderDialog(slot, parent) {}
-
-void TPlaceholderSearchDialog::ConnectToCallingWindow(TSubWindow /*AWindow*/,
-                                                      const TDataFileNames& /*AFileNames*/) {}
-
-int TPlaceholderSearchDialog::ShowModalSearch() {
-    ShowPlaceholder();
-    return SearchCancelled;
-}
-
-TDataFileNames TPlaceholderSearchDialog::GetFileNames() const {
-    return {};
-}
-
-void TPlaceholderSearchDialog::SetDetector() {}

@@ -22,7 +22,8 @@ class TPlaceholderForm : public TSubWindow1Form,
                          public TDetectorSizeService,
                          public TDataSetTarget,
                          public TSampleTableTarget,
-                         public TGroupButtonsTarget {
+                         public TGroupButtonsTarget,
+                         public TDataGroupService {
     Q_OBJECT
 
 public:
@@ -40,6 +41,14 @@ public:
     std::int32_t SampleTablePage() const override;
     void SetReductionKindButtonsEnabled(bool enabled) override;
     void EnableDisableGroupBitBtns() override;
+    // No groups: nothing is selected or applied.
+    bool GroupsExist() const override;
+    bool FirstGroupRadioButtonSelected() const override;
+    bool LastGroupRadioButtonSelected() const override;
+    void ApplyPreviousRadioButtonGroup() override;
+    void ApplyNextRadioButtonGroup() override;
+    void SetToInputPage() override;
+    void SetToOutputPage() override;
 
 private:
     TLanguageText Role;
@@ -63,20 +72,4 @@ protected:
 private:
     TLanguageText Role;
     QLabel* RoleLabel;
-};
-
-// The header search: follows nothing and finds nothing; a search shows the dialog and ends as
-// cancelled.
-class TPlaceholderSearchDialog final : public TPlaceholderDialog,
-                                       public TDataSearchService,
-                                       public TDetectorItemsService {
-    Q_OBJECT
-
-public:
-    explicit TPlaceholderSearchDialog(const TFormSlot& slot, QWidget* parent = nullptr);
-
-    void ConnectToCallingWindow(TSubWindow AWindow, const TDataFileNames& AFileNames) override;
-    int ShowModalSearch() override;
-    TDataFileNames GetFileNames() const override;
-    void SetDetector() override;
 };

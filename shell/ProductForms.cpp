@@ -2,12 +2,20 @@
 
 #include "accessories/Export.h"
 #include "accessories/Import.h"
+#include "accessories/List.h"
 #include "accessories/LoadExtData.h"
+#include "accessories/Modify.h"
 #include "output/forPlotOut.h"
 #include "output/forTextOut.h"
+#include "processing/Aniplot.h"
+#include "processing/ComFile.h"
 #include "processing/Polaris.h"
+#include "shell/DataGroup.h"
 #include "shell/DataMan.h"
+#include "shell/LoadSaveFile.h"
 #include "shell/PlaceholderForm.h"
+#include "shell/SaveRunExt.h"
+#include "shell/SearchData.h"
 
 namespace {
 
@@ -62,19 +70,41 @@ std::unique_ptr<QWidget> TProductFormFactory::CreateDialog(TDialog dialog) {
     case LoadExtDataDialog:
         return std::make_unique<TLoadExtDataForm>();
     case SearchDataDialog:
-        return std::make_unique<TPlaceholderSearchDialog>(DialogSlot(dialog));
+        return std::make_unique<TSearchDataForm>();
+    case SaveRunExtDialog:
+        return std::make_unique<TSaveRunExtForm>();
+    case LoadSaveFileDialog:
+        return std::make_unique<TLoadSaveFileForm>();
     default:
         return std::make_unique<TPlaceholderDialog>(DialogSlot(dialog));
     }
 }
 
 std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindow window) {
-    if (window == PolarisWindow)
+    switch (window) {
+    case AniplotWindow:
+        return std::make_unique<TAniplotForm>();
+    case PolarisWindow:
         return std::make_unique<TPolarisForm>();
-    if (window == ImportWindow)
+    case ImportWindow:
         return std::make_unique<TImportForm>();
-    if (window == ExportWindow)
+    case ExportWindow:
         return std::make_unique<TExportForm>();
+    case AniWindow:
+    case TransWindow:
+    case MergeWindow:
+        return std::make_unique<TComFileForm>(window);
+    case ListWindow:
+        return std::make_unique<TListForm>();
+    case ModifyWindow:
+        return std::make_unique<TModifyForm>();
+    case IsoplotDataGroupWindow:
+    case AniDataGroupWindow:
+    case TransDataGroupWindow:
+        return std::make_unique<TDataGroupForm>(window);
+    default:
+        break;
+    }
     return std::make_unique<TPlaceholderForm>(ToolWindowSlot(window));
 }
 

@@ -27,9 +27,10 @@ constexpr std::array<TServiceFlags, SubWindowCount> RequiredServicesTable = {
     Everyone | Output | NeedsDataSet,                        // ExportWindow
     Everyone | NeedsDataSet,                                 // CalibrationWindow
     Everyone | Output | NeedsDataSet,                        // TestWindow
-    Everyone | NeedsDetectorItems | NeedsDataSet,            // IsoplotDataGroupWindow
-    Everyone | NeedsDetectorItems | NeedsDataSet,            // AniDataGroupWindow
-    Everyone | NeedsDetectorItems | NeedsDataSet,            // TransDataGroupWindow
+    // The 1-D viewer steps through the groups of its instance; all three are one class.
+    Everyone | NeedsDetectorItems | NeedsDataSet | NeedsDataGroup, // IsoplotDataGroupWindow
+    Everyone | NeedsDetectorItems | NeedsDataSet | NeedsDataGroup, // AniDataGroupWindow
+    Everyone | NeedsDetectorItems | NeedsDataSet | NeedsDataGroup, // TransDataGroupWindow
     Everyone | NeedsDataManager,                             // DataManWindow
 };
 // clang-format on
@@ -56,6 +57,7 @@ const TServiceCheck ServiceChecks[] = {
     CheckOf<TGroupButtonsTarget>("TGroupButtonsTarget"),
     CheckOf<TDataManagerService>("TDataManagerService"),
     CheckOf<TDataSearchService>("TDataSearchService"),
+    CheckOf<TDataGroupService>("TDataGroupService"),
 };
 
 } // namespace

@@ -117,6 +117,25 @@ public:
     virtual void EnableDisableGroupBitBtns() = 0;
 };
 
+// The data-group windows as the 1-D viewer selects and steps through their groups without
+// opening them. In the viewer's instance exactly one group is selected at a time.
+class TDataGroupService {
+public:
+    virtual ~TDataGroupService() = default;
+    // Start has made at least one group.
+    virtual bool GroupsExist() const = 0;
+    // The first / last group is the selected one; false without groups.
+    virtual bool FirstGroupRadioButtonSelected() const = 0;
+    virtual bool LastGroupRadioButtonSelected() const = 0;
+    // Selects the group before / after the selected one and applies it, as Apply does; nothing
+    // without a selected group and at the first / last group.
+    virtual void ApplyPreviousRadioButtonGroup() = 0;
+    virtual void ApplyNextRadioButtonGroup() = 0;
+    // The page the window shows next.
+    virtual void SetToInputPage() = 0;
+    virtual void SetToOutputPage() = 0;
+};
+
 // The data manager as the tool windows and the framework call it.
 class TDataManagerService {
 public:
@@ -167,6 +186,7 @@ enum TServiceFlag : std::uint16_t {
     NeedsGroupButtons = 1U << 6,    // TGroupButtonsTarget
     NeedsDataManager = 1U << 7,     // TDataManagerService
     NeedsDataSearch = 1U << 8,      // TDataSearchService
+    NeedsDataGroup = 1U << 9,       // TDataGroupService
 };
 using TServiceFlags = std::uint16_t;
 
@@ -190,6 +210,8 @@ template <>
 inline constexpr TServiceFlags ServiceFlag<TDataManagerService> = NeedsDataManager;
 template <>
 inline constexpr TServiceFlags ServiceFlag<TDataSearchService> = NeedsDataSearch;
+template <>
+inline constexpr TServiceFlags ServiceFlag<TDataGroupService> = NeedsDataGroup;
 
 // The services the window of the number must provide (the data manager's under DataManWindow):
 // those the shell and the other windows call in it.

@@ -15,6 +15,10 @@ inline const TLanguageText MainProgramTexts = {
     QStringLiteral("Programa principal")};
 inline const TLanguageText CloseTexts = {
     QStringLiteral("Close"), QStringLiteral("Schließen"), QStringLiteral("Cerrar")};
+// The data-group windows where one name serves all three.
+inline const TLanguageText ManySamplesTexts = {
+    QStringLiteral("Select many samples"), QStringLiteral("Viele Proben auswählen"),
+    QStringLiteral("Seleccionar varias muestras")};
 inline const TLanguageText VersionTexts = {
     QStringLiteral("Version: 14-Aug-2014"), QStringLiteral("Version: 14-Aug-2014"),
     QStringLiteral("Versión: 14-Aug-2014")};

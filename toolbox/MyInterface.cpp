@@ -409,6 +409,20 @@ void InitUpDown(QSpinBox* upDown) {
     upDown->setWrapping(true);
 }
 
+void BindUpDown(QSpinBox* upDown, const std::function<void(int direction)>& step) {
+    InitUpDown(upDown);
+    upDown->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(upDown, &QSpinBox::valueChanged, upDown, [upDown, step](int value) {
+        if (value == 0)
+            return;
+        {
+            const QSignalBlocker blocker(upDown);
+            upDown->setValue(0);
+        }
+        step(value > 0 ? 1 : -1);
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Graphics
 

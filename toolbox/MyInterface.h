@@ -119,6 +119,9 @@ void CentreControlVertically(const QWidget* reference, QWidget* control, int off
 void CopyControlWidth(QWidget* target, const QWidget* source);
 // Value 0 in -32768 .. 32767, wrapping: a box used only for the direction of its arrow clicks.
 void InitUpDown(QSpinBox* upDown);
+// Such a box as a pair of arrows beside an edit: each click calls step with +1 (up) or -1 (down)
+// and the box goes back to 0. It takes no focus, so the edit keeps it.
+void BindUpDown(QSpinBox* upDown, const std::function<void(int direction)>& step);
 
 // ---------------------------------------------------------------------------------------------
 // Graphics

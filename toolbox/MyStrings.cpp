@@ -216,10 +216,6 @@ bool readFieldsFromLines(const QStringList& lines, int firstLine, int lastLine, 
     return anyUndefined;
 }
 
-QRegularExpression searchExpression(const QString& expression) {
-    return QRegularExpression(expression, QRegularExpression::DotMatchesEverythingOption);
-}
-
 // ---------------------------------------------------------------------------------------------
 // zlib
 
@@ -383,13 +379,32 @@ QString FileNameWithoutExt(const QString& fileName) {
     return name;
 }
 
+bool IsIdentifierName(QStringView name) {
+    if (name.isEmpty())
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
+               u == u'_' || u == u'+' || u == u'-';
+    });
+}
+
+QRegularExpression SearchExpression(const QString& expression,
+                                    Qt::CaseSensitivity caseSensitivity) {
+    QRegularExpression::PatternOptions options = QRegularExpression::DotMatchesEverythingOption;
+    if (caseSensitivity == Qt::CaseInsensitive)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    return QRegularExpression(expression, options);
+}
+
 bool IsValidRegExpr(const QString& expression) {
-    const QRegularExpression regExpr = searchExpression(expression);
+    const QRegularExpression regExpr = SearchExpression(expression);
     return regExpr.isValid() && regExpr.match(u"DummyString").isValid();
 }
 
-bool RegExprFound(const QString& expression, const QString& text) {
-    const QRegularExpression regExpr = searchExpression(expression);
+bool RegExprFound(const QString& expression, const QString& text,
+                  Qt::CaseSensitivity caseSensitivity) {
+    const QRegularExpression regExpr = SearchExpression(expression, caseSensitivity);
     return regExpr.isValid() && regExpr.match(text).hasMatch();
 }
 
@@ -477,23 +492,26 @@ const QStringList& TTextTable::GetFormattedLines(const QString& separator, Qt::A
 // ---------------------------------------------------------------------------------------------
 // Times of day
 
-double TimeTextToTime(const QString& text) {
+std::optional<std::int32_t> TimeTextToMilliseconds(const QString& text) {
     QString parts = text;
     parts.replace(u':', u',').replace(u'.', u',');
     TSplitString splitter;
     splitter.Split(parts);
     if (splitter.NumberOfSubStrings != 3 && splitter.NumberOfSubStrings != 4)
-        return UndefinedFloat;
+        return std::nullopt;
     constexpr std::array<std::int32_t, 4> limits = {23, 59, 59, 999};
     std::array<std::int32_t, 4> values = {0, 0, 0, 0};
     for (int i = 0; i < splitter.NumberOfSubStrings; ++i) {
         values[i] = StrToIntOrUndefined(splitter.SubStrings[i]);
         if (values[i] < 0 || values[i] > limits[i]) // also the undefined marker
-            return UndefinedFloat;
+            return std::nullopt;
     }
-    const std::int32_t milliseconds =
-        ((values[0] * 60 + values[1]) * 60 + values[2]) * 1000 + values[3];
-    return milliseconds / 86400000.0;
+    return ((values[0] * 60 + values[1]) * 60 + values[2]) * 1000 + values[3];
+}
+
+double TimeTextToTime(const QString& text) {
+    const std::optional<std::int32_t> milliseconds = TimeTextToMilliseconds(text);
+    return milliseconds ? *milliseconds / 86400000.0 : UndefinedFloat;
 }
 
 double MeanTime(const QString& first, const QString& second) {

@@ -10,12 +10,14 @@
 #include "toolbox/MySystem.h"
 
 #include <QChar>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <QtCore/qnamespace.h>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 // ---------------------------------------------------------------------------------------------
@@ -87,11 +89,19 @@ QString CompressSpaces(const QString& text, bool keepInnerBlanks);
 // written on Windows name files with backslashes.
 QString FileNameWithoutExt(const QString& fileName);
 
-// Regular expressions of the header search: upper and lower case distinct, "." matches line
-// breaks as well.
+// A name made only of identifier characters (the characters kind 11 lets through): letters A-Z
+// and a-z, digits, "_", "+" and "-"; not empty. Such a name never names a folder, so joined to a
+// directory it stays inside it.
+bool IsIdentifierName(QStringView name);
+
+// Regular expressions of the header search: upper and lower case distinct unless asked
+// otherwise, "." matches line breaks as well.
+QRegularExpression SearchExpression(const QString& expression,
+                                    Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive);
 bool IsValidRegExpr(const QString& expression);
 // True when the expression is valid and found anywhere in the text.
-bool RegExprFound(const QString& expression, const QString& text);
+bool RegExprFound(const QString& expression, const QString& text,
+                  Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive);
 
 // ---------------------------------------------------------------------------------------------
 // Line splitting and text tables
@@ -147,6 +157,10 @@ private:
 // "hh:mm:ss" or "hh:mm:ss.mmm", parts separated by any mix of ":", ".", "," and blanks; the
 // fourth part counts milliseconds as written. UndefinedFloat for anything else.
 double TimeTextToTime(const QString& text);
+// The same time in whole milliseconds since midnight (0 .. 86399999); no value for a text that
+// is no time. Series of times are summed in these units, so no step loses a millisecond to the
+// rounding of day fractions.
+std::optional<std::int32_t> TimeTextToMilliseconds(const QString& text);
 // The middle of the interval from first to second, the second taken on the next day when it
 // lies before the first; can reach 1 or more.
 double MeanTime(const QString& first, const QString& second);

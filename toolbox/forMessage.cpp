@@ -65,7 +65,9 @@ QPen strokePen(const QColor& colour, qreal width) {
     return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-QPixmap paintPicture(TMessageImage image) {
+} // namespace
+
+QPixmap MessagePicture(TMessageImage image) {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -130,8 +132,6 @@ QPixmap paintPicture(TMessageImage image) {
     return pixmap;
 }
 
-} // namespace
-
 TMessageForm::TMessageForm(const QString& formName, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint),
@@ -151,7 +151,7 @@ TMessageForm::TMessageForm(const QString& formName, QWidget* parent)
         {ui->DoneImage, Done},         {ui->ErrorImage, Error}, {ui->InfoImage, Info},
         {ui->QuestionImage, Question}, {ui->WaitImage, Wait},   {ui->WarningImage, Warning}};
     for (const auto& [label, image] : pictures)
-        label->setPixmap(paintPicture(image));
+        label->setPixmap(MessagePicture(image));
 
     connect(ui->YesBitBtn, &QPushButton::clicked, this, [this] { done(ModalResultYes); });
     connect(ui->NoBitBtn, &QPushButton::clicked, this, [this] { done(ModalResultNo); });

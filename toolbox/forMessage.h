@@ -9,6 +9,7 @@
 #include "toolbox/Reporting.h"
 
 #include <QDialog>
+#include <QPixmap>
 #include <QRect>
 #include <functional>
 #include <memory>
@@ -66,6 +67,9 @@ private:
     int DesignClientWidth = 0;
     std::vector<std::pair<QWidget*, QRect>> StretchedControls;
 };
+
+// The 32 x 32 picture of a message image, for windows that show one beside their advice.
+QPixmap MessagePicture(TMessageImage image);
 
 extern TMessageForm* MessageForm;
 extern TMessageForm* MessageDetailsForm;

@@ -371,6 +371,10 @@ TEST_F(BlockFileTest, CheckByExpectedKindContentAndDetectorSize) {
          UndefinedType},
         {SearchPreset, searchPreset + u"Sample"_s, 6, 4, ResultFileErrorInContent, UndefinedType},
         {SearchPreset, searchPreset, 6, 4, ResultOK, SearchPreset},
+        // A word's value is all that follows its key, so a comma in it is no second value.
+        {SearchPreset, searchPreset + u"File Type a,b"_s, 6, 4, ResultOK, SearchPreset},
+        {SearchPreset, searchPreset + u"File Type"_s, 6, 4, ResultFileErrorInContent,
+         UndefinedType},
         {GroupPreset, groupPreset + u"Counter Sum 5"_s, 6, 4, ResultOK, GroupPreset},
         {GroupPreset, groupPreset + u"Sample Position 5"_s, 6, 4, ResultFileErrorInContent,
          UndefinedType},
@@ -400,6 +404,54 @@ TEST_F(BlockFileTest, CheckByExpectedKindContentAndDetectorSize) {
         EXPECT_EQ(file.TypeOfFile, c.Type);
         EXPECT_EQ(file.BufferContentExists, c.Result == ResultOK);
     }
+}
+
+TEST(PresetLines, SplitKeepsTextsAsWrittenAndNumbersAsFields) {
+    struct Case {
+        QString Line;
+        QString BlockWord, ItemKey, Text;
+        QStringList Numbers;
+    };
+    const Case cases[] = {
+        {u"Sample Temperature 10 20"_s,
+         u"Sample"_s,
+         u"Temperature"_s,
+         u"10 20"_s,
+         {u"10"_s, u"20"_s}},
+        {u"Sample SampleName a,  b"_s, u"Sample"_s, u"SampleName"_s, u"a,  b"_s, {u"a"_s, u"b"_s}},
+        {u"Sample,SampleName,water,,1 mm"_s,
+         u"Sample"_s,
+         u"SampleName"_s,
+         u"water,,1 mm"_s,
+         {u"water"_s, u"1"_s, u"mm"_s}},
+        // One separator ends the key: a value may begin with a comma.
+        {u"Comment Comment ,x"_s, u"Comment"_s, u"Comment"_s, u",x"_s, {u"x"_s}},
+        {u"  Sample   SampleName   ab  "_s, u"Sample"_s, u"SampleName"_s, u"ab"_s, {u"ab"_s}},
+        {u"Comment Comment"_s, u"Comment"_s, u"Comment"_s, u""_s, {}},
+        {u"Sample"_s, u"Sample"_s, u""_s, u""_s, {}},
+        {u""_s, u""_s, u""_s, u""_s, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Line.toStdString());
+        const TPresetLine line = SplitPresetLine(c.Line);
+        EXPECT_EQ(line.BlockWord, c.BlockWord);
+        EXPECT_EQ(line.ItemKey, c.ItemKey);
+        EXPECT_EQ(line.Text, c.Text);
+        EXPECT_EQ(line.Numbers, c.Numbers);
+    }
+
+    EXPECT_EQ(MakePresetLine(SampleBlock, SampleTemperature, {u"10"_s, u"20"_s}),
+              u"Sample Temperature 10 20"_s);
+    EXPECT_EQ(MakePresetLine(CommentBlock, CommentComment, {u"a,  b"_s}),
+              u"Comment Comment a,  b"_s);
+    EXPECT_EQ(MakePresetLine(CounterBlock, CounterSum, {u""_s}), u"Counter Sum"_s);
+
+    using TNamed = std::optional<std::pair<TBlock, TItem>>;
+    EXPECT_EQ(PresetLineItem(SplitPresetLine(u"Setup Lambda"_s)),
+              TNamed({SetupBlock, SetupLambda}));
+    EXPECT_EQ(PresetLineItem(SplitPresetLine(u"setup Lambda"_s)), TNamed());
+    EXPECT_EQ(PresetLineItem(SplitPresetLine(u"Sample Lambda"_s)), TNamed());
+    EXPECT_EQ(PresetLineItem(SplitPresetLine(u"Default Lambda"_s)), TNamed());
 }
 
 TEST_F(BlockFileTest, SubBlocksOfRawLines) {

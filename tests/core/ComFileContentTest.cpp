@@ -315,11 +315,49 @@ TEST_F(ComFileContentTest, WriterChecksStopBeforeAnythingIsWritten) {
     EXPECT_EQ(check.InvalidCells, (std::vector<TTableCell>{{0, Water, TransmissionColumn},
                                                            {0, Water, ScalingColumn},
                                                            {0, 3, ProbabilityColumn}}));
+    EXPECT_EQ(check.InvalidCorrectionCells, 2u);
     Messages.Shown.clear();
     ShowAniCommandCheck(check);
     ASSERT_EQ(Messages.Shown.size(), 1u);
     EXPECT_EQ(Messages.Shown[0].Message,
               u"The input values contain 3 errors, which have been marked with color."_s);
+}
+
+TEST_F(ComFileContentTest, ValuesOutsideTheRulesOfTheirEditorsAreNotWritten) {
+    // Transmissions and scaling factors divide: 0 is refused like an empty cell; attenuation and
+    // probability may be 0.
+    struct TCase {
+        std::int32_t Column;
+        QString Text;
+        bool Valid;
+    };
+    const TCase cases[] = {
+        {TransmissionColumn, u"0"_s, false},   {TransmissionColumn, u"-0.5"_s, false},
+        {TransmissionColumn, u"1e-9"_s, true}, {ScalingColumn, u"0.0000e+00"_s, false},
+        {ScalingColumn, u""_s, false},         {AttenuationColumn, u"0"_s, true},
+        {AttenuationColumn, u"-1"_s, false},   {ProbabilityColumn, u"0"_s, true},
+        {ProbabilityColumn, u"-0.1"_s, false},
+    };
+    TAniCommandCheck check;
+    for (const TCase& c : cases) {
+        TAniCommandTables tables = StandardTables();
+        tables.SampleValueTexts[0][3] = {u"0.7"_s, u"2"_s, u"0.5"_s, u"0.1"_s};
+        tables.SampleValueTexts[0][3][static_cast<std::size_t>(c.Column - TransmissionColumn)] =
+            c.Text;
+        EXPECT_EQ(CheckAniCommandTables(tables, check) == ResultOK, c.Valid)
+            << c.Column << " " << c.Text.toStdString();
+        if (!c.Valid) {
+            EXPECT_EQ(check.InvalidCells, (std::vector<TTableCell>{{0, 3, c.Column}}));
+        }
+        // The corrections take the rule of the transmission and scaling cells.
+        if (c.Column <= ScalingColumn) {
+            tables.SampleValueTexts[0][3] = {u"0.7"_s, u"2"_s, u"0.5"_s, u"0.1"_s};
+            (c.Column == TransmissionColumn ? tables.CorrectionTransmissionTexts
+                                            : tables.CorrectionScalingTexts)[Water] = c.Text;
+            EXPECT_EQ(CheckAniCommandTables(tables, check) == ResultOK, c.Valid)
+                << "water " << c.Text.toStdString();
+        }
+    }
 }
 
 TEST_F(ComFileContentTest, TransmissionFileIsWrittenInItsLayoutAndReadsBack) {

@@ -476,6 +476,9 @@ TEST_F(DataFilesTest, RawFilesAreSummedAndCanBeCorrectedForDeadTime) {
               ResultOK);
     EXPECT_EQ(set.Loaded, TDataFileNames{Name(1)});
     EXPECT_EQ(sum.TotalNormalizer, 100);
+    // A load without progress steps is no part of a run: the abort left over does not cut it.
+    ASSERT_EQ(set.Load(1, {Name(1), Name(2)}, false), ResultOK);
+    EXPECT_EQ(set.Loaded, (TDataFileNames{Name(1), Name(2)}));
     progress.AbortAfterSteps = -1;
     ASSERT_EQ(set.Load(LoaderKindTransmission, {Name(1), Name(2)}, true), ResultOK);
     EXPECT_EQ(set.Loaded, (TDataFileNames{Name(1), Name(2)}));

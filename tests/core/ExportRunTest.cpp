@@ -74,7 +74,9 @@ TEST_F(ExportRunTest, ShortenedNamesAreNotedAndNeverReplaceEachOther) {
     EXPECT_EQ(Log.MessageList,
               QStringList{u"\"D0200001.001\": Output file \"00001F01.EPW\" was already written in "
                           u"this run."_s});
-    EXPECT_TRUE(Read(u"00001F01.EPW"_s).contains("5.0"));
+    // The first file's curve stays.
+    EXPECT_TRUE(Read(u"00001F01.EPW"_s).contains("0.1, 5, 0.05"));
+    EXPECT_FALSE(Read(u"00001F01.EPW"_s).contains("0.1, 7, 0.05"));
     // A name from before the run is replaced.
     Log.ClearText();
     EXPECT_EQ(RunExport(Names({{300001, 1}}), ExportIsoData, IsoEPW, 1, Log), 1);
@@ -93,7 +95,8 @@ TEST_F(ExportRunTest, ZFormatNeedsTheDetectorOfItsCells) {
     EXPECT_TRUE(ExportCanStart(AniILLZee));
 }
 
-// Raw and reduced data of a 64 x 64 detector go out as Z files and come back in.
+// Raw and reduced data of a 64 x 64 detector go out as Z files and come back in. The data files
+// hold eight values per counts line, the layout of the Z files.
 TEST_F(ExportRunTest, ZFilesRoundTripThroughImport) {
     GlobalSettings.DetectorSizeX = ILLZDetectorSize;
     GlobalSettings.DetectorSizeY = ILLZDetectorSize;
@@ -103,16 +106,17 @@ TEST_F(ExportRunTest, ZFilesRoundTripThroughImport) {
                   u"%Counts\n"_s;
     QString errors = u"%Errors\n"_s;
     long long sum = 0;
-    for (int y = 0; y < 64; ++y) {
-        QStringList row;
-        for (int x = 0; x < 64; ++x) {
-            const int count = (y * 64 + x) % 1013;
+    for (int line = 0; line < 512; ++line) {
+        QStringList values;
+        for (int i = 0; i < 8; ++i) {
+            const int k = line * 8 + i;
+            const int count = k % 1013;
             sum += count;
-            row << QString::number(count);
+            values << QString::number(count);
             ani += QString::asprintf("%10.3e", count * 0.125);
-            errors += QString::asprintf("%10.3e", 0.5 + x * 0.01);
+            errors += QString::asprintf("%10.3e", 0.5 + (k % 64) * 0.01);
         }
-        raw += row.join(u',') + u'\n';
+        raw += values.join(u',') + u'\n';
         ani += u'\n';
         errors += u'\n';
     }
@@ -133,12 +137,16 @@ TEST_F(ExportRunTest, ZFilesRoundTripThroughImport) {
     }
     EXPECT_FALSE(Log.AnyMessages()) << Log.MessageList.join(u'\n').toStdString();
 
+    // A Z file carries no monitor: the imported raw file is read normalised on its time.
+    GlobalSettings.Normalizer = NormalizerTime;
     TBlockFileHeader header;
     TAniPoints original;
     TAniPoints back;
     ASSERT_EQ(LoadDataFile(Name(1234, 1), header, original), ResultOK);
     ASSERT_EQ(LoadDataFile(Name(7777, 1), header, back), ResultOK);
     EXPECT_EQ(back.CellsCounts, original.CellsCounts);
+    EXPECT_EQ(back.TotalSum, original.TotalSum);
+    EXPECT_NEAR(back.TotalTime, 600.0, 1e-4);
     ASSERT_EQ(LoadDataFile(Name(1235, 23), header, original), ResultOK);
     ASSERT_EQ(LoadDataFile(Name(7778, 23), header, back), ResultOK);
     for (int y = 0; y < 64; ++y)

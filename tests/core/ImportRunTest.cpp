@@ -109,9 +109,10 @@ protected:
         return QFile::exists(WorkPath(Name(run, extension).FullName));
     }
 
-    // The counts lines of a written raw file.
+    // The counts lines of a written file. An imported file keeps the size of its source, so it
+    // is read without the current detector's check.
     QStringList CountsOf(std::int32_t run, std::int32_t extension) const {
-        EXPECT_EQ(LoadDataFileHeader(Name(run, extension).FullName, RawData, ReadFull), ResultOK);
+        EXPECT_EQ(ReadBlocksFromFile(WorkPath(Name(run, extension).FullName), ReadFull), ResultOK);
         return BlockLineLists[CountsBlock];
     }
 
@@ -194,7 +195,7 @@ TEST_F(ImportRunTest, ZAndLLBFilesTakeRunAndExtensionFromTheName) {
     ASSERT_FALSE(Messages.Shown.empty());
     EXPECT_EQ(Messages.Shown.back().Details,
               QStringList{ResultCodeMessage(ResultErrorInBlock, English, u"xy1235.dat"_s)});
-    EXPECT_EQ(LoadDataFileHeader(Name(1234, 1).FullName, RawData, ReadFast), ResultOK);
+    EXPECT_EQ(ReadBlocksFromFile(WorkPath(Name(1234, 1).FullName), ReadFast), ResultOK);
     EXPECT_EQ(ReadHeaderItemFloat(SetupBlock, SetupSD), 5.5); // 5 m + the sample window
 }
 

@@ -276,4 +276,13 @@ TEST(RegularExpressions, CompileTestAndSearch) {
     EXPECT_FALSE(RegExprFound("water", "H2O Water sample")); // upper and lower case distinct
     EXPECT_TRUE(RegExprFound("a.b", "a\nb"));                // "." matches a line break
     EXPECT_FALSE(RegExprFound("(", "("));
+    EXPECT_TRUE(RegExprFound("05-MAR", "05-Mar-2014", Qt::CaseInsensitive));
+}
+
+TEST(IdentifierNames, OnlyLettersDigitsUnderscorePlusAndMinus) {
+    for (const char* name : {"mask_1", "A+B-c", "0", "-"})
+        EXPECT_TRUE(IsIdentifierName(QString::fromLatin1(name))) << name;
+    // Anything that could name a folder or another directory, and what the key filter drops.
+    for (const char* name : {"", "../x", "a/b", "a\\b", ".", "a.sps", "a b", "a,b", "\xe4"})
+        EXPECT_FALSE(IsIdentifierName(QString::fromLatin1(name))) << name;
 }

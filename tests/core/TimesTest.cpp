@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -53,8 +54,15 @@ TEST(TimeTextToTime, ReadsTimesOfDay) {
         {"12:00:00 PM", U},
         {"", U},
     };
-    for (const auto& [text, expected] : rows)
+    for (const auto& [text, expected] : rows) {
         EXPECT_DOUBLE_EQ(TimeTextToTime(text), expected) << text.toStdString();
+        // The same time in whole milliseconds.
+        const std::optional<std::int32_t> milliseconds = TimeTextToMilliseconds(text);
+        ASSERT_EQ(milliseconds.has_value(), expected != U) << text.toStdString();
+        if (milliseconds) {
+            EXPECT_EQ(*milliseconds, std::llround(expected * 86400000)) << text.toStdString();
+        }
+    }
 }
 
 TEST(MeanTime, TakesTheSecondTimeOnTheNextDayWhenEarlier) {

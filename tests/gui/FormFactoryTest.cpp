@@ -188,7 +188,7 @@ TEST_F(RealWindowInASlotTest, TheMainWindowServesItLikeEveryOtherToolWindow) {
     emit languages->activated(German);
     EXPECT_EQ(ListForm->windowTitle(), u" Tolvane - Listen"_s);
     EXPECT_EQ(Find<QPushButton>(ListForm, u"CloseBitBtn"_s)->text(), u"Schließen"_s);
-    EXPECT_EQ(AniplotForm->windowTitle(), u" Tolvane - Grafik und Maske"_s); // a placeholder
+    EXPECT_EQ(AniplotForm->windowTitle(), u" Tolvane - Anisotrope Datenfiles: Grafik und Maske"_s);
 
     Click(ListForm, u"CloseBitBtn"_s);
     EXPECT_FALSE(ListForm->isVisible());

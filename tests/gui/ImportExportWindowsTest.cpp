@@ -4,15 +4,20 @@
 #include "accessories/LoadExtData.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
+#include "shell/CommonWindows.h"
 #include "shell/frmFileNamesList.h"
 
+#include <QColor>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +98,38 @@ TEST_F(ImportExportWindowsTest, ImportSourceChangeEmptiesTheListButALanguageChan
     EXPECT_EQ(window.ILLD11D22OutputRunsMemo->toPlainText(), u"3456000"_s);
 }
 
+// A run list needs one line per listed file; while a run lets messages through, the window
+// takes no other action.
+TEST_F(ImportExportWindowsTest, ImportStartRefusesAShortRunListAndActionsWaitForARun) {
+    GlobalSettings.ImportSource = ImportAniWTLDrim;
+    TImportForm window;
+    window.LoadExtDataSet({u"11111DRIM.out"_s, u"22222DRIM.out"_s});
+    window.WTLDrimOutputRunsMemo->setPlainText(u"11111"_s);
+    QTest::mouseClick(window.StartBitBtn, Qt::LeftButton);
+    EXPECT_EQ(window.WTLDrimOutputRunsLabel->palette().color(QPalette::WindowText),
+              QColor(Qt::red));
+    ASSERT_EQ(Messages.Shown.size(), 1U);
+    EXPECT_EQ(Messages.Shown[0].Message, FormatText(CommonTexts().InputValueErrors, {u"1"_s}));
+    EXPECT_TRUE(QDir(GlobalSettings.DataDirectoryWork).entryList(QDir::Files).isEmpty());
+
+    int choices = 0;
+    window.ChooseFiles = [&choices](const QStringList&, TFileType) -> std::optional<QStringList> {
+        ++choices;
+        return QStringList();
+    };
+    {
+        const TOperationGuard running;
+        window.SourceComboBox->setCurrentIndex(ImportRawILLZ01);
+        emit window.SourceComboBox->activated(ImportRawILLZ01);
+        QTest::mouseClick(window.SourceFilesBitBtn, Qt::LeftButton);
+        QTest::mouseClick(window.StartBitBtn, Qt::LeftButton);
+    }
+    EXPECT_EQ(window.SourceComboBox->currentIndex(), ImportAniWTLDrim);
+    EXPECT_EQ(window.SourceFilesListBox->count(), 2);
+    EXPECT_EQ(choices, 0);
+    EXPECT_EQ(Messages.Shown.size(), 1U);
+}
+
 TEST_F(ImportExportWindowsTest, ExportSourceChangeEmptiesTheListAndOffersItsDestinations) {
     GlobalSettings.ExportSource = ExportIsoData;
     WriteFile(u"D0000001.001"_s, "%File\nType=SANSDIso\n%Counts\n0.1,1,0.1\n");
@@ -116,6 +153,72 @@ TEST_F(ImportExportWindowsTest, ExportSourceChangeEmptiesTheListAndOffersItsDest
     emit window.DestComboBox->activated(1);
     EXPECT_EQ(window.DestinationType(), RawILLZ01);
     EXPECT_FALSE(window.DatOptionsPanel->isVisibleTo(&window));
+}
+
+// Pictures of the dialog and of both windows for every source, in English and German, to look
+// at. Written when TOLVANE_SHOTS names a folder.
+TEST_F(ImportExportWindowsTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("TOLVANE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TOLVANE_SHOTS not set";
+    QDir().mkpath(folder);
+    for (const QString& name : {u"12345DRIM.out"_s, u"12346DRIM.out"_s, u"22222DRIM.out"_s})
+        WriteFile(name, "x");
+    WriteFile(u"D0000001.001"_s, "%File\nType=SANSDIso\n%Counts\n0.1,1,0.1\n");
+    const QStringList sourceFiles[ImportSourceCount] = {
+        {u"12345DRIM.out"_s, u"12346DRIM.out"_s},
+        {u"123456"_s, u"123457"_s},
+        {u"123456.z"_s},
+        {u"123456.gz"_s},
+        {u"Z12345.Z01"_s},
+        {u"Z12345.Z67"_s},
+        {u"xe1234.dat"_s},
+        {u"xy1234.dat"_s, u"xy1235.dat"_s},
+    };
+    TLoadExtDataForm dialog;
+    TImportForm import;
+    TExportForm exportWindow;
+    OpenToolWindow(&import, ImportWindow, SubWindowOptionNone);
+    OpenToolWindow(&exportWindow, ExportWindow, SubWindowOptionNone);
+    for (const TLanguage language : {English, German}) {
+        GlobalSettings.Language = language;
+        UpdateCommonTexts();
+        const QString suffix = language == English ? u"_en.png"_s : u"_de.png"_s;
+        dialog.UpdateLanguage();
+        ASSERT_EQ(dialog.ConnectToCallingWindow({u"12346DRIM.out"_s}, AniWTLDrim), ResultOK);
+        dialog.show();
+        QTest::qWait(50);
+        EXPECT_TRUE(dialog.grab().save(folder + u"/foreign_dialog"_s + suffix));
+        dialog.hide();
+
+        import.UpdateLanguage();
+        for (int source = 0; source < ImportSourceCount; ++source) {
+            import.SourceComboBox->setCurrentIndex(source);
+            emit import.SourceComboBox->activated(source);
+            import.LoadExtDataSet(sourceFiles[source]);
+            QTest::qWait(50);
+            EXPECT_TRUE(
+                import.grab().save(folder + u"/import_"_s + QString::number(source) + suffix));
+        }
+        exportWindow.UpdateLanguage();
+        for (int source = ExportIsoData; source >= 0; --source) {
+            exportWindow.SourceComboBox->setCurrentIndex(source);
+            emit exportWindow.SourceComboBox->activated(source);
+            if (source == ExportIsoData) {
+                ASSERT_EQ(exportWindow.LoadDataSet(Names({{1, 1}}), TDataSetRole()), ResultOK);
+            }
+            for (int dest = 0; dest < exportWindow.DestComboBox->count(); ++dest) {
+                exportWindow.DestComboBox->setCurrentIndex(dest);
+                emit exportWindow.DestComboBox->activated(dest);
+                QTest::qWait(50);
+                EXPECT_TRUE(exportWindow.grab().save(folder + u"/export_"_s +
+                                                     QString::number(source) + u"_"_s +
+                                                     QString::number(dest) + suffix));
+            }
+        }
+    }
+    EXPECT_TRUE(CanCloseToolWindow(ImportWindow, JustClose));
+    EXPECT_TRUE(CanCloseToolWindow(ExportWindow, JustClose));
 }
 
 } // namespace

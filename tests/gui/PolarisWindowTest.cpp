@@ -1,11 +1,12 @@
-#include "RecordingForms.h"
-#include "TestSupport.h"
+#include "ModalDialogs.h"
+#include "ToolWindowTest.h"
 #include "core/PolarisFiles.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
 #include "processing/Polaris.h"
 #include "shell/CommonWindows.h"
 #include "shell/Forms.h"
+#include "shell/LoadSaveFile.h"
 #include "shell/frmFileNamesList.h"
 
 #include <QApplication>
@@ -28,53 +29,8 @@ using namespace RunFiles;
 
 namespace {
 
-// The recording doubles, with the polarisation window in its slot.
-class TPolarisFormFactory final : public TRecordingFormFactory {
-public:
-    TPolarisFormFactory() : TRecordingFormFactory(true) {}
-    std::unique_ptr<TSubWindow1Form> CreateToolWindow(TSubWindow window) override {
-        if (window == PolarisWindow)
-            return std::make_unique<TPolarisForm>();
-        return TRecordingFormFactory::CreateToolWindow(window);
-    }
-};
-
-bool IsRed(const QWidget* caption) {
-    return caption->palette().color(QPalette::WindowText) == QColor(Qt::red);
-}
-
-class PolarisWindowTest : public RunDirTest {
+class PolarisWindowTest : public ToolWindowTest<TPolarisForm, PolarisWindow> {
 protected:
-    void SetUp() override {
-        RunDirTest::SetUp();
-        Factory.emplace();
-        CreateForms({});
-        ClearCallJournal();
-        // The main window sets the detector of its location when it is made.
-        GlobalSettings.DetectorSizeX = SizeX;
-        GlobalSettings.DetectorSizeY = SizeY;
-        Messages.emplace();
-        Progress.emplace();
-        Window = dynamic_cast<TPolarisForm*>(PolarisForm);
-        ASSERT_NE(Window, nullptr);
-    }
-    void TearDown() override {
-        Progress.reset();
-        Messages.reset();
-        DestroyForms();
-        Factory.reset();
-        GlobalSettings.Language = English;
-    }
-
-    template <typename Control = QWidget>
-    Control* Find(const QString& name) const {
-        auto* control = Window->findChild<Control*>(name);
-        EXPECT_NE(control, nullptr) << name.toStdString();
-        return control;
-    }
-    void Click(const QString& name) const {
-        QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton);
-    }
     QString Cell(const QString& grid, int row, int column) const {
         const QTableWidgetItem* item = Find<QTableWidget>(grid)->item(row, column);
         return item == nullptr ? QString() : item->text();
@@ -83,19 +39,8 @@ protected:
     QStringList Counts(const QString& grid, int row) const {
         return {Cell(grid, row, 2), Cell(grid, row, 3), Cell(grid, row, 4)};
     }
-    void Open() const {
-        OpenToolWindow(Window, PolarisWindow, SubWindowOptionNone);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
-    }
     TResultCode Load(std::int32_t group, const TDataFileNames& names) const {
         return Window->LoadDataSet(names, {NoReduction, UndefinedInteger, group});
-    }
-    QStringList Enabled(const QStringList& names) const {
-        QStringList enabled;
-        for (const QString& name : names)
-            if (Find(name)->isEnabled())
-                enabled << name;
-        return enabled;
     }
 
     // Every group of a measurement: cadmium 10, empty beam 11, transmission 20 .. 23, samples
@@ -117,11 +62,6 @@ protected:
                      .SampleName = transmission ? u"trans"_s : u"sample"_s,
                      .Moni2 = 1});
     }
-
-    std::optional<TPolarisFormFactory> Factory;
-    std::optional<TRecordingMessages> Messages;
-    std::optional<TRecordingProgress> Progress;
-    TPolarisForm* Window = nullptr;
 };
 
 const QStringList ChannelButtons = {
@@ -333,6 +273,28 @@ TEST_F(PolarisWindowTest, EditsAreCheckedOnExitAndStartMarksWhatTheRunRefuses) {
     EXPECT_EQ(Find<QTabWidget>(u"PageControl"_s)->currentWidget(), Find(u"OutputTabSheet"_s));
     EXPECT_FALSE(IsRed(Find(u"TransAreaXToLabel"_s)));
     EXPECT_TRUE(QFile::exists(WorkPath(u"D0000033.103"_s)));
+}
+
+TEST_F(PolarisWindowTest, TheTransmissionMaskIsPickedInTheLoadDialog) {
+    Write(u"cell.sma"_s, u"%File\r\nType=SANSMAni\r\nDataSizeX=6\r\nDataSizeY=4\r\n"
+                         u"%Mask\r\n------\r\n-##---\r\n------\r\n#####-\r\n"_s);
+    Open();
+    auto* dialog = qobject_cast<TLoadSaveFileForm*>(LoadSaveFileForm);
+    ASSERT_NE(dialog, nullptr);
+    WhenShownModally(dialog, [dialog] {
+        auto* list = dialog->findChild<QListWidget*>(u"FileNameListBox"_s);
+        EXPECT_EQ(EntriesListBoxLines(list), QStringList{u"cell"_s});
+        list->setCurrentRow(0);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(u"LoadBitBtn"_s), Qt::LeftButton);
+    });
+    Click(u"TransLoadMaskFileBitBtn"_s);
+    EXPECT_EQ(Find<QLineEdit>(u"TransMaskFileNameEdit"_s)->text(), u"cell.sma"_s);
+
+    // Cancelled, the name stays.
+    WhenShownModally(dialog, [dialog] { dialog->reject(); });
+    Click(u"TransLoadMaskFileBitBtn"_s);
+    EXPECT_EQ(Find<QLineEdit>(u"TransMaskFileNameEdit"_s)->text(), u"cell.sma"_s);
+    EXPECT_TRUE(Messages->Shown.empty());
 }
 
 TEST_F(PolarisWindowTest, ActionsAreRefusedWhileAnOperationRuns) {
