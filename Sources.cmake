@@ -133,6 +133,7 @@ set(PROCESSING_GUI
     processing/Aniplot.h processing/Aniplot.cpp forms/Aniplot.ui
 )
 set(ACCESSORIES_GUI
+    accessories/Listmode.h accessories/Listmode.cpp
     accessories/ForeignWindow.h accessories/ForeignWindow.cpp
     accessories/LoadExtData.h accessories/LoadExtData.cpp
     accessories/Import.h accessories/Import.cpp

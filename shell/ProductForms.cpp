@@ -3,6 +3,7 @@
 #include "accessories/Export.h"
 #include "accessories/Import.h"
 #include "accessories/List.h"
+#include "accessories/Listmode.h"
 #include "accessories/LoadExtData.h"
 #include "accessories/Modify.h"
 #include "output/forPlotOut.h"
@@ -98,6 +99,8 @@ std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindo
         return std::make_unique<TListForm>();
     case ModifyWindow:
         return std::make_unique<TModifyForm>();
+    case ListmodeWindow:
+        return std::make_unique<TListmodeForm>();
     case IsoplotDataGroupWindow:
     case AniDataGroupWindow:
     case TransDataGroupWindow:
