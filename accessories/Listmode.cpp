@@ -382,6 +382,7 @@ void TListmodeForm::BuildInputPage(QWidget* page) {
         const QString prefix = u"Monitor%1"_s.arg(m + 1);
         MonitorLabels[m] = NamedLabel(prefix + u"Label"_s, MonitorPanel);
         MonitorComboBoxes[m] = new QComboBox(MonitorPanel);
+        MonitorComboBoxes[m]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         MonitorAverageFixedCheckBoxes[m] = new QCheckBox(MonitorPanel);
         MonitorAverageFixedCheckBoxes[m]->setChecked(true);
         MonitorAverageFixedCheckBoxes[m]->setEnabled(false);
@@ -840,6 +841,8 @@ void TListmodeForm::SourceComboBoxOnChange(int AIndex) {
     StatisticsPanel->setVisible(record.WithCounters);
     OptionsWTLMesydaq1Panel->setVisible(source == ListmodeSourceWTLMesydaq1);
     OptionsWTLMesydaq2Panel->setVisible(source == ListmodeSourceWTLMesydaq2);
+    // ILL D22 has no options of its own: no empty box.
+    findChild<QGroupBox*>(u"OptionsGroupBox"_s)->setVisible(source != ListmodeSourceILLD22);
     UpdateOutputSuggestions();
     // The shown widths are quantised again on the new clock.
     Channels.SetTimeBase(TimeBase);
