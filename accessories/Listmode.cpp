@@ -1,6 +1,7 @@
 #include "accessories/Listmode.h"
 
-#include "accessories/LoadExtData.h"
+#include "accessories/ForeignWindow.h"
+#include "accessories/ImportRun.h"
 #include "datafiles/Common.h"
 #include "datafiles/CommonTexts.h"
 #include "datafiles/ValueFormat.h"
@@ -198,13 +199,7 @@ TListmodeForm::TListmodeForm(QWidget* parent) : TSubWindow1Form(parent) {
             close();
     });
 
-    ChooseFiles = [](const QStringList& listed, TFileType kind) -> std::optional<QStringList> {
-        auto* dialog = qobject_cast<TLoadExtDataForm*>(LoadExtDataForm);
-        if (dialog == nullptr || dialog->ConnectToCallingWindow(listed, kind) != ResultOK ||
-            dialog->exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog->GetLoadedFiles();
-    };
+    ChooseFiles = ChooseForeignFiles;
     Importer = std::make_unique<TDataFileListmodeImporter>();
     TransferToList = [](const TDataFileNames& files) {
         if (ListForm == nullptr)
@@ -1112,7 +1107,7 @@ void TListmodeForm::TakeSourceFiles(const QStringList& AFiles) {
     SourceFileNamesListFrame->ClearEntries();
     SourceFileNamesListFrame->AddOtherEntries(AFiles);
     MarkControlValid(OutputRunsLabel);
-    const QStringList runs = ListmodeRunLines(AFiles, SourceType);
+    const QStringList runs = ImportRunLines(AFiles, SourceType);
     OutputRunsLists[ListmodeOutputIndividual] = runs;
     OutputRunsLists[ListmodeOutputAdd] = runs.isEmpty() ? QStringList() : QStringList{runs.last()};
     ShowOutputRuns();
@@ -1169,24 +1164,10 @@ bool TListmodeForm::eventFilter(QObject* watched, QEvent* event) {
         return TSubWindow1Form::eventFilter(watched, event);
     if (ActionRefused())
         return true;
-    if (key->key() == Qt::Key_Delete)
-        return true;
-    const QString typed = key->text();
-    const bool clipboard = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
-                           key->matches(QKeySequence::Cut);
-    const bool backspace = key->key() == Qt::Key_Backspace;
-    const bool digit = typed.size() == 1 && typed[0].isDigit() && typed[0].unicode() < 128;
-    if (!clipboard && !backspace && !digit)
-        // Keys that type nothing move the caret; every other key, Enter among them, is dropped.
-        return !typed.isEmpty() || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    const QTextCursor cursor = OutputRunsMemo->textCursor();
-    // One run per line: no key acts below the last line, and Backspace never joins two lines or
-    // removes a selection across them.
+    // One run per line: one line per file, or one for the added output.
     const qsizetype lines =
         GlobalSettings.ListmodeOutput == ListmodeOutputAdd ? 1 : SourceFiles().size();
-    if (cursor.blockNumber() >= lines)
-        return true;
-    if (backspace && (cursor.positionInBlock() == 0 || cursor.hasSelection()))
+    if (RunsMemoKeyDropped(OutputRunsMemo, *key, lines))
         return true;
     MarkControlValid(OutputRunsLabel);
     return false;

@@ -1,5 +1,6 @@
 #include "accessories/ListmodeRun.h"
 
+#include "accessories/ImportRun.h"
 #include "datafiles/Common.h"
 #include "datafiles/CommonTexts.h"
 #include "datafiles/ValueFormat.h"
@@ -427,20 +428,10 @@ QString CalculatedTriggerNumbersLine(const TListmodeEditTexts& texts, TLanguage 
                       {Number(numbers->First), Number(numbers->Last)});
 }
 
-QStringList ListmodeRunLines(const QStringList& fileNames, TFileType sourceType) {
-    QStringList lines;
-    for (const QString& name : fileNames) {
-        std::int32_t run = UndefinedInteger;
-        std::int32_t extension = UndefinedInteger;
-        // A name without a run shows the undefined integer, which Start refuses.
-        std::ignore = SplitExternalFileName(name, sourceType, run, extension);
-        lines.append(QString::number(run));
-    }
-    return lines;
-}
-
 QStringList ListmodeRunSuggestions(const QStringList& fileNames, TFileType sourceType,
                                    bool lastFourDigits) {
+    if (lastFourDigits)
+        return ILLRunSuggestions(fileNames, sourceType);
     QStringList lines;
     for (const QString& name : fileNames) {
         std::int32_t run = UndefinedInteger;
@@ -448,10 +439,7 @@ QStringList ListmodeRunSuggestions(const QStringList& fileNames, TFileType sourc
         TDataFileName dataName;
         const bool named = SplitExternalFileName(name, sourceType, run, extension) == ResultOK &&
                            MakeDataFileName(run, extension, dataName) == ResultOK;
-        const QString digits =
-            named ? dataName.FullName.mid(lastFourDigits ? 4 : 5, lastFourDigits ? 4 : 3)
-                  : QString();
-        lines.append(digits + (lastFourDigits ? u"000"_s : u"0000"_s));
+        lines.append((named ? dataName.FullName.mid(5, 3) : QString()) + u"0000"_s);
     }
     return lines;
 }

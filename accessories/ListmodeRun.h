@@ -98,11 +98,9 @@ std::optional<TTriggerNumbers> CalculateTriggerNumbers(const TListmodeEditTexts&
 // The line of the calculated trigger numbers, empty when they cannot be calculated.
 QString CalculatedTriggerNumbersLine(const TListmodeEditTexts& texts, TLanguage language);
 
-// The output runs of newly chosen files: per file the run its name holds (2147483647 when none),
-// the last again for the added output.
-QStringList ListmodeRunLines(const QStringList& fileNames, TFileType sourceType);
 // The suggested runs: the last three run digits of each file followed by "0000" (the first
-// button) or the last four followed by "000" (the second).
+// button) or the last four followed by "000" (the second). The runs of newly chosen files are
+// ImportRunLines (ImportRun.h).
 QStringList ListmodeRunSuggestions(const QStringList& fileNames, TFileType sourceType,
                                    bool lastFourDigits);
 // The caption of the suggestions and its two buttons for a source.

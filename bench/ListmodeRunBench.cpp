@@ -41,31 +41,9 @@ struct TBenchSetup {
 };
 
 QByteArray EventFile(std::uint32_t seed, std::int64_t& lastTime) {
-    std::uint32_t random = seed;
-    const auto next = [&random] {
-        random = random * 1103515245u + 12345u;
-        return random >> 8;
-    };
-    std::vector<QByteArray> buffers;
-    std::int64_t made = 0;
-    for (int number = 0; made < EventsPerFile; ++number) {
-        std::vector<TEvent6> events;
-        const auto count = static_cast<int>(std::min<std::int64_t>(243, EventsPerFile - made));
-        for (int i = 0; i < count; ++i) {
-            const int stamp = i * 40 + static_cast<int>(next() % 40);
-            if (next() % 100 == 0)
-                events.push_back(MesytecCounter(static_cast<int>(next() % 4), stamp));
-            else
-                events.push_back(MesytecNeutron(
-                    static_cast<int>(next() % 7), static_cast<int>(next() % 8),
-                    static_cast<int>(next() % 1024), static_cast<int>(next() % 1024), stamp));
-        }
-        made += count;
-        lastTime = static_cast<std::int64_t>(number / 2 + 1) * BufferSpacing;
-        buffers.push_back(MesytecBuffer(number % 2, number / 2 & 0xFFFF,
-                                        static_cast<std::int64_t>(number / 2) * BufferSpacing,
-                                        events));
-    }
+    const std::vector<QByteArray> buffers =
+        SyntheticMesytecBuffers(EventsPerFile, seed, BufferSpacing);
+    lastTime = static_cast<std::int64_t>((buffers.size() + 1) / 2) * BufferSpacing;
     return Md2(MesytecData(buffers));
 }
 

@@ -230,8 +230,6 @@ TEST_F(ListmodeInputCheckTest, RefusedInputsMarkTheirLabels) {
 
 TEST(ListmodeOutputRunsTest, RunsAndSuggestionsFromNames) {
     const QStringList names = {u"M1234567.md2"_s, u"Mxyz.md2"_s};
-    EXPECT_EQ(ListmodeRunLines(names, ListmodeWTLMesydaq2),
-              (QStringList{u"1234567"_s, u"2147483647"_s}));
     EXPECT_EQ(ListmodeRunSuggestions(names, ListmodeWTLMesydaq2, false),
               (QStringList{u"5670000"_s, u"0000"_s}));
     EXPECT_EQ(ListmodeRunSuggestions({u"123456.lst"_s}, ListmodeILLD22, true),
