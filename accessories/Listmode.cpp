@@ -527,6 +527,11 @@ void TListmodeForm::ConnectControls() {
                     [this] { ChannelsNumberEditOnExit(); })
         ->SetRange(1, MaximumChannelsNumber);
     connect(ChannelsNumberUpDown, &QSpinBox::valueChanged, this, [this](int value) {
+        if (ActionRefused()) {
+            const QSignalBlocker blocker(ChannelsNumberUpDown);
+            ChannelsNumberUpDown->setValue(Channels.NumberOfChannels());
+            return;
+        }
         HideChannelsWidthEdit();
         ChannelsNumberEdit->setText(QString::number(value));
         ChannelsNumberEditOnExit();
@@ -624,13 +629,24 @@ void TListmodeForm::ConnectControls() {
     for (QRadioButton* button :
          {RangeAllRadioButton, RangeTimeRadioButton, RangeTriggersRadioButton})
         connect(button, &QRadioButton::clicked, this, [this] {
-            if (!ActionRefused())
+            if (!ActionRefused()) {
                 RangeRadioButtonsOnClick();
+                return;
+            }
+            RangeAllRadioButton->setChecked(GlobalSettings.ListmodeRange == ListmodeRangeAll);
+            RangeTimeRadioButton->setChecked(GlobalSettings.ListmodeRange == ListmodeRangeTime);
+            RangeTriggersRadioButton->setChecked(GlobalSettings.ListmodeRange ==
+                                                 ListmodeRangeTriggers);
         });
     for (QRadioButton* button : {OutputIndividualRadioButton, OutputAddRadioButton})
         connect(button, &QRadioButton::clicked, this, [this] {
-            if (!ActionRefused())
+            if (!ActionRefused()) {
                 OutputRadioButtonsOnClick();
+                return;
+            }
+            OutputIndividualRadioButton->setChecked(GlobalSettings.ListmodeOutput ==
+                                                    ListmodeOutputIndividual);
+            OutputAddRadioButton->setChecked(GlobalSettings.ListmodeOutput == ListmodeOutputAdd);
         });
     const auto box = [this](QCheckBox* checkBox, bool* setting) {
         connect(checkBox, &QCheckBox::clicked, this, [this, checkBox, setting](bool checked) {
@@ -915,7 +931,9 @@ void TListmodeForm::ShowChannelTable() {
 void TListmodeForm::ChannelsStringGridOnSelectCell(int ARow, int ACol) {
     if (SkipStringGridOnSelectCellEvent)
         return;
-    if (ACol == 2 && ARow >= 1 && ARow < ChannelsStringGrid->rowCount()) {
+    // The table is the run's channel definitions while a run lets messages through.
+    if (ACol == 2 && ARow >= 1 && ARow < ChannelsStringGrid->rowCount() &&
+        !TOperationGuard::OperationRunning()) {
         ChannelsWidthEditRow = ARow;
         PlaceControlOnGridCell(ChannelsWidthEdit, ChannelsStringGrid, ACol, ARow);
         return;

@@ -409,6 +409,7 @@ TEST_F(ListmodeRunTest, AddedOutputWritesTheSumOnce) {
     // The summary: a heading per column, then a row per report (three files and the sum).
     const auto heading = lines.indexOf(QRegularExpression(u"^ *Data file, .*Counter 4$"_s));
     ASSERT_GE(heading, 0);
+    EXPECT_EQ(lines[heading].count(u"Detector"_s), 2); // one per module
     EXPECT_EQ(lines.mid(heading + 1).filter(u"M00000"_s).size(), 4);
 }
 

@@ -221,6 +221,38 @@ TEST_F(ListmodeWindowTest, WrittenFilesGoToTheListWindowOnlyWhenThereAreAny) {
         u"\"012345.lst\": No matching static file found."_s));
 }
 
+TEST_F(ListmodeWindowTest, NothingActsWhileARunLetsMessagesThrough) {
+    Window->TakeSourceFiles({u"M0000011.md2"_s});
+    Type(Window->ChannelsAEdit, u"0.001"_s);
+    int imports = 0;
+    class TCountingImporter final : public TListmodeImporter {
+    public:
+        explicit TCountingImporter(int& count) : Count(count) {}
+        TResultCode LoadStaticFile(TDataFile&, const QString&) override { return ResultNotOK; }
+        TResultCode ImportStaticNumor(TDataFile&, const QString&) override { return ResultNotOK; }
+        TResultCode ImportListmode(TDataFile&, const QString&, const TChannelDefs&,
+                                   const TListmodeImportCall&) override {
+            ++Count;
+            return ResultNotOK;
+        }
+        int& Count;
+    };
+    Window->Importer = std::make_unique<TCountingImporter>(imports);
+    const TOperationGuard running;
+    Click(u"StartBitBtn"_s);
+    EXPECT_EQ(imports, 0);
+    Choose(Window->SourceComboBox, ListmodeSourceILLD22);
+    EXPECT_EQ(GlobalSettings.ListmodeSource, ListmodeSourceWTLMesydaq2);
+    EXPECT_EQ(Window->SourceComboBox->currentIndex(), ListmodeSourceWTLMesydaq2);
+    Click(u"OutputAddRadioButton"_s);
+    EXPECT_EQ(GlobalSettings.ListmodeOutput, ListmodeOutputIndividual);
+    EXPECT_TRUE(Window->OutputIndividualRadioButton->isChecked());
+    Window->ChannelsNumberUpDown->stepUp();
+    EXPECT_EQ(Window->ChannelTable().NumberOfChannels(), GlobalSettings.ListmodeChannelsNumber);
+    Click(u"CloseBitBtn"_s);
+    EXPECT_TRUE(Window->isVisible());
+}
+
 // Pictures of the window for every source, in English and German, to look at. Written when
 // TOLVANE_SHOTS names a folder.
 TEST_F(ListmodeWindowTest, Screenshots) {
