@@ -128,6 +128,7 @@ set(SHELL_GUI
 )
 set(PROCESSING_GUI
     processing/Polaris.h processing/Polaris.cpp forms/Polaris.ui
+    processing/Radial.h processing/Radial.cpp forms/Radial.ui
     processing/frmCommandFile.h processing/frmCommandFile.cpp forms/frmCommandFile.ui
     processing/ComFile.h processing/ComFile.cpp forms/ComFile.ui
     processing/Aniplot.h processing/Aniplot.cpp forms/Aniplot.ui

@@ -66,7 +66,8 @@ struct TProgressCloser {
 } // namespace
 
 TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASaveLogInCommandFile,
-                                     TExecutionLog& ALogFrame) {
+                                     TExecutionLog& ALogFrame,
+                                     const std::function<void()>& AShowLog) {
     const TBusyScope busy;
     const TProgressCloser progress;
     TAniMaskFile mask(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY);
@@ -89,6 +90,8 @@ TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASav
                                      settings.UseDefault, names, values) != ResultOK)
         return ResultNotOK;
 
+    if (AShowLog)
+        AShowLog();
     RunFramedCommandFile(ACommandFile, ASaveLogInCommandFile, ALogFrame, [&] {
         ReportMaskFile(mask, ALogFrame);
         ReportSetting(ALogFrame, RadialStepsText,

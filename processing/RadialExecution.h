@@ -7,10 +7,14 @@
 #include "datafiles/BlockFile.h"
 #include "output/ExecutionLog.h"
 
+#include <functional>
+
 // ResultOK when the run took place (whatever it reported in the log). ResultNotOK, with nothing
 // written, when "%Default" is refused ("The command file contains errors in block "%Default".
 // Please press "Adopt" to display them."), when the step width gives more rings than a curve
 // holds, or when the content of "%Commands" is refused; each after its one message. The progress
-// window the run opens is closed in every case.
+// window the run opens is closed in every case. AShowLog (may be empty) runs just before the log
+// is opened, so that the window can bring its log into view for the run.
 TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASaveLogInCommandFile,
-                                     TExecutionLog& ALogFrame);
+                                     TExecutionLog& ALogFrame,
+                                     const std::function<void()>& AShowLog = {});

@@ -11,6 +11,7 @@
 #include "processing/Aniplot.h"
 #include "processing/ComFile.h"
 #include "processing/Polaris.h"
+#include "processing/Radial.h"
 #include "shell/DataGroup.h"
 #include "shell/DataMan.h"
 #include "shell/LoadSaveFile.h"
@@ -91,6 +92,8 @@ std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindo
         return std::make_unique<TImportForm>();
     case ExportWindow:
         return std::make_unique<TExportForm>();
+    case RadialWindow:
+        return std::make_unique<TRadialForm>();
     case AniWindow:
     case TransWindow:
     case MergeWindow:
