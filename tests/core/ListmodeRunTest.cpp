@@ -517,6 +517,10 @@ TEST_F(ListmodeRunTest, EventFilesBecomeChannelFiles) {
     EXPECT_TRUE(lines.contains(u"\"M0000012.md2\": No matching static file found."_s));
     EXPECT_TRUE(lines.contains(u"Events: 4 total."_s));
     EXPECT_TRUE(lines.contains(u"Data blocks: 1 used."_s));
+    // The summary: its heading, then the file's row with a mean per module and counter.
+    const auto heading = lines.indexOf(QRegularExpression(u" *Data file, +Detector, .*"_s));
+    ASSERT_GE(heading, 0);
+    EXPECT_TRUE(lines[heading + 1].contains(QRegularExpression(u"^ *M0000012\\.md2, "_s)));
 
     // ILL D22 with its static numor, compressed.
     if (QStandardPaths::findExecutable(u"gunzip"_s).isEmpty())
