@@ -76,6 +76,8 @@ set(ACCESSORIES_CORE
     accessories/ListmodePreHeader.h accessories/ListmodePreHeader.cpp
     accessories/CalibrationRun.h accessories/CalibrationRun.cpp
     accessories/TestCalculations.h accessories/TestCalculations.cpp
+    accessories/ListmodeChannels.h accessories/ListmodeChannels.cpp
+    accessories/ListmodeRun.h accessories/ListmodeRun.cpp
     accessories/ForeignFiles.h accessories/ForeignFiles.cpp
     accessories/ImportRun.h accessories/ImportRun.cpp
     accessories/ExportRun.h accessories/ExportRun.cpp
@@ -136,6 +138,7 @@ set(PROCESSING_GUI
     processing/Isoplot.h processing/Isoplot.cpp forms/Isoplot.ui
 )
 set(ACCESSORIES_GUI
+    accessories/Listmode.h accessories/Listmode.cpp
     accessories/ForeignWindow.h accessories/ForeignWindow.cpp
     accessories/LoadExtData.h accessories/LoadExtData.cpp
     accessories/Import.h accessories/Import.cpp

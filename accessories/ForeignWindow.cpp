@@ -1,5 +1,6 @@
 #include "accessories/ForeignWindow.h"
 
+#include "accessories/LoadExtData.h"
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
@@ -9,6 +10,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -96,4 +99,29 @@ bool ForeignWindowActionRefused() {
         return false;
     QApplication::beep();
     return true;
+}
+
+std::optional<QStringList> ChooseForeignFiles(const QStringList& listed, TFileType kind) {
+    auto* dialog = qobject_cast<TLoadExtDataForm*>(LoadExtDataForm);
+    if (dialog == nullptr || dialog->ConnectToCallingWindow(listed, kind) != ResultOK ||
+        dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog->GetLoadedFiles();
+}
+
+bool RunsMemoKeyDropped(const QPlainTextEdit* memo, const QKeyEvent& key, qsizetype lines) {
+    if (key.key() == Qt::Key_Delete)
+        return true;
+    const QString typed = key.text();
+    const bool clipboard = key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Paste) ||
+                           key.matches(QKeySequence::Cut);
+    const bool backspace = key.key() == Qt::Key_Backspace;
+    const bool digit = typed.size() == 1 && typed[0].isDigit() && typed[0].unicode() < 128;
+    if (!clipboard && !backspace && !digit)
+        // Keys that type nothing move the caret; every other key is dropped.
+        return !typed.isEmpty() || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    const QTextCursor cursor = memo->textCursor();
+    if (cursor.blockNumber() >= lines)
+        return true;
+    return backspace && (cursor.positionInBlock() == 0 || cursor.hasSelection());
 }

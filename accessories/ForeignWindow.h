@@ -5,10 +5,16 @@
 // page with the log; "Main program" and "Close" below) and their refusal of actions while a run
 // lets window messages through.
 
+#include "datafiles/BlockFile.h"
 #include "shell/CommonWindows.h"
+
+#include <QStringList>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
+class QPlainTextEdit;
 class QGridLayout;
 class QPushButton;
 class QTabWidget;
@@ -29,3 +35,13 @@ TForeignWindowFrame BuildForeignWindowFrame(TSubWindow1Form* window, QWidget* fi
 
 // True, with a beep, while a run lets window messages through: actions are refused then.
 bool ForeignWindowActionRefused();
+
+// The foreign-file selection dialog for the kind, the listed names in its final list: the names
+// chosen, or no value when no file of the kind is there or the user cancels.
+std::optional<QStringList> ChooseForeignFiles(const QStringList& listed, TFileType kind);
+
+// The key filter of an output-run memo that keeps one run per line for lines lines: digits,
+// Backspace within a line and the clipboard keys act; Delete, Enter and every key below the last
+// line are dropped, and Backspace neither joins lines nor removes a selection. True when the key
+// is dropped.
+bool RunsMemoKeyDropped(const QPlainTextEdit* memo, const QKeyEvent& key, qsizetype lines);

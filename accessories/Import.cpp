@@ -245,13 +245,7 @@ TImportForm::TImportForm(QWidget* parent) : TSubWindow1Form(parent) {
             &TImportForm::SuggestionBitBtnOnClick);
     connect(StartBitBtn, &QPushButton::clicked, this, &TImportForm::StartBitBtnOnClick);
 
-    ChooseFiles = [](const QStringList& listed, TFileType kind) -> std::optional<QStringList> {
-        auto* dialog = qobject_cast<TLoadExtDataForm*>(LoadExtDataForm);
-        if (dialog == nullptr || dialog->ConnectToCallingWindow(listed, kind) != ResultOK ||
-            dialog->exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog->GetLoadedFiles();
-    };
+    ChooseFiles = ChooseForeignFiles;
 
     TImportForm::UpdateLanguage();
     SourceComboBoxOnChange(GlobalSettings.ImportSource);
@@ -440,22 +434,8 @@ bool TImportForm::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<const QKeyEvent*>(event);
     QLabel* label =
         memo == WTLDrimOutputRunsMemo ? WTLDrimOutputRunsLabel : ILLD11D22OutputRunsLabel;
-    if (key->key() == Qt::Key_Delete)
-        return true;
-    const QString typed = key->text();
-    const bool clipboard = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
-                           key->matches(QKeySequence::Cut);
-    const bool backspace = key->key() == Qt::Key_Backspace;
-    const bool digit = typed.size() == 1 && typed[0].isDigit() && typed[0].unicode() < 128;
-    if (!clipboard && !backspace && !digit)
-        // Keys that type nothing move the caret; every other key is dropped.
-        return !typed.isEmpty() || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    const QTextCursor cursor = memo->textCursor();
-    // The list holds one line per file: no key acts below its last line, and Backspace never
-    // joins two lines or removes a selection across them.
-    if (cursor.blockNumber() >= SourceFilesListBox->count())
-        return true;
-    if (backspace && (cursor.positionInBlock() == 0 || cursor.hasSelection()))
+    // The list holds one line per file.
+    if (RunsMemoKeyDropped(memo, *key, SourceFilesListBox->count()))
         return true;
     MarkControlValid(label);
     return false;

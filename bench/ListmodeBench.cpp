@@ -37,30 +37,7 @@ const TBenchData& Data() {
         FillLocationTable();
         FillDetectorTable();
         TBenchData built;
-        std::uint32_t random = 12345;
-        const auto next = [&random] {
-            random = random * 1103515245u + 12345u;
-            return random >> 8;
-        };
-        std::int64_t made = 0;
-        for (int number = 0; made < EventCount; ++number) {
-            const int module = number % 2;
-            std::vector<TEvent6> events;
-            const auto count = static_cast<int>(std::min<std::int64_t>(243, EventCount - made));
-            for (int i = 0; i < count; ++i) {
-                const int stamp = i * 40 + static_cast<int>(next() % 40);
-                if (next() % 100 == 0)
-                    events.push_back(MesytecCounter(static_cast<int>(next() % 4), stamp));
-                else
-                    events.push_back(MesytecNeutron(
-                        static_cast<int>(next() % 7), static_cast<int>(next() % 8),
-                        static_cast<int>(next() % 1024), static_cast<int>(next() % 1024), stamp));
-            }
-            made += count;
-            built.Buffers.push_back(
-                MesytecBuffer(module, number / 2 & 0xFFFF,
-                              static_cast<std::int64_t>(number / 2) * BufferSpacing, events));
-        }
+        built.Buffers = SyntheticMesytecBuffers(EventCount, 12345, BufferSpacing);
         built.Md2 = Md2(MesytecData(built.Buffers));
         // 100 channels over the whole measurement.
         const std::int64_t total =

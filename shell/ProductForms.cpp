@@ -4,6 +4,7 @@
 #include "accessories/Export.h"
 #include "accessories/Import.h"
 #include "accessories/List.h"
+#include "accessories/Listmode.h"
 #include "accessories/LoadExtData.h"
 #include "accessories/Modify.h"
 #include "accessories/Test.h"
@@ -110,6 +111,8 @@ std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindo
         return std::make_unique<TCalibrationForm>();
     case TestWindow:
         return std::make_unique<TTestForm>();
+    case ListmodeWindow:
+        return std::make_unique<TListmodeForm>();
     case IsoplotDataGroupWindow:
     case AniDataGroupWindow:
     case TransDataGroupWindow:

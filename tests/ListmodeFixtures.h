@@ -9,6 +9,7 @@
 #include "datafiles/ListmodeMesydaq2.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -174,6 +175,38 @@ inline std::vector<TWTLMesydaq2Tube> IdentityTubes() {
 inline QByteArray Md2(const QByteArray& data) {
     static const QByteArray preHeader = MakeWTLMesydaq2PreHeader(IdentityTubes());
     return preHeader + data;
+}
+
+// The buffers of a long synthetic measurement, for the benchmarks: 99 in 100 events neutrons
+// spread over the tubes and positions, the rest counter events, 243 events a buffer, the buffers
+// alternating between the two readout modules, a module's buffers bufferSpacing ticks apart.
+inline std::vector<QByteArray> SyntheticMesytecBuffers(std::int64_t eventCount, std::uint32_t seed,
+                                                       std::int64_t bufferSpacing) {
+    std::uint32_t random = seed;
+    const auto next = [&random] {
+        random = random * 1103515245u + 12345u;
+        return random >> 8;
+    };
+    std::vector<QByteArray> buffers;
+    std::int64_t made = 0;
+    for (int number = 0; made < eventCount; ++number) {
+        std::vector<TEvent6> events;
+        const auto count = static_cast<int>(std::min<std::int64_t>(243, eventCount - made));
+        for (int i = 0; i < count; ++i) {
+            const int stamp = i * 40 + static_cast<int>(next() % 40);
+            if (next() % 100 == 0)
+                events.push_back(MesytecCounter(static_cast<int>(next() % 4), stamp));
+            else
+                events.push_back(MesytecNeutron(
+                    static_cast<int>(next() % 7), static_cast<int>(next() % 8),
+                    static_cast<int>(next() % 1024), static_cast<int>(next() % 1024), stamp));
+        }
+        made += count;
+        buffers.push_back(MesytecBuffer(number % 2, number / 2 & 0xFFFF,
+                                        static_cast<std::int64_t>(number / 2) * bufferSpacing,
+                                        events));
+    }
+    return buffers;
 }
 
 // ---------------------------------------------------------------------------------------------

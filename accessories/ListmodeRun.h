@@ -1,0 +1,208 @@
+#pragma once
+
+// The listmode import run: the check of the window's inputs, the trigger numbers of the first
+// Mesydaq source, the output-run suggestions, the report lines of each imported file and the
+// run itself, which imports every listed file, adds or keeps the files apart and writes one raw
+// data file per time channel for each output. The decoding is done by the listmode importers
+// of the data-file class, reached through TListmodeImporter so that the run can be driven
+// without event files.
+
+#include "accessories/ListmodeChannels.h"
+#include "datafiles/BlockFile.h"
+#include "datafiles/CommonDefs.h"
+#include "datafiles/DataFile.h"
+#include "datafiles/Listmode.h"
+#include "toolbox/MyStrings.h"
+#include "toolbox/MySystem.h"
+
+#include <QString>
+#include <QStringList>
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class TExecutionLog;
+
+// The texts of the listmode window that its run and trigger display use, in one language.
+struct TListmodeRunTexts {
+    QString OutputSuggestions;
+    QString CalculatedTriggerNumbers;
+    QString FileProcessed;
+    QString SumProcessed;
+    QString StaticIncluded;
+    QString StaticNotFound;
+    QString DataBlocksUsed;
+    QString DataBlocksUsedLost;
+    QString NegativeTimeSteps;
+    QString Events;
+    QString EventsNotUsedOutside;
+    QString EventsNotUsedInside;
+    QString Time;
+    QString TimeNotUsed;
+    QString DetectorStatistics;
+    QString DetectorNoStatistics;
+    QString CounterStatistics;
+    QString CounterNoStatistics;
+    QString WTLMesydaq1Events;
+    QString WTLMesydaq1Triggers;
+    QString WTLMesydaq1MoreEventsAvailable;
+    QString WTLMesydaq1BrokenEnding;
+    QString SummaryFileName;
+    QString SummaryDetector;
+    QString SummaryCounter;
+};
+const TListmodeRunTexts& ListmodeRunTexts(TLanguage language);
+
+// The controls whose label an input check marks.
+enum TListmodeMark : std::uint8_t {
+    ListmodeMarkTriggerValue, // "Value:"
+    ListmodeMarkTimeMinH,
+    ListmodeMarkTimeMinM,
+    ListmodeMarkTimeMinS,
+    ListmodeMarkTimeMaxH,
+    ListmodeMarkTimeMaxM,
+    ListmodeMarkTimeMaxS,
+    ListmodeMarkRangeTriggers, // the "Triggers" radio button
+    ListmodeMarkRangeTo,       // "to"
+    ListmodeMarkTotalTriggers, // "Total triggers in file:"
+    ListmodeMarkPreset,        // "Preset of file [s]:"
+    ListmodeMarkClock,         // "Clock error correction:"
+    ListmodeMarkMoni1,
+    ListmodeMarkMoni2,
+    ListmodeMarkOutputRuns, // "Output run numbers:"
+    ListmodeMarkCount
+};
+using TListmodeMarks = std::bitset<ListmodeMarkCount>;
+
+// What the window's edits hold, as typed.
+struct TListmodeEditTexts {
+    QString TriggerValue; // the frequency or the period as shown
+    QString TimeMinH, TimeMinM, TimeMinS, TimeMaxH, TimeMaxM, TimeMaxS;
+    QString TriggersMin, TriggersMax;
+    QString Monitor1Value, Monitor2Value;
+    QString TotalTriggers, Preset, Clock; // first Mesydaq source
+};
+
+// The trigger numbers of a time range of the first Mesydaq source: with T triggers in a file of
+// P seconds and the clock correction C, the trigger at t seconds is Round(T * C / P * t), the
+// first raised to 1. No value when an edit is wrong (its label marked), when the last lies
+// before the first (the "to" label marked) or beyond 2147483647 (the "to" label marked); each
+// wrong edit and the range count one error.
+struct TTriggerNumbers {
+    std::int64_t First = 0;
+    std::int64_t Last = 0;
+};
+std::optional<TTriggerNumbers> CalculateTriggerNumbers(const TListmodeEditTexts& texts,
+                                                       TListmodeMarks& marks, int& errors);
+// The line of the calculated trigger numbers, empty when they cannot be calculated.
+QString CalculatedTriggerNumbersLine(const TListmodeEditTexts& texts, TLanguage language);
+
+// The suggested runs: the last three run digits of each file followed by "0000" (the first
+// button) or the last four followed by "000" (the second). The runs of newly chosen files are
+// ImportRunLines (ImportRun.h).
+QStringList ListmodeRunSuggestions(const QStringList& fileNames, TFileType sourceType,
+                                   bool lastFourDigits);
+// The caption of the suggestions and its two buttons for a source.
+struct TOutputSuggestionCaptions {
+    QString Label;
+    QString Button1;
+    QString Button2;
+};
+TOutputSuggestionCaptions OutputSuggestionCaptions(TListmodeSource source, TLanguage language);
+
+// Everything a run needs from the window besides the channel table.
+struct TListmodeRunInput {
+    TListmodeSource Source = ListmodeSourceWTLMesydaq2;
+    TListmodeOptions Options; // trigger, range, monitors, statistics and source options
+    TListmodeOutput Output = ListmodeOutputIndividual;
+    double TriggerPeriod = 0.0; // s; 0 until a value is entered
+    TListmodeEditTexts Texts;
+    QStringList FileNames;      // the listed files, without folder, in list order
+    QStringList OutputRunLines; // the memo's lines
+};
+
+// What the check found: the error count and the marked labels, and the values the run uses.
+struct TListmodeInputCheck {
+    int Errors = 0;
+    TListmodeMarks Marks;
+    std::int32_t TriggerMin = 0;
+    std::int32_t TriggerMax = 0;
+    std::int64_t TimeMin = 0;
+    std::int64_t TimeMax = LargestInt64;
+    std::int32_t Monitor1Value = UndefinedInteger; // a "This value" monitor's number
+    std::int32_t Monitor2Value = UndefinedInteger;
+    std::vector<std::int32_t> OutputRuns;
+};
+
+// The check of Start. The channel table's unreadable widths are marked (each an error). The
+// memo needs one line per file (one line for added output), each an integer whose block of runs
+// run .. run + channels - 1 lies within 1 .. 9999999 and overlaps no other block.
+TListmodeInputCheck CheckListmodeInput(const TListmodeRunInput& input,
+                                       TListmodeChannelTable& channels);
+
+// Whether an entry is an output point (every entry, or the last one for added output) and
+// whether its static data file is needed (first Mesydaq source: at output points; the others
+// also for a monitor from the static file).
+bool IsOutputPoint(const TListmodeRunInput& input, int index);
+bool StaticFileNeeded(const TListmodeRunInput& input, int index);
+
+// The name of the static file of an entry: the data file of the run and extension of a Mesydaq
+// name, the numor of the same name with ".gz" for ILL D22.
+TResultCode StaticFileName(TListmodeSource source, const QString& entryName, QString& staticName);
+
+// The file report of an imported file (or the sum) under its title: the screen lines, and a row
+// of the summary table (headed by the first report of a run: one "Detector" cell per module,
+// one "Counter k" cell per counter).
+QStringList ListmodeReportLines(const TDataFile& file, TListmodeSource source,
+                                const TListmodeRunTexts& texts);
+void AddListmodeSummaryRow(const TDataFile& file, TListmodeSource source,
+                           const TListmodeRunTexts& texts, TTextTable& summary);
+
+// The arguments of one importer call.
+struct TListmodeImportCall {
+    TListmodeSource Source = ListmodeSourceWTLMesydaq2;
+    std::int32_t TriggerMin = 0;
+    std::int32_t TriggerMax = 0;
+    double TriggerPeriod = 0.0;
+    std::int64_t TimeMin = 0;
+    std::int64_t TimeMax = LargestInt64;
+    std::int32_t Monitor1Static = 0;
+    std::int32_t Monitor2Static = 0;
+};
+
+// The operations of the data-file class that a run drives.
+class TListmodeImporter {
+public:
+    virtual ~TListmodeImporter() = default;
+    // The static data file of a Mesydaq source, read as a data file.
+    virtual TResultCode LoadStaticFile(TDataFile& file, const QString& name) = 0;
+    // The static numor of ILL D22.
+    virtual TResultCode ImportStaticNumor(TDataFile& file, const QString& name) = 0;
+    virtual TResultCode ImportListmode(TDataFile& file, const QString& name,
+                                       const TChannelDefs& channelDefs,
+                                       const TListmodeImportCall& call) = 0;
+};
+
+// The listmode importers of the data-file class, on files of the work or read directory.
+class TDataFileListmodeImporter final : public TListmodeImporter {
+public:
+    TResultCode LoadStaticFile(TDataFile& file, const QString& name) override;
+    TResultCode ImportStaticNumor(TDataFile& file, const QString& name) override;
+    TResultCode ImportListmode(TDataFile& file, const QString& name,
+                               const TChannelDefs& channelDefs,
+                               const TListmodeImportCall& call) override;
+};
+
+struct TListmodeRunResult {
+    TDataFileNames Written; // every data file written
+    int Outputs = 0;        // outputs written whole
+};
+
+// The run over the listed files with the values the check accepted; the summary table is
+// emptied first and holds the run's rows afterwards. Progress and abort go through the progress
+// sink, the closing message of failed files through the message sink.
+TListmodeRunResult RunListmodeImport(const TListmodeRunInput& input,
+                                     const TListmodeInputCheck& check,
+                                     const TChannelDefs& channelDefs, TListmodeImporter& importer,
+                                     TExecutionLog& log, TTextTable& summary);

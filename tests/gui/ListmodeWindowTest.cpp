@@ -1,0 +1,296 @@
+#include "ToolWindowTest.h"
+#include "accessories/Listmode.h"
+#include "output/frmTextMemo.h"
+#include "shell/frmFileNamesList.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every import gives each cell of every channel one count, or fails.
+class TOneCountImporter final : public TListmodeImporter {
+public:
+    explicit TOneCountImporter(bool fail) : Fail(fail) {}
+    TResultCode LoadStaticFile(TDataFile&, const QString&) override { return ResultFileNotFound; }
+    TResultCode ImportStaticNumor(TDataFile&, const QString&) override {
+        return ResultFileNotFound;
+    }
+    TResultCode ImportListmode(TDataFile& file, const QString& name, const TChannelDefs& defs,
+                               const TListmodeImportCall&) override {
+        if (Fail)
+            return ResultFileErrorInContent;
+        file.Dimension(DetOther, static_cast<std::int32_t>(defs.size()));
+        file.ChannelDefs = defs;
+        for (TOneChannel& channel : file.Channels)
+            for (auto& row : channel.ChannelDetector)
+                std::fill(row.begin(), row.end(), 1);
+        file.ImportNameOfFile = name;
+        return ResultOK;
+    }
+    bool Fail;
+};
+
+class ListmodeWindowTest : public ToolWindowTest<TListmodeForm, ListmodeWindow> {
+protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        DetectorTable[DetOther].SizeX = RunFiles::SizeX;
+        DetectorTable[DetOther].SizeY = RunFiles::SizeY;
+        Open();
+    }
+
+    void Choose(QComboBox* box, int index) const {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    void Type(QLineEdit* edit, const QString& text) const {
+        edit->setFocus();
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void TypeWidth(int channel, const QString& text) const {
+        Window->ChannelsStringGrid->setCurrentCell(channel + 1, 2);
+        emit Window->ChannelsStringGrid->cellClicked(channel + 1, 2);
+        Type(Window->ChannelsWidthEdit, text);
+    }
+    QString WidthCell(int channel) const {
+        return Window->ChannelsStringGrid->item(channel + 1, 2)->text();
+    }
+};
+
+TEST_F(ListmodeWindowTest, PanelsFollowSourceTriggerRangeAndMonitor) {
+    struct TCase {
+        TListmodeSource Source;
+        int Trigger; // of the source's trigger box
+        TListmodeMonitor Monitor1;
+        bool CounterPanels, TriggerValue, TriggersRange, MesydaqOneEdits, MonitorValue,
+            StaticAverage;
+    };
+    const TCase cases[] = {
+        {ListmodeSourceWTLMesydaq1, ListmodeTriggerWTLMesydaq1None, ListmodeMonitorCh1, false,
+         false, false, false, false, false},
+        {ListmodeSourceWTLMesydaq1, ListmodeTriggerWTLMesydaq1Fast, ListmodeMonitorCh1, false,
+         false, true, true, false, false},
+        {ListmodeSourceWTLMesydaq2, ListmodeTriggerNone, ListmodeMonitorCh2, true, false, false,
+         false, false, false},
+        {ListmodeSourceWTLMesydaq2, ListmodeTriggerCh1, ListmodeMonitorStatic, true, false, true,
+         false, false, true},
+        {ListmodeSourceILLD22, ListmodeTriggerFrequency, ListmodeMonitorFixed, true, true, true,
+         false, true, false},
+    };
+    for (const TCase& c : cases) {
+        Choose(Window->SourceComboBox, c.Source);
+        Choose(c.Source == ListmodeSourceWTLMesydaq1 ? Window->TriggerWTLMesydaq1ComboBox
+                                                     : Window->TriggerComboBox,
+               c.Trigger);
+        Choose(Window->MonitorComboBoxes[0], c.Monitor1);
+        const auto shown = [this](QWidget* widget) { return widget->isVisibleTo(Window); };
+        const std::string name = std::to_string(c.Source) + "/" + std::to_string(c.Trigger);
+        EXPECT_EQ(shown(Window->TriggerPanel), c.CounterPanels) << name;
+        EXPECT_EQ(shown(Window->TriggerWTLMesydaq1Panel), !c.CounterPanels) << name;
+        EXPECT_EQ(shown(Window->MonitorPanel), c.CounterPanels) << name;
+        EXPECT_EQ(shown(Window->StatisticsPanel), c.CounterPanels) << name;
+        EXPECT_EQ(shown(Window->OptionsWTLMesydaq2Panel), c.Source == ListmodeSourceWTLMesydaq2)
+            << name;
+        EXPECT_EQ(shown(Window->TriggerEdit), c.CounterPanels && c.TriggerValue) << name;
+        EXPECT_EQ(shown(Window->RangeTriggersRadioButton), c.TriggersRange) << name;
+        EXPECT_EQ(shown(Window->WTLMesydaq1TriggersEdit), c.MesydaqOneEdits) << name;
+        if (c.CounterPanels) {
+            EXPECT_EQ(shown(Window->MonitorValueEdits[0]), c.MonitorValue) << name;
+            EXPECT_EQ(shown(Window->MonitorAverageFixedCheckBoxes[0]), c.StaticAverage) << name;
+            EXPECT_EQ(shown(Window->MonitorAverageCheckBoxes[0]),
+                      !c.MonitorValue && !c.StaticAverage)
+                << name;
+        }
+    }
+    // "None" hides "Triggers" while it is checked: "All" takes its place.
+    Choose(Window->TriggerComboBox, ListmodeTriggerCh2);
+    Click(u"RangeTriggersRadioButton"_s);
+    EXPECT_EQ(GlobalSettings.ListmodeRange, ListmodeRangeTriggers);
+    EXPECT_TRUE(Window->RangeTriggersMinEdit->isEnabled());
+    Choose(Window->TriggerComboBox, ListmodeTriggerNone);
+    EXPECT_TRUE(Window->RangeAllRadioButton->isChecked());
+    EXPECT_EQ(GlobalSettings.ListmodeRange, ListmodeRangeAll);
+    // Monitor 2 offers the items of monitor 1, in the language of the window.
+    GlobalSettings.Language = German;
+    Window->UpdateLanguage();
+    EXPECT_EQ(Window->MonitorComboBoxes[1]->itemText(1), u"Zähler 2"_s);
+    EXPECT_EQ(Window->MonitorComboBoxes[1]->count(), Window->MonitorComboBoxes[0]->count());
+}
+
+TEST_F(ListmodeWindowTest, ChannelTableOnTheSourcesClock) {
+    Choose(Window->SourceComboBox, ListmodeSourceWTLMesydaq1);
+    Type(Window->ChannelsNumberEdit, u"3"_s);
+    EXPECT_EQ(Window->ChannelsStringGrid->rowCount(), 4);
+    EXPECT_EQ(Window->ChannelsNumberUpDown->value(), 3);
+    TypeWidth(0, u"0.0015"_s);
+    TypeWidth(1, u"0.0015"_s);
+    EXPECT_EQ(Window->ChannelTable().ChannelDefs()[1].ChannelEndInt64, 3000);
+    EXPECT_EQ(Window->ChannelsStringGrid->item(2, 1)->text(), u"1.500000000e-3"_s);
+    // 1.2 us at 1 us is one tick; on the 100 ns clock of the second source it is 12 at once.
+    TypeWidth(2, u"0.0000012"_s);
+    EXPECT_EQ(WidthCell(2), u"1.000000000e-6"_s);
+    Choose(Window->SourceComboBox, ListmodeSourceWTLMesydaq2);
+    EXPECT_EQ(Window->ChannelTable().ChannelDefs()[2].ChannelWidthInt64, 10);
+    // A width of 0 ticks is marked.
+    TypeWidth(2, u"4e-8"_s);
+    EXPECT_EQ(WidthCell(2), u"?4.000000000e-8"_s);
+    // A typed number above 9999 is refused with a message; the up-down stops there.
+    Type(Window->ChannelsNumberEdit, u"10000"_s);
+    EXPECT_EQ(Window->ChannelsStringGrid->rowCount(), 4);
+    EXPECT_FALSE(Messages->Shown.empty());
+    // The law fills every width; a law switch empties A and keeps them.
+    Choose(Window->ChannelsAComboBox, ListmodeChannelsAHzSplit);
+    Type(Window->ChannelsAEdit, u"500"_s);
+    EXPECT_EQ(WidthCell(0), u"6.667000000e-4"_s);
+    Choose(Window->ChannelsWidthComboBox, ListmodeChannelsWidthExponential);
+    EXPECT_TRUE(Window->ChannelsAEdit->text().isEmpty());
+    EXPECT_TRUE(Window->ChannelsBEdit->isVisibleTo(Window));
+    EXPECT_FALSE(Window->ChannelsAComboBox->isVisibleTo(Window));
+    EXPECT_EQ(WidthCell(0), u"6.667000000e-4"_s);
+}
+
+TEST_F(ListmodeWindowTest, OutputRunMemoKeepsOneRunPerLine) {
+    Window->TakeSourceFiles({u"M0000011.md2"_s, u"M0000012.md2"_s});
+    QPlainTextEdit* memo = Window->OutputRunsMemo;
+    EXPECT_EQ(memo->toPlainText(), u"11\n12"_s);
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Delete, Qt::Key_A})
+        QTest::keyClick(memo, key);
+    QTest::keyClick(memo, Qt::Key_5);
+    EXPECT_EQ(memo->toPlainText(), u"11\n125"_s);
+    memo->moveCursor(QTextCursor::StartOfLine);
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    EXPECT_EQ(memo->toPlainText(), u"11\n125"_s);
+    // Added output keeps one line, the last file's run; individual output comes back as typed.
+    Click(u"OutputAddRadioButton"_s);
+    EXPECT_EQ(memo->toPlainText(), u"12"_s);
+    Click(u"OutputIndividualRadioButton"_s);
+    EXPECT_EQ(memo->toPlainText(), u"11\n125"_s);
+    // A pasted line more is refused at Start.
+    QApplication::clipboard()->setText(u"\n300"_s);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(memo->toPlainText().split(u'\n').size(), 3);
+    Type(Window->ChannelsAEdit, u"0.001"_s);
+    Window->Importer = std::make_unique<TOneCountImporter>(false);
+    Click(u"StartBitBtn"_s);
+    EXPECT_TRUE(IsRed(Window->OutputRunsLabel));
+    ASSERT_FALSE(Messages->Shown.empty());
+    EXPECT_EQ(Messages->Shown.back().Message, FormatText(CommonTexts().InputValueErrors, {u"1"_s}));
+}
+
+TEST_F(ListmodeWindowTest, WrittenFilesGoToTheListWindowOnlyWhenThereAreAny) {
+    TDataFileNames transferred;
+    int transfers = 0;
+    Window->TransferToList = [&](const TDataFileNames& files) {
+        transferred = files;
+        ++transfers;
+    };
+    GlobalSettings.ListmodeTransferList = true;
+    Choose(Window->SourceComboBox, ListmodeSourceILLD22);
+    Type(Window->ChannelsNumberEdit, u"2"_s);
+    TypeWidth(0, u"0.001"_s);
+    TypeWidth(1, u"0.001"_s);
+    Window->TakeSourceFiles({u"012345.lst"_s});
+    Window->OutputRunsMemo->setPlainText(u"400"_s);
+    if (QStandardPaths::findExecutable(u"gunzip"_s).isEmpty())
+        GTEST_SKIP() << "gunzip is not installed: the run stops at the tool check";
+    Window->Importer = std::make_unique<TOneCountImporter>(true);
+    Click(u"StartBitBtn"_s);
+    EXPECT_EQ(transfers, 0);
+    EXPECT_EQ(Window->PageControl->currentIndex(), 1);
+    Window->Importer = std::make_unique<TOneCountImporter>(false);
+    Window->PageControl->setCurrentIndex(0);
+    Click(u"StartBitBtn"_s);
+    EXPECT_EQ(transfers, 1);
+    EXPECT_EQ(transferred, Names({{400, 1}, {401, 1}}));
+    EXPECT_TRUE(Window->LogTextMemoFrame->ScreenLines().contains(
+        u"\"012345.lst\": No matching static file found."_s));
+}
+
+TEST_F(ListmodeWindowTest, NothingActsWhileARunLetsMessagesThrough) {
+    Window->TakeSourceFiles({u"M0000011.md2"_s});
+    Type(Window->ChannelsAEdit, u"0.001"_s);
+    int imports = 0;
+    class TCountingImporter final : public TListmodeImporter {
+    public:
+        explicit TCountingImporter(int& count) : Count(count) {}
+        TResultCode LoadStaticFile(TDataFile&, const QString&) override { return ResultNotOK; }
+        TResultCode ImportStaticNumor(TDataFile&, const QString&) override { return ResultNotOK; }
+        TResultCode ImportListmode(TDataFile&, const QString&, const TChannelDefs&,
+                                   const TListmodeImportCall&) override {
+            ++Count;
+            return ResultNotOK;
+        }
+        int& Count;
+    };
+    Window->Importer = std::make_unique<TCountingImporter>(imports);
+    const TOperationGuard running;
+    Click(u"StartBitBtn"_s);
+    EXPECT_EQ(imports, 0);
+    Choose(Window->SourceComboBox, ListmodeSourceILLD22);
+    EXPECT_EQ(GlobalSettings.ListmodeSource, ListmodeSourceWTLMesydaq2);
+    EXPECT_EQ(Window->SourceComboBox->currentIndex(), ListmodeSourceWTLMesydaq2);
+    Click(u"OutputAddRadioButton"_s);
+    EXPECT_EQ(GlobalSettings.ListmodeOutput, ListmodeOutputIndividual);
+    EXPECT_TRUE(Window->OutputIndividualRadioButton->isChecked());
+    Window->ChannelsNumberUpDown->stepUp();
+    EXPECT_EQ(Window->ChannelTable().NumberOfChannels(), GlobalSettings.ListmodeChannelsNumber);
+    Click(u"CloseBitBtn"_s);
+    EXPECT_TRUE(Window->isVisible());
+}
+
+// Pictures of the window for every source, in English and German, to look at. Written when
+// TOLVANE_SHOTS names a folder.
+TEST_F(ListmodeWindowTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("TOLVANE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TOLVANE_SHOTS not set";
+    QDir().mkpath(folder);
+    Type(Window->ChannelsNumberEdit, u"20"_s);
+    Type(Window->ChannelsAEdit, u"0.001"_s);
+    GlobalSettings.ListmodeStatisticsHistogram = true;
+    GlobalSettings.ListmodeWTLMesydaq2Threshold = true;
+    const QStringList files[ListmodeSourceCount] = {{u"M0000011.mdat"_s, u"M0000012.mdat"_s},
+                                                    {u"M1234567.md2"_s, u"M1234568.md2"_s},
+                                                    {u"012345.lst"_s}};
+    for (const TLanguage language : {English, German}) {
+        GlobalSettings.Language = language;
+        UpdateCommonTexts();
+        Window->UpdateLanguage();
+        const QString suffix = language == English ? u"_en.png"_s : u"_de.png"_s;
+        for (int source = 0; source < ListmodeSourceCount; ++source) {
+            Choose(Window->SourceComboBox, source);
+            if (source == ListmodeSourceWTLMesydaq1) {
+                Choose(Window->TriggerWTLMesydaq1ComboBox, ListmodeTriggerWTLMesydaq1Fast);
+                Click(u"RangeTimeRadioButton"_s);
+                Type(Window->WTLMesydaq1TriggersEdit, u"1000"_s);
+                Type(Window->WTLMesydaq1PresetEdit, u"100"_s);
+                Type(Window->RangeTimeEdits[4], u"1"_s);
+            } else {
+                Choose(Window->TriggerComboBox, ListmodeTriggerPeriod);
+                Choose(Window->MonitorComboBoxes[1], ListmodeMonitorFixed);
+            }
+            Window->TakeSourceFiles(files[source]);
+            QTest::qWait(50);
+            EXPECT_TRUE(
+                Window->grab().save(folder + u"/listmode_"_s + QString::number(source) + suffix));
+        }
+    }
+    EXPECT_TRUE(Window->WTLMesydaq1CalculatedTriggersStaticText->text().isEmpty() == false);
+}
+
+} // namespace
