@@ -116,7 +116,6 @@ set(SHELL_GUI
     shell/Main.h shell/Main.cpp forms/Main.ui
     shell/Forms.h shell/Forms.cpp
     shell/ProductForms.h shell/ProductForms.cpp
-    shell/PlaceholderForm.h shell/PlaceholderForm.cpp
     shell/WindowTexts.h
     shell/DataMan.h shell/DataMan.cpp forms/DataMan.ui
     shell/ToolWindowServices.h shell/ToolWindowServices.cpp

@@ -57,8 +57,8 @@ enum TDialog : std::uint8_t {
 };
 inline constexpr int DialogCount = static_cast<int>(LoadExtDataDialog) + 1;
 
-// A slot's object name and what the window in it is, in the three languages: the caption of a
-// window that is not built yet.
+// A slot's object name and what the window in it is, in the three languages (the caption tests
+// give their stand-in windows).
 struct TFormSlot {
     QString Name;
     TLanguageText Role;

@@ -18,16 +18,18 @@
 #include "shell/DataGroup.h"
 #include "shell/DataMan.h"
 #include "shell/LoadSaveFile.h"
-#include "shell/PlaceholderForm.h"
 #include "shell/SaveRunExt.h"
 #include "shell/SearchData.h"
 
 namespace {
 
 // A stand-in in the slot (a test's) is shown, never modally, so that no request waits.
-void ShowPlaceholder(QWidget* dialog) {
-    if (auto* placeholder = qobject_cast<TPlaceholderDialog*>(dialog))
-        placeholder->ShowPlaceholder();
+void ShowStandIn(QWidget* dialog) {
+    if (dialog == nullptr)
+        return;
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 class TProductOutputRequests final : public TOutputRequests {
@@ -36,7 +38,7 @@ public:
                         TOutputDestination destination) override {
         auto* form = qobject_cast<TTextOutForm*>(TextOutForm);
         if (form == nullptr) {
-            ShowPlaceholder(TextOutForm);
+            ShowStandIn(TextOutForm);
             return;
         }
         form->DesignForm(source, option, destination);
@@ -47,7 +49,7 @@ public:
                            TOutputDestination destination) override {
         auto* form = qobject_cast<TPlotOutForm*>(PlotOutForm);
         if (form == nullptr) {
-            ShowPlaceholder(PlotOutForm);
+            ShowStandIn(PlotOutForm);
             return;
         }
         form->Design1DForm(&chart, contentY, destination);
@@ -56,7 +58,7 @@ public:
     void OpenChart2DOutput(TPlot2DChartFrame& chart, TOutputDestination destination) override {
         auto* form = qobject_cast<TPlotOutForm*>(PlotOutForm);
         if (form == nullptr) {
-            ShowPlaceholder(PlotOutForm);
+            ShowStandIn(PlotOutForm);
             return;
         }
         form->Design2DForm(&chart, destination);
@@ -80,9 +82,8 @@ std::unique_ptr<QWidget> TProductFormFactory::CreateDialog(TDialog dialog) {
         return std::make_unique<TSaveRunExtForm>();
     case LoadSaveFileDialog:
         return std::make_unique<TLoadSaveFileForm>();
-    default:
-        return std::make_unique<TPlaceholderDialog>(DialogSlot(dialog));
     }
+    return nullptr; // not reached: every dialog is named above
 }
 
 std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindow window) {
@@ -117,10 +118,10 @@ std::unique_ptr<TSubWindow1Form> TProductFormFactory::CreateToolWindow(TSubWindo
     case AniDataGroupWindow:
     case TransDataGroupWindow:
         return std::make_unique<TDataGroupForm>(window);
-    default:
+    case DataManWindow:
         break;
     }
-    return std::make_unique<TPlaceholderForm>(ToolWindowSlot(window));
+    return nullptr; // the data manager has its own maker; every tool window is named above
 }
 
 std::unique_ptr<QWidget> TProductFormFactory::CreateDataManager() {

@@ -4,9 +4,9 @@
 // Print, Save and Clipboard buttons to the output dialogs.
 //
 // ProductForms.cpp is the one file of shell/ that names the windows of processing/ and
-// accessories/: when a tool window is built, it takes the place of its placeholder there and
-// nowhere else, and the layer check (.ci/check-layers) lets only that file include those
-// folders. The rest of the shell reaches the tool windows through ToolWindowServices.h.
+// accessories/: a new tool window is added there and nowhere else, and the layer check
+// (.ci/check-layers) lets only that file include those folders. The rest of the shell reaches the
+// tool windows through ToolWindowServices.h.
 
 #include "output/TextOutput.h"
 #include "shell/Forms.h"

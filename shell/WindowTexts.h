@@ -24,7 +24,7 @@ inline const TLanguageText VersionTexts = {
     QStringLiteral("Versión: 14-Aug-2014")};
 
 // By window number: the names the data manager names its calling window by, and the captions of
-// the windows not built yet. The main window's buttons take them where their captions are the
+// the tests' stand-in windows. The main window's buttons take them where their captions are the
 // same.
 inline const std::array<TLanguageText, SubWindowCount> WindowNameTexts = {{
     {QStringLiteral("Plot and Mask"), QStringLiteral("Grafik und Maske"),

@@ -6,7 +6,7 @@
 // results a test can set.
 
 #include "shell/Forms.h"
-#include "shell/PlaceholderForm.h"
+#include "PlaceholderForm.h"
 #include "shell/ToolWindowServices.h"
 
 #include <QString>

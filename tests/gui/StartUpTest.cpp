@@ -11,7 +11,7 @@
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
-#include "shell/PlaceholderForm.h"
+#include "PlaceholderForm.h"
 #include "shell/Start.h"
 #include "toolbox/forMessage.h"
 

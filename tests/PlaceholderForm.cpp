@@ -1,4 +1,4 @@
-#include "shell/PlaceholderForm.h"
+#include "PlaceholderForm.h"
 
 #include "datafiles/CommonDefs.h"
 #include "shell/Main.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-// Windows whose real content is not built yet. Each has its slot's object name and shows what it
-// will be, in the user's language, so that the program starts whole and opens every window.
-// The tool-window placeholder provides every service a tool window may be asked for and does
-// nothing in them: it holds no data set, so the data manager hands it nothing. A dialog
+// Plain windows for the slots of tests that care only that a window is there and what the shell
+// asks of it. Each has its slot's object name and shows what the real window is, in the user's
+// language. The tool-window placeholder provides every service a tool window may be asked for and
+// does nothing in them: it holds no data set, so the data manager hands it nothing. A dialog
 // placeholder is shown, never modally, when the program asks for the dialog.
 
 #include "shell/CommonWindows.h"
