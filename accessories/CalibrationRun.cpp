@@ -163,6 +163,9 @@ TResultCode ConvertWaterData(const TAniPoints& ASource, const TWaterConversion& 
                 CellSolidAngle(c.SourceDistance, cx - c.SourceBeamcenterX, cy - c.SourceBeamcenterY,
                                ACellSize, ACellSize);
             const double factor = constant * destAngle / sourceAngle;
+            // Settings far out of any geometry overflow the angles or make them vanish.
+            if (!std::isfinite(factor))
+                return ResultOutOfRange;
             dest.CellsCounts[y][x] = ASource.CellsCounts[y][x] * factor;
             dest.CellsErrors[y][x] = ASource.CellsErrors[y][x] * factor;
             dest.CellsInvalid[y][x] = ASource.CellsInvalid[y][x];

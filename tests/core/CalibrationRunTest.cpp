@@ -208,6 +208,16 @@ TEST(WaterConversion, FactorsErrorsAndInvalidCells) {
             EXPECT_EQ(ConvertWaterData(source, conversion, 6, 4, 8.3, dest), ResultOutOfRange);
         }
     }
+    // Settings so far out that the solid angles overflow or vanish give no factor at all: no
+    // file of zeros or of undefined numbers may be written from them.
+    for (const auto& [setting, bad] : {std::pair{&TWaterConversion::SourceDistance, 1e300},
+                                       {&TWaterConversion::DestDistance, 1e300},
+                                       {&TWaterConversion::DestDistance, 1e-300},
+                                       {&TWaterConversion::SourceBeamcenterX, 1e300}}) {
+        TWaterConversion conversion = SameSettings();
+        conversion.*setting = bad;
+        EXPECT_EQ(ConvertWaterData(source, conversion, 6, 4, 8.3, dest), ResultOutOfRange) << bad;
+    }
     EXPECT_EQ(ConvertWaterData(source, SameSettings(), 7, 4, 8.3, dest), ResultOutOfRange);
     EXPECT_EQ(ConvertWaterData(source, SameSettings(), 6, 5, 8.3, dest), ResultOutOfRange);
     EXPECT_EQ(dest.CellsCounts[0][0], 10.0);
