@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -559,13 +560,16 @@ void TListmodeForm::ConnectControls() {
             &TListmodeForm::HideChannelsWidthEdit);
 
     BindNumericEdit(TriggerEdit, TriggerValueLabel, InputKindFloatPositive, TitlePrefix,
-                    ResultNotFloatNumber, [this] {
+                    ResultNotFloatNumber,
+                    [this] {
                         const double value = StrToFloatOrUndefined(TriggerEdit->text());
                         TriggerPeriod = GlobalSettings.ListmodeTrigger == ListmodeTriggerFrequency
                                             ? 1.0 / value
                                             : value;
                         ShowTriggerValue();
-                    });
+                    })
+        // The value is shown as a frequency and as a period: both must be finite numbers.
+        ->SetRange(std::numeric_limits<double>::min(), std::numeric_limits<double>::max());
     std::int32_t* const timeSettings[6] = {
         &GlobalSettings.ListmodeRangeTimeMinH, &GlobalSettings.ListmodeRangeTimeMinM,
         &GlobalSettings.ListmodeRangeTimeMinS, &GlobalSettings.ListmodeRangeTimeMaxH,

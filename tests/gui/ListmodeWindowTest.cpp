@@ -130,6 +130,26 @@ TEST_F(ListmodeWindowTest, PanelsFollowSourceTriggerRangeAndMonitor) {
     EXPECT_EQ(Window->MonitorComboBoxes[1]->count(), Window->MonitorComboBoxes[0]->count());
 }
 
+TEST_F(ListmodeWindowTest, TriggerValueIsAFrequencyAndAPeriodAtOnce) {
+    Choose(Window->SourceComboBox, ListmodeSourceWTLMesydaq2);
+    Choose(Window->TriggerComboBox, ListmodeTriggerFrequency);
+    Type(Window->TriggerEdit, u"50"_s);
+    EXPECT_EQ(Window->TriggerEdit->text(), u"50.000000000000000"_s);
+    Choose(Window->TriggerComboBox, ListmodeTriggerPeriod);
+    EXPECT_EQ(Window->TriggerEdit->text(), u"2.000000000000000e-2"_s);
+    // A value whose reciprocal overflows has no period or no frequency: refused, the old one
+    // stays.
+    for (const TListmodeTrigger trigger : {ListmodeTriggerFrequency, ListmodeTriggerPeriod}) {
+        Messages->Shown.clear();
+        Choose(Window->TriggerComboBox, trigger);
+        Type(Window->TriggerEdit, u"1e-320"_s);
+        EXPECT_EQ(Messages->Shown.size(), 1u) << trigger;
+        EXPECT_TRUE(IsRed(Window->TriggerValueLabel)) << trigger;
+        Choose(Window->TriggerComboBox, ListmodeTriggerPeriod);
+        EXPECT_EQ(Window->TriggerEdit->text(), u"2.000000000000000e-2"_s) << trigger;
+    }
+}
+
 TEST_F(ListmodeWindowTest, ChannelTableOnTheSourcesClock) {
     Choose(Window->SourceComboBox, ListmodeSourceWTLMesydaq1);
     Type(Window->ChannelsNumberEdit, u"3"_s);
