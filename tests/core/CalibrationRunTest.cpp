@@ -197,7 +197,7 @@ TEST(WaterConversion, FactorsErrorsAndInvalidCells) {
     EXPECT_NEAR(dest.CellsCounts[0][1] / source.CellsCounts[0][1],
                 dest.CellsCounts[3][3] / source.CellsCounts[3][3], 1e-12);
 
-    // A setting that is not > 0, or a source smaller than the detector, converts nothing.
+    // A setting that is not > 0, or a source of another size than the detector, converts nothing.
     dest = WaterFile();
     for (double TWaterConversion::*setting :
          {&TWaterConversion::SourceDistance, &TWaterConversion::DestBeamcenterX,
@@ -218,8 +218,11 @@ TEST(WaterConversion, FactorsErrorsAndInvalidCells) {
         conversion.*setting = bad;
         EXPECT_EQ(ConvertWaterData(source, conversion, 6, 4, 8.3, dest), ResultOutOfRange) << bad;
     }
-    EXPECT_EQ(ConvertWaterData(source, SameSettings(), 7, 4, 8.3, dest), ResultOutOfRange);
-    EXPECT_EQ(ConvertWaterData(source, SameSettings(), 6, 5, 8.3, dest), ResultOutOfRange);
+    // A source of another size than the detector: its header would not describe the output.
+    for (const auto& [sizeX, sizeY] : {std::pair{7, 4}, {6, 5}, {5, 4}, {6, 3}})
+        EXPECT_EQ(ConvertWaterData(source, SameSettings(), sizeX, sizeY, 8.3, dest),
+                  ResultOutOfRange)
+            << sizeX << "x" << sizeY;
     EXPECT_EQ(dest.CellsCounts[0][0], 10.0);
 }
 
