@@ -866,6 +866,11 @@ void TListmodeForm::SourceComboBoxOnChange(int AIndex) {
 
 void TListmodeForm::ChannelsNumberEditOnExit() {
     const std::int32_t number = StrToIntOrUndefined(ChannelsNumberEdit->text().trimmed());
+    // The table is the run's channel definitions while a run lets messages through.
+    if (number != Channels.NumberOfChannels() && ActionRefused()) {
+        ChannelsNumberEdit->setText(QString::number(Channels.NumberOfChannels()));
+        return;
+    }
     if (!Channels.SetNumberOfChannels(number))
         return;
     GlobalSettings.ListmodeChannelsNumber = number;
@@ -904,6 +909,9 @@ void TListmodeForm::ChannelsAComboBoxOnChange(int AIndex) {
 void TListmodeForm::FillChannelWidths() {
     const double a = StrToFloatOrUndefined(ChannelsAEdit->text());
     const double b = StrToFloatOrUndefined(ChannelsBEdit->text());
+    // Without A nothing changes; with it, not while a run uses the table.
+    if (IsUndefinedFloat(a) || ActionRefused())
+        return;
     if (Channels.FillChannelWidths(GlobalSettings.ListmodeChannelsWidth,
                                    GlobalSettings.ListmodeChannelsA, a, b))
         ShowChannelTable();
@@ -1273,12 +1281,14 @@ void TListmodeForm::StartBitBtnOnClick() {
         input.Options.Monitor1Value = GlobalSettings.ListmodeMonitor1Value = check.Monitor1Value;
     if (check.Monitor2Value != UndefinedInteger)
         input.Options.Monitor2Value = GlobalSettings.ListmodeMonitor2Value = check.Monitor2Value;
+    // The run keeps the table it was started with, whatever happens to the window meanwhile.
+    const TChannelDefs channelDefs = Channels.ChannelDefs();
     TListmodeRunResult result;
     {
         const TOperationGuard running;
         PageControl->setCurrentIndex(1);
-        result = RunListmodeImport(input, check, Channels.ChannelDefs(), *Importer,
-                                   *LogTextMemoFrame, Summary);
+        result =
+            RunListmodeImport(input, check, channelDefs, *Importer, *LogTextMemoFrame, Summary);
     }
     if (!result.Written.empty() && GlobalSettings.ListmodeTransferList && TransferToList)
         TransferToList(result.Written);

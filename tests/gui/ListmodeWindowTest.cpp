@@ -7,12 +7,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -271,6 +273,42 @@ TEST_F(ListmodeWindowTest, NothingActsWhileARunLetsMessagesThrough) {
     EXPECT_EQ(Window->ChannelTable().NumberOfChannels(), GlobalSettings.ListmodeChannelsNumber);
     Click(u"CloseBitBtn"_s);
     EXPECT_TRUE(Window->isVisible());
+}
+
+TEST_F(ListmodeWindowTest, TheChannelTableStaysAsTheRunFoundIt) {
+    Type(Window->ChannelsNumberEdit, u"3"_s);
+    Type(Window->ChannelsAEdit, u"0.001"_s);
+    Window->TakeSourceFiles({u"M0000011.md2"_s, u"M0000012.md2"_s});
+    Window->OutputRunsMemo->setPlainText(u"100\n200"_s);
+    // The user edits the table while the first file is imported.
+    class TEditingImporter final : public TListmodeImporter {
+    public:
+        explicit TEditingImporter(const std::function<void()>& edit) : Edit(edit) {}
+        TResultCode LoadStaticFile(TDataFile&, const QString&) override { return ResultNotOK; }
+        TResultCode ImportStaticNumor(TDataFile&, const QString&) override { return ResultNotOK; }
+        TResultCode ImportListmode(TDataFile& file, const QString& name, const TChannelDefs& defs,
+                                   const TListmodeImportCall& call) override {
+            if (Widths.empty())
+                Edit();
+            Widths.push_back(defs.back().ChannelWidthInt64 * std::int64_t(defs.size()));
+            return TOneCountImporter(false).ImportListmode(file, name, defs, call);
+        }
+        std::function<void()> Edit;
+        std::vector<std::int64_t> Widths;
+    };
+    auto importer = std::make_unique<TEditingImporter>([this] {
+        Type(Window->ChannelsNumberEdit, u"50"_s);
+        Type(Window->ChannelsAEdit, u"0.5"_s);
+    });
+    TEditingImporter& editing = *importer;
+    Window->Importer = std::move(importer);
+    Click(u"StartBitBtn"_s);
+    // 3 channels of 10000 ticks for both files, and the table still shows them.
+    EXPECT_EQ(editing.Widths, (std::vector<std::int64_t>{30000, 30000}));
+    EXPECT_EQ(Window->ChannelTable().NumberOfChannels(), 3);
+    EXPECT_EQ(Window->ChannelsNumberEdit->text(), u"3"_s);
+    EXPECT_EQ(WidthCell(2), u"1.000000000e-3"_s);
+    EXPECT_TRUE(QFile::exists(WorkPath(u"D0000202.001"_s)));
 }
 
 // Pictures of the window for every source, in English and German, to look at. Written when
