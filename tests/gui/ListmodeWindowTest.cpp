@@ -275,12 +275,13 @@ TEST_F(ListmodeWindowTest, NothingActsWhileARunLetsMessagesThrough) {
     EXPECT_TRUE(Window->isVisible());
 }
 
-TEST_F(ListmodeWindowTest, TheChannelTableStaysAsTheRunFoundIt) {
+TEST_F(ListmodeWindowTest, TheRunKeepsTheTableAndSettingsItWasStartedWith) {
     Type(Window->ChannelsNumberEdit, u"3"_s);
+    Type(Window->WTLMesydaq2ThresholdValueEdit, u"7"_s);
     Type(Window->ChannelsAEdit, u"0.001"_s);
     Window->TakeSourceFiles({u"M0000011.md2"_s, u"M0000012.md2"_s});
     Window->OutputRunsMemo->setPlainText(u"100\n200"_s);
-    // The user edits the table while the first file is imported.
+    // The user edits the table and an importer's setting while the first file is imported.
     class TEditingImporter final : public TListmodeImporter {
     public:
         explicit TEditingImporter(const std::function<void()>& edit) : Edit(edit) {}
@@ -291,14 +292,18 @@ TEST_F(ListmodeWindowTest, TheChannelTableStaysAsTheRunFoundIt) {
             if (Widths.empty())
                 Edit();
             Widths.push_back(defs.back().ChannelWidthInt64 * std::int64_t(defs.size()));
+            Thresholds.push_back(GlobalSettings.ListmodeWTLMesydaq2ThresholdValue);
             return TOneCountImporter(false).ImportListmode(file, name, defs, call);
         }
         std::function<void()> Edit;
         std::vector<std::int64_t> Widths;
+        std::vector<std::int32_t> Thresholds;
     };
     auto importer = std::make_unique<TEditingImporter>([this] {
         Type(Window->ChannelsNumberEdit, u"50"_s);
         Type(Window->ChannelsAEdit, u"0.5"_s);
+        Type(Window->WTLMesydaq2ThresholdValueEdit, u"900"_s);
+        Type(Window->RangeTimeEdits[0], u"5"_s);
     });
     TEditingImporter& editing = *importer;
     Window->Importer = std::move(importer);
@@ -308,6 +313,10 @@ TEST_F(ListmodeWindowTest, TheChannelTableStaysAsTheRunFoundIt) {
     EXPECT_EQ(Window->ChannelTable().NumberOfChannels(), 3);
     EXPECT_EQ(Window->ChannelsNumberEdit->text(), u"3"_s);
     EXPECT_EQ(WidthCell(2), u"1.000000000e-3"_s);
+    EXPECT_EQ(editing.Thresholds, (std::vector<std::int32_t>{7, 7}));
+    EXPECT_EQ(Window->WTLMesydaq2ThresholdValueEdit->text(), u"7"_s);
+    EXPECT_EQ(Window->RangeTimeEdits[0]->text(), u"0"_s);
+    EXPECT_EQ(GlobalSettings.ListmodeRangeTimeMinH, 0);
     EXPECT_TRUE(QFile::exists(WorkPath(u"D0000202.001"_s)));
 }
 
