@@ -138,12 +138,14 @@ TResultCode ConvertWaterData(const TAniPoints& ASource, const TWaterConversion& 
         return ResultOutOfRange;
     const auto sizeX = static_cast<std::size_t>(ASizeX);
     const auto sizeY = static_cast<std::size_t>(ASizeY);
-    if (ASource.CellsCounts.size() < sizeY || ASource.CellsErrors.size() < sizeY ||
-        static_cast<std::size_t>(ASource.CellsInvalid.Height()) < sizeY ||
-        static_cast<std::size_t>(ASource.CellsInvalid.Width()) < sizeX)
+    // The output keeps the source's header, sizes included: a source of another size than
+    // the detector would be written as a file that contradicts its own header.
+    if (ASource.CellsCounts.size() != sizeY || ASource.CellsErrors.size() != sizeY ||
+        static_cast<std::size_t>(ASource.CellsInvalid.Height()) != sizeY ||
+        static_cast<std::size_t>(ASource.CellsInvalid.Width()) != sizeX)
         return ResultOutOfRange;
     for (std::size_t y = 0; y < sizeY; ++y)
-        if (ASource.CellsCounts[y].size() < sizeX || ASource.CellsErrors[y].size() < sizeX)
+        if (ASource.CellsCounts[y].size() != sizeX || ASource.CellsErrors[y].size() != sizeX)
             return ResultOutOfRange;
 
     TAniPoints dest = ASource;
@@ -163,6 +165,9 @@ TResultCode ConvertWaterData(const TAniPoints& ASource, const TWaterConversion& 
                 CellSolidAngle(c.SourceDistance, cx - c.SourceBeamcenterX, cy - c.SourceBeamcenterY,
                                ACellSize, ACellSize);
             const double factor = constant * destAngle / sourceAngle;
+            // Settings far out of any geometry overflow the angles or make them vanish.
+            if (!std::isfinite(factor))
+                return ResultOutOfRange;
             dest.CellsCounts[y][x] = ASource.CellsCounts[y][x] * factor;
             dest.CellsErrors[y][x] = ASource.CellsErrors[y][x] * factor;
             dest.CellsInvalid[y][x] = ASource.CellsInvalid[y][x];

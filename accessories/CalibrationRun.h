@@ -69,7 +69,8 @@ struct TWaterConversion {
 // The factor of each cell, (Ss / Sd)² · Cd / Cs · Ωd / Ωs, applied to counts and errors of a
 // detector of ASizeX by ASizeY cells of ACellSize mm; the invalid flags are copied. ADest takes
 // the detector's size. ResultOutOfRange, with ADest untouched, when a setting is not > 0 or
-// finite, or the source does not cover the detector.
+// finite, when a cell's factor is no finite number, or when the source is not of the detector's
+// size.
 TResultCode ConvertWaterData(const TAniPoints& ASource, const TWaterConversion& AConversion,
                              std::int32_t ASizeX, std::int32_t ASizeY, double ACellSize,
                              TAniPoints& ADest);

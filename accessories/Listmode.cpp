@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -559,13 +560,16 @@ void TListmodeForm::ConnectControls() {
             &TListmodeForm::HideChannelsWidthEdit);
 
     BindNumericEdit(TriggerEdit, TriggerValueLabel, InputKindFloatPositive, TitlePrefix,
-                    ResultNotFloatNumber, [this] {
+                    ResultNotFloatNumber,
+                    [this] {
                         const double value = StrToFloatOrUndefined(TriggerEdit->text());
                         TriggerPeriod = GlobalSettings.ListmodeTrigger == ListmodeTriggerFrequency
                                             ? 1.0 / value
                                             : value;
                         ShowTriggerValue();
-                    });
+                    })
+        // The value is shown as a frequency and as a period: both must be finite numbers.
+        ->SetRange(std::numeric_limits<double>::min(), std::numeric_limits<double>::max());
     std::int32_t* const timeSettings[6] = {
         &GlobalSettings.ListmodeRangeTimeMinH, &GlobalSettings.ListmodeRangeTimeMinM,
         &GlobalSettings.ListmodeRangeTimeMinS, &GlobalSettings.ListmodeRangeTimeMaxH,
@@ -576,6 +580,8 @@ void TListmodeForm::ConnectControls() {
         BindNumericEdit(edit, RangeTimeUnitLabels[i], InputKindInteger, TitlePrefix,
                         ResultNotIntegerNumber,
                         [this, edit, setting] {
+                            if (SettingRefused(edit, *setting))
+                                return;
                             *setting = StrToIntOrUndefined(edit->text().trimmed());
                             ShowCalculatedTriggerNumbers();
                         })
@@ -585,8 +591,11 @@ void TListmodeForm::ConnectControls() {
                                        std::int32_t* setting) {
         BindNumericEdit(edit, label, InputKindInteger, TitlePrefix, ResultNotIntegerNumber,
                         [this, edit, setting] {
-                            if (setting != nullptr)
+                            if (setting != nullptr) {
+                                if (SettingRefused(edit, *setting))
+                                    return;
                                 *setting = StrToIntOrUndefined(edit->text().trimmed());
+                            }
                             ShowCalculatedTriggerNumbers();
                         })
             ->SetRange(minimum, 2147483646);
@@ -681,6 +690,14 @@ void TListmodeForm::ConnectControls() {
 
 bool TListmodeForm::ActionRefused() {
     return RefuseWhileOperationRuns();
+}
+
+bool TListmodeForm::SettingRefused(QLineEdit* AEdit, std::int32_t ASetting) {
+    // The importers read their options from the settings at every file of a run.
+    if (!ActionRefused())
+        return false;
+    AEdit->setText(QString::number(ASetting));
+    return true;
 }
 
 void TListmodeForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AOption*/) {
@@ -862,6 +879,11 @@ void TListmodeForm::SourceComboBoxOnChange(int AIndex) {
 
 void TListmodeForm::ChannelsNumberEditOnExit() {
     const std::int32_t number = StrToIntOrUndefined(ChannelsNumberEdit->text().trimmed());
+    // The table is the run's channel definitions while a run lets messages through.
+    if (number != Channels.NumberOfChannels() && ActionRefused()) {
+        ChannelsNumberEdit->setText(QString::number(Channels.NumberOfChannels()));
+        return;
+    }
     if (!Channels.SetNumberOfChannels(number))
         return;
     GlobalSettings.ListmodeChannelsNumber = number;
@@ -900,6 +922,9 @@ void TListmodeForm::ChannelsAComboBoxOnChange(int AIndex) {
 void TListmodeForm::FillChannelWidths() {
     const double a = StrToFloatOrUndefined(ChannelsAEdit->text());
     const double b = StrToFloatOrUndefined(ChannelsBEdit->text());
+    // Without A nothing changes; with it, not while a run uses the table.
+    if (IsUndefinedFloat(a) || ActionRefused())
+        return;
     if (Channels.FillChannelWidths(GlobalSettings.ListmodeChannelsWidth,
                                    GlobalSettings.ListmodeChannelsA, a, b))
         ShowChannelTable();
@@ -1269,12 +1294,14 @@ void TListmodeForm::StartBitBtnOnClick() {
         input.Options.Monitor1Value = GlobalSettings.ListmodeMonitor1Value = check.Monitor1Value;
     if (check.Monitor2Value != UndefinedInteger)
         input.Options.Monitor2Value = GlobalSettings.ListmodeMonitor2Value = check.Monitor2Value;
+    // The run keeps the table it was started with, whatever happens to the window meanwhile.
+    const TChannelDefs channelDefs = Channels.ChannelDefs();
     TListmodeRunResult result;
     {
         const TOperationGuard running;
         PageControl->setCurrentIndex(1);
-        result = RunListmodeImport(input, check, Channels.ChannelDefs(), *Importer,
-                                   *LogTextMemoFrame, Summary);
+        result =
+            RunListmodeImport(input, check, channelDefs, *Importer, *LogTextMemoFrame, Summary);
     }
     if (!result.Written.empty() && GlobalSettings.ListmodeTransferList && TransferToList)
         TransferToList(result.Written);

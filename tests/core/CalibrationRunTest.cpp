@@ -197,7 +197,7 @@ TEST(WaterConversion, FactorsErrorsAndInvalidCells) {
     EXPECT_NEAR(dest.CellsCounts[0][1] / source.CellsCounts[0][1],
                 dest.CellsCounts[3][3] / source.CellsCounts[3][3], 1e-12);
 
-    // A setting that is not > 0, or a source smaller than the detector, converts nothing.
+    // A setting that is not > 0, or a source of another size than the detector, converts nothing.
     dest = WaterFile();
     for (double TWaterConversion::*setting :
          {&TWaterConversion::SourceDistance, &TWaterConversion::DestBeamcenterX,
@@ -208,8 +208,21 @@ TEST(WaterConversion, FactorsErrorsAndInvalidCells) {
             EXPECT_EQ(ConvertWaterData(source, conversion, 6, 4, 8.3, dest), ResultOutOfRange);
         }
     }
-    EXPECT_EQ(ConvertWaterData(source, SameSettings(), 7, 4, 8.3, dest), ResultOutOfRange);
-    EXPECT_EQ(ConvertWaterData(source, SameSettings(), 6, 5, 8.3, dest), ResultOutOfRange);
+    // Settings so far out that the solid angles overflow or vanish give no factor at all: no
+    // file of zeros or of undefined numbers may be written from them.
+    for (const auto& [setting, bad] : {std::pair{&TWaterConversion::SourceDistance, 1e300},
+                                       {&TWaterConversion::DestDistance, 1e300},
+                                       {&TWaterConversion::DestDistance, 1e-300},
+                                       {&TWaterConversion::SourceBeamcenterX, 1e300}}) {
+        TWaterConversion conversion = SameSettings();
+        conversion.*setting = bad;
+        EXPECT_EQ(ConvertWaterData(source, conversion, 6, 4, 8.3, dest), ResultOutOfRange) << bad;
+    }
+    // A source of another size than the detector: its header would not describe the output.
+    for (const auto& [sizeX, sizeY] : {std::pair{7, 4}, {6, 5}, {5, 4}, {6, 3}})
+        EXPECT_EQ(ConvertWaterData(source, SameSettings(), sizeX, sizeY, 8.3, dest),
+                  ResultOutOfRange)
+            << sizeX << "x" << sizeY;
     EXPECT_EQ(dest.CellsCounts[0][0], 10.0);
 }
 

@@ -7,12 +7,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -128,6 +130,26 @@ TEST_F(ListmodeWindowTest, PanelsFollowSourceTriggerRangeAndMonitor) {
     Window->UpdateLanguage();
     EXPECT_EQ(Window->MonitorComboBoxes[1]->itemText(1), u"Zähler 2"_s);
     EXPECT_EQ(Window->MonitorComboBoxes[1]->count(), Window->MonitorComboBoxes[0]->count());
+}
+
+TEST_F(ListmodeWindowTest, TriggerValueIsAFrequencyAndAPeriodAtOnce) {
+    Choose(Window->SourceComboBox, ListmodeSourceWTLMesydaq2);
+    Choose(Window->TriggerComboBox, ListmodeTriggerFrequency);
+    Type(Window->TriggerEdit, u"50"_s);
+    EXPECT_EQ(Window->TriggerEdit->text(), u"50.000000000000000"_s);
+    Choose(Window->TriggerComboBox, ListmodeTriggerPeriod);
+    EXPECT_EQ(Window->TriggerEdit->text(), u"2.000000000000000e-2"_s);
+    // A value whose reciprocal overflows has no period or no frequency: refused, the old one
+    // stays.
+    for (const TListmodeTrigger trigger : {ListmodeTriggerFrequency, ListmodeTriggerPeriod}) {
+        Messages->Shown.clear();
+        Choose(Window->TriggerComboBox, trigger);
+        Type(Window->TriggerEdit, u"1e-320"_s);
+        EXPECT_EQ(Messages->Shown.size(), 1u) << trigger;
+        EXPECT_TRUE(IsRed(Window->TriggerValueLabel)) << trigger;
+        Choose(Window->TriggerComboBox, ListmodeTriggerPeriod);
+        EXPECT_EQ(Window->TriggerEdit->text(), u"2.000000000000000e-2"_s) << trigger;
+    }
 }
 
 TEST_F(ListmodeWindowTest, ChannelTableOnTheSourcesClock) {
@@ -251,6 +273,51 @@ TEST_F(ListmodeWindowTest, NothingActsWhileARunLetsMessagesThrough) {
     EXPECT_EQ(Window->ChannelTable().NumberOfChannels(), GlobalSettings.ListmodeChannelsNumber);
     Click(u"CloseBitBtn"_s);
     EXPECT_TRUE(Window->isVisible());
+}
+
+TEST_F(ListmodeWindowTest, TheRunKeepsTheTableAndSettingsItWasStartedWith) {
+    Type(Window->ChannelsNumberEdit, u"3"_s);
+    Type(Window->WTLMesydaq2ThresholdValueEdit, u"7"_s);
+    Type(Window->ChannelsAEdit, u"0.001"_s);
+    Window->TakeSourceFiles({u"M0000011.md2"_s, u"M0000012.md2"_s});
+    Window->OutputRunsMemo->setPlainText(u"100\n200"_s);
+    // The user edits the table and an importer's setting while the first file is imported.
+    class TEditingImporter final : public TListmodeImporter {
+    public:
+        explicit TEditingImporter(const std::function<void()>& edit) : Edit(edit) {}
+        TResultCode LoadStaticFile(TDataFile&, const QString&) override { return ResultNotOK; }
+        TResultCode ImportStaticNumor(TDataFile&, const QString&) override { return ResultNotOK; }
+        TResultCode ImportListmode(TDataFile& file, const QString& name, const TChannelDefs& defs,
+                                   const TListmodeImportCall& call) override {
+            if (Widths.empty())
+                Edit();
+            Widths.push_back(defs.back().ChannelWidthInt64 * std::int64_t(defs.size()));
+            Thresholds.push_back(GlobalSettings.ListmodeWTLMesydaq2ThresholdValue);
+            return TOneCountImporter(false).ImportListmode(file, name, defs, call);
+        }
+        std::function<void()> Edit;
+        std::vector<std::int64_t> Widths;
+        std::vector<std::int32_t> Thresholds;
+    };
+    auto importer = std::make_unique<TEditingImporter>([this] {
+        Type(Window->ChannelsNumberEdit, u"50"_s);
+        Type(Window->ChannelsAEdit, u"0.5"_s);
+        Type(Window->WTLMesydaq2ThresholdValueEdit, u"900"_s);
+        Type(Window->RangeTimeEdits[0], u"5"_s);
+    });
+    TEditingImporter& editing = *importer;
+    Window->Importer = std::move(importer);
+    Click(u"StartBitBtn"_s);
+    // 3 channels of 10000 ticks for both files, and the table still shows them.
+    EXPECT_EQ(editing.Widths, (std::vector<std::int64_t>{30000, 30000}));
+    EXPECT_EQ(Window->ChannelTable().NumberOfChannels(), 3);
+    EXPECT_EQ(Window->ChannelsNumberEdit->text(), u"3"_s);
+    EXPECT_EQ(WidthCell(2), u"1.000000000e-3"_s);
+    EXPECT_EQ(editing.Thresholds, (std::vector<std::int32_t>{7, 7}));
+    EXPECT_EQ(Window->WTLMesydaq2ThresholdValueEdit->text(), u"7"_s);
+    EXPECT_EQ(Window->RangeTimeEdits[0]->text(), u"0"_s);
+    EXPECT_EQ(GlobalSettings.ListmodeRangeTimeMinH, 0);
+    EXPECT_TRUE(QFile::exists(WorkPath(u"D0000202.001"_s)));
 }
 
 // Pictures of the window for every source, in English and German, to look at. Written when
