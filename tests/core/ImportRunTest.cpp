@@ -194,7 +194,7 @@ TEST_F(ImportRunTest, ZAndLLBFilesTakeRunAndExtensionFromTheName) {
     // The bad file among good ones in the summary.
     ASSERT_FALSE(Messages.Shown.empty());
     EXPECT_EQ(Messages.Shown.back().Details,
-              QStringList{ResultCodeMessage(ResultErrorInBlock, English, u"xy1235.dat"_s)});
+              QStringList{u"\"xy1235.dat\": Error in file content."_s});
     EXPECT_EQ(ReadBlocksFromFile(WorkPath(Name(1234, 1).FullName), ReadFast), ResultOK);
     EXPECT_EQ(ReadHeaderItemFloat(SetupBlock, SetupSD), 5.5); // 5 m + the sample window
 }
