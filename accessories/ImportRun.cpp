@@ -78,13 +78,17 @@ QString FirstWrittenBefore(const TDataFileNames& names, const TDataFileNames& wr
 }
 
 // The message line of a file that failed. The readers report bad content and an unknown failure
-// with codes that have no text of their own; the user is told which file and what went wrong.
+// with codes that have no text of their own; the user is told which file and what went wrong,
+// also by a text that has no place for the name.
 QString FailureText(TResultCode result, TLanguage language, const QString& sourceName) {
     if (result == ResultNotOK)
         return FormatText(CommonTexts().UndefinedError, {sourceName});
     if (result == ResultErrorInBlock)
         result = ResultFileErrorInContent;
-    return ResultCodeMessage(result, language, sourceName);
+    const QString text = ResultCodeToText(result, language);
+    if (!text.contains(u"%s"_s))
+        return u"\"%1\": "_s.arg(sourceName) + text;
+    return FormatText(text, {sourceName});
 }
 
 class TImportRun {
