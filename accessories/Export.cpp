@@ -151,7 +151,10 @@ void TExportForm::SourceComboBoxOnChange(int AIndex) {
     }
     const TExportSourceRecord& record = ExportSourceRecord(source);
     SourceType = record.SourceType;
-    std::ignore = LoadDataSet({}, TDataSetRole());
+    // Showing the window again runs this with the same source: its list is kept.
+    if (ListedSource != source)
+        std::ignore = LoadDataSet({}, TDataSetRole()); // an empty list: nothing to refuse
+    ListedSource = source;
     ApplicableDestTypes = record.DestTypes;
     {
         const QSignalBlocker blocker(DestComboBox);

@@ -9,6 +9,7 @@
 #include "shell/CommonWindows.h"
 #include "shell/ToolWindowServices.h"
 
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -58,6 +59,8 @@ private:
     bool OperationRefused() const;
 
     TSubWindow CurrentWindow = ExportWindow;
+    // The source the list holds files of; the list stays filled between shows.
+    std::optional<TExportSource> ListedSource;
     TFileType SourceType = IsoData;
     TFileType DestType = IsoDAT;
     std::vector<TFileType> ApplicableDestTypes;

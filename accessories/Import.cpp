@@ -334,8 +334,11 @@ void TImportForm::SourceComboBoxOnChange(int AIndex) {
         const QSignalBlocker blocker(SourceComboBox);
         SourceComboBox->setCurrentIndex(source);
     }
-    LoadExtDataSet({});
     const TImportSourceRecord& record = ImportSourceRecord(source);
+    // Showing the window again runs this with the same source: its lists are kept.
+    if (ListedSource != source)
+        LoadExtDataSet({});
+    ListedSource = source;
     DestComboBox->clear();
     DestComboBox->addItem(record.DestCaption);
     DestComboBox->setCurrentIndex(0);

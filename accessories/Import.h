@@ -92,6 +92,8 @@ private:
     static QStringList MemoLines(const QPlainTextEdit* memo);
 
     TSubWindow CurrentWindow = ImportWindow;
+    // The source the lists hold files of; they stay filled between shows.
+    std::optional<TImportSource> ListedSource;
     TFileType SourceType = AniILLD22gz;
     TFileType DestType = RawData;
     std::vector<TFileType> ApplicableDestTypes;

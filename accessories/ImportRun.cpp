@@ -77,6 +77,20 @@ QString FirstWrittenBefore(const TDataFileNames& names, const TDataFileNames& wr
     return {};
 }
 
+// The message line of a file that failed. The readers report bad content and an unknown failure
+// with codes that have no text of their own; the user is told which file and what went wrong,
+// also by a text that has no place for the name.
+QString FailureText(TResultCode result, TLanguage language, const QString& sourceName) {
+    if (result == ResultNotOK)
+        return FormatText(CommonTexts().UndefinedError, {sourceName});
+    if (result == ResultErrorInBlock)
+        result = ResultFileErrorInContent;
+    const QString text = ResultCodeToText(result, language);
+    if (!text.contains(u"%s"_s))
+        return u"\"%1\": "_s.arg(sourceName) + text;
+    return FormatText(text, {sourceName});
+}
+
 class TImportRun {
 public:
     TImportRun(const TImportRunInput& input, double sampleWindow, TExecutionLog& log)
@@ -161,7 +175,7 @@ void TImportRun::ImportFile(int index) {
                      ? ResultCantCreateFileName
                      : MakeOutputNames(run, extension, channels, consecutiveRuns, names);
     if (result != ResultOK) {
-        Fail(ResultCodeMessage(result, language, sourceName));
+        Fail(FailureText(result, language, sourceName));
         return;
     }
     // Overlapping run blocks must not let a later file destroy what an earlier one wrote.
@@ -191,7 +205,7 @@ void TImportRun::ImportFile(int index) {
         }
         result = WriteImportedDataFile(name, Header, ContentLines);
         if (result != ResultOK) {
-            Fail(ResultCodeMessage(result, language, sourceName));
+            Fail(FailureText(result, language, sourceName));
             return;
         }
         Written.push_back(name);

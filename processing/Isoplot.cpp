@@ -92,6 +92,10 @@ const TLanguageText TooManyPointsTexts = {
     u"The curve holds %s points, but a data file can hold at most 65535."_s,
     u"Die Kurve hat %s Punkte, ein Datenfile kann aber höchstens 65535 enthalten."_s,
     u"~The curve holds %s points, but a data file can hold at most 65535."_s};
+const TLanguageText ValuesTooLargeTexts = {
+    u"The multipliers and offsets make values of the curve too large to be written."_s,
+    u"Die Faktoren und Offsets machen Werte der Kurve zu groß zum Speichern."_s,
+    u"~The multipliers and offsets make values of the curve too large to be written."_s};
 const TLanguageText TooManyFilesTexts = {
     u"%s data files cannot be shown together; at most 65535 can."_s,
     u"%s Datenfiles können nicht zusammen gezeigt werden; höchstens 65535 können es."_s,
@@ -466,7 +470,14 @@ void TIsoplotForm::SaveBitBtnsOnClick(bool AMerged) {
             Chart->GetCurrentCurve(curve);
     }
     // A file counts its points in 16 bits: a longer curve is refused before a name is asked.
-    if (CurveDataToIsoPoints(curve, points) != ResultOK) {
+    // A scaled value beyond the range of numbers would be written as a masked 0.
+    const TResultCode converted = CurveDataToIsoPoints(curve, points);
+    if (converted == ResultInvalidDataValue) {
+        ShowMessageBox(LanguageTextOf(ValuesTooLargeTexts, GlobalSettings.Language), TitlePrefix,
+                       OK, Error);
+        return;
+    }
+    if (converted != ResultOK) {
         ShowMessageBox(FormatText(LanguageTextOf(TooManyPointsTexts, GlobalSettings.Language),
                                   {QString::number(curve.DataX.size())}),
                        TitlePrefix, OK, Error);

@@ -159,6 +159,11 @@ TResultCode CurveDataToIsoPoints(const TCurveData& ACurveData, TIsoPoints& APoin
     const std::size_t count = ACurveData.DataX.size();
     if (count > static_cast<std::size_t>(MaximumIsoPoints))
         return ResultOutOfRange;
+    const auto finite = [](const TFloat1DArray& values) {
+        return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    };
+    if (!finite(ACurveData.DataY) || !finite(ACurveData.DataYE))
+        return ResultInvalidDataValue;
     APoints.NumberOfPoints = static_cast<std::uint16_t>(count);
     APoints.PointsX = ACurveData.DataX;
     APoints.PointsY = ACurveData.DataY;

@@ -70,7 +70,9 @@ QString MergedHistoryText(const TIsoDataSet& ASet, const QStringList& AMultiplie
                           const QStringList& AOffsetTexts);
 
 // The points of a data file from a curve of the chart (the column of a point: its curve's
-// IDNumber). ResultOutOfRange, with the points emptied, for more than a file can hold.
+// IDNumber). ResultOutOfRange, with the points emptied, for more than a file can hold;
+// ResultInvalidDataValue, likewise, when a scaled value has left the range of numbers (a file
+// would keep it only as a masked 0).
 TResultCode CurveDataToIsoPoints(const TCurveData& ACurveData, TIsoPoints& APoints);
 
 // The values of a mask that the chart cannot take, one line each: the common multiplier or

@@ -194,9 +194,34 @@ TEST_F(ImportRunTest, ZAndLLBFilesTakeRunAndExtensionFromTheName) {
     // The bad file among good ones in the summary.
     ASSERT_FALSE(Messages.Shown.empty());
     EXPECT_EQ(Messages.Shown.back().Details,
-              QStringList{ResultCodeMessage(ResultErrorInBlock, English, u"xy1235.dat"_s)});
+              QStringList{u"\"xy1235.dat\": Error in file content."_s});
     EXPECT_EQ(ReadBlocksFromFile(WorkPath(Name(1234, 1).FullName), ReadFast), ResultOK);
     EXPECT_EQ(ReadHeaderItemFloat(SetupBlock, SetupSD), 5.5); // 5 m + the sample window
+}
+
+// A file that cannot be read is named in the summary, whatever the reader reports.
+TEST_F(ImportRunTest, FailedFilesAreNamedInTheSummary) {
+    const struct {
+        TImportSource Source;
+        QString Name;
+        QByteArray Content;
+        QString Line;
+    } cases[] = {
+        {ImportAniWTLDrim, u"12345DRIM.out"_s, "garbage\n1 2 3\n",
+         u"\"12345DRIM.out\": Error in file content."_s},
+        {ImportAniLLBPaxe, u"xe1234.dat"_s, "short", u"\"xe1234.dat\": Error in file content."_s},
+        {ImportAniIllD22gz, u"123456.gz"_s, "\x1f\x8b garbage",
+         u"\"123456.gz\": Error in temporary file."_s},
+    };
+    for (const auto& c : cases) {
+        WriteFile(c.Name, c.Content);
+        Messages.Shown.clear();
+        const QStringList runs =
+            ImportSourceHasRunList(c.Source) ? QStringList{u"7"_s} : QStringList();
+        EXPECT_EQ(Run(c.Source, {c.Name}, runs), 0) << c.Name.toStdString();
+        ASSERT_EQ(Messages.Shown.size(), 1U) << c.Name.toStdString();
+        EXPECT_EQ(Messages.Shown[0].Details, QStringList{c.Line});
+    }
 }
 
 TEST_F(ImportRunTest, IllNumorsRunThroughTheChannelDataSet) {

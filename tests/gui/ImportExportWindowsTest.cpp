@@ -155,6 +155,32 @@ TEST_F(ImportExportWindowsTest, ExportSourceChangeEmptiesTheListAndOffersItsDest
     EXPECT_FALSE(window.DatOptionsPanel->isVisibleTo(&window));
 }
 
+// Closing a window and opening it again keeps its source, its files and its run list.
+TEST_F(ImportExportWindowsTest, ListsStayFilledWhenAWindowIsClosedAndOpenedAgain) {
+    GlobalSettings.ImportSource = ImportAniWTLDrim;
+    GlobalSettings.ExportSource = ExportIsoData;
+    WriteFile(u"D0000001.001"_s, "%File\nType=SANSDIso\n%Counts\n0.1,1,0.1\n");
+    TImportForm import;
+    TExportForm exportWindow;
+    OpenToolWindow(&import, ImportWindow, SubWindowOptionNone);
+    OpenToolWindow(&exportWindow, ExportWindow, SubWindowOptionNone);
+    import.LoadExtDataSet({u"11111DRIM.out"_s});
+    import.WTLDrimOutputRunsMemo->setPlainText(u"7"_s);
+    ASSERT_EQ(exportWindow.LoadDataSet(Names({{1, 1}}), TDataSetRole()), ResultOK);
+
+    ASSERT_TRUE(import.close());
+    ASSERT_TRUE(exportWindow.close());
+    OpenToolWindow(&import, ImportWindow, SubWindowOptionNone);
+    OpenToolWindow(&exportWindow, ExportWindow, SubWindowOptionNone);
+    EXPECT_EQ(Items(import.SourceFilesListBox), QStringList{u"11111DRIM.out"_s});
+    EXPECT_EQ(import.WTLDrimOutputRunsMemo->toPlainText(), u"7"_s);
+    EXPECT_TRUE(import.StartBitBtn->isEnabled());
+    EXPECT_EQ(exportWindow.SourceFileNamesListFrame->ScreenEntries(), QStringList{u"1 / 1"_s});
+    EXPECT_TRUE(exportWindow.StartBitBtn->isEnabled());
+    EXPECT_TRUE(CanCloseToolWindow(ImportWindow, JustClose));
+    EXPECT_TRUE(CanCloseToolWindow(ExportWindow, JustClose));
+}
+
 // Pictures of the dialog and of both windows for every source, in English and German, to look
 // at. Written when TOLVANE_SHOTS names a folder.
 TEST_F(ImportExportWindowsTest, Screenshots) {

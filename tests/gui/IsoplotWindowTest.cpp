@@ -384,6 +384,28 @@ TEST_F(IsoplotWindowTest, ACurveLongerThanAFileIsRefusedBeforeANameIsAsked) {
     EXPECT_EQ(QDir(TempDir.path()).entryList(QDir::Files).size(), 2);
 }
 
+// A typed multiplier may take the scaled values or their errors past the largest number; such a
+// curve is refused before a name is asked, not written with masked zeros in their place.
+TEST_F(IsoplotWindowTest, ValuesScaledPastTheLargestNumberAreRefusedBeforeANameIsAsked) {
+    Open();
+    const TPoint cases[] = {{0.1, 1000.0, 0.5}, {0.1, 1.0, 1000.0}}; // y, then its error
+    for (const TPoint& point : cases) {
+        WriteIso(1, {point, {0.2, 1.0, 0.1}});
+        ASSERT_EQ(Load({}), ResultNotOK);
+        ASSERT_EQ(Load(Names({{1, 1}})), ResultOK);
+        ASSERT_TRUE(Type(u"CommonMultiplierEdit"_s, u"1e306"_s));
+        for (const QString& button : {u"CurrentSaveBitBtn"_s, u"MergedSaveBitBtn"_s}) {
+            Messages->Shown.clear();
+            EXPECT_EQ(Save(button), std::nullopt) << point.Y;
+            ASSERT_EQ(Messages->Shown.size(), 1U) << point.Y;
+            EXPECT_EQ(Messages->Shown[0].Message,
+                      u"The multipliers and offsets make values of the curve too large to be "
+                      u"written."_s);
+        }
+        EXPECT_EQ(QDir(TempDir.path()).entryList(QDir::Files).size(), 1);
+    }
+}
+
 TEST_F(IsoplotWindowTest, AMaskSavedAndLoadedAgainRestoresTheSet) {
     Open();
     WriteOverlappingPair();
