@@ -652,8 +652,7 @@ void TComFileForm::UpdateLanguage() {
 
 void TComFileForm::UpdateCommandPageCaption() {
     ui->PageControl->setTabText(ui->PageControl->indexOf(ui->CommandTabSheet),
-                                FormatText(CommonTexts().CommandFile,
-                                           {ui->ThisCommandFileFrame->CommandFile().NameOfFile}));
+                                ui->ThisCommandFileFrame->PageCaption());
 }
 
 void TComFileForm::SetOutputDirectory(const QString& directory) {
@@ -1030,19 +1029,12 @@ void TComFileForm::TransAdoptCommand() {
 }
 
 void TComFileForm::ThisCommandFileFrame_LoadFileBitBtnOnClick() {
-    if (RefuseWhileOperationRuns())
-        return;
-    ui->ThisCommandFileFrame->LoadFileBitBtnOnClick();
-    if (ui->ThisCommandFileFrame->ActionCompletedSuccessfully())
+    if (!RefuseWhileOperationRuns() && ui->ThisCommandFileFrame->LoadFileForCaption())
         UpdateCommandPageCaption();
 }
 
 void TComFileForm::ThisCommandFileFrame_SaveFileBitBtnOnClick() {
-    if (RefuseWhileOperationRuns())
-        return;
-    ui->ThisCommandFileFrame->SaveFileBitBtnOnClick();
-    if (ui->ThisCommandFileFrame->ActionCompletedSuccessfully() ||
-        ui->ThisCommandFileFrame->CommandFile().NameOfFile.isEmpty())
+    if (!RefuseWhileOperationRuns() && ui->ThisCommandFileFrame->SaveFileForCaption())
         UpdateCommandPageCaption();
 }
 

@@ -2,7 +2,6 @@
 
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
-#include "datafiles/CommonTexts.h"
 #include "datafiles/MaskFilesGui.h"
 #include "datafiles/ValueFormat.h"
 #include "output/frmTextMemo.h"
@@ -326,8 +325,7 @@ void TRadialForm::UpdateLanguage() {
 
 void TRadialForm::UpdateCommandPageCaption() {
     ui->PageControl->setTabText(ui->PageControl->indexOf(ui->CommandTabSheet),
-                                FormatText(CommonTexts().CommandFile,
-                                           {ui->ThisCommandFileFrame->CommandFile().NameOfFile}));
+                                ui->ThisCommandFileFrame->PageCaption());
 }
 
 void TRadialForm::UpdateExtensionControls() {
@@ -539,19 +537,12 @@ void TRadialForm::ThisCommandFileFrame_AdoptBitBtnOnClick() {
 }
 
 void TRadialForm::ThisCommandFileFrame_LoadFileBitBtnOnClick() {
-    if (RefuseWhileOperationRuns())
-        return;
-    ui->ThisCommandFileFrame->LoadFileBitBtnOnClick();
-    if (ui->ThisCommandFileFrame->ActionCompletedSuccessfully())
+    if (!RefuseWhileOperationRuns() && ui->ThisCommandFileFrame->LoadFileForCaption())
         UpdateCommandPageCaption();
 }
 
 void TRadialForm::ThisCommandFileFrame_SaveFileBitBtnOnClick() {
-    if (RefuseWhileOperationRuns())
-        return;
-    ui->ThisCommandFileFrame->SaveFileBitBtnOnClick();
-    if (ui->ThisCommandFileFrame->ActionCompletedSuccessfully() ||
-        ui->ThisCommandFileFrame->CommandFile().NameOfFile.isEmpty())
+    if (!RefuseWhileOperationRuns() && ui->ThisCommandFileFrame->SaveFileForCaption())
         UpdateCommandPageCaption();
 }
 

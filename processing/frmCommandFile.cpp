@@ -1,6 +1,7 @@
 #include "processing/frmCommandFile.h"
 
 #include "datafiles/CommonDefs.h"
+#include "datafiles/CommonTexts.h"
 #include "shell/CommonWindows.h"
 #include "shell/LoadSaveFile.h"
 #include "toolbox/MyInterface.h"
@@ -213,6 +214,20 @@ void TCommandFileFrame::SaveFileBitBtnOnClick() {
     if (result == ResultOK)
         ui->SaveFileBitBtn->setEnabled(false);
     ActionCompleted = result == ResultOK;
+}
+
+bool TCommandFileFrame::LoadFileForCaption() {
+    LoadFileBitBtnOnClick();
+    return ActionCompleted;
+}
+
+bool TCommandFileFrame::SaveFileForCaption() {
+    SaveFileBitBtnOnClick();
+    return ActionCompleted || ThisCommandFile.NameOfFile.isEmpty();
+}
+
+QString TCommandFileFrame::PageCaption() const {
+    return FormatText(CommonTexts().CommandFile, {ThisCommandFile.NameOfFile});
 }
 
 bool TCommandFileFrame::SaveLogInCommandFile() const {

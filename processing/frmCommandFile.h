@@ -62,6 +62,13 @@ public:
     // The handlers of Load and Save, which the owner calls from its own.
     void LoadFileBitBtnOnClick();
     void SaveFileBitBtnOnClick();
+    // The same, for owners whose page caption names the command file: true when the caption is
+    // to follow, that is after a load or save that succeeded, and after a save that left the
+    // file without a name.
+    bool LoadFileForCaption();
+    bool SaveFileForCaption();
+    // The owner's caption of this page: "Command file" and the file's name.
+    QString PageCaption() const;
     // Captions; the comments written into files stay English.
     void UpdateLanguage(TLanguage ALanguage);
 
