@@ -1,5 +1,7 @@
+#include "ModalDialogs.h"
 #include "ToolWindowTest.h"
 #include "accessories/Listmode.h"
+#include "accessories/LoadExtData.h"
 #include "output/frmTextMemo.h"
 #include "shell/frmFileNamesList.h"
 
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -318,6 +321,39 @@ TEST_F(ListmodeWindowTest, TheRunKeepsTheTableAndSettingsItWasStartedWith) {
     EXPECT_EQ(Window->RangeTimeEdits[0]->text(), u"0"_s);
     EXPECT_EQ(GlobalSettings.ListmodeRangeTimeMinH, 0);
     EXPECT_TRUE(QFile::exists(WorkPath(u"D0000202.001"_s)));
+}
+
+// The data-files button opens the foreign-file dialog, which offers every listmode file of the
+// directories: names that differ in letter case only are different files.
+TEST_F(ListmodeWindowTest, TheForeignFileDialogOffersEveryFileAndTakesTheChosenOnes) {
+    Choose(Window->SourceComboBox, ListmodeSourceWTLMesydaq2);
+    const QStringList names = {u"M0000011.md2"_s, u"M0000012.MD2"_s, u"m0000011.md2"_s};
+    for (const QString& name : names) {
+        QFile file(WorkPath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto* dialog = qobject_cast<TLoadExtDataForm*>(LoadExtDataForm);
+    ASSERT_NE(dialog, nullptr);
+    WhenShownModally(dialog, [dialog, &names] {
+        auto* available = dialog->findChild<QListWidget*>();
+        QStringList offered;
+        for (int row = 0; row < available->count(); ++row)
+            offered << available->item(row)->text();
+        EXPECT_EQ(offered, names);
+        // The transfer buttons sit between the lists, centred on the available group below its
+        // own top.
+        const QWidget* group = dialog->findChild<QWidget*>(u"AvailableGroupBox"_s);
+        const QWidget* panel = dialog->findChild<QWidget*>(u"ButtonsPanel"_s);
+        EXPECT_EQ(panel->y(), 2 * group->y() + group->height() / 2 - panel->height() / 2);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(u"AvailableAllBitBtn"_s), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(u"OKBitBtn"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(
+        Window->SourceFileNamesListFrame->findChild<QPushButton*>(u"DataManagerBitBtn"_s),
+        Qt::LeftButton);
+    EXPECT_EQ(Window->SourceFileNamesListFrame->ScreenEntries(), names);
+    EXPECT_TRUE(Window->StartBitBtn->isEnabled());
+    EXPECT_TRUE(Window->isVisible());
 }
 
 // Pictures of the window for every source, in English and German, to look at. Written when
