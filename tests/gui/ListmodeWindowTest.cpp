@@ -323,6 +323,30 @@ TEST_F(ListmodeWindowTest, TheRunKeepsTheTableAndSettingsItWasStartedWith) {
     EXPECT_TRUE(QFile::exists(WorkPath(u"D0000202.001"_s)));
 }
 
+// The first Mesydaq source counts its time range in triggers: the window shows the trigger
+// numbers of the typed range, file length and trigger count, with the clock correction 1.015730.
+TEST_F(ListmodeWindowTest, TheTriggerNumbersOfATimeRangeAreShownAsTheyAreTyped) {
+    Choose(Window->SourceComboBox, ListmodeSourceWTLMesydaq1);
+    Choose(Window->TriggerWTLMesydaq1ComboBox, ListmodeTriggerWTLMesydaq1Fast);
+    Click(u"RangeTimeRadioButton"_s);
+    Type(Window->WTLMesydaq1TriggersEdit, u"1000"_s);
+    Type(Window->WTLMesydaq1PresetEdit, u"100"_s);
+    for (std::size_t i = 0; i < Window->RangeTimeEdits.size(); ++i)
+        Type(Window->RangeTimeEdits[i], i == 4 ? u"1"_s : u"0"_s);
+    const QLabel* numbers = Window->WTLMesydaq1CalculatedTriggersStaticText;
+    EXPECT_TRUE(numbers->isVisible() && numbers->isEnabled());
+    // 60 s of 10 triggers a second: 609.438 rounded; the start 0 is raised to 1.
+    EXPECT_EQ(numbers->text(), u"=> Calculated trigger numbers: 1 to 609"_s);
+    Type(Window->RangeTimeEdits[2], u"10"_s);
+    EXPECT_EQ(numbers->text(), u"=> Calculated trigger numbers: 102 to 609"_s);
+    GlobalSettings.Language = German;
+    Window->UpdateLanguage();
+    EXPECT_EQ(numbers->text(), u"=> Berechnete Triggernummern: 102 bis 609"_s);
+    // A range that ends before it starts has no trigger numbers.
+    Type(Window->RangeTimeEdits[4], u"0"_s);
+    EXPECT_TRUE(numbers->text().isEmpty());
+}
+
 // The data-files button opens the foreign-file dialog, which offers every listmode file of the
 // directories: names that differ in letter case only are different files.
 TEST_F(ListmodeWindowTest, TheForeignFileDialogOffersEveryFileAndTakesTheChosenOnes) {
@@ -393,7 +417,6 @@ TEST_F(ListmodeWindowTest, Screenshots) {
                 Window->grab().save(folder + u"/listmode_"_s + QString::number(source) + suffix));
         }
     }
-    EXPECT_TRUE(Window->WTLMesydaq1CalculatedTriggersStaticText->text().isEmpty() == false);
 }
 
 } // namespace
