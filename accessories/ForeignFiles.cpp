@@ -80,7 +80,7 @@ QStringList ForeignFileCandidates(const QStringList& workNames, const QStringLis
     for (const QStringList* names : {&workNames, &readNames})
         for (const QString& name : *names)
             if (MatchesForeignFilePattern(name, pattern) && ForeignFileNameAccepted(name, kind) &&
-                !candidates.contains(name, Qt::CaseInsensitive))
+                !candidates.contains(name))
                 candidates.append(name);
     std::stable_sort(candidates.begin(), candidates.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;

@@ -23,7 +23,9 @@ bool MatchesForeignFilePattern(const QString& name, const QString& pattern);
 bool ForeignFileNameAccepted(const QString& name, TFileType kind);
 
 // The names of the two directory listings that match the kind's pattern and pass its rule, in
-// one list sorted without regard to letter case; a name both listings hold (in any case) once.
+// one list sorted without regard to letter case; a name both listings hold once. Names that
+// differ only in letter case are different files on a case-sensitive file system: each is
+// offered.
 QStringList ForeignFileCandidates(const QStringList& workNames, const QStringList& readNames,
                                   TFileType kind);
 

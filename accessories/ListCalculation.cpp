@@ -456,9 +456,11 @@ void appendAreaTexts(const TAreaValues& values, bool rawData, const TListAreaFea
         add(FormatFloatByMode(FloatModeFixed2, values.BeamWidth), values.BeamWidth);
 }
 
-TResultCode failed(TListRow& row, const QString& message, TResultCode result) {
-    row.Texts.clear();
-    row.Values.clear();
+// The row keeps its first `kept` texts and values (the header items already read) and the
+// message.
+TResultCode failed(TListRow& row, qsizetype kept, const QString& message, TResultCode result) {
+    row.Texts.resize(kept);
+    row.Values.resize(static_cast<std::size_t>(kept));
     row.ErrorMessage = message;
     return result;
 }
@@ -471,7 +473,7 @@ TResultCode ListDataFile(const TDataFileName& fileName, const TListSetup& setup,
     if (!setup.Items.empty()) {
         const TResultCode result = LoadDataFileHeader(fileName.FullName, Data, settings.ReadMode);
         if (result != ResultOK)
-            return failed(row, DataFileLoadErrorText(result, Data, fileName.FullName), result);
+            return failed(row, 0, DataFileLoadErrorText(result, Data, fileName.FullName), result);
         for (const TListItem& item : setup.Items) {
             const QString text = ReadHeaderItem(item.Block, item.Item);
             row.Texts << text;
@@ -480,10 +482,13 @@ TResultCode ListDataFile(const TDataFileName& fileName, const TListSetup& setup,
     }
     if (!setup.AreaCalculate)
         return ResultOK;
+    // A file whose areas cannot be calculated (an isotropic file, say) still lists its items.
+    const qsizetype items = row.Texts.size();
     const TResultCode result =
         LoadDataFileContent(fileName, work.Header, work.Points, settings.Normalizer);
     if (result != ResultOK)
-        return failed(row, DataFileLoadErrorText(result, RawAniData, fileName.FullName), result);
+        return failed(row, items, DataFileLoadErrorText(result, RawAniData, fileName.FullName),
+                      result);
     TAreaGeometry geometry = setup.Geometry;
     geometry.CellSize = settings.CellSize;
     static const TBoolean2DArray noMask;
@@ -495,7 +500,7 @@ TResultCode ListDataFile(const TDataFileName& fileName, const TListSetup& setup,
             computeArea(work.Points, mask, setup.Areas[index], setup.Features, geometry,
                         settings.Deadtime, values);
         if (computed != ResultOK)
-            return failed(row,
+            return failed(row, items,
                           ResultCodeMessage(computed, GlobalSettings.Language, fileName.FullName),
                           computed);
         appendAreaTexts(values, work.Points.DataType == RawData, setup.Features, row);

@@ -201,7 +201,8 @@ struct TListFileSettings {
 };
 
 // The row of a file: the texts of grid columns 1 and on and the values of results columns 2
-// and on, in the same order. A file that fails has no texts, undefined values and a message.
+// and on, in the same order. A file that fails has a message, and the texts and values of its
+// header items when they were read.
 struct TListRow {
     QStringList Texts;
     TFloat1DArray Values;
@@ -215,8 +216,9 @@ struct TListWork {
 };
 
 // Reads the file's header items (when items are listed; any data file) and the areas (when
-// calculated; raw or reduced 2-D files). On failure the row holds only the message of the step
-// that failed, in the user's language; the result is its code.
+// calculated; raw or reduced 2-D files). On failure the row holds the message of the step that
+// failed, in the user's language, and the items read before it, no area values; the result is
+// its code.
 TResultCode ListDataFile(const TDataFileName& fileName, const TListSetup& setup,
                          const TListFileSettings& settings, TListWork& work, TListRow& row);
 

@@ -238,7 +238,7 @@ public:
     TListmodeRunResult Run();
 
 private:
-    // One entry; false when it ended with an error.
+    // One entry: its import, its share of the output, its report and error lines.
     void ProcessEntry(int index);
     void Report(const TDataFile& file, const QString& title);
     void WriteOutput(std::int32_t run, const QString& entryName);
@@ -330,8 +330,23 @@ void TListmodeRun::ProcessEntry(int index) {
             }
         }
     }
-    if (result == ResultOK)
+    // The entry's error that does not keep its events out: reported after its output.
+    TResultCode endingError = ResultOK;
+    if (result == ResultOK) {
+        // Flags of the previous entry must not speak for this one.
+        Import.ClearVar();
         result = Importer.ImportListmode(Import, entry, ChannelDefs, call);
+        // An acquisition stopped before its end leaves a file without its proper ending; the
+        // reader keeps the events counted before it and reports the ending. Those events are
+        // the measurement: they are added and written like any other.
+        if (result != ResultOK && Import.VarContentExists && Import.BrokenEnding) {
+            endingError = result;
+            result = ResultOK;
+        }
+    }
+    const auto reportError = [&](TResultCode error) {
+        Log.AddScreenAndMessageLine(ResultCodeMessage(error, GlobalSettings.Language, entry));
+    };
     if (result == ResultOK) {
         if (Input.Output == ListmodeOutputIndividual || !SumDimensioned) {
             // Individual outputs each start from an empty header: DimensionFrom clears it.
@@ -343,7 +358,7 @@ void TListmodeRun::ProcessEntry(int index) {
     }
     if (result != ResultOK) {
         LastEntryFailed = last;
-        Log.AddScreenAndMessageLine(ResultCodeMessage(result, GlobalSettings.Language, entry));
+        reportError(result);
         return;
     }
     if (staticFound && output)
@@ -364,6 +379,8 @@ void TListmodeRun::ProcessEntry(int index) {
         const std::size_t line = Input.Output == ListmodeOutputAdd ? 0 : std::size_t(index);
         WriteOutput(Check.OutputRuns.at(line), entry);
     }
+    if (endingError != ResultOK)
+        reportError(endingError);
 }
 
 void TListmodeRun::Report(const TDataFile& file, const QString& title) {

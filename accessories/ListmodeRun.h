@@ -201,7 +201,9 @@ struct TListmodeRunResult {
 
 // The run over the listed files with the values the check accepted; the summary table is
 // emptied first and holds the run's rows afterwards. Progress and abort go through the progress
-// sink, the closing message of failed files through the message sink.
+// sink, the closing message of failed files through the message sink. A file that ends broken
+// (BrokenEnding, with the events before it kept) is added and written like any other; its error
+// line follows its report.
 TListmodeRunResult RunListmodeImport(const TListmodeRunInput& input,
                                      const TListmodeInputCheck& check,
                                      const TChannelDefs& channelDefs, TListmodeImporter& importer,

@@ -252,5 +252,7 @@ void TLoadExtDataForm::showEvent(QShowEvent* event) {
 void TLoadExtDataForm::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     ButtonsPanel->move(AvailableGroupBox->geometry().right() + 4, ButtonsPanel->y());
-    CentreControlVertically(AvailableGroupBox, ButtonsPanel, 0);
+    // The group's own top as the offset: the buttons sit a little below its middle, nearer the
+    // list than its caption.
+    CentreControlVertically(AvailableGroupBox, ButtonsPanel, AvailableGroupBox->y());
 }

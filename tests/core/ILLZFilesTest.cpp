@@ -263,6 +263,41 @@ TEST_F(ILLZFilesTest, ImportCountsTheLinesThatHoldData) {
     EXPECT_EQ(LoadILLZFile(u"Z09999.Z01"_s, RawILLZ01, header, content), ResultFileNotFound);
 }
 
+// Lines 0 to 6 are taken by their place, whatever they hold: an empty title and a line that
+// begins with "*" are header lines, not lines to skip (the file would then be refused as short).
+TEST_F(ILLZFilesTest, TheHeaderLinesAreTakenByTheirPlace) {
+    QStringList zee = ZeeLines();
+    zee[1] = QString();
+    zee[3] = u"*H2O    12.03.2021"_s;
+    struct TCase {
+        const char* Name;
+        QStringList Lines;
+        TFileType Kind;
+        QString Title;
+        QString SampleName;
+        QString FirstCounts;
+        qsizetype ContentLines; // with the block names
+    };
+    const TCase cases[] = {
+        // An empty value makes no item.
+        {"Zee, empty title, names beginning with *", zee, AniILLZee, ItemNotFound, u"*H2O"_s,
+         zee[7], 1026},
+        {"Z01, title beginning with *", Z01Lines(u"* changer position 3"_s, Z01Numbers, Z01Names),
+         RawILLZ01, u"* changer position 3"_s, u"H2O in quartz"_s, u"0,1,2,3,4,5,6,7"_s, 513},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBlockFileHeader header;
+        QStringList content;
+        ASSERT_EQ(ReadILLZLines(c.Lines, c.Kind, header, content), ResultOK);
+        EXPECT_EQ(GetHeaderItemValue(header, FileBlock, FileTitle), c.Title);
+        EXPECT_EQ(GetHeaderItemValue(header, SampleBlock, SampleName), c.SampleName);
+        EXPECT_EQ(GetHeaderItemValue(header, FileBlock, FileFromDate).trimmed(), u"12.03.2021"_s);
+        ASSERT_EQ(content.size(), c.ContentLines);
+        EXPECT_EQ(content[1], c.FirstCounts);
+    }
+}
+
 TEST_F(ILLZFilesTest, ImportTakesTheNumbersThatAreThere) {
     struct TCase {
         const char* Name;

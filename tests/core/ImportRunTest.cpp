@@ -39,7 +39,11 @@ TEST(ForeignFilesTest, CandidatesFollowPatternAndNameRule) {
          {u"11111DRIM.out"_s, u"22222drim.OUT"_s}},
         {AniILLD11, {u"123456"_s, u"123456.z"_s, u"12345"_s}, {}, {u"123456"_s}},
         {AniILLD22z, {u"123456"_s, u"123456.z"_s, u"123456.gz"_s}, {}, {u"123456.z"_s}},
-        {RawILLZ01, {u"Z12345.Z01"_s, u"Z12345.z01"_s, u"Z12345.Z67"_s}, {}, {u"Z12345.Z01"_s}},
+        // Names that differ in letter case only are different files.
+        {RawILLZ01,
+         {u"Z12345.Z01"_s, u"Z12345.z01"_s, u"Z12345.Z67"_s},
+         {u"z12345.z01"_s, u"Z12345.Z01"_s},
+         {u"Z12345.Z01"_s, u"Z12345.z01"_s, u"z12345.z01"_s}},
         {AniILLZee,
          {u"Z12345.Z67"_s, u"Y12345.Z67"_s},
          {u"z1.Z01"_s},

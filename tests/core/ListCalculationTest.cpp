@@ -457,7 +457,8 @@ TEST_F(ListDataFileTest, SumsOfRawFilesAreIntegersUntilANormalisationIsOn) {
 TEST_F(ListDataFileTest, ItemsAndAreasOfAFileAndTheMessagesOfFilesThatFail) {
     RunFiles::WriteRaw(
         1, 1, [](int x, int y) { return 6 * y + x; }, 4, u"water"_s);
-    RunFiles::Write(u"D0000003.001"_s, u"%File\nType=SANSDIso\n%Counts\n0.1 1 0.1\n"_s);
+    RunFiles::Write(u"D0000003.001"_s,
+                    u"%File\nType=SANSDIso\n%Sample\nSampleName=curve\n%Counts\n0.1 1 0.1\n"_s);
     Setup.Items = {
         {SampleBlock, SampleName}, {SampleBlock, SampleTemperature}, {CounterBlock, CounterMoni2}};
     Setup.Features.ErrorSum = true;
@@ -477,25 +478,29 @@ TEST_F(ListDataFileTest, ItemsAndAreasOfAFileAndTheMessagesOfFilesThatFail) {
     // The isotropic file lists its items, but has no area.
     row = Row(3, 1);
     EXPECT_EQ(Result, ResultWrongFileType);
-    EXPECT_TRUE(row.Texts.isEmpty());
-    EXPECT_TRUE(row.Values.empty());
+    EXPECT_EQ(row.Texts, QStringList({u"curve"_s, u"*NotFound"_s, u"*NotFound"_s}));
+    EXPECT_EQ(row.Values, (TFloat1DArray{UndefinedFloat, UndefinedFloat, UndefinedFloat}));
     EXPECT_EQ(row.ErrorMessage, u"\"D0000003.001\": Not a raw data or anisotropic data file."_s);
 
     row = Row(4, 1);
     EXPECT_EQ(Result, ResultFileNotFound);
     EXPECT_EQ(row.ErrorMessage, ResultCodeMessage(ResultFileNotFound, English, u"D0000004.001"_s));
 
-    // An area typed for a larger detector than the file's.
+    // An area typed for a larger detector than the file's: the items stay, the area values are
+    // missing.
     Setup.Areas = {{0, 9, 0, 1}};
     row = Row(1, 1);
     EXPECT_EQ(Result, ResultOutOfRange);
+    EXPECT_EQ(row.Texts, QStringList({u"water"_s, u"*NotFound"_s, u"4"_s}));
     EXPECT_EQ(row.ErrorMessage, u"\"D0000001.001\" is outside the allowed range."_s);
 
-    TResultsTableColumns columns(4);
+    TResultsTableColumns columns(6);
     AppendRowToColumns(columns, 7, 1, row);
     EXPECT_EQ(columns[0].ColumnData, TFloat1DArray{7});
     EXPECT_EQ(columns[1].ColumnData, TFloat1DArray{1});
     EXPECT_EQ(columns[3].ColumnData, TFloat1DArray{UndefinedFloat});
+    EXPECT_EQ(columns[4].ColumnData, TFloat1DArray{4});
+    EXPECT_EQ(columns[5].ColumnData, TFloat1DArray{UndefinedFloat});
 }
 
 TEST_F(ListDataFileTest, MasksLoadByNameAndFailuresAreNamed) {

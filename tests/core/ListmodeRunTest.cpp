@@ -553,4 +553,97 @@ TEST_F(ListmodeRunTest, EventFilesBecomeChannelFiles) {
     EXPECT_NE(written.ReadItem(FileBlock, FileType), ItemNotFound);
 }
 
+// An acquisition stopped before its end leaves a file without its closing signature, or with
+// bytes after it. The events read up to there are the measurement: they are written, alone or in
+// the sum, and the broken ending is still reported.
+TEST_F(ListmodeRunTest, EventsBeforeABrokenEndingAreWrittenAndTheEndingReported) {
+    using namespace ListmodeFixtures;
+    struct TCase {
+        const char* Name;
+        bool Closing;       // the closing signature is written
+        QByteArray Trailer; // bytes after it
+        TListmodeOutput Output;
+        bool Sort;
+    };
+    const QByteArray none;
+    const QByteArray stray = Bytes({0x01});
+    const TCase cases[] = {
+        {"no closing signature, individual, sorted", false, none, ListmodeOutputIndividual, true},
+        {"no closing signature, individual, unsorted", false, none, ListmodeOutputIndividual,
+         false},
+        {"no closing signature, added, sorted", false, none, ListmodeOutputAdd, true},
+        {"no closing signature, added, unsorted", false, none, ListmodeOutputAdd, false},
+        {"stray byte, individual, sorted", true, stray, ListmodeOutputIndividual, true},
+        {"stray byte, individual, unsorted", true, stray, ListmodeOutputIndividual, false},
+        {"stray byte, added, sorted", true, stray, ListmodeOutputAdd, true},
+        {"stray byte, added, unsorted", true, stray, ListmodeOutputAdd, false},
+    };
+    // Neutrons of tube 3; the sort cache holds all of them until the file ends.
+    const auto buffer = [](int number, std::initializer_list<int> stamps) {
+        std::vector<TEvent6> events;
+        for (const int stamp : stamps)
+            events.push_back(MesytecNeutron(0, 3, 80, 100, stamp));
+        return MesytecBuffer(0, number, 0, events);
+    };
+    const QString broken = u"M0000011.md2"_s;
+    const QString complete = u"M0000012.md2"_s;
+    const QString brokenLine = ResultCodeMessage(ResultFileErrorInContent, English, broken);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        FillDetectorTable();
+        Messages.Shown.clear();
+        for (const QString& name : QDir(TempDir.path()).entryList(QDir::Files))
+            QFile::remove(PathOf(name));
+        WriteFile(broken, Md2(MesytecData({buffer(0, {10, 20}), buffer(1, {30})}, 2, c.Closing) +
+                              c.Trailer));
+        WriteFile(complete, Md2(MesytecData({buffer(0, {40})})));
+        GlobalSettings.ListmodeTrigger = ListmodeTriggerNone;
+        GlobalSettings.ListmodeWTLMesydaq2Sort = c.Sort;
+        Input.Options.Trigger = ListmodeTriggerNone;
+        Input.Options.WTLMesydaq2Sort = c.Sort;
+        Input.Output = c.Output;
+        Input.FileNames = {broken, complete};
+        Input.OutputRunLines =
+            c.Output == ListmodeOutputAdd ? QStringList{u"100"_s} : QStringList{u"100"_s, u"200"_s};
+        ASSERT_TRUE(Channels.SetNumberOfChannels(1));
+        Channels.SetWidth(0, 1.0);
+        TDataFileListmodeImporter importer;
+        const TListmodeInputCheck check = CheckListmodeInput(Input, Channels);
+        ASSERT_EQ(check.Errors, 0);
+        const TListmodeRunResult result =
+            RunListmodeImport(Input, check, Channels.ChannelDefs(), importer, Log, Summary);
+
+        const auto sum = [](int run) {
+            TBlockFile written;
+            return written.LoadFromFile(Name(run, 1).FullName, FileLocationWorkRead, ReadFull) ==
+                           ResultOK
+                       ? written.ReadItem(CounterBlock, CounterSum)
+                       : QString();
+        };
+        const QStringList& lines = Log.ScreenLines();
+        if (c.Output == ListmodeOutputIndividual) {
+            EXPECT_EQ(result.Outputs, 2);
+            EXPECT_EQ(sum(100), u"3"_s);
+            EXPECT_EQ(sum(200), u"1"_s);
+            EXPECT_TRUE(lines.contains(u"Processed successfully: 2, not processed: 0"_s));
+        } else {
+            EXPECT_EQ(result.Outputs, 1);
+            EXPECT_EQ(sum(100), u"4"_s);
+        }
+        // The file is reported with what it holds, then its error line follows.
+        const auto report = lines.indexOf(u"Events: 3 total."_s);
+        ASSERT_GE(report, 0);
+        EXPECT_GT(lines.indexOf(brokenLine), report);
+        EXPECT_EQ(Log.MessageList, QStringList{brokenLine});
+        ASSERT_EQ(Messages.Shown.size(), 1U);
+        EXPECT_EQ(Messages.Shown[0].Details, QStringList{brokenLine});
+        // It has its row in the summary table.
+        const auto heading = lines.indexOf(QRegularExpression(u"^ *Data file, .*"_s));
+        ASSERT_GE(heading, 0);
+        EXPECT_FALSE(
+            lines.mid(heading + 1).filter(QRegularExpression(u"^ *M0000011\\.md2, "_s)).isEmpty());
+    }
+}
+
 } // namespace

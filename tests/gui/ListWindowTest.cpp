@@ -334,8 +334,6 @@ TEST_F(ListWindowTest, AutomaticUpdateListsNewRunsOfTheLastExtensionUntilTheInpu
     EXPECT_TRUE(Find<QTimer>(u"AutomaticTimer"_s)->isActive());
 }
 
-// Pictures of every page to look at, in English and German. Written when TOLVANE_SHOTS names a
-// folder.
 TEST_F(ListWindowTest, TheItemsTickedInTheChooserAreListed) {
     WriteFiles();
     Open();
@@ -362,8 +360,23 @@ TEST_F(ListWindowTest, TheItemsTickedInTheChooserAreListed) {
     EXPECT_EQ(columns[3].NumberInPlot, 2);
     EXPECT_EQ(columns[3].ColumnData, (TFloat1DArray{4, 4}));
     EXPECT_TRUE(Messages->Shown.empty());
+
+    // With areas calculated, a file that has none (an isotropic one) still lists its items.
+    Write(u"D0000004.001"_s,
+          u"%File\nType=SANSDIso\n%Sample\nSampleName=curve\n%Counts\n0.1 1 0.1\n"_s);
+    ASSERT_EQ(Window->LoadDataSet(Names({{1, 1}, {4, 1}}), {}), ResultOK);
+    Find<QTabWidget>(u"ListPageControl"_s)->setCurrentWidget(Find(u"InputTabSheet"_s));
+    OneWholeArea();
+    Click(u"StartBitBtn"_s);
+    EXPECT_EQ(ResultsRow(1), (QStringList{u"1 / 1"_s, u"water"_s, u"4"_s, u"     276"_s}));
+    EXPECT_EQ(ResultsRow(2), (QStringList{u"4 / 1"_s, u"curve"_s, u"*NotFound"_s, QString()}));
+    ASSERT_EQ(Messages->Shown.size(), 1u);
+    EXPECT_EQ(Messages->Shown[0].Details,
+              QStringList{u"\"D0000004.001\": Not a raw data or anisotropic data file."_s});
 }
 
+// Pictures of every page to look at, in English and German. Written when TOLVANE_SHOTS names a
+// folder.
 TEST_F(ListWindowTest, Screenshots) {
     const QString folder = qEnvironmentVariable("TOLVANE_SHOTS");
     if (folder.isEmpty())

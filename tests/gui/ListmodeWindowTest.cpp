@@ -1,5 +1,7 @@
+#include "ModalDialogs.h"
 #include "ToolWindowTest.h"
 #include "accessories/Listmode.h"
+#include "accessories/LoadExtData.h"
 #include "output/frmTextMemo.h"
 #include "shell/frmFileNamesList.h"
 
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -320,6 +323,63 @@ TEST_F(ListmodeWindowTest, TheRunKeepsTheTableAndSettingsItWasStartedWith) {
     EXPECT_TRUE(QFile::exists(WorkPath(u"D0000202.001"_s)));
 }
 
+// The first Mesydaq source counts its time range in triggers: the window shows the trigger
+// numbers of the typed range, file length and trigger count, with the clock correction 1.015730.
+TEST_F(ListmodeWindowTest, TheTriggerNumbersOfATimeRangeAreShownAsTheyAreTyped) {
+    Choose(Window->SourceComboBox, ListmodeSourceWTLMesydaq1);
+    Choose(Window->TriggerWTLMesydaq1ComboBox, ListmodeTriggerWTLMesydaq1Fast);
+    Click(u"RangeTimeRadioButton"_s);
+    Type(Window->WTLMesydaq1TriggersEdit, u"1000"_s);
+    Type(Window->WTLMesydaq1PresetEdit, u"100"_s);
+    for (std::size_t i = 0; i < Window->RangeTimeEdits.size(); ++i)
+        Type(Window->RangeTimeEdits[i], i == 4 ? u"1"_s : u"0"_s);
+    const QLabel* numbers = Window->WTLMesydaq1CalculatedTriggersStaticText;
+    EXPECT_TRUE(numbers->isVisible() && numbers->isEnabled());
+    // 60 s of 10 triggers a second: 609.438 rounded; the start 0 is raised to 1.
+    EXPECT_EQ(numbers->text(), u"=> Calculated trigger numbers: 1 to 609"_s);
+    Type(Window->RangeTimeEdits[2], u"10"_s);
+    EXPECT_EQ(numbers->text(), u"=> Calculated trigger numbers: 102 to 609"_s);
+    GlobalSettings.Language = German;
+    Window->UpdateLanguage();
+    EXPECT_EQ(numbers->text(), u"=> Berechnete Triggernummern: 102 bis 609"_s);
+    // A range that ends before it starts has no trigger numbers.
+    Type(Window->RangeTimeEdits[4], u"0"_s);
+    EXPECT_TRUE(numbers->text().isEmpty());
+}
+
+// The data-files button opens the foreign-file dialog, which offers every listmode file of the
+// directories: names that differ in letter case only are different files.
+TEST_F(ListmodeWindowTest, TheForeignFileDialogOffersEveryFileAndTakesTheChosenOnes) {
+    Choose(Window->SourceComboBox, ListmodeSourceWTLMesydaq2);
+    const QStringList names = {u"M0000011.md2"_s, u"M0000012.MD2"_s, u"m0000011.md2"_s};
+    for (const QString& name : names) {
+        QFile file(WorkPath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto* dialog = qobject_cast<TLoadExtDataForm*>(LoadExtDataForm);
+    ASSERT_NE(dialog, nullptr);
+    WhenShownModally(dialog, [dialog, &names] {
+        auto* available = dialog->findChild<QListWidget*>();
+        QStringList offered;
+        for (int row = 0; row < available->count(); ++row)
+            offered << available->item(row)->text();
+        EXPECT_EQ(offered, names);
+        // The transfer buttons sit between the lists, centred on the available group below its
+        // own top.
+        const QWidget* group = dialog->findChild<QWidget*>(u"AvailableGroupBox"_s);
+        const QWidget* panel = dialog->findChild<QWidget*>(u"ButtonsPanel"_s);
+        EXPECT_EQ(panel->y(), 2 * group->y() + group->height() / 2 - panel->height() / 2);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(u"AvailableAllBitBtn"_s), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(u"OKBitBtn"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(
+        Window->SourceFileNamesListFrame->findChild<QPushButton*>(u"DataManagerBitBtn"_s),
+        Qt::LeftButton);
+    EXPECT_EQ(Window->SourceFileNamesListFrame->ScreenEntries(), names);
+    EXPECT_TRUE(Window->StartBitBtn->isEnabled());
+    EXPECT_TRUE(Window->isVisible());
+}
+
 // Pictures of the window for every source, in English and German, to look at. Written when
 // TOLVANE_SHOTS names a folder.
 TEST_F(ListmodeWindowTest, Screenshots) {
@@ -357,7 +417,6 @@ TEST_F(ListmodeWindowTest, Screenshots) {
                 Window->grab().save(folder + u"/listmode_"_s + QString::number(source) + suffix));
         }
     }
-    EXPECT_TRUE(Window->WTLMesydaq1CalculatedTriggersStaticText->text().isEmpty() == false);
 }
 
 } // namespace
