@@ -310,6 +310,9 @@ void TPlot2DChartFrame::ApplyMask(TBoolean2DArray& AMask) {
 
 void TPlot2DChartFrame::SetFrameVisible(bool AVisible) {
     AnyDataFileLoaded = AVisible;
+    // The image and its colour scale go with the panel; the cover alone would let the last
+    // image show through it.
+    ui->BasicPanel->setVisible(AVisible);
     ui->HidePanel->setVisible(!AVisible);
     if (AssociatedPlotSettingsFrame != nullptr)
         AssociatedPlotSettingsFrame->SetFrameVisible(AVisible);

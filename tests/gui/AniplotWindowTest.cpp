@@ -34,7 +34,9 @@ namespace {
 
 class TAniplotFormFactory final : public TRecordingFormFactory {
 public:
-    TAniplotFormFactory() : TRecordingFormFactory(true) {}
+    // With the program's data manager, or with its double.
+    explicit TAniplotFormFactory(bool dataManagerDouble = true)
+        : TRecordingFormFactory(dataManagerDouble) {}
     std::unique_ptr<TSubWindow1Form> CreateToolWindow(TSubWindow window) override {
         if (window == AniplotWindow)
             return std::make_unique<TAniplotForm>();
@@ -93,7 +95,16 @@ class AniplotWindowTest : public RunDirTest {
 protected:
     void SetUp() override {
         RunDirTest::SetUp();
-        Factory.emplace();
+        MakeForms(true);
+    }
+    // The forms, with the data manager's double or with the program's data manager.
+    void MakeForms(bool dataManagerDouble) {
+        Messages.reset();
+        if (Factory) {
+            DestroyForms();
+            Factory.reset();
+        }
+        Factory.emplace(dataManagerDouble);
         CreateForms({});
         ClearCallJournal();
         // The main window sets the detector of its location when it is made.
@@ -104,6 +115,37 @@ protected:
         ASSERT_NE(Window, nullptr);
         Window->SetDetectorSize();
         Chart = Find<TPlot2DChartFrame>(u"ChartFrame"_s);
+    }
+    // The user's way from a list's data-manager button to Apply: the final selection holds all
+    // files of the directories, or for the selected list the one picked from Clipboard 2 by a
+    // double click.
+    void ApplyAllFilesFromTheDataManager(bool available, const QString& picked = {}) const {
+        QTest::mouseClick(List(available)->findChild<QPushButton*>(u"DataManagerBitBtn"_s),
+                          Qt::LeftButton);
+        ASSERT_TRUE(WindowOpen[DataManWindow]);
+        const auto click = [](QWidget* parent, const char* name) {
+            auto* button = parent->findChild<QPushButton*>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+        const auto list = [](const char* name) {
+            return DataManForm->findChild<QWidget*>(QString::fromLatin1(name));
+        };
+        for (const char* name : {"Clip2FileNamesManagerFrame", "FinalFileNamesManagerFrame"})
+            click(list(name), "ClearAllBitBtn");
+        click(DataManForm, "Clip1AllRightBitBtn");
+        if (picked.isEmpty()) {
+            click(DataManForm, "Clip2AllRightBitBtn");
+        } else {
+            auto* box =
+                list("Clip2FileNamesManagerFrame")->findChild<QListWidget*>(u"EntriesListBox"_s);
+            const QList<QListWidgetItem*> items = box->findItems(picked, Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            const QPoint centre = box->visualItemRect(items[0]).center();
+            QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, centre);
+            QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, centre);
+        }
+        click(DataManForm, "ApplyBitBtn");
     }
     void TearDown() override {
         Messages.reset();
@@ -265,7 +307,8 @@ TEST_F(AniplotWindowTest, AFileOnlyInTheSelectedListAndAFileThatCannotBeRead) {
     ASSERT_EQ(Messages->Shown.size(), 1u);
     EXPECT_EQ(Messages->Shown[0].Image, Error);
     EXPECT_EQ(List(true)->SelectedEntry(), 1);
-    EXPECT_TRUE(Find(u"HidePanel"_s)->isVisible()); // covers the image
+    EXPECT_TRUE(Find(u"HidePanel"_s)->isVisible());
+    EXPECT_FALSE(Find(u"ScreenChart"_s)->isVisible());
     EXPECT_EQ(Text(u"StatisticsSumLabel"_s), QString());
     EXPECT_EQ(Cell(u"ColorsFixedStringGrid"_s, 2, 1), QString());
     EXPECT_EQ(Cell(u"MinStringGrid"_s, 0, 2), QString());
@@ -275,6 +318,42 @@ TEST_F(AniplotWindowTest, AFileOnlyInTheSelectedListAndAFileThatCannotBeRead) {
     EXPECT_FALSE(Find(u"HidePanel"_s)->isVisible());
     EXPECT_EQ(ShownSample(), u"run 3"_s);
     EXPECT_EQ(Cell(u"MinStringGrid"_s, 0, 1), Chart->FormatDataValue(300));
+}
+
+// Through the data manager: a list whose files all fail leaves no image of a list before.
+TEST_F(AniplotWindowTest, AListInWhichEveryFileFailsHidesTheImage) {
+    MakeForms(false);
+    WriteRuns(1);
+    WriteRawFile(2, SizeX + 1, SizeY, [](int, int) { return 1; }); // another detector's
+    Open();
+    const auto imageShown = [this] {
+        return Find(u"ScreenChart"_s)->isVisible() && Find(u"LegendPanel"_s)->isVisible() &&
+               !Find(u"HidePanel"_s)->isVisible();
+    };
+    ApplyAllFilesFromTheDataManager(true);
+    ASSERT_EQ(Messages->Shown.size(), 1u);
+    ASSERT_EQ(ShownSample(), u"run 1"_s);
+    ASSERT_TRUE(imageShown());
+
+    // The selected list's own data manager: run 2 alone, which fails.
+    ApplyAllFilesFromTheDataManager(false, u"2 / 1"_s);
+    ASSERT_EQ(Messages->Shown.size(), 2u);
+    EXPECT_EQ(List(false)->ScreenEntries().size(), 0);
+    EXPECT_FALSE(imageShown());
+    EXPECT_EQ(Text(u"StatisticsSumLabel"_s), QString());
+    ClickEntry(true, 0);
+    EXPECT_TRUE(imageShown());
+
+    // Run 1 now belongs to another detector as well: the available list empties.
+    WriteRawFile(1, SizeX + 1, SizeY, [](int, int) { return 1; });
+    ApplyAllFilesFromTheDataManager(true);
+    ASSERT_EQ(Messages->Shown.size(), 3u);
+    EXPECT_EQ(Messages->Shown[2].Details.size(), 2);
+    EXPECT_EQ(List(true)->ScreenEntries().size(), 0);
+    EXPECT_FALSE(imageShown());
+    EXPECT_EQ(Cell(u"MinStringGrid"_s, 0, 1), QString());
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_TRUE(DataManForm->isVisible());
 }
 
 TEST_F(AniplotWindowTest, StatisticsOverAMaskThatMasksEveryCell) {
