@@ -272,9 +272,12 @@ void TIsoplotForm::SetOutputDirectory(const QString& directory) {
     ui->HeaderTextGridFrame->SetOutputDirectory(directory);
 }
 
+// The data manager and the groups stay offered while the window is empty: they are the
+// only ways to load curves.
 void TIsoplotForm::SetLoadedState(bool ALoaded) {
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{ui->ChartFrame, ui->SettingsFrame, ui->ControlPanel})
+    for (QWidget* control : std::initializer_list<QWidget*>{ui->ChartFrame, ui->SettingsFrame,
+                                                            ui->SaveGroupBox, ui->AllFilesGroupBox,
+                                                            ui->InfoGroupBox, ui->MaskingGroupBox})
         control->setVisible(ALoaded);
     ui->NoFilesLabel->setVisible(!ALoaded);
     QTabWidget* pages = ui->PageControl;

@@ -576,6 +576,8 @@ TEST_F(AniplotWindowTest, Screenshots) {
         });
     Open();
     Window->resize(1200, 860);
+    QTest::qWait(50);
+    EXPECT_TRUE(Window->grab().save(folder + u"/aniplot_empty.png"_s));
     ASSERT_EQ(Load(0, Runs({1, 2, 3})), ResultOK);
     ShowPage(u"MaskTabSheet"_s);
     auto* mode = Find<QComboBox>(u"PositionComboBox"_s);

@@ -40,7 +40,9 @@ namespace {
 
 class TIsoplotFormFactory final : public TRecordingFormFactory {
 public:
-    TIsoplotFormFactory() : TRecordingFormFactory(true) {}
+    // With the program's data manager, or with its double.
+    explicit TIsoplotFormFactory(bool dataManagerDouble = true)
+        : TRecordingFormFactory(dataManagerDouble) {}
     std::unique_ptr<QWidget> CreateDialog(TDialog dialog) override {
         if (dialog == LoadSaveFileDialog)
             return std::make_unique<TLoadSaveFileForm>();
@@ -71,7 +73,16 @@ class IsoplotWindowTest : public RunFiles::RunDirTest {
 protected:
     void SetUp() override {
         RunDirTest::SetUp();
-        Factory.emplace();
+        MakeForms(true);
+    }
+    // The forms, with the data manager's double or with the program's data manager.
+    void MakeForms(bool dataManagerDouble) {
+        Messages.reset();
+        if (Factory) {
+            DestroyForms();
+            Factory.reset();
+        }
+        Factory.emplace(dataManagerDouble);
         CreateForms({});
         ClearCallJournal();
         Messages.emplace();
@@ -192,7 +203,7 @@ TEST_F(IsoplotWindowTest, ShowsCurvesInOrderWithLegendsAndReadsEachFileOnce) {
     EXPECT_TRUE(Find(u"NoFilesLabel"_s)->isVisible());
     EXPECT_EQ(Find<QLabel>(u"NoFilesLabel"_s)->text(), u"No data files are loaded."_s);
     EXPECT_FALSE(Chart->isVisible());
-    EXPECT_FALSE(Find(u"ControlPanel"_s)->isVisible());
+    EXPECT_FALSE(Find(u"SaveGroupBox"_s)->isVisible());
     EXPECT_FALSE(TabVisible(u"HeaderTabSheet"_s));
     EXPECT_FALSE(TabVisible(u"MaskTabSheet"_s));
 
@@ -270,6 +281,36 @@ TEST_F(IsoplotWindowTest, ShowsCurvesInOrderWithLegendsAndReadsEachFileOnce) {
     EXPECT_TRUE(Find(u"NoFilesLabel"_s)->isVisible());
     EXPECT_FALSE(TabVisible(u"MaskTabSheet"_s));
     EXPECT_EQ(Chart->NumberOfCurves(), 0);
+}
+
+// Opened empty from the main window, the window still offers its ways to load curves.
+TEST_F(IsoplotWindowTest, AnEmptyWindowOffersTheDataManagerAndTheGroups) {
+    MakeForms(false);
+    WriteOverlappingPair();
+    Open();
+    ASSERT_TRUE(Find(u"NoFilesLabel"_s)->isVisible());
+    for (const char* name : {"ChartFrame", "SaveGroupBox", "AllFilesGroupBox", "MaskingGroupBox"})
+        EXPECT_FALSE(Find(QString::fromLatin1(name))->isVisible()) << name;
+    for (const char* name : {"DataManagerBitBtn", "DefineBitBtn"}) {
+        EXPECT_TRUE(Find(QString::fromLatin1(name))->isVisible()) << name;
+        EXPECT_TRUE(Find(QString::fromLatin1(name))->isEnabled()) << name;
+    }
+
+    Click(u"DefineBitBtn"_s);
+    EXPECT_TRUE(IsoplotDataGroupForm->isVisible());
+    Click(u"DataManagerBitBtn"_s);
+    ASSERT_TRUE(DataManForm->isVisible());
+    for (const char* name : {"Clip1AllRightBitBtn", "Clip2AllRightBitBtn", "ApplyBitBtn"})
+        QTest::mouseClick(DataManForm->findChild<QPushButton*>(QString::fromLatin1(name)),
+                          Qt::LeftButton);
+    EXPECT_EQ(Legends(), (QStringList{u"1 / 1"_s, u"2 / 1"_s}));
+    EXPECT_TRUE(Chart->isVisible());
+    EXPECT_TRUE(Find(u"SaveGroupBox"_s)->isVisible());
+    EXPECT_FALSE(Find(u"NoFilesLabel"_s)->isVisible());
+    for (const QWidget* window :
+         {static_cast<QWidget*>(Window), DataManForm, static_cast<QWidget*>(IsoplotDataGroupForm)})
+        EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+    EXPECT_TRUE(Messages->Shown.empty());
 }
 
 TEST_F(IsoplotWindowTest, CommonMultiplierAndOffsetStepAndRefuseWrongValues) {
