@@ -100,13 +100,7 @@ protected:
     // The forms, with the data manager's double or with the program's data manager.
     void MakeForms(bool dataManagerDouble) {
         Messages.reset();
-        if (Factory) {
-            DestroyForms();
-            Factory.reset();
-        }
-        Factory.emplace(dataManagerDouble);
-        CreateForms({});
-        ClearCallJournal();
+        RemakeForms(Factory, dataManagerDouble);
         // The main window sets the detector of its location when it is made.
         GlobalSettings.DetectorSizeX = SizeX;
         GlobalSettings.DetectorSizeY = SizeY;

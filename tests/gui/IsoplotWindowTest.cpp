@@ -78,13 +78,7 @@ protected:
     // The forms, with the data manager's double or with the program's data manager.
     void MakeForms(bool dataManagerDouble) {
         Messages.reset();
-        if (Factory) {
-            DestroyForms();
-            Factory.reset();
-        }
-        Factory.emplace(dataManagerDouble);
-        CreateForms({});
-        ClearCallJournal();
+        RemakeForms(Factory, dataManagerDouble);
         Messages.emplace();
         Window = dynamic_cast<TIsoplotForm*>(IsoplotForm);
         ASSERT_NE(Window, nullptr);
