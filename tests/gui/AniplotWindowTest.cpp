@@ -350,6 +350,52 @@ TEST_F(AniplotWindowTest, AListInWhichEveryFileFailsHidesTheImage) {
     EXPECT_TRUE(DataManForm->isVisible());
 }
 
+// A zoom dragged from beside the image to beside it on the other side takes the image's edges,
+// on a square detector and on a long narrow one.
+TEST_F(AniplotWindowTest, AZoomDraggedPastTheImageEdgesStopsAtThem) {
+    MakeForms(false);
+    const struct {
+        int SizeX, SizeY;
+        double FromY, ToY; // cell rows of the drag, beyond the image where outside
+        QStringList Range; // X min, X max, Y min, Y max as the settings show them
+    } cases[] = {
+        {128, 128, 30, 90, {u"0"_s, u"127"_s, u"0"_s, u"127"_s}},
+        {300, 7, -4, 11, {u"0"_s, u"299"_s, u"0"_s, u"6"_s}},
+    };
+    for (const auto& c : cases) {
+        GlobalSettings.DetectorSizeX = c.SizeX;
+        GlobalSettings.DetectorSizeY = c.SizeY;
+        Window->SetDetectorSize();
+        WriteRawFile(1, c.SizeX, c.SizeY, [](int x, int y) { return 1 + x + y; });
+        Open();
+        Window->resize(1200, 860);
+        ApplyAllFilesFromTheDataManager(true);
+        ASSERT_EQ(ShownSample(), u"run 1"_s);
+        QCustomPlot* plot = Chart->ScreenChartPlot();
+        plot->replot();
+        QApplication::processEvents();
+        const QPoint from(1, CellPixel(0, c.FromY).y());
+        const QPoint to(plot->width() - 2, CellPixel(0, c.ToY).y());
+        ASSERT_LT(from.x(), plot->axisRect()->left());
+        ASSERT_GT(to.x(), plot->axisRect()->right());
+        SendMouse(plot, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(plot, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        SendMouse(plot, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ((QStringList{Text(u"XMinEdit"_s), Text(u"XMaxEdit"_s), Text(u"YMinEdit"_s),
+                               Text(u"YMaxEdit"_s)}),
+                  c.Range)
+            << c.SizeX;
+        EXPECT_TRUE(Find<QRadioButton>(u"XManualRadioButton"_s)->isChecked());
+        EXPECT_EQ(Chart->BottomAxisInterval().Min, -0.5) << c.SizeX;
+        EXPECT_EQ(Chart->BottomAxisInterval().Max, c.SizeX - 0.5) << c.SizeX;
+        EXPECT_TRUE(Messages->Shown.empty()) << c.SizeX;
+        EXPECT_TRUE(Window->isVisible() && DataManForm->isVisible());
+        // Back to all cells for the next detector.
+        SendMouse(plot, QEvent::MouseButtonDblClick, to, Qt::LeftButton, Qt::LeftButton);
+        QTest::mouseClick(DataManForm->findChild<QPushButton*>(u"CloseBitBtn"_s), Qt::LeftButton);
+    }
+}
+
 TEST_F(AniplotWindowTest, StatisticsOverAMaskThatMasksEveryCell) {
     WriteRuns(1);
     Open();
