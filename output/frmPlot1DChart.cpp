@@ -946,8 +946,10 @@ void TPlot1DChartFrame::GetMergedCurve(TCurveData& ACurveData) const {
 }
 
 TResultCode TPlot1DChartFrame::CheckMask(bool AOnly1YPerX, const TPointFlags& APointsExcluded,
-                                         QStringList& AResultTextList) {
-    return Model.CheckMask(AOnly1YPerX, APointsExcluded, AResultTextList, Properties.Language);
+                                         QStringList& AResultTextList,
+                                         const QStringList& ACurveNames) {
+    return Model.CheckMask(AOnly1YPerX, APointsExcluded, AResultTextList, Properties.Language,
+                           ACurveNames);
 }
 
 TResultCode TPlot1DChartFrame::ApplyMask(const TFloat1DArray& AIndividualMultipliers,

@@ -149,9 +149,10 @@ public:
     void GetCurrentCurve(TCurveData& ACurveData) const;
     void GetMergedCurve(TCurveData& ACurveData) const;
 
-    // The mask operations; the first index of the arrays is the external curve number.
+    // The mask operations; the first index of the arrays is the external curve number, as of
+    // the names that CheckMask gives the curves in its lines instead of their long legends.
     TResultCode CheckMask(bool AOnly1YPerX, const TPointFlags& APointsExcluded,
-                          QStringList& AResultTextList);
+                          QStringList& AResultTextList, const QStringList& ACurveNames = {});
     // Refuses arrays that do not fit the curves (mask files come from outside) with the
     // messages of CheckMask and ResultNotOK; otherwise takes the flags and runs each curve's
     // multiplier and offset through its edit's check, as if typed.

@@ -540,8 +540,9 @@ TEST_F(IsoplotWindowTest, AMaskThatDoesNotFitChangesNothing) {
     EXPECT_EQ(
         applyMask(defaults + dataSet + dataSet + dataSet),
         QStringList{u"Different number of data files is loaded than described in the mask."_s});
-    EXPECT_EQ(applyMask(defaults + dataSet + u"$DATASET\nMultiplier=1\nOffset=0\nPoints=###\n"_s),
-              QStringList{u"\"2 / 1\": Number of points in data file and mask do not match."_s});
+    EXPECT_EQ(
+        applyMask(defaults + dataSet + u"$DATASET\nMultiplier=1\nOffset=0\nPoints=###\n"_s),
+        QStringList{u"\"D0000002.001\": Number of points in data file and mask do not match."_s});
     EXPECT_EQ(applyMask(u"Multiplier=0\nOffset=0\nOnly1YPerX=NO\nMaskNegative=YES\n%Mask\n"_s +
                         dataSet + u"$DATASET\nMultiplier=-1\nOffset=0\nPoints=-----\n"_s),
               (QStringList{u"The common multiplier or offset of the mask is not valid."_s,
