@@ -530,7 +530,7 @@ void TPlot1DChartFrame::InitFrame() {
         ui->TableChartSplitter->handle(1)->show();
         ui->TablePanel->show();
     }
-    layOutPanels();
+    layOutPanels(Properties.TableChartRatio);
     RemoveAllCurves();
     if (AssociatedPlotSettingsFrame)
         AssociatedPlotSettingsFrame->InitFrame();
@@ -544,7 +544,6 @@ void TPlot1DChartFrame::ShowFrame() {
     SkipStringGridOnSelectCellEvent = false;
     SkipMultiplierOffsetEditsOnExitEvent = false;
     SetAxisStyles();
-    layOutPanels();
     placeTableControls();
 }
 
@@ -1072,14 +1071,14 @@ void TPlot1DChartFrame::placeCornerPanel() {
     TableCornerPanel->raise();
 }
 
-void TPlot1DChartFrame::layOutPanels() {
+void TPlot1DChartFrame::layOutPanels(double ratio) {
     QSplitter* splitter = ui->TableChartSplitter;
     const int total = splitter->width();
     if (DesignOption == frm1DChartPlain) {
         splitter->setSizes({0, total});
         return;
     }
-    const int table = static_cast<int>(total * Properties.TableChartRatio);
+    const int table = static_cast<int>(total * ratio);
     splitter->setSizes({table, std::max(total - table, 0)});
     placeTableControls();
 }
@@ -1428,7 +1427,9 @@ bool TPlot1DChartFrame::eventFilter(QObject* watched, QEvent* event) {
         PressedOnCurrentRow = grid->currentRow();
         PressedOnCurrentColumn = grid->currentColumn();
     } else if (watched == ui->TableChartSplitter && event->type() == QEvent::Resize) {
-        layOutPanels();
+        // The first resize in the process may come before any owner has set its ratio.
+        layOutPanels(FirstResizeDone ? Properties.TableChartRatio : 0.5);
+        FirstResizeDone = true;
     } else if (watched == grid && event->type() == QEvent::Resize) {
         placeCornerPanel();
         placeTableControls();

@@ -103,6 +103,10 @@ public:
     explicit TPlot1DChartFrame(QWidget* parent = nullptr);
     ~TPlot1DChartFrame() override;
 
+    // One for all 1-D chart frames of the process: False until the panel of any of them was
+    // first resized, which splits it in halves whatever its owner's ratio.
+    inline static bool FirstResizeDone = false;
+
     // Design, in the owner's create handler. With external settings the owner places the
     // settings frame and the content frames (each may be absent) and the settings frame shows
     // the info line; the frames are designed for this chart. Both set the default Properties.
@@ -236,7 +240,8 @@ private:
     void repaintGrid();
     void placeTableControls();
     void placeCornerPanel();
-    void layOutPanels();
+    // The table takes the ratio of the panel's width, the chart the rest.
+    void layOutPanels(double ratio);
     void togglePointAtRow(int curve, int row);
     void gridCellSelected(int row, int column);
     void gridPressed(int row, int column);

@@ -203,6 +203,27 @@ TEST_F(Plot1DFrames, CaptionsInEveryLanguage) {
     EXPECT_EQ(Of<QComboBox>(u"PlotTrafoComboBox"_s)->count(), 11);
 }
 
+// The first resize of any 1-D chart's panel in the program splits it in halves, whatever the
+// owner's ratio; every later resize gives the table the owner's share.
+TEST_F(Plot1DFrames, TheFirstResizeInTheProgramSplitsThePanelInHalves) {
+    struct TFirstResizeScope {
+        bool Before = TPlot1DChartFrame::FirstResizeDone;
+        ~TFirstResizeScope() { TPlot1DChartFrame::FirstResizeDone = Before; }
+    } scope;
+    TPlot1DChartFrame::FirstResizeDone = false;
+    Chart->Properties.TableChartRatio = 0.6;
+    const auto tableShare = [this] {
+        return double(ControlOf<QWidget>(*Chart, u"TablePanel"_s)->width()) /
+               ControlOf<QWidget>(*Chart, u"TableChartSplitter"_s)->width();
+    };
+    Show();
+    EXPECT_TRUE(TPlot1DChartFrame::FirstResizeDone);
+    EXPECT_NEAR(tableShare(), 0.5, 0.01);
+    Host.resize(Host.width() + 100, Host.height());
+    QApplication::processEvents();
+    EXPECT_NEAR(tableShare(), 0.6, 0.01);
+}
+
 TEST_F(Plot1DFrames, CurvesFillTheTableTheListAndTheChart) {
     Show();
     EXPECT_TRUE(Of<QWidget>(u"HidePanel"_s)->isVisible());
