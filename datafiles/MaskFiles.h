@@ -105,8 +105,10 @@ public:
     std::int32_t NumberOfDataSets() const { return static_cast<std::int32_t>(PointsMasked.size()); }
 
     // With the 1-D chart frame (built in the window library, MaskFilesGui.cpp). Whether the mask
-    // fits the curves shown: ResultOK, or ResultNotOK with the mismatches as lines.
-    TResultCode CheckIfApplicableToFrame(TPlot1DChartFrame& AFrame, QStringList& AResultTextList);
+    // fits the curves shown: ResultOK, or ResultNotOK with the mismatches as lines, which name
+    // a curve by ACurveNames at its external number, else by its long legend.
+    TResultCode CheckIfApplicableToFrame(TPlot1DChartFrame& AFrame, QStringList& AResultTextList,
+                                         const QStringList& ACurveNames = {});
     // The frame's flags, common multiplier and offset, and each curve's multiplier, offset and
     // point flags.
     void GetFromFrame(const TPlot1DChartFrame& AFrame);

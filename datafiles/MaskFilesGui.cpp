@@ -16,8 +16,9 @@ void TAniMaskFile::ApplyToFrame(TPlot2DChartFrame& AFrame) {
 }
 
 TResultCode TIsoMaskFile::CheckIfApplicableToFrame(TPlot1DChartFrame& AFrame,
-                                                   QStringList& AResultTextList) {
-    return AFrame.CheckMask(Only1YPerXPoint, PointsExcluded, AResultTextList);
+                                                   QStringList& AResultTextList,
+                                                   const QStringList& ACurveNames) {
+    return AFrame.CheckMask(Only1YPerXPoint, PointsExcluded, AResultTextList, ACurveNames);
 }
 
 void TIsoMaskFile::GetFromFrame(const TPlot1DChartFrame& AFrame) {

@@ -344,7 +344,8 @@ void TPlot1DCurves::BuildCurveDataFromTable(TCurveData& ACurveData, int AFirstCu
 }
 
 TResultCode TPlot1DCurves::CheckMask(bool AOnly1YPerX, const TPointFlags& APointsExcluded,
-                                     QStringList& AResultTextList, TLanguage ALanguage) {
+                                     QStringList& AResultTextList, TLanguage ALanguage,
+                                     const QStringList& ACurveNames) {
     AResultTextList.clear();
     if (static_cast<std::size_t>(NumberOfCurves()) != APointsExcluded.size()) {
         AddLine(AResultTextList, WrongNumberOfDataFilesTexts, ALanguage);
@@ -352,10 +353,11 @@ TResultCode TPlot1DCurves::CheckMask(bool AOnly1YPerX, const TPointFlags& APoint
     }
     for (int curve = Plot1DFirstCurve; curve <= LastCurve(); ++curve) {
         const TCurvePoints& points = Curves[static_cast<std::size_t>(curve)];
-        const TBoolean1DArray& excluded =
-            APointsExcluded[static_cast<std::size_t>(ExternalOfCurveIndex(curve))];
+        const int external = ExternalOfCurveIndex(curve);
+        const TBoolean1DArray& excluded = APointsExcluded[static_cast<std::size_t>(external)];
         if (excluded.size() != points.DataX.size())
-            AddLine(AResultTextList, WrongNumberOfPointsTexts, ALanguage, points.LegendNameYLong);
+            AddLine(AResultTextList, WrongNumberOfPointsTexts, ALanguage,
+                    ACurveNames.value(external, points.LegendNameYLong));
     }
     if (AResultTextList.isEmpty() && AOnly1YPerX) {
         for (int curve = Plot1DFirstCurve; curve <= LastCurve(); ++curve)

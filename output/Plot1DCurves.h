@@ -188,9 +188,11 @@ public:
     // Whether a mask fits the curves: one line per mismatch (number of curves; per curve, the
     // number of points), or, when those fit and the mask asks for the one-y-per-x rule, one line
     // when a row of the table would be left with other than exactly one included point.
-    // ResultNotOK when any line was added. Changes only the scratch flags.
+    // ResultNotOK when any line was added. Changes only the scratch flags. A curve's line names
+    // it by ACurveNames at its external number, or by its long legend where that has no name.
     TResultCode CheckMask(bool AOnly1YPerX, const TPointFlags& APointsExcluded,
-                          QStringList& AResultTextList, TLanguage ALanguage);
+                          QStringList& AResultTextList, TLanguage ALanguage,
+                          const QStringList& ACurveNames = {});
     // Whether all four arrays of a mask fit the curves before they are applied: the lines as in
     // CheckMask for every array that does not.
     TResultCode CheckMaskArrays(const TFloat1DArray& AIndividualMultipliers,

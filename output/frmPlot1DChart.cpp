@@ -143,7 +143,8 @@ QCPScatterStyle MarkerOfPointType(int pointType, const QPen& pen, const QBrush& 
     }
 }
 
-// Ticks from the axis minimum on in a fixed step, so that both limits are labelled.
+// Ticks from the axis minimum on in a fixed step, so that both limits are labelled. The labels
+// take as many digits as the step needs, so that neighbouring ticks never share a label.
 class TSteppedTicker final : public QCPAxisTicker {
 public:
     explicit TSteppedTicker(double step) : Step(step) {}
@@ -164,9 +165,68 @@ protected:
         }
         return ticks;
     }
+    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale,
+                                       QChar formatChar, int precision) override {
+        double largest = 0;
+        for (const double tick : ticks)
+            largest = std::max(largest, std::fabs(tick));
+        // Digits down to a tenth of the step's leading digit: two ticks a step apart round to
+        // labels at least nine units of the last digit apart.
+        if (largest > 0 && Step > 0) {
+            const int digits =
+                static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(Step))) +
+                2;
+            precision = std::clamp(digits, precision, MaximumLabelDigits);
+        }
+        return QCPAxisTicker::createLabelVector(ticks, locale, formatChar, precision);
+    }
 
 private:
+    static constexpr int MaximumLabelDigits = 15; // what a double holds
     double Step;
+};
+
+// A logarithmic axis over less than two decades holds at most two powers of ten, and the chart
+// would then fall back to linear steps that its powers-of-ten labels (no decimals) cannot show.
+// There the ticks are 1, 2 and 5 times a power of ten, which such labels show exactly, and the
+// other whole multiples of a power of ten are the minor ticks.
+class TLogTicker final : public QCPAxisTickerLog {
+protected:
+    QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
+        FewDecades =
+            range.lower > 0 && range.upper > 0 && std::log10(range.upper / range.lower) < 2;
+        if (!FewDecades)
+            return QCPAxisTickerLog::createTickVector(tickStep, range);
+        return Multiples(range, {1, 2, 5});
+    }
+    QVector<double> createSubTickVector(int subTickCount, const QVector<double>& ticks) override {
+        if (!FewDecades || ticks.isEmpty())
+            return QCPAxisTickerLog::createSubTickVector(subTickCount, ticks);
+        QVector<double> subTicks;
+        for (const double value :
+             Multiples(QCPRange(ticks.first(), ticks.last()), {1, 2, 3, 4, 5, 6, 7, 8, 9}))
+            if (!ticks.contains(value))
+                subTicks << value;
+        return subTicks;
+    }
+
+private:
+    // m times a power of ten for each m, from the decade below the range to the one above it;
+    // the ticker trims what lies outside. Negative powers divide, so that every value is the
+    // double nearest to its decimal.
+    static QVector<double> Multiples(const QCPRange& range, std::initializer_list<int> factors) {
+        QVector<double> values;
+        const int first = static_cast<int>(std::floor(std::log10(range.lower)));
+        const int last = static_cast<int>(std::ceil(std::log10(range.upper)));
+        for (int decade = first; decade <= last; ++decade) {
+            const double power = std::pow(10.0, std::abs(decade));
+            for (const int factor : factors)
+                values << (decade < 0 ? factor / power : factor * power);
+        }
+        return values;
+    }
+
+    bool FewDecades = false; // of the range last ticked
 };
 
 // The axis's label steps for its range: chosen by the chart, or a quarter of the range.
@@ -179,7 +239,7 @@ void ApplyLabelSteps(QCPAxis* axis) {
         axis->setNumberFormat(u"g"_s);
         axis->setNumberPrecision(4);
     } else if (logarithmic) {
-        axis->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
+        axis->setTicker(QSharedPointer<TLogTicker>::create());
         axis->setNumberFormat(u"eb"_s);
         axis->setNumberPrecision(0);
     } else {
@@ -470,7 +530,7 @@ void TPlot1DChartFrame::InitFrame() {
         ui->TableChartSplitter->handle(1)->show();
         ui->TablePanel->show();
     }
-    layOutPanels();
+    layOutPanels(Properties.TableChartRatio);
     RemoveAllCurves();
     if (AssociatedPlotSettingsFrame)
         AssociatedPlotSettingsFrame->InitFrame();
@@ -484,7 +544,6 @@ void TPlot1DChartFrame::ShowFrame() {
     SkipStringGridOnSelectCellEvent = false;
     SkipMultiplierOffsetEditsOnExitEvent = false;
     SetAxisStyles();
-    layOutPanels();
     placeTableControls();
 }
 
@@ -886,8 +945,10 @@ void TPlot1DChartFrame::GetMergedCurve(TCurveData& ACurveData) const {
 }
 
 TResultCode TPlot1DChartFrame::CheckMask(bool AOnly1YPerX, const TPointFlags& APointsExcluded,
-                                         QStringList& AResultTextList) {
-    return Model.CheckMask(AOnly1YPerX, APointsExcluded, AResultTextList, Properties.Language);
+                                         QStringList& AResultTextList,
+                                         const QStringList& ACurveNames) {
+    return Model.CheckMask(AOnly1YPerX, APointsExcluded, AResultTextList, Properties.Language,
+                           ACurveNames);
 }
 
 TResultCode TPlot1DChartFrame::ApplyMask(const TFloat1DArray& AIndividualMultipliers,
@@ -1010,14 +1071,14 @@ void TPlot1DChartFrame::placeCornerPanel() {
     TableCornerPanel->raise();
 }
 
-void TPlot1DChartFrame::layOutPanels() {
+void TPlot1DChartFrame::layOutPanels(double ratio) {
     QSplitter* splitter = ui->TableChartSplitter;
     const int total = splitter->width();
     if (DesignOption == frm1DChartPlain) {
         splitter->setSizes({0, total});
         return;
     }
-    const int table = static_cast<int>(total * Properties.TableChartRatio);
+    const int table = static_cast<int>(total * ratio);
     splitter->setSizes({table, std::max(total - table, 0)});
     placeTableControls();
 }
@@ -1366,7 +1427,9 @@ bool TPlot1DChartFrame::eventFilter(QObject* watched, QEvent* event) {
         PressedOnCurrentRow = grid->currentRow();
         PressedOnCurrentColumn = grid->currentColumn();
     } else if (watched == ui->TableChartSplitter && event->type() == QEvent::Resize) {
-        layOutPanels();
+        // The first resize in the process may come before any owner has set its ratio.
+        layOutPanels(FirstResizeDone ? Properties.TableChartRatio : 0.5);
+        FirstResizeDone = true;
     } else if (watched == grid && event->type() == QEvent::Resize) {
         placeCornerPanel();
         placeTableControls();

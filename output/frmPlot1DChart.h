@@ -103,6 +103,10 @@ public:
     explicit TPlot1DChartFrame(QWidget* parent = nullptr);
     ~TPlot1DChartFrame() override;
 
+    // One for all 1-D chart frames of the process: False until the panel of any of them was
+    // first resized, which splits it in halves whatever its owner's ratio.
+    inline static bool FirstResizeDone = false;
+
     // Design, in the owner's create handler. With external settings the owner places the
     // settings frame and the content frames (each may be absent) and the settings frame shows
     // the info line; the frames are designed for this chart. Both set the default Properties.
@@ -149,9 +153,10 @@ public:
     void GetCurrentCurve(TCurveData& ACurveData) const;
     void GetMergedCurve(TCurveData& ACurveData) const;
 
-    // The mask operations; the first index of the arrays is the external curve number.
+    // The mask operations; the first index of the arrays is the external curve number, as of
+    // the names that CheckMask gives the curves in its lines instead of their long legends.
     TResultCode CheckMask(bool AOnly1YPerX, const TPointFlags& APointsExcluded,
-                          QStringList& AResultTextList);
+                          QStringList& AResultTextList, const QStringList& ACurveNames = {});
     // Refuses arrays that do not fit the curves (mask files come from outside) with the
     // messages of CheckMask and ResultNotOK; otherwise takes the flags and runs each curve's
     // multiplier and offset through its edit's check, as if typed.
@@ -235,7 +240,8 @@ private:
     void repaintGrid();
     void placeTableControls();
     void placeCornerPanel();
-    void layOutPanels();
+    // The table takes the ratio of the panel's width, the chart the rest.
+    void layOutPanels(double ratio);
     void togglePointAtRow(int curve, int row);
     void gridCellSelected(int row, int column);
     void gridPressed(int row, int column);

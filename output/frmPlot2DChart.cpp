@@ -310,6 +310,9 @@ void TPlot2DChartFrame::ApplyMask(TBoolean2DArray& AMask) {
 
 void TPlot2DChartFrame::SetFrameVisible(bool AVisible) {
     AnyDataFileLoaded = AVisible;
+    // The image and its colour scale go with the panel; the cover alone would let the last
+    // image show through it.
+    ui->BasicPanel->setVisible(AVisible);
     ui->HidePanel->setVisible(!AVisible);
     if (AssociatedPlotSettingsFrame != nullptr)
         AssociatedPlotSettingsFrame->SetFrameVisible(AVisible);
@@ -674,7 +677,7 @@ void TPlot2DChartFrame::ScreenChartOnMouseMove(QMouseEvent* event) {
         return;
     switch (DragButton) {
     case Qt::LeftButton:
-        ZoomRectangle->ShowRect(QRect(DragStart, pos));
+        ZoomRectangle->ShowRect(zoomDragRect(pos));
         break;
     case Qt::MiddleButton:
         shiftBy(pos - DragStart);
@@ -700,8 +703,11 @@ void TPlot2DChartFrame::ScreenChartOnMouseUp(QMouseEvent* event) {
     case Qt::LeftButton: {
         ZoomRectangle->hide();
         const QPoint drag = pos - DragStart;
-        if (std::abs(drag.x()) >= MinimumZoomPixels && std::abs(drag.y()) >= MinimumZoomPixels)
-            zoomTo(QRect(DragStart, pos).normalized());
+        const QRect rect = zoomDragRect(pos);
+        // A drag wholly beside the plot area leaves nothing of it to zoom to.
+        if (std::abs(drag.x()) >= MinimumZoomPixels && std::abs(drag.y()) >= MinimumZoomPixels &&
+            rect.width() > 1 && rect.height() > 1)
+            zoomTo(rect);
         break;
     }
     case Qt::MiddleButton: {
@@ -739,6 +745,18 @@ void TPlot2DChartFrame::ScreenChartOnDblClick(QMouseEvent*) {
         LeftAutomatic = true;
         applyAxisRanges();
     }
+}
+
+// The drag from its start to the mouse, cut to the plot area: a drag that starts or ends beside
+// the image zooms to the image's edge, never to cells beyond it.
+QRect TPlot2DChartFrame::zoomDragRect(const QPoint& end) const {
+    const QRect area = ui->ScreenChart->axisRect()->rect();
+    // The area's far edges are where the axes end: one pixel past its last pixel.
+    const auto inside = [&area](const QPoint& point) {
+        return QPoint(std::clamp(point.x(), area.left(), area.left() + area.width()),
+                      std::clamp(point.y(), area.top(), area.top() + area.height()));
+    };
+    return QRect(inside(DragStart), inside(end)).normalized();
 }
 
 void TPlot2DChartFrame::zoomTo(const QRect& rect) {

@@ -205,6 +205,7 @@ private:
     void applyAxisRanges();
     void replotScreen();
     QPointF valueAt(const QPointF& pixel) const;
+    QRect zoomDragRect(const QPoint& end) const;
     void zoomTo(const QRect& rect);
     void shiftBy(const QPoint& pixels);
     bool shiftAllowed(double min, double max, std::int32_t size) const;

@@ -588,11 +588,8 @@ void TAniplotForm::SetDetectorSize() {
     Chart->SetDataSize(sizeX, sizeY);
     CurrentMaskFile.Dimension(sizeX, sizeY);
     // The image held no longer fits the detector.
-    if (Chart->AnyDataFileLoaded) {
-        Chart->SetFrameVisible(false);
-        ClearStatistics();
-        UpdateDataRangeGrid();
-    }
+    if (Chart->AnyDataFileLoaded)
+        HideImage();
     ClearMask();
     SetPositionEditRanges();
 }
@@ -653,11 +650,6 @@ TResultCode TAniplotForm::LoadDataSet(const TDataFileNames& AFileNames, const TD
                                              ui->TimeUpDown, ui->SelectBitBtn})
             control->setEnabled(any);
         SetPagesVisible(any);
-        if (!any) {
-            Chart->SetFrameVisible(false);
-            ClearStatistics();
-            UpdateDataRangeGrid();
-        }
         AvailableListIsCurrent = true;
     } else {
         selected->ClearEntries();
@@ -696,8 +688,11 @@ void TAniplotForm::ShowSelectedDataFile() {
     ui->ForwardSpeedButton->setEnabled(any && !list->LastEntryIsSelected());
     const int entry = list->SelectedEntry();
     const TDataFileNames& names = list->EntryFileNames();
-    if (!any || entry < 0 || static_cast<std::size_t>(entry) >= names.size())
+    // No entry, no image: the last one shown would pass for a file of this list.
+    if (!any || entry < 0 || static_cast<std::size_t>(entry) >= names.size()) {
+        HideImage();
         return;
+    }
     const TDataFileName& name = names[static_cast<std::size_t>(entry)];
     TBlockFileHeader header;
     TAniPoints points;
@@ -718,15 +713,19 @@ void TAniplotForm::ShowSelectedDataFile() {
     UpdatePlot();
 }
 
-// Nothing of an earlier file stays on the screen as if it were this one's, and a play stops
-// before the message, so that no tick shows it again.
-void TAniplotForm::ShowUnreadableFile(TResultCode AResult, const QString& AFileName) {
-    ui->StopSpeedButton->click();
+void TAniplotForm::HideImage() {
     ClearHeaderLines(ShownFileHeader);
     Chart->ResetOutputText();
     Chart->SetFrameVisible(false);
     ClearStatistics();
     UpdateDataRangeGrid();
+}
+
+// Nothing of an earlier file stays on the screen as if it were this one's, and a play stops
+// before the message, so that no tick shows it again.
+void TAniplotForm::ShowUnreadableFile(TResultCode AResult, const QString& AFileName) {
+    ui->StopSpeedButton->click();
+    HideImage();
     const TModalScope modal(ModalDepth);
     ShowMessageBox(DataFileLoadErrorText(AResult, RawAniData, AFileName), TitlePrefix, OK, Error);
 }

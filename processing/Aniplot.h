@@ -84,6 +84,9 @@ private:
     int CurrentEntryIndex() const;
     void ShowSelectedDataFile();
     void ShowUnreadableFile(TResultCode AResult, const QString& AFileName);
+    // The chart frame hidden, with the statistics, the data range and the output text of the
+    // file that was shown.
+    void HideImage();
     void UpdatePlot();
     void UpdateDataRangeGrid();
     void UpdateColorsGrid();

@@ -272,9 +272,12 @@ void TIsoplotForm::SetOutputDirectory(const QString& directory) {
     ui->HeaderTextGridFrame->SetOutputDirectory(directory);
 }
 
+// The data manager and the groups stay offered while the window is empty: they are the
+// only ways to load curves.
 void TIsoplotForm::SetLoadedState(bool ALoaded) {
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{ui->ChartFrame, ui->SettingsFrame, ui->ControlPanel})
+    for (QWidget* control : std::initializer_list<QWidget*>{ui->ChartFrame, ui->SettingsFrame,
+                                                            ui->SaveGroupBox, ui->AllFilesGroupBox,
+                                                            ui->InfoGroupBox, ui->MaskingGroupBox})
         control->setVisible(ALoaded);
     ui->NoFilesLabel->setVisible(!ALoaded);
     QTabWidget* pages = ui->PageControl;
@@ -557,8 +560,12 @@ void TIsoplotForm::CommentMemoOnChange() {
 void TIsoplotForm::ApplyMaskBitBtnOnClick() {
     const TBusyScope busy;
     // Everything is checked before anything changes: the mask comes from a file.
+    // The curves are the files in set order; the lines name the files, not the legends.
+    QStringList fileNames;
+    for (const TDataFileName& name : IsodataSet.FileNames)
+        fileNames << name.FullName;
     QStringList mismatches;
-    std::ignore = MaskFile.CheckIfApplicableToFrame(*Chart, mismatches); // the lines tell
+    std::ignore = MaskFile.CheckIfApplicableToFrame(*Chart, mismatches, fileNames); // lines tell
     mismatches << InvalidMaskValueLines(MaskFile, IsodataSet.FileNames);
     if (!mismatches.isEmpty()) {
         ShowMessageBoxWithDetails(MaskNotAppliedText, mismatches, TitlePrefix, OK, Error);

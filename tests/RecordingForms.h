@@ -5,8 +5,8 @@
 // arguments, in order), in its own list and in one journal of all calls, and answers with
 // results a test can set.
 
-#include "shell/Forms.h"
 #include "PlaceholderForm.h"
+#include "shell/Forms.h"
 #include "shell/ToolWindowServices.h"
 
 #include <QString>
@@ -162,6 +162,19 @@ private:
     bool DataManagerDouble;
     TFormFactory* Previous;
 };
+
+// The program's forms made anew with a factory of the given type, built from the arguments: the
+// forms of an earlier factory are destroyed first.
+template <typename Factory, typename... Arguments>
+void RemakeForms(std::optional<Factory>& factory, Arguments&&... arguments) {
+    if (factory) {
+        DestroyForms();
+        factory.reset();
+    }
+    factory.emplace(std::forward<Arguments>(arguments)...);
+    CreateForms({});
+    ClearCallJournal();
+}
 
 // The doubles in the slots of the windows created now; a failed expectation when the slot holds
 // no double.

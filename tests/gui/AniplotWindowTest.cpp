@@ -34,7 +34,9 @@ namespace {
 
 class TAniplotFormFactory final : public TRecordingFormFactory {
 public:
-    TAniplotFormFactory() : TRecordingFormFactory(true) {}
+    // With the program's data manager, or with its double.
+    explicit TAniplotFormFactory(bool dataManagerDouble = true)
+        : TRecordingFormFactory(dataManagerDouble) {}
     std::unique_ptr<TSubWindow1Form> CreateToolWindow(TSubWindow window) override {
         if (window == AniplotWindow)
             return std::make_unique<TAniplotForm>();
@@ -93,9 +95,12 @@ class AniplotWindowTest : public RunDirTest {
 protected:
     void SetUp() override {
         RunDirTest::SetUp();
-        Factory.emplace();
-        CreateForms({});
-        ClearCallJournal();
+        MakeForms(true);
+    }
+    // The forms, with the data manager's double or with the program's data manager.
+    void MakeForms(bool dataManagerDouble) {
+        Messages.reset();
+        RemakeForms(Factory, dataManagerDouble);
         // The main window sets the detector of its location when it is made.
         GlobalSettings.DetectorSizeX = SizeX;
         GlobalSettings.DetectorSizeY = SizeY;
@@ -104,6 +109,37 @@ protected:
         ASSERT_NE(Window, nullptr);
         Window->SetDetectorSize();
         Chart = Find<TPlot2DChartFrame>(u"ChartFrame"_s);
+    }
+    // The user's way from a list's data-manager button to Apply: the final selection holds all
+    // files of the directories, or for the selected list the one picked from Clipboard 2 by a
+    // double click.
+    void ApplyAllFilesFromTheDataManager(bool available, const QString& picked = {}) const {
+        QTest::mouseClick(List(available)->findChild<QPushButton*>(u"DataManagerBitBtn"_s),
+                          Qt::LeftButton);
+        ASSERT_TRUE(WindowOpen[DataManWindow]);
+        const auto click = [](QWidget* parent, const char* name) {
+            auto* button = parent->findChild<QPushButton*>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+        const auto list = [](const char* name) {
+            return DataManForm->findChild<QWidget*>(QString::fromLatin1(name));
+        };
+        for (const char* name : {"Clip2FileNamesManagerFrame", "FinalFileNamesManagerFrame"})
+            click(list(name), "ClearAllBitBtn");
+        click(DataManForm, "Clip1AllRightBitBtn");
+        if (picked.isEmpty()) {
+            click(DataManForm, "Clip2AllRightBitBtn");
+        } else {
+            auto* box =
+                list("Clip2FileNamesManagerFrame")->findChild<QListWidget*>(u"EntriesListBox"_s);
+            const QList<QListWidgetItem*> items = box->findItems(picked, Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            const QPoint centre = box->visualItemRect(items[0]).center();
+            QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, centre);
+            QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, centre);
+        }
+        click(DataManForm, "ApplyBitBtn");
     }
     void TearDown() override {
         Messages.reset();
@@ -265,7 +301,8 @@ TEST_F(AniplotWindowTest, AFileOnlyInTheSelectedListAndAFileThatCannotBeRead) {
     ASSERT_EQ(Messages->Shown.size(), 1u);
     EXPECT_EQ(Messages->Shown[0].Image, Error);
     EXPECT_EQ(List(true)->SelectedEntry(), 1);
-    EXPECT_TRUE(Find(u"HidePanel"_s)->isVisible()); // covers the image
+    EXPECT_TRUE(Find(u"HidePanel"_s)->isVisible());
+    EXPECT_FALSE(Find(u"ScreenChart"_s)->isVisible());
     EXPECT_EQ(Text(u"StatisticsSumLabel"_s), QString());
     EXPECT_EQ(Cell(u"ColorsFixedStringGrid"_s, 2, 1), QString());
     EXPECT_EQ(Cell(u"MinStringGrid"_s, 0, 2), QString());
@@ -275,6 +312,88 @@ TEST_F(AniplotWindowTest, AFileOnlyInTheSelectedListAndAFileThatCannotBeRead) {
     EXPECT_FALSE(Find(u"HidePanel"_s)->isVisible());
     EXPECT_EQ(ShownSample(), u"run 3"_s);
     EXPECT_EQ(Cell(u"MinStringGrid"_s, 0, 1), Chart->FormatDataValue(300));
+}
+
+// Through the data manager: a list whose files all fail leaves no image of a list before.
+TEST_F(AniplotWindowTest, AListInWhichEveryFileFailsHidesTheImage) {
+    MakeForms(false);
+    WriteRuns(1);
+    WriteRawFile(2, SizeX + 1, SizeY, [](int, int) { return 1; }); // another detector's
+    Open();
+    const auto imageShown = [this] {
+        return Find(u"ScreenChart"_s)->isVisible() && Find(u"LegendPanel"_s)->isVisible() &&
+               !Find(u"HidePanel"_s)->isVisible();
+    };
+    ApplyAllFilesFromTheDataManager(true);
+    ASSERT_EQ(Messages->Shown.size(), 1u);
+    ASSERT_EQ(ShownSample(), u"run 1"_s);
+    ASSERT_TRUE(imageShown());
+
+    // The selected list's own data manager: run 2 alone, which fails.
+    ApplyAllFilesFromTheDataManager(false, u"2 / 1"_s);
+    ASSERT_EQ(Messages->Shown.size(), 2u);
+    EXPECT_EQ(List(false)->ScreenEntries().size(), 0);
+    EXPECT_FALSE(imageShown());
+    EXPECT_EQ(Text(u"StatisticsSumLabel"_s), QString());
+    ClickEntry(true, 0);
+    EXPECT_TRUE(imageShown());
+
+    // Run 1 now belongs to another detector as well: the available list empties.
+    WriteRawFile(1, SizeX + 1, SizeY, [](int, int) { return 1; });
+    ApplyAllFilesFromTheDataManager(true);
+    ASSERT_EQ(Messages->Shown.size(), 3u);
+    EXPECT_EQ(Messages->Shown[2].Details.size(), 2);
+    EXPECT_EQ(List(true)->ScreenEntries().size(), 0);
+    EXPECT_FALSE(imageShown());
+    EXPECT_EQ(Cell(u"MinStringGrid"_s, 0, 1), QString());
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_TRUE(DataManForm->isVisible());
+}
+
+// A zoom dragged from beside the image to beside it on the other side takes the image's edges,
+// on a square detector and on a long narrow one.
+TEST_F(AniplotWindowTest, AZoomDraggedPastTheImageEdgesStopsAtThem) {
+    MakeForms(false);
+    const struct {
+        int SizeX, SizeY;
+        double FromY, ToY; // cell rows of the drag, beyond the image where outside
+        QStringList Range; // X min, X max, Y min, Y max as the settings show them
+    } cases[] = {
+        {128, 128, 30, 90, {u"0"_s, u"127"_s, u"0"_s, u"127"_s}},
+        {300, 7, -4, 11, {u"0"_s, u"299"_s, u"0"_s, u"6"_s}},
+    };
+    for (const auto& c : cases) {
+        GlobalSettings.DetectorSizeX = c.SizeX;
+        GlobalSettings.DetectorSizeY = c.SizeY;
+        Window->SetDetectorSize();
+        WriteRawFile(1, c.SizeX, c.SizeY, [](int x, int y) { return 1 + x + y; });
+        Open();
+        Window->resize(1200, 860);
+        ApplyAllFilesFromTheDataManager(true);
+        ASSERT_EQ(ShownSample(), u"run 1"_s);
+        QCustomPlot* plot = Chart->ScreenChartPlot();
+        plot->replot();
+        QApplication::processEvents();
+        const QPoint from(1, CellPixel(0, c.FromY).y());
+        const QPoint to(plot->width() - 2, CellPixel(0, c.ToY).y());
+        ASSERT_LT(from.x(), plot->axisRect()->left());
+        ASSERT_GT(to.x(), plot->axisRect()->right());
+        SendMouse(plot, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(plot, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        SendMouse(plot, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ((QStringList{Text(u"XMinEdit"_s), Text(u"XMaxEdit"_s), Text(u"YMinEdit"_s),
+                               Text(u"YMaxEdit"_s)}),
+                  c.Range)
+            << c.SizeX;
+        EXPECT_TRUE(Find<QRadioButton>(u"XManualRadioButton"_s)->isChecked());
+        EXPECT_EQ(Chart->BottomAxisInterval().Min, -0.5) << c.SizeX;
+        EXPECT_EQ(Chart->BottomAxisInterval().Max, c.SizeX - 0.5) << c.SizeX;
+        EXPECT_TRUE(Messages->Shown.empty()) << c.SizeX;
+        EXPECT_TRUE(Window->isVisible() && DataManForm->isVisible());
+        // Back to all cells for the next detector.
+        SendMouse(plot, QEvent::MouseButtonDblClick, to, Qt::LeftButton, Qt::LeftButton);
+        QTest::mouseClick(DataManForm->findChild<QPushButton*>(u"CloseBitBtn"_s), Qt::LeftButton);
+    }
 }
 
 TEST_F(AniplotWindowTest, StatisticsOverAMaskThatMasksEveryCell) {
@@ -497,6 +616,8 @@ TEST_F(AniplotWindowTest, Screenshots) {
         });
     Open();
     Window->resize(1200, 860);
+    QTest::qWait(50);
+    EXPECT_TRUE(Window->grab().save(folder + u"/aniplot_empty.png"_s));
     ASSERT_EQ(Load(0, Runs({1, 2, 3})), ResultOK);
     ShowPage(u"MaskTabSheet"_s);
     auto* mode = Find<QComboBox>(u"PositionComboBox"_s);

@@ -40,7 +40,9 @@ namespace {
 
 class TIsoplotFormFactory final : public TRecordingFormFactory {
 public:
-    TIsoplotFormFactory() : TRecordingFormFactory(true) {}
+    // With the program's data manager, or with its double.
+    explicit TIsoplotFormFactory(bool dataManagerDouble = true)
+        : TRecordingFormFactory(dataManagerDouble) {}
     std::unique_ptr<QWidget> CreateDialog(TDialog dialog) override {
         if (dialog == LoadSaveFileDialog)
             return std::make_unique<TLoadSaveFileForm>();
@@ -71,9 +73,12 @@ class IsoplotWindowTest : public RunFiles::RunDirTest {
 protected:
     void SetUp() override {
         RunDirTest::SetUp();
-        Factory.emplace();
-        CreateForms({});
-        ClearCallJournal();
+        MakeForms(true);
+    }
+    // The forms, with the data manager's double or with the program's data manager.
+    void MakeForms(bool dataManagerDouble) {
+        Messages.reset();
+        RemakeForms(Factory, dataManagerDouble);
         Messages.emplace();
         Window = dynamic_cast<TIsoplotForm*>(IsoplotForm);
         ASSERT_NE(Window, nullptr);
@@ -192,7 +197,7 @@ TEST_F(IsoplotWindowTest, ShowsCurvesInOrderWithLegendsAndReadsEachFileOnce) {
     EXPECT_TRUE(Find(u"NoFilesLabel"_s)->isVisible());
     EXPECT_EQ(Find<QLabel>(u"NoFilesLabel"_s)->text(), u"No data files are loaded."_s);
     EXPECT_FALSE(Chart->isVisible());
-    EXPECT_FALSE(Find(u"ControlPanel"_s)->isVisible());
+    EXPECT_FALSE(Find(u"SaveGroupBox"_s)->isVisible());
     EXPECT_FALSE(TabVisible(u"HeaderTabSheet"_s));
     EXPECT_FALSE(TabVisible(u"MaskTabSheet"_s));
 
@@ -270,6 +275,36 @@ TEST_F(IsoplotWindowTest, ShowsCurvesInOrderWithLegendsAndReadsEachFileOnce) {
     EXPECT_TRUE(Find(u"NoFilesLabel"_s)->isVisible());
     EXPECT_FALSE(TabVisible(u"MaskTabSheet"_s));
     EXPECT_EQ(Chart->NumberOfCurves(), 0);
+}
+
+// Opened empty from the main window, the window still offers its ways to load curves.
+TEST_F(IsoplotWindowTest, AnEmptyWindowOffersTheDataManagerAndTheGroups) {
+    MakeForms(false);
+    WriteOverlappingPair();
+    Open();
+    ASSERT_TRUE(Find(u"NoFilesLabel"_s)->isVisible());
+    for (const char* name : {"ChartFrame", "SaveGroupBox", "AllFilesGroupBox", "MaskingGroupBox"})
+        EXPECT_FALSE(Find(QString::fromLatin1(name))->isVisible()) << name;
+    for (const char* name : {"DataManagerBitBtn", "DefineBitBtn"}) {
+        EXPECT_TRUE(Find(QString::fromLatin1(name))->isVisible()) << name;
+        EXPECT_TRUE(Find(QString::fromLatin1(name))->isEnabled()) << name;
+    }
+
+    Click(u"DefineBitBtn"_s);
+    EXPECT_TRUE(IsoplotDataGroupForm->isVisible());
+    Click(u"DataManagerBitBtn"_s);
+    ASSERT_TRUE(DataManForm->isVisible());
+    for (const char* name : {"Clip1AllRightBitBtn", "Clip2AllRightBitBtn", "ApplyBitBtn"})
+        QTest::mouseClick(DataManForm->findChild<QPushButton*>(QString::fromLatin1(name)),
+                          Qt::LeftButton);
+    EXPECT_EQ(Legends(), (QStringList{u"1 / 1"_s, u"2 / 1"_s}));
+    EXPECT_TRUE(Chart->isVisible());
+    EXPECT_TRUE(Find(u"SaveGroupBox"_s)->isVisible());
+    EXPECT_FALSE(Find(u"NoFilesLabel"_s)->isVisible());
+    for (const QWidget* window :
+         {static_cast<QWidget*>(Window), DataManForm, static_cast<QWidget*>(IsoplotDataGroupForm)})
+        EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+    EXPECT_TRUE(Messages->Shown.empty());
 }
 
 TEST_F(IsoplotWindowTest, CommonMultiplierAndOffsetStepAndRefuseWrongValues) {
@@ -505,8 +540,9 @@ TEST_F(IsoplotWindowTest, AMaskThatDoesNotFitChangesNothing) {
     EXPECT_EQ(
         applyMask(defaults + dataSet + dataSet + dataSet),
         QStringList{u"Different number of data files is loaded than described in the mask."_s});
-    EXPECT_EQ(applyMask(defaults + dataSet + u"$DATASET\nMultiplier=1\nOffset=0\nPoints=###\n"_s),
-              QStringList{u"\"2 / 1\": Number of points in data file and mask do not match."_s});
+    EXPECT_EQ(
+        applyMask(defaults + dataSet + u"$DATASET\nMultiplier=1\nOffset=0\nPoints=###\n"_s),
+        QStringList{u"\"D0000002.001\": Number of points in data file and mask do not match."_s});
     EXPECT_EQ(applyMask(u"Multiplier=0\nOffset=0\nOnly1YPerX=NO\nMaskNegative=YES\n%Mask\n"_s +
                         dataSet + u"$DATASET\nMultiplier=-1\nOffset=0\nPoints=-----\n"_s),
               (QStringList{u"The common multiplier or offset of the mask is not valid."_s,

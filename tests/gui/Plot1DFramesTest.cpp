@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -200,6 +201,27 @@ TEST_F(Plot1DFrames, CaptionsInEveryLanguage) {
     EXPECT_EQ(Of<QComboBox>(u"XTrafoComboBox"_s)->count(), 12);
     EXPECT_EQ(Of<QComboBox>(u"YTrafoComboBox"_s)->itemText(21), u"arcsinh(y)"_s);
     EXPECT_EQ(Of<QComboBox>(u"PlotTrafoComboBox"_s)->count(), 11);
+}
+
+// The first resize of any 1-D chart's panel in the program splits it in halves, whatever the
+// owner's ratio; every later resize gives the table the owner's share.
+TEST_F(Plot1DFrames, TheFirstResizeInTheProgramSplitsThePanelInHalves) {
+    struct TFirstResizeScope {
+        bool Before = TPlot1DChartFrame::FirstResizeDone;
+        ~TFirstResizeScope() { TPlot1DChartFrame::FirstResizeDone = Before; }
+    } scope;
+    TPlot1DChartFrame::FirstResizeDone = false;
+    Chart->Properties.TableChartRatio = 0.6;
+    const auto tableShare = [this] {
+        return double(ControlOf<QWidget>(*Chart, u"TablePanel"_s)->width()) /
+               ControlOf<QWidget>(*Chart, u"TableChartSplitter"_s)->width();
+    };
+    Show();
+    EXPECT_TRUE(TPlot1DChartFrame::FirstResizeDone);
+    EXPECT_NEAR(tableShare(), 0.5, 0.01);
+    Host.resize(Host.width() + 100, Host.height());
+    QApplication::processEvents();
+    EXPECT_NEAR(tableShare(), 0.6, 0.01);
 }
 
 TEST_F(Plot1DFrames, CurvesFillTheTableTheListAndTheChart) {
@@ -773,6 +795,75 @@ TEST_F(Plot1DFrames, OutputAreasHaveTheStyleDiagonal) {
         EXPECT_FALSE(metafile.IsEmpty());
         EXPECT_EQ(output->legend->visible(), c.Legend);
     }
+}
+
+// Every tick label, read back, is its tick's value to the label's last digit, and no two labels
+// of an axis are the same: on logarithmic axes of every span, and on narrow linear ones. The
+// printed and saved chart labels its axes the same way.
+TEST_F(Plot1DFrames, AxisLabelsShowTheValuesOfTheirTicks) {
+    Show();
+    AddTwoCurves();
+    const struct {
+        TAxisStyle Style;
+        double Min, Max;
+    } ranges[] = {
+        {AxisLogarithmic, 0.01, 0.35},     {AxisLogarithmic, 0.3, 10},
+        {AxisLogarithmic, 2, 64.5},        {AxisLogarithmic, 0.05, 2},
+        {AxisLogarithmic, 0.02, 1.5},      {AxisLogarithmic, 0.001, 1},
+        {AxisLogarithmic, 1e-5, 1e5},      {AxisLogarithmic, 10, 200},
+        {AxisLogarithmic, 1e-7, 3e-6},     {AxisLogarithmic, 1000, 1001},
+        {AxisLogarithmic, 0.0123, 0.0125}, {AxisLinear, -1, 5},
+        {AxisLinear, 1e6, 1e6 + 1},        {AxisLinear, 0.5, 0.5001},
+    };
+    // The unit of a label's last digit: "2.5e-03" 1e-4, "1000.25" 0.01, "5e-02" 0.01.
+    const auto lastDigit = [](const QString& label) {
+        const qsizetype e = label.indexOf(u'e', 0, Qt::CaseInsensitive);
+        const QString mantissa = e < 0 ? label : label.left(e);
+        const int exponent = e < 0 ? 0 : label.mid(e + 1).toInt();
+        const qsizetype point = mantissa.indexOf(u'.');
+        const auto decimals = point < 0 ? 0 : static_cast<int>(mantissa.size() - point - 1);
+        return std::pow(10.0, exponent - decimals);
+    };
+    const auto checkLabels = [&](const QCPAxis* axis, const QString& where) {
+        const QVector<double> ticks = axis->tickVector();
+        const QVector<QString> labels = axis->tickVectorLabels();
+        ASSERT_EQ(ticks.size(), labels.size());
+        EXPECT_GE(ticks.size(), 2) << where.toStdString();
+        for (qsizetype i = 0; i < ticks.size(); ++i) {
+            bool read = false;
+            const double value = QLocale::c().toDouble(labels[i], &read);
+            EXPECT_TRUE(read) << where.toStdString() << " " << labels[i].toStdString();
+            EXPECT_LE(std::fabs(value - ticks[i]), lastDigit(labels[i]) * (0.5 + 1e-9))
+                << where.toStdString() << ": " << labels[i].toStdString() << " for " << ticks[i];
+        }
+        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+            << where.toStdString() << ": " << QStringList(labels).join(u' ').toStdString();
+    };
+    QComboBox* style = Of<QComboBox>(u"XStyleComboBox"_s);
+    auto* output = ControlOf<QCustomPlot>(*Chart, u"OutputChart"_s);
+    for (const auto& r : ranges) {
+        // From the automatic axes, whose range the edits show, not from the previous range,
+        // which the edits show too coarsely to be taken again.
+        QTest::mouseDClick(Screen(), Qt::LeftButton, {}, QPoint(5, 5));
+        Draw();
+        style->setCurrentIndex(AxisLinear);
+        emit style->activated(AxisLinear);
+        Of<QRadioButton>(u"XManualRadioButton"_s)->click();
+        Of<QLineEdit>(u"XMinEdit"_s)->setText(QString::number(r.Min, 'g', 17));
+        Type(Of<QLineEdit>(u"XMaxEdit"_s), QString::number(r.Max, 'g', 17));
+        style->setCurrentIndex(r.Style);
+        emit style->activated(r.Style);
+        Draw();
+        const QString where = u"%1 .. %2"_s.arg(r.Min).arg(r.Max);
+        ASSERT_EQ(Screen()->xAxis->range().lower, r.Min) << where.toStdString();
+        checkLabels(Screen()->xAxis, where);
+        TMetafile metafile;
+        Chart->GetOutputMetafile(metafile, OutputDestinationSave, GraphFormatEMF,
+                                 GraphOrientationPortrait, false);
+        checkLabels(output->xAxis, where + u" output"_s);
+    }
+    for (const auto& shown : Messages.Shown)
+        ADD_FAILURE() << shown.Message.toStdString();
 }
 
 TEST_F(Plot1DFrames, OutputButtonsAskForTheChartOutput) {
