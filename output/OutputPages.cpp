@@ -170,6 +170,12 @@ std::vector<QPoint> LayOutLegendEntries(int count, int columns, int columnWidth,
     return corners;
 }
 
+int LegendRowsThatFit(int height, int entryHeight, int spacing) {
+    if (entryHeight <= 0)
+        return 1;
+    return std::max((height + spacing) / (entryHeight + spacing), 1);
+}
+
 bool IsOutputFileName(const QString& name) {
     if (name.isEmpty())
         return false;

@@ -76,6 +76,13 @@ std::vector<QPoint> LayOutLegendEntries(int count, int columns, int columnWidth,
                                         int chartTop, int chartHeight, int fontHeight);
 
 // ---------------------------------------------------------------------------------------------
+// Legend of a saved or copied 1-D chart
+
+// The number of entries a legend column holds when it may be the height high: entries of
+// entryHeight, spacing apart; at least one, so that an entry higher than the room still shows.
+int LegendRowsThatFit(int height, int entryHeight, int spacing);
+
+// ---------------------------------------------------------------------------------------------
 // File names
 
 // A file name as the output dialogs save it: not empty, only the letters A-Z and a-z, digits,

@@ -581,6 +581,67 @@ TEST_F(PlotOutForm1DTest, SaveAndCopyUseTheOrientationAndTheLegendBox) {
     EXPECT_EQ(data->data(EmfMimeType).mid(40, 4), QByteArray(" EMF"));
 }
 
+TEST_F(PlotOutForm1DTest, EveryEntryOfASavedOrCopiedLegendIsReadable) {
+    // From a few curves to more than a column beside the plot can hold.
+    const struct {
+        int Curves;
+        TGraphOrientation Orientation;
+        TOutputDestination Destination;
+    } cases[] = {
+        {3, GraphOrientationPortrait, OutputDestinationSave},
+        {20, GraphOrientationLandscape, OutputDestinationSave},
+        {80, GraphOrientationPortrait, OutputDestinationClipboard},
+    };
+    QStringList names = {u"a"_s, u"b"_s, u"c"_s};
+    for (const auto& c : cases) {
+        while (names.size() < c.Curves) {
+            names << u"D00123%1.001"_s.arg(names.size(), 2, 10, QChar(u'0'));
+            Host.Add(Curve(names.last(), 10 + names.size()));
+        }
+        Chart->Properties.OutputOrientation = c.Orientation;
+        Chart->Properties.OutputLegend = true;
+        Open(c.Destination);
+        const TMetafile& chart = Form.OutputMetafile();
+        const QRectF picture(0, 0, chart.Width(), chart.Height());
+        // Each entry once, wholly on the picture, clear of every other entry.
+        std::vector<QRectF> entries;
+        QStringList shown;
+        for (const TMetafileRecord& record : chart.Records()) {
+            const auto* text = std::get_if<TMetafileText>(&record);
+            if (text == nullptr || !names.contains(text->Text))
+                continue;
+            shown << text->Text;
+            double width = 0;
+            for (const double advance : text->Advances)
+                width += advance;
+            const double size = text->Font.PixelSize;
+            const QRectF box(text->Origin.x(), text->Origin.y() - 0.8 * size, width, size);
+            EXPECT_TRUE(picture.contains(box)) << c.Curves << " " << text->Text.toStdString();
+            for (const QRectF& other : entries)
+                EXPECT_FALSE(other.intersects(box)) << c.Curves << " " << text->Text.toStdString();
+            entries.push_back(box);
+        }
+        QStringList expected = names;
+        expected.sort();
+        shown.sort();
+        EXPECT_EQ(shown, expected) << c.Curves;
+        // The legend's frame, around the entries, lies on the picture with all four sides.
+        QRectF around;
+        for (const QRectF& entry : entries)
+            around |= entry;
+        bool framed = false;
+        for (const TMetafileRecord& record : chart.Records())
+            if (const auto* frame = std::get_if<TMetafileRectangle>(&record);
+                frame != nullptr && frame->Pen.IsVisible() && frame->Rect.contains(around)) {
+                framed = true;
+                EXPECT_LE(frame->Rect.right(), picture.right() - 1) << c.Curves;
+                EXPECT_LE(frame->Rect.bottom(), picture.bottom() - 1) << c.Curves;
+            }
+        EXPECT_TRUE(framed) << c.Curves;
+        QTest::mouseClick(Find<QPushButton>("CancelBitBtn"), Qt::LeftButton);
+    }
+}
+
 TEST_F(PlotOutForm1DTest, TextsInGermanAndSpanish) {
     Chart->UpdateLanguage(German);
     Open(OutputDestinationSave);
