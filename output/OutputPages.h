@@ -59,8 +59,8 @@ std::vector<TPageText> LayOutOutputTextBlocks(const std::vector<TOutputText>& bl
                                               const QRect& content);
 
 // Where a printed 2-D image of sizeX x sizeY cells stands, given the corner that centres it in
-// its space: 256 x 64 images stand 302 units below the content's top, 64 x 256 images 800 units
-// right of its left edge.
+// its space: 256 x 64 images stand near the content's top (0.0532 of its height below it),
+// 64 x 256 images left of the middle (0.1898 of its width right of its left edge).
 QPoint PrintedImagePosition(const QPoint& fitted, int sizeX, int sizeY, const QRect& content);
 
 // ---------------------------------------------------------------------------------------------
