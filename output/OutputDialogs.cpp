@@ -1,12 +1,16 @@
 #include "output/OutputDialogs.h"
 
+#include "output/ExecutionLog.h"
+#include "output/OutputPages.h"
 #include "toolbox/Metafile.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MySystemGraphics.h"
+#include "toolbox/Reporting.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -20,19 +24,15 @@ const TLanguageText CancelButtonTexts = {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar
 const TLanguageText PrinterLabelTexts = {u"Printer:"_s, u"Drucker:"_s, u"Impresora:"_s};
 const TLanguageText OrientationLabelTexts = {u"Orientation:"_s, u"Orientierung:"_s,
                                              u"Orientación:"_s};
+const TLanguageText FileNameLabelTexts = {u"File name (*%s):"_s, u"Dateiname (*%s):"_s,
+                                          u"Nombre del archivo (*%s):"_s};
 
 namespace {
 
 // Distance of the button row from the dialog's bottom edge.
 constexpr int ButtonPanelBottomMargin = 8;
 
-void ShowPrinterState(QPrinter& printer, QLabel* noPrinterLabel, QPushButton* printButton,
-                      TLanguage language) {
-    const bool canPrint = PrinterCanPrint(printer);
-    printButton->setEnabled(canPrint);
-    noPrinterLabel->setText(ResultCodeToText(ResultCantPrint, language));
-    noPrinterLabel->setVisible(!canPrint);
-}
+const QString PdfExtension = u".pdf"_s;
 
 } // namespace
 
@@ -62,24 +62,65 @@ void ShowPreview(QLabel* previewImage, const QWidget* previewPanel, const TMetaf
         previewPanel->rect());
 }
 
-std::optional<int> ShowPrinterChoice(QComboBox* printerBox, TInteger1DArray& sortList,
-                                     int rememberedPrinter, QPrinter& printer,
-                                     QLabel* noPrinterLabel, QPushButton* printButton,
-                                     TLanguage language) {
-    FillPrinterComboBox(printerBox, sortList, rememberedPrinter);
-    printerBox->setEnabled(printerBox->count() > 0);
-    return PrinterChosen(printerBox, sortList, printer, noPrinterLabel, printButton, language);
+std::optional<int> ShowPrinterChoice(const TPrintControls& controls, TInteger1DArray& sortList,
+                                     int rememberedPrinter, QPrinter& printer, TLanguage language) {
+    FillPrinterComboBox(controls.PrinterBox, sortList, rememberedPrinter, language);
+    controls.PrinterBox->setEnabled(controls.PrinterBox->count() > 0);
+    controls.FileNameEdit->clear();
+    return PrinterChosen(controls, sortList, printer, language);
 }
 
-std::optional<int> PrinterChosen(const QComboBox* printerBox, const TInteger1DArray& sortList,
-                                 QPrinter& printer, QLabel* noPrinterLabel,
-                                 QPushButton* printButton, TLanguage language) {
+std::optional<int> PrinterChosen(const TPrintControls& controls, const TInteger1DArray& sortList,
+                                 QPrinter& printer, TLanguage language) {
     std::optional<int> index =
-        SelectedPrinterIndex(printerBox, sortList, static_cast<int>(PrinterNames().size()));
+        SelectedPrinterIndex(controls.PrinterBox, sortList, PdfFilePrinterIndex() + 1);
     if (index && !SelectPrinter(printer, *index))
         index.reset();
-    ShowPrinterState(printer, noPrinterLabel, printButton, language);
+    ShowPrintState(controls, printer, language);
     return index;
+}
+
+void ShowPrintState(const TPrintControls& controls, const QPrinter& printer, TLanguage language) {
+    const bool intoFile = PrinterPrintsIntoFile(printer);
+    const bool canPrint = PrinterCanPrint(printer);
+    controls.FileNameLabel->setText(
+        FormatText(LanguageTextOf(FileNameLabelTexts, language), {PdfExtension}));
+    controls.FileNameLabel->setVisible(intoFile);
+    controls.FileNameEdit->setVisible(intoFile);
+    controls.PrintButton->setEnabled(intoFile ? !controls.FileNameEdit->text().isEmpty()
+                                              : canPrint);
+    controls.NoPrinterLabel->setText(ResultCodeToText(ResultCantPrint, language));
+    controls.NoPrinterLabel->setVisible(!intoFile && !canPrint);
+}
+
+bool ReadyToPrint(const TPrintControls& controls, QPrinter& printer, const QString& directory,
+                  const QString& title) {
+    if (PrinterPrintsIntoFile(printer)) {
+        const std::optional<QString> name = TypedOutputFileName(controls.FileNameEdit, title);
+        if (!name)
+            return false;
+        printer.setOutputFileName(WithTrailingPathDelimiter(directory) + *name + PdfExtension);
+    }
+    return PrinterCanPrint(printer);
+}
+
+void ShowPrintFailure(const QPrinter& printer, const QString& title) {
+    if (PrinterPrintsIntoFile(printer))
+        ShowResultMessage(ResultCantWriteFile, printer.outputFileName(), title);
+    else
+        ShowResultMessage(ResultCantPrint, QString(), title);
+}
+
+std::optional<QString> TypedOutputFileName(QLineEdit* edit, const QString& title) {
+    const QString name = edit->text();
+    // Typed keys are filtered, pasted text is not: the whole name is checked here, so that no
+    // folder or ".." can lead the file out of the output directory.
+    if (IsOutputFileName(name))
+        return name;
+    ShowResultMessage(ResultCantCreateFileName, name, title);
+    edit->setFocus();
+    edit->selectAll();
+    return std::nullopt;
 }
 
 QString PageTitlePattern(const QString& title, const QString& suffix) {

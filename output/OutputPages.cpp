@@ -32,6 +32,12 @@ constexpr double ValueColumn = 0.2394;
 constexpr double SecondItemColumn = 0.5294;
 constexpr double SecondValueColumn = 0.7394;
 
+// The places of the wide (256 x 64) and the tall (64 x 256) image were set in the units of an A4
+// page at 600 dpi, whose content is 4214 units wide and 5675 high: 302 units below the top and
+// 800 right of the left edge. As fractions of the content they hold at every resolution.
+constexpr double WideImageTop = 302.0 / 5675.0;
+constexpr double TallImageLeft = 800.0 / 4214.0;
+
 QString ValueText(const TOutputText& block, std::size_t line) {
     const QString value = line < block.Values.size() ? block.Values[line] : QString();
     const QString unit = line < block.Units.size() ? block.Units[line] : QString();
@@ -146,9 +152,9 @@ std::vector<TPageText> LayOutOutputTextBlocks(const std::vector<TOutputText>& bl
 QPoint PrintedImagePosition(const QPoint& fitted, int sizeX, int sizeY, const QRect& content) {
     QPoint position = fitted;
     if (sizeX == 256 && sizeY == 64)
-        position.setY(content.top() + 302);
+        position.setY(content.top() + RoundToInt(ContentHeight(content) * WideImageTop));
     else if (sizeX == 64 && sizeY == 256)
-        position.setX(content.left() + 800);
+        position.setX(content.left() + RoundToInt(ContentWidth(content) * TallImageLeft));
     return position;
 }
 
@@ -168,6 +174,12 @@ std::vector<QPoint> LayOutLegendEntries(int count, int columns, int columnWidth,
         corners.emplace_back((j % k) * columnWidth + x0,
                              chartHeight + chartTop + fontHeight + (j / k) * rowStep);
     return corners;
+}
+
+int LegendRowsThatFit(int height, int entryHeight, int spacing) {
+    if (entryHeight <= 0)
+        return 1;
+    return std::max((height + spacing) / (entryHeight + spacing), 1);
 }
 
 bool IsOutputFileName(const QString& name) {

@@ -59,8 +59,8 @@ std::vector<TPageText> LayOutOutputTextBlocks(const std::vector<TOutputText>& bl
                                               const QRect& content);
 
 // Where a printed 2-D image of sizeX x sizeY cells stands, given the corner that centres it in
-// its space: 256 x 64 images stand 302 units below the content's top, 64 x 256 images 800 units
-// right of its left edge.
+// its space: 256 x 64 images stand near the content's top (0.0532 of its height below it),
+// 64 x 256 images left of the middle (0.1898 of its width right of its left edge).
 QPoint PrintedImagePosition(const QPoint& fitted, int sizeX, int sizeY, const QRect& content);
 
 // ---------------------------------------------------------------------------------------------
@@ -74,6 +74,13 @@ int LegendColumns(int chartWidth, int columnWidth);
 // apart, the first a font height below the chart.
 std::vector<QPoint> LayOutLegendEntries(int count, int columns, int columnWidth, int x0,
                                         int chartTop, int chartHeight, int fontHeight);
+
+// ---------------------------------------------------------------------------------------------
+// Legend of a saved or copied 1-D chart
+
+// The number of entries a legend column holds when it may be the height high: entries of
+// entryHeight, spacing apart; at least one, so that an entry higher than the room still shows.
+int LegendRowsThatFit(int height, int entryHeight, int spacing);
 
 // ---------------------------------------------------------------------------------------------
 // File names

@@ -30,8 +30,6 @@ const TLanguageText CaptionTexts = {u"Output graph"_s, u"Grafik ausgeben"_s, u"G
 const TLanguageText LegendTexts = {u"Legend"_s, u"Legende"_s, u"Leyenda"_s};
 const TLanguageText FormatLabelTexts = {
     u"Graphics format:"_s, u"Grafikformat:"_s, u"Formato de gráficas:"_s};
-const TLanguageText FileNameLabelTexts = {
-    u"File name (*%s):"_s, u"Dateiname (*%s):"_s, u"Nombre del archivo (*%s):"_s};
 const TLanguageText AxesTexts = {u"Axes"_s, u"Achsen"_s, u"~Axes"_s};
 const TLanguageText PortraitTexts = {u"Portrait"_s, u"Hochformat"_s, u"Vertical"_s};
 const TLanguageText SquareTexts = {u"Square"_s, u"Quadrat"_s, u"Cuadrado"_s};
@@ -107,6 +105,11 @@ void TPlotOutForm::Design1DForm(TPlot1DChartFrame* AAssociatedPlot1DChartFrame,
     OutputDestination = ADestination;
 }
 
+TPrintControls TPlotOutForm::printControls() const {
+    return {ui->PrinterComboBox, ui->NoPrinterLabel, ui->FileNameLabel, ui->FileNameEdit,
+            ui->PrintBitBtn};
+}
+
 bool TPlotOutForm::anyFrame() const {
     return AssociatedPlot2DChartFrame != nullptr || AssociatedPlot1DChartFrame != nullptr;
 }
@@ -160,6 +163,10 @@ void TPlotOutForm::UpdateLanguage() {
 }
 
 void TPlotOutForm::showFileNameLabel() {
+    if (OutputDestination == OutputDestinationPrint) {
+        ShowPrintState(printControls(), Printer, ThisLanguage);
+        return;
+    }
     ui->FileNameLabel->setText(FormatText(FileNameLabelText, {Extension(ThisOutputFormat)}));
 }
 
@@ -202,8 +209,8 @@ void TPlotOutForm::showEvent(QShowEvent* event) {
     ui->ClipboardBitBtn->setDefault(clipboard);
 
     if (print)
-        (void)ShowPrinterChoice(ui->PrinterComboBox, PrinterSortList, ThisOutputPrinter, Printer,
-                                ui->NoPrinterLabel, ui->PrintBitBtn, ThisLanguage);
+        (void)ShowPrinterChoice(printControls(), PrinterSortList, ThisOutputPrinter, Printer,
+                                ThisLanguage);
     if (save) {
         ui->FileNameEdit->clear();
         ui->SaveBitBtn->setEnabled(false);
@@ -357,8 +364,7 @@ void TPlotOutForm::PrinterComboBoxOnChange() {
     if (Showing || !anyFrame())
         return;
     if (const std::optional<int> printer =
-            PrinterChosen(ui->PrinterComboBox, PrinterSortList, Printer, ui->NoPrinterLabel,
-                          ui->PrintBitBtn, ThisLanguage)) {
+            PrinterChosen(printControls(), PrinterSortList, Printer, ThisLanguage)) {
         ThisOutputPrinter = *printer;
         withProperties([printer](auto& properties) { properties.OutputPrinter = *printer; });
     }
@@ -399,32 +405,31 @@ void TPlotOutForm::LegendCheckBoxOnClick() {
 }
 
 void TPlotOutForm::FileNameEditOnChange() {
-    ui->SaveBitBtn->setEnabled(!ui->FileNameEdit->text().isEmpty());
+    if (OutputDestination == OutputDestinationPrint)
+        ShowPrintState(printControls(), Printer, ThisLanguage);
+    else
+        ui->SaveBitBtn->setEnabled(!ui->FileNameEdit->text().isEmpty());
 }
 
 void TPlotOutForm::PrintBitBtnOnClick() {
-    if (!anyFrame() || !PrinterCanPrint(Printer))
+    if (!anyFrame() ||
+        !ReadyToPrint(printControls(), Printer, ThisOutputDirectory, ThisOutputWindowTitle))
         return;
     RefreshPreview();
     if (PrintGraphic(OutputPage, QPageLayout::Portrait, ThisOutputPrinterQueueTitle, Printer) !=
         ResultOK)
-        ShowResultMessage(ResultCantPrint, QString(), ThisOutputWindowTitle);
+        ShowPrintFailure(Printer, ThisOutputWindowTitle);
     CancelBitBtnOnClick();
 }
 
 void TPlotOutForm::SaveBitBtnOnClick() {
     if (!anyFrame())
         return;
-    const QString name = ui->FileNameEdit->text();
-    // Typed keys are filtered, pasted text is not: the whole name is checked here, so that no
-    // folder or ".." can lead the file out of the output directory.
-    if (!IsOutputFileName(name)) {
-        ShowResultMessage(ResultCantCreateFileName, name, ThisOutputWindowTitle);
-        ui->FileNameEdit->setFocus();
-        ui->FileNameEdit->selectAll();
+    const std::optional<QString> name =
+        TypedOutputFileName(ui->FileNameEdit, ThisOutputWindowTitle);
+    if (!name)
         return;
-    }
-    const QString fileName = ThisOutputDirectory + name + Extension(ThisOutputFormat);
+    const QString fileName = ThisOutputDirectory + *name + Extension(ThisOutputFormat);
     const TResultCode result = SaveGraphicToFile(OutputPage, fileName, ThisOutputFormat);
     if (result != ResultOK)
         ShowResultMessage(result, fileName, ThisOutputWindowTitle);

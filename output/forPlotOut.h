@@ -6,6 +6,7 @@
 // print (the chart in the upper half, below it the 2-D frame's text blocks or the legend of the
 // listed curves). The options the user changes go into the frame's output settings at once.
 
+#include "output/OutputDialogs.h"
 #include "toolbox/Metafile.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MySystem.h"
@@ -77,6 +78,7 @@ private:
     // open on it; the content rectangle.
     QRect beginPrintedPage(QPainter& painter, const QString& title, const QString& information);
     bool anyFrame() const;
+    TPrintControls printControls() const;
     // Applies the action to the Properties of the frame that is output.
     template <typename Action>
     void withProperties(Action action);

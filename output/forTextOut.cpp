@@ -27,8 +27,6 @@ const TLanguageText PortraitTexts = {u"Portrait"_s, u"Hochformat"_s, u"Vertical"
 const TLanguageText LandscapeTexts = {u"Landscape"_s, u"Querformat"_s, u"Panorámico"_s};
 const TLanguageText AutomaticTexts = {u"Automatic"_s, u"Automatisch"_s, u"~Automatic"_s};
 const TLanguageText FixedTexts = {u"Fixed"_s, u"Fest"_s, u"~Fixed"_s};
-const TLanguageText FileNameLabelTexts = {
-    u"File name (*.txt):"_s, u"Dateiname (*.txt):"_s, u"Nombre del archivo (*.txt):"_s};
 const TLanguageText ColWidthLabelTexts = {
     u"Column width:"_s, u"Spaltenbreite:"_s, u"Ancho de columna:"_s};
 const TLanguageText CharSizeLabelTexts = {
@@ -36,6 +34,8 @@ const TLanguageText CharSizeLabelTexts = {
 const TLanguageText PageLabelTexts = {u"Page %d / %d"_s, u"Seite %d / %d"_s, u"Página %d / %d"_s};
 const TLanguageText PageSuffixTexts = {u" - page %d"_s, u" - Seite %d"_s, u" - página %d"_s};
 // clang-format on
+
+const QString TextExtension = u".txt"_s;
 
 // Save and copy render one square page of this many units.
 constexpr int PreviewPageSize = 1000;
@@ -115,6 +115,11 @@ void TTextOutForm::DesignForm(TTextOutputSource& AAssociatedTextFrame, TTextOutF
     OutputDestination = ADestination;
 }
 
+TPrintControls TTextOutForm::printControls() const {
+    return {ui->PrinterComboBox, ui->NoPrinterLabel, ui->FileNameLabel, ui->FileNameEdit,
+            ui->PrintBitBtn};
+}
+
 TTextOutputProperties& TTextOutForm::properties() {
     return AssociatedTextFrame->OutputProperties();
 }
@@ -140,7 +145,11 @@ void TTextOutForm::UpdateLanguage(TLanguage ALanguage) {
     ui->CancelBitBtn->setText(LanguageTextOf(CancelButtonTexts, Language));
     ui->PrinterLabel->setText(LanguageTextOf(PrinterLabelTexts, Language));
     ui->NoPrinterLabel->setText(ResultCodeToText(ResultCantPrint, Language));
-    ui->FileNameLabel->setText(LanguageTextOf(FileNameLabelTexts, Language));
+    if (OutputDestination == OutputDestinationPrint)
+        ShowPrintState(printControls(), Printer, Language);
+    else
+        ui->FileNameLabel->setText(
+            FormatText(LanguageTextOf(FileNameLabelTexts, Language), {TextExtension}));
     ui->OrientationLabel->setText(LanguageTextOf(OrientationLabelTexts, Language));
     ui->ColWidthLabel->setText(LanguageTextOf(ColWidthLabelTexts, Language));
     ui->CharSizeLabel->setText(LanguageTextOf(CharSizeLabelTexts, Language));
@@ -191,8 +200,8 @@ void TTextOutForm::showEvent(QShowEvent* event) {
     ui->ClipboardBitBtn->setDefault(clipboard);
 
     if (print) {
-        (void)ShowPrinterChoice(ui->PrinterComboBox, PrinterSortList, settings.OutputPrinter,
-                                Printer, ui->NoPrinterLabel, ui->PrintBitBtn, Language);
+        (void)ShowPrinterChoice(printControls(), PrinterSortList, settings.OutputPrinter, Printer,
+                                Language);
         ui->OrientationComboBox->setCurrentIndex(settings.OutputOrientation);
         SetUpDown(ui->CharSizeUpDown, MinCharSize, MaxCharSize, settings.OutputCharSize);
     }
@@ -322,8 +331,7 @@ void TTextOutForm::PrinterComboBoxOnChange() {
     if (Showing || AssociatedTextFrame == nullptr)
         return;
     if (const std::optional<int> printer =
-            PrinterChosen(ui->PrinterComboBox, PrinterSortList, Printer, ui->NoPrinterLabel,
-                          ui->PrintBitBtn, Language))
+            PrinterChosen(printControls(), PrinterSortList, Printer, Language))
         properties().OutputPrinter = *printer;
     MakeOutputPages();
 }
@@ -372,24 +380,25 @@ void TTextOutForm::PageUpDownOnClick() {
 }
 
 void TTextOutForm::FileNameEditOnChange() {
-    ui->SaveBitBtn->setEnabled(!ui->FileNameEdit->text().isEmpty());
+    if (OutputDestination == OutputDestinationPrint)
+        ShowPrintState(printControls(), Printer, Language);
+    else
+        ui->SaveBitBtn->setEnabled(!ui->FileNameEdit->text().isEmpty());
 }
 
 void TTextOutForm::PrintBitBtnOnClick() {
-    if (AssociatedTextFrame == nullptr || !PrinterCanPrint(Printer))
+    if (AssociatedTextFrame == nullptr)
+        return;
+    const TTextOutputProperties& settings = properties();
+    if (!ReadyToPrint(printControls(), Printer, settings.OutputDirectory,
+                      settings.OutputWindowTitle))
         return;
     MakeOutputPages();
-    const TTextOutputProperties& settings = properties();
     const QPageLayout::Orientation orientation =
         settings.OutputOrientation == TextOrientationLandscape ? QPageLayout::Landscape
                                                                : QPageLayout::Portrait;
-    bool failed = false;
-    // Each page is a print job of its own; a failed page does not keep the others back.
-    for (const TMetafile& page : Pages)
-        if (PrintGraphic(page, orientation, settings.OutputPrinterQueueTitle, Printer) != ResultOK)
-            failed = true;
-    if (failed)
-        ShowResultMessage(ResultCantPrint, QString(), settings.OutputWindowTitle);
+    if (PrintGraphics(Pages, orientation, settings.OutputPrinterQueueTitle, Printer) != ResultOK)
+        ShowPrintFailure(Printer, settings.OutputWindowTitle);
     CancelBitBtnOnClick();
 }
 
@@ -397,16 +406,11 @@ void TTextOutForm::SaveBitBtnOnClick() {
     if (AssociatedTextFrame == nullptr)
         return;
     const TTextOutputProperties& settings = properties();
-    const QString name = ui->FileNameEdit->text();
-    // Typed keys are filtered, pasted text is not: the whole name is checked here, so that no
-    // folder or ".." can lead the file out of the output directory.
-    if (!IsOutputFileName(name)) {
-        ShowResultMessage(ResultCantCreateFileName, name, settings.OutputWindowTitle);
-        ui->FileNameEdit->setFocus();
-        ui->FileNameEdit->selectAll();
+    const std::optional<QString> name =
+        TypedOutputFileName(ui->FileNameEdit, settings.OutputWindowTitle);
+    if (!name)
         return;
-    }
-    const QString fileName = name + u".txt"_s;
+    const QString fileName = *name + TextExtension;
     QStringList text;
     AssociatedTextFrame->GetOutputText(text);
     const TResultCode result =

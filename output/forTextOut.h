@@ -5,6 +5,7 @@
 // destination it was opened for and a preview of the pages, and writes the options the user
 // changes into the frame's output settings at once, where they stay after a Cancel.
 
+#include "output/OutputDialogs.h"
 #include "output/TextOutput.h"
 #include "toolbox/Metafile.h"
 #include "toolbox/MyMath.h"
@@ -68,6 +69,7 @@ private:
     void makePreviewPage(const QStringList& text);
     void showPage();
     TTextOutputProperties& properties();
+    TPrintControls printControls() const;
     TTextGridFrame* gridFrame() const;
     bool isGridOutput() const;
 

@@ -1,6 +1,7 @@
 #include "output/frmPlot1DChart.h"
 
 #include "output/ExecutionLog.h"
+#include "output/OutputPages.h"
 #include "output/TextOutput.h"
 #include "output/forPlot1DSettings.h"
 #include "output/frmPlot1DContent.h"
@@ -426,6 +427,9 @@ TPlot1DChartFrame::TPlot1DChartFrame(QWidget* parent)
     OutputLegendLayout->addElement(0, 0, OutputChart->legend);
     OutputLegendLayout->addElement(1, 0, new QCPLayoutElement(OutputChart)); // keeps it on top
     OutputLegendLayout->setRowStretchFactor(0, 0.001);
+    // The legend's frame is drawn on its outer edge: a pixel of room keeps its right side on
+    // the picture.
+    OutputLegendLayout->setMargins(QMargins(0, 0, 1, 0));
     OutputChart->plotLayout()->setColumnStretchFactor(1, 0.001);
     OutputChart->legend->setVisible(true);
 
@@ -1457,6 +1461,20 @@ void TPlot1DChartFrame::setOutputLegendShown(bool shown) {
     OutputChart->legend->setVisible(shown);
 }
 
+void TPlot1DChartFrame::arrangeOutputLegend(int plotHeight) {
+    // A single column higher than the chart would be squeezed until its entries overlap or
+    // vanish: the entries fill columns no higher than the plot area, as many as they need.
+    QCPLegend* legend = OutputChart->legend;
+    int entryHeight = 0;
+    for (int i = 0; i < legend->itemCount(); ++i)
+        if (const QCPAbstractLegendItem* entry = legend->item(i))
+            entryHeight = std::max(entryHeight, entry->minimumOuterSizeHint().height());
+    const QMargins margins = legend->margins();
+    legend->setWrap(LegendRowsThatFit(plotHeight - margins.top() - margins.bottom(), entryHeight,
+                                      legend->rowSpacing()));
+    legend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);
+}
+
 void TPlot1DChartFrame::renderOutputChart(TMetafile* target, int width, int height) {
     QCPPainter painter(target);
     painter.setMode(QCPPainter::pmVectorized);
@@ -1539,36 +1557,37 @@ void TPlot1DChartFrame::GetOutputMetafile(TMetafile& AMetafile, TOutputDestinati
     OutputChart->yAxis->setLabel(QString());
     setOutputLegendShown(ALegend);
 
-    // The plot area gets the style's diagonal in the orientation's shape; the room for axes,
-    // labels and legend is measured at the chart's size, twice, since it changes with the size.
+    // The plot area gets the style's diagonal in the orientation's shape.
     const double k = OutputAspectRatio;
     const double diagonal = style.PlotDiagonal;
+    int plotHeight = 0;
+    int plotWidth = 0;
+    switch (AOrientation) {
+    case GraphOrientationSquare:
+        plotHeight = static_cast<int>(Round(diagonal / std::sqrt(2.0)));
+        plotWidth = plotHeight;
+        break;
+    case GraphOrientationLandscape:
+        plotHeight = static_cast<int>(Round(diagonal / std::sqrt(k * k + 1)));
+        plotWidth = static_cast<int>(Round(plotHeight * k));
+        break;
+    default:
+        plotHeight = static_cast<int>(Round(diagonal * std::sqrt(k * k / (k * k + 1))));
+        plotWidth = static_cast<int>(Round(plotHeight / k));
+        break;
+    }
+    if (ALegend)
+        arrangeOutputLegend(plotHeight);
+    // The room for axes, labels and legend is measured at the chart's size, twice, since it
+    // changes with the size.
     int width = OutputChart->width();
     int height = OutputChart->height();
     for (int pass = 0; pass < 2; ++pass) {
         TMetafile scratch(width, height);
         renderOutputChart(&scratch, width, height);
         const QRect plot = OutputChart->axisRect()->rect();
-        const int w0 = width - plot.width() - 1;
-        const int h0 = height - plot.height() - 1;
-        int plotHeight = 0;
-        int plotWidth = 0;
-        switch (AOrientation) {
-        case GraphOrientationSquare:
-            plotHeight = static_cast<int>(Round(diagonal / std::sqrt(2.0)));
-            plotWidth = plotHeight;
-            break;
-        case GraphOrientationLandscape:
-            plotHeight = static_cast<int>(Round(diagonal / std::sqrt(k * k + 1)));
-            plotWidth = static_cast<int>(Round(plotHeight * k));
-            break;
-        default:
-            plotHeight = static_cast<int>(Round(diagonal * std::sqrt(k * k / (k * k + 1))));
-            plotWidth = static_cast<int>(Round(plotHeight / k));
-            break;
-        }
-        height = h0 + plotHeight;
-        width = w0 + plotWidth;
+        height = height - plot.height() - 1 + plotHeight;
+        width = width - plot.width() - 1 + plotWidth;
     }
     AMetafile = TMetafile(width, height);
     renderOutputChart(&AMetafile, width, height);

@@ -266,6 +266,7 @@ private:
     QCPAxis* axisOf(TPlot1DAxis axis) const;
     void renderOutputChart(TMetafile* target, int width, int height);
     void setOutputLegendShown(bool shown);
+    void arrangeOutputLegend(int plotHeight);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -183,6 +183,8 @@ bool IsSystemVolume(const QStorageInfo& volume) {
 // Kept between calls: a current printer missing from the list selects the item chosen before.
 int RememberedPrinterItem = 0;
 
+const TLanguageText PdfFilePrinterTexts = {u"PDF file"_s, u"PDF-Datei"_s, u"Archivo PDF"_s};
+
 // ---------------------------------------------------------------------------------------------
 // Print pages
 
@@ -774,12 +776,17 @@ TResultCode SelectDriveOfPath(TDirectoryListBox* list, TDriveComboBox* driveBox,
 // ---------------------------------------------------------------------------------------------
 // Printers
 
-QStringList PrinterNames() {
-    return QPrinterInfo::availablePrinterNames();
+QStringList PrinterNames(TLanguage language) {
+    return QPrinterInfo::availablePrinterNames() << LanguageTextOf(PdfFilePrinterTexts, language);
 }
 
-void FillPrinterComboBox(QComboBox* box, TInteger1DArray& sortList, int currentPrinter) {
-    FillPrinterComboBox(box, sortList, currentPrinter, PrinterNames());
+int PdfFilePrinterIndex() {
+    return static_cast<int>(QPrinterInfo::availablePrinterNames().size());
+}
+
+void FillPrinterComboBox(QComboBox* box, TInteger1DArray& sortList, int currentPrinter,
+                         TLanguage language) {
+    FillPrinterComboBox(box, sortList, currentPrinter, PrinterNames(language));
 }
 
 void FillPrinterComboBox(QComboBox* box, TInteger1DArray& sortList, int currentPrinter,

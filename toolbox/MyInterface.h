@@ -263,15 +263,19 @@ TResultCode SelectDriveOfPath(TDirectoryListBox* list, TDriveComboBox* driveBox,
 // ---------------------------------------------------------------------------------------------
 // Printers
 
-// The names of the system's printers; a printer's index in this list is its number in the
-// settings.
-QStringList PrinterNames();
+// The printers the program offers: the system's printers, then the "PDF file" printer, which
+// prints into a PDF file, so that there is a printer on every machine. Its name is in the
+// language. A printer's index in this list is its number in the settings.
+QStringList PrinterNames(TLanguage language);
+// The index of the "PDF file" printer in PrinterNames: after the system's printers.
+int PdfFilePrinterIndex();
 
-// Fills the box with the printers sorted by name (case-insensitive; equal names by their index
-// text), runs of blanks and commas in names shown as one blank; sortList[k] is the index of the
-// printer shown as item k. Selects the current printer, else the item selected by the last call
-// when the list still has it, else the first; nothing when there is no printer.
-void FillPrinterComboBox(QComboBox* box, TInteger1DArray& sortList, int currentPrinter);
+// Fills the box with the printers of PrinterNames sorted by name (case-insensitive; equal names
+// by their index text), runs of blanks and commas in names shown as one blank; sortList[k] is
+// the index of the printer shown as item k. Selects the current printer, else the item selected
+// by the last call when the list still has it, else the first; nothing when there is no printer.
+void FillPrinterComboBox(QComboBox* box, TInteger1DArray& sortList, int currentPrinter,
+                         TLanguage language);
 void FillPrinterComboBox(QComboBox* box, TInteger1DArray& sortList, int currentPrinter,
                          const QStringList& printerNames);
 

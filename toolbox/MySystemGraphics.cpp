@@ -1,6 +1,7 @@
 #include "toolbox/MySystemGraphics.h"
 
 #include "toolbox/EmfWriter.h"
+#include "toolbox/MyInterface.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/Reporting.h"
 #include "toolbox/WmfWriter.h"
@@ -59,13 +60,25 @@ bool PrinterCanPrint(const QPrinter& printer) {
     return !printer.outputFileName().isEmpty();
 }
 
+bool PrinterPrintsIntoFile(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::PdfFormat;
+}
+
 bool SelectPrinter(QPrinter& printer, int index) {
     const QStringList names = QPrinterInfo::availablePrinterNames();
-    if (index < 0 || index >= names.size())
+    if (index < 0 || index > PdfFilePrinterIndex())
         return false;
     // Choosing a printer may bring the printer's own resolution; pages are laid out in the
     // units the printer had, so it keeps them.
     const int resolution = printer.resolution();
+    // A file name left from an earlier job would send a system printer's pages into the file;
+    // an empty name makes the printer a system printer again where there is one.
+    printer.setOutputFileName(QString());
+    if (index == PdfFilePrinterIndex()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(resolution);
+        return PrinterPrintsIntoFile(printer);
+    }
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(names[index]);
     printer.setResolution(resolution);
@@ -73,7 +86,8 @@ bool SelectPrinter(QPrinter& printer, int index) {
 }
 
 QSize PrintLayoutSize(const QPrinter& printer) {
-    if (!PrinterCanPrint(printer)) {
+    if (!printer.isValid() ||
+        (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())) {
         // From the sheet's millimetres: the page sizes in points are rounded.
         constexpr double dotsPerMillimetre = 600.0 / 25.4;
         const QSizeF sheet = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
@@ -83,11 +97,11 @@ QSize PrintLayoutSize(const QPrinter& printer) {
     return printer.pageLayout().paintRectPixels(printer.resolution()).size();
 }
 
-TResultCode PrintGraphic(const TMetafile& graphic, QPageLayout::Orientation orientation,
-                         const QString& title, QPrinter& printer) {
-    TBusyScope busy;
-    if (!PrinterCanPrint(printer))
-        return ResultCantPrint;
+namespace {
+
+// One job of the pages, each on a page of its own.
+TResultCode PrintJob(std::span<const TMetafile> pages, QPageLayout::Orientation orientation,
+                     const QString& title, QPrinter& printer) {
     TOrientationKeeper keeper(printer);
     printer.setColorMode(QPrinter::Color);
     printer.setPageOrientation(orientation);
@@ -95,13 +109,39 @@ TResultCode PrintGraphic(const TMetafile& graphic, QPageLayout::Orientation orie
     QPainter painter;
     if (!painter.begin(&printer))
         return ResultCantPrint;
-    graphic.Draw(painter, QPointF(0.0, 0.0));
-    if (printer.printerState() == QPrinter::Error) {
+    bool complete = true;
+    for (std::size_t page = 0; page < pages.size() && complete; ++page) {
+        complete = page == 0 || printer.newPage();
+        if (complete)
+            pages[page].Draw(painter, QPointF(0.0, 0.0));
+    }
+    if (!complete || printer.printerState() == QPrinter::Error) {
         printer.abort();
         painter.end();
         return ResultCantPrint;
     }
     return painter.end() ? ResultOK : ResultCantPrint;
+}
+
+} // namespace
+
+TResultCode PrintGraphic(const TMetafile& graphic, QPageLayout::Orientation orientation,
+                         const QString& title, QPrinter& printer) {
+    return PrintGraphics(std::span(&graphic, 1), orientation, title, printer);
+}
+
+TResultCode PrintGraphics(std::span<const TMetafile> pages, QPageLayout::Orientation orientation,
+                          const QString& title, QPrinter& printer) {
+    TBusyScope busy;
+    if (!PrinterCanPrint(printer))
+        return ResultCantPrint;
+    if (PrinterPrintsIntoFile(printer))
+        return PrintJob(pages, orientation, title, printer);
+    TResultCode result = ResultOK;
+    for (std::size_t page = 0; page < pages.size(); ++page)
+        if (PrintJob(pages.subspan(page, 1), orientation, title, printer) != ResultOK)
+            result = ResultCantPrint;
+    return result;
 }
 
 void CopyGraphicToClipboard(const TMetafile& graphic) {

@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QSize>
 #include <QString>
+#include <span>
 
 class QPrinter;
 
@@ -23,14 +24,23 @@ TResultCode SaveGraphicToFile(const TMetafile& graphic, const QString& fileName,
 // ResultCantPrint when there is no printer or the job cannot start or complete.
 TResultCode PrintGraphic(const TMetafile& graphic, QPageLayout::Orientation orientation,
                          const QString& title, QPrinter& printer);
+// Prints the pages as PrintGraphic prints one. On a system printer each page is a print job of
+// its own, so a failed page does not keep the others back; into a file they go as the pages of
+// one job, one file. ResultCantPrint when any page could not be printed.
+TResultCode PrintGraphics(std::span<const TMetafile> pages, QPageLayout::Orientation orientation,
+                          const QString& title, QPrinter& printer);
 
 // A printer that can take a job: a named system printer, or a file to print into.
 bool PrinterCanPrint(const QPrinter& printer);
-// Makes the printer of this index in the system's list of printers the one that prints, in the
-// device units the printer had; false when there is no such printer.
+// The printer prints into a PDF file (which needs its file name before it can print).
+bool PrinterPrintsIntoFile(const QPrinter& printer);
+// Makes the printer of this index in PrinterNames the one that prints, in the device units the
+// printer had; false when there is no such printer. The "PDF file" printer starts without a
+// file name.
 bool SelectPrinter(QPrinter& printer, int index);
 // The printable area, in the printer's device units, on which printed pages are laid out; for
-// a printer that cannot print, an A4 page at 600 dpi, so that a preview still shows the page.
+// a system printer without a name, an A4 page at 600 dpi, so that a preview still shows the
+// page.
 QSize PrintLayoutSize(const QPrinter& printer);
 
 // Puts the drawing on the clipboard: as an image on white, and as enhanced metafile bytes

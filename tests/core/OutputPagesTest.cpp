@@ -117,12 +117,23 @@ TEST(PrintedImagePage, CommentBlockEndsAtTheContentBottom) {
 }
 
 TEST(PrintedImagePage, WideAndTallDetectorsHaveTheirOwnPlace) {
-    const QRect content(QPoint(75, 151), QPoint(925, 1300));
     const QPoint fitted(80, 200);
-    EXPECT_EQ(PrintedImagePosition(fitted, 256, 64, content), QPoint(80, 151 + 302));
-    EXPECT_EQ(PrintedImagePosition(fitted, 64, 256, content), QPoint(75 + 800, 200));
-    EXPECT_EQ(PrintedImagePosition(fitted, 6, 4, content), fitted);
-    EXPECT_EQ(PrintedImagePosition(fitted, 128, 128, content), fitted);
+    // On the content of an A4 page at 600 dpi (4214 x 5675 units) the places are 302 units below
+    // the top and 800 right of the left edge; on a page of other units they keep their share.
+    const struct {
+        QRect Content;
+        QPoint Wide;
+        QPoint Tall;
+    } cases[] = {
+        {QRect(QPoint(374, 746), QPoint(4587, 6420)), {80, 746 + 302}, {374 + 800, 200}},
+        {QRect(QPoint(75, 151), QPoint(925, 1300)), {80, 151 + 61}, {75 + 162, 200}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PrintedImagePosition(fitted, 256, 64, c.Content), c.Wide);
+        EXPECT_EQ(PrintedImagePosition(fitted, 64, 256, c.Content), c.Tall);
+        EXPECT_EQ(PrintedImagePosition(fitted, 6, 4, c.Content), fitted);
+        EXPECT_EQ(PrintedImagePosition(fitted, 128, 128, c.Content), fitted);
+    }
 }
 
 TEST(PrintedCurvesPage, LegendColumnsAndRows) {

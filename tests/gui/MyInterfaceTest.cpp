@@ -389,16 +389,24 @@ TEST(PrintersTest, WithoutPrintersNothingIsSelected) {
     EXPECT_EQ(box.currentIndex(), -1);
     EXPECT_TRUE(sortList.empty());
     EXPECT_EQ(SelectedPrinterIndex(&box, sortList, 5), std::nullopt);
+}
 
-    // The system's own list: whatever it holds, the selection is an entry or none.
-    FillPrinterComboBox(&box, sortList, 0);
-    const qsizetype count = PrinterNames().size();
-    EXPECT_EQ(box.count(), count);
-    if (count > 0)
-        EXPECT_GE(box.currentIndex(), 0);
-    else
-        EXPECT_EQ(box.currentIndex(), -1);
-    EXPECT_LT(box.currentIndex(), box.count());
+TEST(PrintersTest, TheProgramsListEndsWithAPrinterIntoAPdfFile) {
+    // So there is a printer to choose on every machine, named in the user's language.
+    QComboBox box;
+    TInteger1DArray sortList;
+    for (const auto& [language, name] :
+         {std::pair{English, u"PDF file"_s}, std::pair{German, u"PDF-Datei"_s},
+          std::pair{Spanish, u"Archivo PDF"_s}}) {
+        FillPrinterComboBox(&box, sortList, PdfFilePrinterIndex(), language);
+        const QStringList names = PrinterNames(language);
+        ASSERT_EQ(names.size(), PdfFilePrinterIndex() + 1);
+        EXPECT_EQ(names.last(), name);
+        EXPECT_EQ(box.count(), names.size());
+        EXPECT_EQ(box.currentText(), name);
+        EXPECT_EQ(SelectedPrinterIndex(&box, sortList, static_cast<int>(names.size())),
+                  PdfFilePrinterIndex());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

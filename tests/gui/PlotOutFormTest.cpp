@@ -1,4 +1,6 @@
 #include "CurvesHost.h"
+#include "ModalDialogs.h"
+#include "PrintIntoPdf.h"
 #include "TestSupport.h"
 #include "output/OutputPages.h"
 #include "output/forPlotOut.h"
@@ -23,7 +25,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -85,24 +86,6 @@ void KeepForLooking(const QString& file) {
     EXPECT_TRUE(QFile::copy(file, copy)) << copy.toStdString();
 }
 
-// Prints through the dialog, opened by open, into a PDF file as on a printer.
-void ExpectPrintedIntoPdf(TPlotOutForm& form, const QString& pdf,
-                          const std::function<void()>& open) {
-    form.OutputPrinter().setOutputFormat(QPrinter::PdfFormat);
-    form.OutputPrinter().setOutputFileName(pdf);
-    open();
-    auto* print = form.findChild<QPushButton*>(u"PrintBitBtn"_s);
-    ASSERT_NE(print, nullptr);
-    ASSERT_TRUE(print->isEnabled());
-    QTest::mouseClick(print, Qt::LeftButton);
-    EXPECT_FALSE(form.isVisible());
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
-    file.close();
-    KeepForLooking(pdf);
-}
-
 class PlotOutFormTest : public TempDirTest {
 protected:
     void SetUp() override {
@@ -162,6 +145,11 @@ protected:
         Form.Design2DForm(Chart, destination);
         Form.show();
     }
+    // As the program opens it: modally, until one of its buttons closes it.
+    void ShowModally(TOutputDestination destination) {
+        Form.Design2DForm(Chart, destination);
+        Form.exec();
+    }
 
     std::optional<TRecordingMessages> Messages;
     std::unique_ptr<QWidget> Window;
@@ -182,8 +170,8 @@ TEST_F(PlotOutFormTest, PrintedPageHasTheImageInTheUpperHalfAndTheTextBlocksBelo
     EXPECT_EQ(Form.windowTitle(), u" Tolvane - Output graph"_s);
     for (const char* shown : {"PrinterLabel", "PrinterComboBox", "PrintBitBtn", "CancelBitBtn"})
         EXPECT_TRUE(Find<QWidget>(shown)->isVisible()) << shown;
-    for (const char* hidden : {"FileNameEdit", "FormatComboBox", "OrientationComboBox",
-                               "AxesCheckBox", "LegendCheckBox", "SaveBitBtn", "ClipboardBitBtn"})
+    for (const char* hidden : {"FormatComboBox", "OrientationComboBox", "AxesCheckBox",
+                               "LegendCheckBox", "SaveBitBtn", "ClipboardBitBtn"})
         EXPECT_FALSE(Find<QWidget>(hidden)->isVisible()) << hidden;
 
     const TMetafile& page = Form.OutputMetafile();
@@ -224,26 +212,38 @@ TEST_F(PlotOutFormTest, PrintedPageHasTheImageInTheUpperHalfAndTheTextBlocksBelo
     EXPECT_TRUE(texts.contains(u":   5 m"_s));
 }
 
-TEST_F(PlotOutFormTest, AWideDetectorStandsAtItsOwnPlace) {
-    ShowData(256, 64);
-    Open(OutputDestinationPrint);
-    const QRect content = PageContent(Form.OutputPrinter());
-    TMetafile chart;
-    Chart->GetOutputMetafile(chart, OutputDestinationPrint, GraphFormatEMF, true, true);
-    QSize fitted(chart.Width(), chart.Height());
-    int x = 0;
-    int y = 0;
-    FitGraphicRect(fitted,
-                   QRect(content.left(), content.top(), content.right() - content.left(),
-                         qRound((content.top() + content.bottom()) * 0.5) - content.top()),
-                   x, y);
-    const std::vector<QRectF> images = ImagesOn(Form.OutputMetafile());
-    ASSERT_EQ(images.size(), 1U);
-    // The chart starts 302 units below the content's top; its cells lie inside it.
-    const QRectF placed(QPointF(x, content.top() + 302), QSizeF(fitted));
-    EXPECT_TRUE(placed.adjusted(-1, -1, 1, 1).contains(images.front()))
-        << placed.top() << " " << images.front().top();
-    EXPECT_NEAR(images.front().width() / images.front().height(), 4.0, 0.05);
+TEST_F(PlotOutFormTest, APrintedImageLiesInTheUpperHalfOfThePageAtEveryResolution) {
+    // Square, tall and wide detectors (the last two have places of their own), laid out on the
+    // printer's own units: a screen's and a laser printer's.
+    for (const int resolution : {96, 600})
+        for (const auto& [sizeX, sizeY] : {std::pair{128, 128}, {64, 256}, {256, 64}}) {
+            ShowData(sizeX, sizeY);
+            WhenShownModally(&Form, [&, sizeX = sizeX, sizeY = sizeY] {
+                ChoosePdfFilePrinter(Form);
+                const TMetafile& page = Form.OutputMetafile();
+                const QRect content = PageContent(Form.OutputPrinter());
+                const std::vector<QRectF> images = ImagesOn(page);
+                ASSERT_EQ(images.size(), 1U);
+                const QRectF cells = images.front();
+                const std::string shape = std::to_string(sizeX) + " x " + std::to_string(sizeY) +
+                                          " at " + std::to_string(resolution) + " dpi";
+                EXPECT_NEAR(cells.width() / cells.height(), double(sizeX) / sizeY, 0.05) << shape;
+                EXPECT_GE(cells.left(), content.left()) << shape;
+                EXPECT_LE(cells.right(), content.right() + 1) << shape;
+                EXPECT_GE(cells.top(), content.top()) << shape;
+                EXPECT_LE(cells.bottom(), (content.top() + content.bottom()) / 2 + 1) << shape;
+                // Not pushed down: the image begins in the content's upper quarter.
+                EXPECT_LE(cells.top(), content.top() + content.height() / 4) << shape;
+                // The colour scale beside the image, the rightmost part, is on the page too.
+                for (const TPlacedText& text : TextsOn(page))
+                    EXPECT_LT(text.Origin.x(), page.Width()) << shape << text.Text.toStdString();
+                QTest::mouseClick(Find<QPushButton>("CancelBitBtn"), Qt::LeftButton);
+            });
+            Form.OutputPrinter().setResolution(resolution);
+            ShowModally(OutputDestinationPrint);
+            EXPECT_EQ(Form.OutputPrinter().resolution(), resolution);
+        }
+    EXPECT_TRUE(Window->isVisible());
 }
 
 TEST_F(PlotOutFormTest, SaveUsesTheBoxesAndTheChosenFormat) {
@@ -375,22 +375,31 @@ TEST_F(PlotOutFormTest, AFolderThatCannotBeWrittenIsReportedWithTheFileName) {
     EXPECT_FALSE(Form.isVisible());
 }
 
-TEST_F(PlotOutFormTest, PrintGoesToThePrinterShown) {
-    ShowData(6, 4);
+TEST_F(PlotOutFormTest, PrintIntoAPdfFileAsksForItsName) {
+    ShowData(256, 64);
     AddTextBlocks();
-    ExpectPrintedIntoPdf(Form, PathOf(u"chart2d.pdf"_s), [this] { Open(OutputDestinationPrint); });
+    WhenShownModally(&Form, [this] {
+        ChoosePdfFilePrinter(Form);
+        // The file's name is asked beside the printer; Print waits for it.
+        auto* name = Find<QLineEdit>("FileNameEdit");
+        EXPECT_TRUE(name->isVisible());
+        EXPECT_TRUE(name->text().isEmpty());
+        EXPECT_EQ(Find<QLabel>("FileNameLabel")->text(), u"File name (*.pdf):"_s);
+        EXPECT_FALSE(Find<QLabel>("NoPrinterLabel")->isVisible());
+        EXPECT_FALSE(Find<QPushButton>("PrintBitBtn")->isEnabled());
+        PrintIntoPdfNamed(Form, u"map"_s);
+    });
+    const QSizeF paper = Form.OutputPrinter().pageLayout().fullRect(QPageLayout::Point).size();
+    ShowModally(OutputDestinationPrint);
+    EXPECT_FALSE(Form.isVisible());
     EXPECT_TRUE(Messages->Shown.empty());
-}
-
-TEST_F(PlotOutFormTest, WithoutAPrinterPrintIsDisabledAndThePageIsA4) {
-    if (!PrinterNames().isEmpty())
-        GTEST_SKIP() << "this machine has printers";
-    ShowData(6, 4);
-    Open(OutputDestinationPrint);
-    EXPECT_FALSE(Find<QPushButton>("PrintBitBtn")->isEnabled());
-    EXPECT_TRUE(Find<QLabel>("NoPrinterLabel")->isVisible());
-    EXPECT_EQ(Form.OutputMetafile().Width(), 4961);
-    EXPECT_EQ(Form.OutputMetafile().Height(), 7016);
+    const QString pdf = QDir(TempDir.path()).filePath(u"map.pdf"_s);
+    const std::vector<QSizeF> pages = PdfPageSizes(pdf);
+    ASSERT_EQ(pages.size(), 1U);
+    EXPECT_NEAR(pages.front().width(), paper.width(), 1);
+    EXPECT_NEAR(pages.front().height(), paper.height(), 1);
+    KeepForLooking(pdf);
+    EXPECT_TRUE(Window->isVisible());
 }
 
 TEST_F(PlotOutFormTest, TextsFollowTheFramesLanguage) {
@@ -476,6 +485,10 @@ protected:
     void Open(TOutputDestination destination, bool withList = true) {
         Form.Design1DForm(Chart, withList ? ContentY : nullptr, destination);
         Form.show();
+    }
+    void ShowModally(TOutputDestination destination) {
+        Form.Design1DForm(Chart, ContentY, destination);
+        Form.exec();
     }
 
     // The corners of the legend texts on the printed page, by text.
@@ -581,6 +594,67 @@ TEST_F(PlotOutForm1DTest, SaveAndCopyUseTheOrientationAndTheLegendBox) {
     EXPECT_EQ(data->data(EmfMimeType).mid(40, 4), QByteArray(" EMF"));
 }
 
+TEST_F(PlotOutForm1DTest, EveryEntryOfASavedOrCopiedLegendIsReadable) {
+    // From a few curves to more than a column beside the plot can hold.
+    const struct {
+        int Curves;
+        TGraphOrientation Orientation;
+        TOutputDestination Destination;
+    } cases[] = {
+        {3, GraphOrientationPortrait, OutputDestinationSave},
+        {20, GraphOrientationLandscape, OutputDestinationSave},
+        {80, GraphOrientationPortrait, OutputDestinationClipboard},
+    };
+    QStringList names = {u"a"_s, u"b"_s, u"c"_s};
+    for (const auto& c : cases) {
+        while (names.size() < c.Curves) {
+            names << u"D00123%1.001"_s.arg(names.size(), 2, 10, QChar(u'0'));
+            Host.Add(Curve(names.last(), 10 + names.size()));
+        }
+        Chart->Properties.OutputOrientation = c.Orientation;
+        Chart->Properties.OutputLegend = true;
+        Open(c.Destination);
+        const TMetafile& chart = Form.OutputMetafile();
+        const QRectF picture(0, 0, chart.Width(), chart.Height());
+        // Each entry once, wholly on the picture, clear of every other entry.
+        std::vector<QRectF> entries;
+        QStringList shown;
+        for (const TMetafileRecord& record : chart.Records()) {
+            const auto* text = std::get_if<TMetafileText>(&record);
+            if (text == nullptr || !names.contains(text->Text))
+                continue;
+            shown << text->Text;
+            double width = 0;
+            for (const double advance : text->Advances)
+                width += advance;
+            const double size = text->Font.PixelSize;
+            const QRectF box(text->Origin.x(), text->Origin.y() - 0.8 * size, width, size);
+            EXPECT_TRUE(picture.contains(box)) << c.Curves << " " << text->Text.toStdString();
+            for (const QRectF& other : entries)
+                EXPECT_FALSE(other.intersects(box)) << c.Curves << " " << text->Text.toStdString();
+            entries.push_back(box);
+        }
+        QStringList expected = names;
+        expected.sort();
+        shown.sort();
+        EXPECT_EQ(shown, expected) << c.Curves;
+        // The legend's frame, around the entries, lies on the picture with all four sides.
+        QRectF around;
+        for (const QRectF& entry : entries)
+            around |= entry;
+        bool framed = false;
+        for (const TMetafileRecord& record : chart.Records())
+            if (const auto* frame = std::get_if<TMetafileRectangle>(&record);
+                frame != nullptr && frame->Pen.IsVisible() && frame->Rect.contains(around)) {
+                framed = true;
+                EXPECT_LE(frame->Rect.right(), picture.right() - 1) << c.Curves;
+                EXPECT_LE(frame->Rect.bottom(), picture.bottom() - 1) << c.Curves;
+            }
+        EXPECT_TRUE(framed) << c.Curves;
+        QTest::mouseClick(Find<QPushButton>("CancelBitBtn"), Qt::LeftButton);
+    }
+}
+
 TEST_F(PlotOutForm1DTest, TextsInGermanAndSpanish) {
     Chart->UpdateLanguage(German);
     Open(OutputDestinationSave);
@@ -599,9 +673,15 @@ TEST_F(PlotOutForm1DTest, TextsInGermanAndSpanish) {
     Chart->UpdateLanguage(English);
 }
 
-TEST_F(PlotOutForm1DTest, PrintGoesToThePrinterShown) {
-    ExpectPrintedIntoPdf(Form, PathOf(u"chart1d.pdf"_s), [this] { Open(OutputDestinationPrint); });
+TEST_F(PlotOutForm1DTest, PrintIntoAPdfFile) {
+    WhenShownModally(&Form, [this] {
+        ChoosePdfFilePrinter(Form);
+        PrintIntoPdfNamed(Form, u"curves"_s);
+    });
+    ShowModally(OutputDestinationPrint);
+    EXPECT_EQ(PdfPageSizes(PathOf(u"curves.pdf"_s)).size(), 1U);
     EXPECT_TRUE(Messages->Shown.empty());
+    KeepForLooking(PathOf(u"curves.pdf"_s));
 }
 
 TEST_F(PlotOutForm1DTest, Screenshots) {

@@ -1,3 +1,5 @@
+#include "ModalDialogs.h"
+#include "PrintIntoPdf.h"
 #include "TestSupport.h"
 #include "output/OutputPages.h"
 #include "output/forTextOut.h"
@@ -101,10 +103,12 @@ protected:
         return pages;
     }
 
-    // Into a PDF file, as on a printer.
-    void PrintInto(const QString& pdf) {
-        Form.OutputPrinter().setOutputFormat(QPrinter::PdfFormat);
-        Form.OutputPrinter().setOutputFileName(pdf);
+    // As the program opens it: modally, until one of its buttons closes it.
+    void ShowMemoModally(int lines, TOutputDestination destination, TLanguage language = English) {
+        Memo.AddScreenLineList(NumberedLines(lines));
+        Form.DesignForm(Memo, forMemoOutput, destination);
+        Form.UpdateLanguage(language);
+        Form.exec();
     }
 
     std::optional<TRecordingMessages> Messages;
@@ -123,9 +127,8 @@ TEST_F(TextOutFormTest, PrintShowsItsOptionsAndLaysTheLinesOutOnPages) {
          {"PrinterLabel", "PrinterComboBox", "PageLabel", "PageUpDown", "OrientationLabel",
           "OrientationComboBox", "CharSizeLabel", "CharSizeUpDown", "PrintBitBtn", "CancelBitBtn"})
         EXPECT_TRUE(Find<QWidget>(shown)->isVisible()) << shown;
-    for (const char* hidden :
-         {"FileNameLabel", "FileNameEdit", "ColWidthLabel", "ColWidthModeComboBox",
-          "ColWidthUpDown", "SaveBitBtn", "ClipboardBitBtn"})
+    for (const char* hidden : {"ColWidthLabel", "ColWidthModeComboBox", "ColWidthUpDown",
+                               "SaveBitBtn", "ClipboardBitBtn"})
         EXPECT_FALSE(Find<QWidget>(hidden)->isVisible()) << hidden;
     EXPECT_TRUE(Find<QPushButton>("PrintBitBtn")->isDefault());
     EXPECT_EQ(Find<QSpinBox>("CharSizeUpDown")->value(), 10);
@@ -198,32 +201,41 @@ TEST_F(TextOutFormTest, OnePageDisablesThePageUpDown) {
     EXPECT_EQ(Find<QLabel>("PageLabel")->text(), u"Page 1 / 1"_s);
 }
 
-TEST_F(TextOutFormTest, WithoutAPrinterPrintIsDisabledAndSaysWhy) {
-    if (!PrinterNames().isEmpty())
-        GTEST_SKIP() << "this machine has printers";
-    OpenMemo(3, OutputDestinationPrint);
-    EXPECT_FALSE(Find<QPushButton>("PrintBitBtn")->isEnabled());
-    auto* why = Find<QLabel>("NoPrinterLabel");
-    EXPECT_TRUE(why->isVisible());
-    EXPECT_EQ(why->text(), u"The page cannot be printed due to a printer problem."_s);
-    // The preview lays the page out on A4 at 600 dpi.
-    ASSERT_EQ(Form.OutputMetafile().size(), 1U);
-    EXPECT_EQ(Form.OutputMetafile().front().Width(), 4961);
-    EXPECT_EQ(Form.OutputMetafile().front().Height(), 7016);
-}
-
-TEST_F(TextOutFormTest, PrintSendsThePagesToThePrinterShown) {
-    const QString pdf = PathOf(u"log.pdf"_s);
-    PrintInto(pdf);
-    OpenMemo(40, OutputDestinationPrint);
-    auto* print = Find<QPushButton>("PrintBitBtn");
-    ASSERT_TRUE(print->isEnabled());
-    QTest::mouseClick(print, Qt::LeftButton);
+TEST_F(TextOutFormTest, PrintIntoAPdfFileGivesAllPagesInOneFile) {
+    std::size_t laidOut = 0;
+    WhenShownModally(&Form, [this, &laidOut] {
+        ChoosePdfFilePrinter(Form);
+        // The file's name is asked beside the printer; Print waits for it.
+        EXPECT_EQ(Find<QLabel>("FileNameLabel")->text(), u"File name (*.pdf):"_s);
+        EXPECT_TRUE(Find<QLabel>("FileNameLabel")->isVisible());
+        EXPECT_FALSE(Find<QLabel>("NoPrinterLabel")->isVisible());
+        EXPECT_FALSE(Find<QPushButton>("PrintBitBtn")->isEnabled());
+        laidOut = Form.OutputMetafile().size();
+        PrintIntoPdfNamed(Form, u"log"_s);
+    });
+    const QSizeF paper = Form.OutputPrinter().pageLayout().fullRect(QPageLayout::Point).size();
+    ShowMemoModally(150, OutputDestinationPrint);
     EXPECT_FALSE(Form.isVisible());
     EXPECT_TRUE(Messages->Shown.empty());
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+    const std::vector<QSizeF> pages = PdfPageSizes(QDir(TempDir.path()).filePath(u"log.pdf"_s));
+    EXPECT_EQ(laidOut, 3U);
+    ASSERT_EQ(pages.size(), laidOut);
+    for (const QSizeF& page : pages) {
+        EXPECT_NEAR(page.width(), paper.width(), 1);
+        EXPECT_NEAR(page.height(), paper.height(), 1);
+    }
+
+    // A folder that cannot take the file: the file is named, in the user's language.
+    Memo.SetOutputDirectory(TempDir.filePath(u"missing"_s));
+    WhenShownModally(&Form, [this] {
+        ChoosePdfFilePrinter(Form, u"PDF-Datei"_s);
+        EXPECT_EQ(Find<QLabel>("FileNameLabel")->text(), u"Dateiname (*.pdf):"_s);
+        PrintIntoPdfNamed(Form, u"log"_s);
+    });
+    ShowMemoModally(3, OutputDestinationPrint, German);
+    ASSERT_EQ(Messages->Shown.size(), 1U);
+    EXPECT_TRUE(Messages->Shown[0].Message.contains(TempDir.filePath(u"missing/log.pdf"_s)))
+        << Messages->Shown[0].Message.toStdString();
 }
 
 TEST_F(TextOutFormTest, SaveWritesTheTextIntoTheOutputFolder) {
