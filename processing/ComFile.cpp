@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -156,6 +157,21 @@ constexpr int UnsignedIntegerKeys = InputKindUnsigned;
 
 constexpr std::array<TReductionType, 4> AniCorrectionRoles = {Cadmium, Water, WaterBG, SampleBG};
 constexpr std::array<TReductionType, 2> TransCorrectionRoles = {Cadmium, Empty};
+
+// AniStringGridsOnDrawCell: the cells of the data rows show a value that the creation's check
+// marked with "?" in the error colour; the title row of the correction grid stays a title.
+void DrawAniGridCell(QPainter& painter, const QTableWidget* grid, int column, int row) {
+    // The information column reads from the left, the others are centred.
+    const int alignment = column == 1 ? 0 : 2;
+    if (row > 0) {
+        DrawCheckedGridCell(painter, grid, column, row, alignment, 2);
+        return;
+    }
+    const QTableWidgetItem* title = grid->item(row, column);
+    DrawGridCellText(painter, grid, column, row, title != nullptr ? title->text() : QString(),
+                     grid->palette().color(QPalette::ButtonText),
+                     grid->palette().color(QPalette::Button), 0, 0, 0, 2);
+}
 
 // A cell without meaning in its row is covered by a plain panel.
 QWidget* CoverPanel(QWidget* parent) {
@@ -375,6 +391,10 @@ void TComFileForm::DesignGrids() {
             grid->setFixedSize(width, rows * GridRowHeight + 2 * grid->frameWidth());
         }
     }
+    for (QTableWidget* grid : {ui->AniCorrectionStringGrid, ui->AniSampleStringGrid})
+        new TGridCellDrawer(grid, [grid](QPainter& painter, int column, int row) {
+            DrawAniGridCell(painter, grid, column, row);
+        });
 }
 
 void TComFileForm::DesignCorrectionButtons() {
@@ -692,7 +712,10 @@ TResultCode TComFileForm::LoadDataSet(const TDataFileNames& AFileNames, const TD
                 ShowCorrectionRow(WaterBG);
         }
     }
-    UpdateCreateControls();
+    // Only sample files move the lowest output extension; after a correction load the extension
+    // the user typed stays. The transmission's create button waits for the empty beam.
+    if (role.ReductionType == SampleN || FormInstance == TransWindow)
+        UpdateCreateControls();
     return result;
 }
 
