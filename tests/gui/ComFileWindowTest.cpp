@@ -403,6 +403,37 @@ TEST_F(ComFileWindowTest, ACorrectionLoadKeepsTheTypedOutputExtension) {
     EXPECT_TRUE(Messages->Shown.empty());
 }
 
+// Flipper outputs take the extension plus 300: inputs at 700 leave none, and the edit and the
+// creation say so instead of showing an empty range.
+TEST_F(ComFileWindowTest, FlipperInputsThatLeaveNoOutputExtensionSaySo) {
+    UseProgramDataManager();
+    WriteRawFile(20, 700, u"Transmission=0.5\nScaling=1"_s);
+    Open(AniWindow);
+    Click(u"AniKindFlipperSpeedButton"_s);
+    Click(u"AniAddSampleBitBtn"_s);
+    ApplyAllFiles(QString());
+    Find<QTabBar>(u"AniFlipperTabControl"_s)->setCurrentIndex(1);
+    ApplyAllFiles(u"SampleDataManagerBitBtn1"_s);
+    auto* extension = Find<QLineEdit>(u"AniMinOutputExtensionEdit"_s);
+    ASSERT_EQ(extension->text(), u"701"_s);
+    const QString noneLeft = u"No output extension is left: the highest input extension is 700, "
+                             u"the highest possible output extension 699."_s;
+
+    Window->raise();
+    Window->activateWindow();
+    Click(u"AniCreateCommandBitBtn"_s);
+    ASSERT_EQ(Messages->Shown.size(), 1u);
+    EXPECT_EQ(Messages->Shown[0].Message, noneLeft);
+    EXPECT_EQ(Saves, 0);
+    Messages->Shown.clear();
+    extension->setFocus();
+    QTest::keyClick(extension, Qt::Key_Return);
+    ASSERT_EQ(Messages->Shown.size(), 1u);
+    EXPECT_EQ(Messages->Shown[0].Message, noneLeft);
+    EXPECT_TRUE(IsRed(Find(u"AniMinOutputExtensionLabel"_s)));
+    EXPECT_TRUE(DataManForm->isVisible());
+}
+
 // The creation's check marks what it refuses with "?"; the grids draw those cells in red.
 TEST_F(ComFileWindowTest, CellsRefusedByTheCreationAreDrawnInTheErrorColour) {
     UseProgramDataManager();
