@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -291,11 +292,13 @@ TComFileForm::TComFileForm(TSubWindow AInstance, QWidget* parent)
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
     connect(ui->CloseBitBtn, &QPushButton::clicked, this, &QWidget::close);
-    // Entering the other controls of the page ends a choice of a sample value to copy.
-    for (QPushButton* button : {ui->AniAddSampleBitBtn, ui->AniAddSampleSetBitBtn,
-                                ui->AniCreateCommandBitBtn, ui->AniScalingWaterBitBtn})
-        connect(button, &QPushButton::pressed, this,
-                &TComFileForm::SwitchOffAniCopyAboveBelowBitBtns);
+    // AniManyObjectsOnEnter: entering the controls outside the sample values, by mouse or by
+    // keyboard, ends the choice of a sample value to copy.
+    if (AInstance == AniWindow)
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now != nullptr && EndsValueChoice(now))
+                SwitchOffAniCopyAboveBelowBitBtns();
+        });
 
     TCommandFileFrame* frame = ui->ThisCommandFileFrame;
     connect(frame, &TCommandFileFrame::AdoptBitBtnClicked, this,
@@ -409,9 +412,6 @@ void TComFileForm::DesignCorrectionButtons() {
         connect(button, &QPushButton::clicked, this, [this, role] {
             DataManagerBitBtnsOnClick({role, UndefinedInteger, UndefinedInteger});
         });
-        if (reduction)
-            connect(button, &QPushButton::pressed, this,
-                    &TComFileForm::SwitchOffAniCopyAboveBelowBitBtns);
         CorrectionBitBtns[static_cast<std::size_t>(role)] = button;
     };
     if (reduction) {
@@ -508,9 +508,6 @@ std::int32_t TComFileForm::AppendOneLineToSampleStringGrid() {
     connect(button, &QPushButton::clicked, this, [this, row] {
         DataManagerBitBtnsOnClick({SampleN, CurrentSampleTablePage, row});
     });
-    if (FormInstance == AniWindow)
-        connect(button, &QPushButton::pressed, this,
-                &TComFileForm::SwitchOffAniCopyAboveBelowBitBtns);
     grid->setCellWidget(row, 0, button);
     SampleTableDataManagerBitBtns.resize(static_cast<std::size_t>(row) + 1, nullptr);
     SampleTableDataManagerBitBtns[static_cast<std::size_t>(row)] = button;
@@ -561,6 +558,17 @@ void TComFileForm::UpdateCreateControls() {
 void TComFileForm::HideCellEditors() {
     HideGridEditor(ui->AniCorrectionStringGrid, AniCorrectionEdit);
     HideGridEditor(ui->AniSampleStringGrid, AniSampleEdit);
+}
+
+bool TComFileForm::EndsValueChoice(const QWidget* AControl) const {
+    const std::array<const QWidget*, 5> areas = {ui->AniActionGroupBox, ui->AniCorrectionGroupBox,
+                                                 ui->AniInfoGroupBox, ui->AniAddSampleBitBtn,
+                                                 ui->AniAddSampleSetBitBtn};
+    for (const QWidget* area : areas)
+        if (area == AControl || area->isAncestorOf(AControl))
+            return true;
+    return std::find(SampleTableDataManagerBitBtns.begin(), SampleTableDataManagerBitBtns.end(),
+                     AControl) != SampleTableDataManagerBitBtns.end();
 }
 
 void TComFileForm::SwitchOffAniCopyAboveBelowBitBtns() {

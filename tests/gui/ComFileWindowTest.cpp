@@ -473,6 +473,32 @@ TEST_F(ComFileWindowTest, CellsRefusedByTheCreationAreDrawnInTheErrorColour) {
     EXPECT_TRUE(DataManForm->isVisible());
 }
 
+// A sample value chosen to copy stays chosen only while the user stays with the sample values.
+TEST_F(ComFileWindowTest, EnteringControlsOutsideTheSampleValuesEndsTheChoiceToCopy) {
+    UseProgramDataManager();
+    WriteRawFile(20, 1, u"Transmission=0.5\nScaling=1"_s);
+    Open(AniWindow);
+    for (int row = 1; row <= 2; ++row) {
+        Click(u"AniAddSampleBitBtn"_s);
+        ApplyAllFiles(QString());
+    }
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    auto* copyBelow = Find(u"AniCopyBelowBitBtn"_s);
+    for (const char* name : {"AniMinOutputExtensionEdit", "AniInfoComboBox", "AniCorrectionBitBtn2",
+                             "AniAddSampleSetBitBtn", "SampleDataManagerBitBtn2"}) {
+        ClickCell(u"AniSampleStringGrid"_s, 1, 7);
+        ASSERT_TRUE(copyBelow->isEnabled()) << name;
+        Find(QString::fromLatin1(name))->setFocus(Qt::TabFocusReason);
+        EXPECT_FALSE(copyBelow->isEnabled()) << name;
+    }
+    ClickCell(u"AniSampleStringGrid"_s, 1, 7);
+    copyBelow->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(copyBelow->isEnabled());
+    EXPECT_TRUE(DataManForm->isVisible());
+    EXPECT_TRUE(Messages->Shown.empty());
+}
+
 TEST_F(ComFileWindowTest, CellEditorsCopyingAndTheWaterScaling) {
     WriteRawFile(10, 1);
     WriteRawFile(12, 1);
