@@ -295,10 +295,11 @@ TComFileForm::TComFileForm(TSubWindow AInstance, QWidget* parent)
     // AniManyObjectsOnEnter: entering the controls outside the sample values, by mouse or by
     // keyboard, ends the choice of a sample value to copy.
     if (AInstance == AniWindow)
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now != nullptr && EndsValueChoice(now))
-                SwitchOffAniCopyAboveBelowBitBtns();
-        });
+        EnterConnection =
+            connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+                if (now != nullptr && EndsValueChoice(now))
+                    SwitchOffAniCopyAboveBelowBitBtns();
+            });
 
     TCommandFileFrame* frame = ui->ThisCommandFileFrame;
     connect(frame, &TCommandFileFrame::AdoptBitBtnClicked, this,
@@ -334,7 +335,10 @@ TComFileForm::TComFileForm(TSubWindow AInstance, QWidget* parent)
     DuringComFileFormOnCreate = false;
 }
 
-TComFileForm::~TComFileForm() = default;
+TComFileForm::~TComFileForm() {
+    // The controls the handler looks at go before the window's QObject part.
+    disconnect(EnterConnection);
+}
 
 TCommandFileFrame* TComFileForm::CommandFileFrame() const {
     return ui->ThisCommandFileFrame;

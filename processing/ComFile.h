@@ -137,4 +137,6 @@ private:
     bool DuringComFileFormOnCreate = false;
     bool FirstShow = true;
     QString ErrorInScalingWaterInputText;
+    // The application's focus changes, watched for AniManyObjectsOnEnter.
+    QMetaObject::Connection EnterConnection;
 };
