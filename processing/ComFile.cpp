@@ -159,8 +159,8 @@ constexpr int UnsignedIntegerKeys = InputKindUnsigned;
 constexpr std::array<TReductionType, 4> AniCorrectionRoles = {Cadmium, Water, WaterBG, SampleBG};
 constexpr std::array<TReductionType, 2> TransCorrectionRoles = {Cadmium, Empty};
 
-// AniStringGridsOnDrawCell: the cells of the data rows show a value that the creation's check
-// marked with "?" in the error colour; the title row of the correction grid stays a title.
+// The cells of the data-reduction grids: a value of a data row that the creation's check marked
+// with "?" in the error colour; the title row of the correction grid stays a title.
 void DrawAniGridCell(QPainter& painter, const QTableWidget* grid, int column, int row) {
     // The information column reads from the left, the others are centred.
     const int alignment = column == 1 ? 0 : 2;
@@ -292,8 +292,8 @@ TComFileForm::TComFileForm(TSubWindow AInstance, QWidget* parent)
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
     connect(ui->CloseBitBtn, &QPushButton::clicked, this, &QWidget::close);
-    // AniManyObjectsOnEnter: entering the controls outside the sample values, by mouse or by
-    // keyboard, ends the choice of a sample value to copy.
+    // Entering the controls outside the sample values, by mouse or by keyboard, ends the choice
+    // of a sample value to copy.
     if (AInstance == AniWindow)
         EnterConnection =
             connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

@@ -137,6 +137,6 @@ private:
     bool DuringComFileFormOnCreate = false;
     bool FirstShow = true;
     QString ErrorInScalingWaterInputText;
-    // The application's focus changes, watched for AniManyObjectsOnEnter.
+    // The watch of the application's focus that ends a choice of a sample value to copy.
     QMetaObject::Connection EnterConnection;
 };
