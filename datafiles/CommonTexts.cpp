@@ -66,8 +66,8 @@ std::vector<TTextRow> textRows() {
               u"Datentyp: \"%s\" - nicht benutzt."_s,
               u"~Data type: \"%s\" - not used."_s}),
         same(&TCommonTexts::StateStandard, {u""_s, u""_s, u""_s}),
-        same(&TCommonTexts::StateOn, {u" [ON]"_s, u" [EIN]"_s, u"[ON]"_s}),
-        same(&TCommonTexts::StateOff, {u" [OFF]"_s, u" [AUS]"_s, u"[OFF]"_s}),
+        same(&TCommonTexts::StateOn, {u" [ON]"_s, u" [EIN]"_s, u" [ON]"_s}),
+        same(&TCommonTexts::StateOff, {u" [OFF]"_s, u" [AUS]"_s, u" [OFF]"_s}),
         withLog(&TCommonTexts::NewExtension,
                 {u" - new extension!"_s, u" - neue Extension!"_s, u" - ¡nueva extension!"_s},
                 u"NEW"_s),
@@ -99,12 +99,12 @@ std::vector<TTextRow> textRows() {
         withLog(&TCommonTexts::TransmissionWithError,
                 {u"=> Transmission: %s +/- %s"_s,
                  u"=> Transmission: %s +/- %s"_s,
-                 u"~=> Transmission: %s +/- %s"_s},
+                 u"=> Transmisión: %s +/- %s"_s},
                 u"             %s +/- %s"_s),
         withLog(&TCommonTexts::TransmissionAlone,
                 {u"=> Transmission: %s"_s,
                  u"=> Transmission: %s"_s,
-                 u"~=> Transmission: %s"_s},
+                 u"=> Transmisión: %s"_s},
                 u"             %s"_s),
 
         logOnly(&TCommonTexts::CellsAndCorrelation,
@@ -197,6 +197,10 @@ std::vector<TTextRow> textRows() {
              {u"The output extension must be in the range\r\n%d <= Extension <= %d."_s,
               u"Die Ausgabeextension muss im Bereich\r\n%d <= Extension <= %d liegen."_s,
               u"La extensión de la salida debe estar dentro del rango\r\n%d <= Extensión <= %d."_s}),
+        same(&TCommonTexts::NoOutputExtension,
+             {u"No output extension is left: the highest input extension is %d, the highest possible output extension %d."_s,
+              u"Es ist keine Ausgabeextension mehr frei: die höchste Eingabeextension ist %d, die höchstmögliche Ausgabeextension %d."_s,
+              u"No queda ninguna extensión de salida: la extensión de entrada más alta es %d, la extensión de salida más alta posible %d."_s}),
         same(&TCommonTexts::InputValueErrors,
              {u"The input values contain %d errors, which have been marked with color."_s,
               u"Die eingegebenen Werte enthalten %d Fehler, die farbig markiert wurden."_s,
@@ -258,4 +262,12 @@ const TCommonTexts& CommonLogTexts() {
 void UpdateCommonTexts() {
     TTextSets& sets = textSets();
     fillTexts(GlobalSettings.Language, sets.Screen, sets.Log);
+}
+
+QString OutputExtensionRangeMessage(std::int64_t lowest, std::int64_t highest) {
+    if (lowest > highest)
+        return FormatText(CommonTexts().NoOutputExtension,
+                          {QString::number(lowest - 1), QString::number(highest)});
+    return FormatText(CommonTexts().OutputExtensionRange,
+                      {QString::number(lowest), QString::number(highest)});
 }

@@ -5,6 +5,7 @@
 // a command file reads the same whoever ran it.
 
 #include <QString>
+#include <cstdint>
 
 // One text per field. Patterns hold "%s" and "%d" for FormatText.
 struct TCommonTexts {
@@ -60,6 +61,7 @@ struct TCommonTexts {
     QString CommandDefaultErrors; // "The command file contains errors in block "%Default". ..."
     QString CommandContentErrors; // "The command file contains errors in block "%Commands"."
     QString OutputExtensionRange; // "The output extension must be in the range\r\n%d <= ..."
+    QString NoOutputExtension;    // "No output extension is left: the highest input ..."
     QString InputValueErrors;     // "The input values contain %d errors, which have been ..."
     QString NotFound;             // "=> not found", an item no header has
     QString Different;            // "=> different", an item whose values differ
@@ -75,3 +77,7 @@ const TCommonTexts& CommonLogTexts();
 
 // Fills both sets anew, the screen set in GlobalSettings.Language.
 void UpdateCommonTexts();
+
+// The message of an output extension outside lowest .. highest in the user's language; when the
+// inputs leave no such extension (lowest above highest), that none is left.
+QString OutputExtensionRangeMessage(std::int64_t lowest, std::int64_t highest);

@@ -21,12 +21,14 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -157,6 +159,21 @@ constexpr int UnsignedIntegerKeys = InputKindUnsigned;
 constexpr std::array<TReductionType, 4> AniCorrectionRoles = {Cadmium, Water, WaterBG, SampleBG};
 constexpr std::array<TReductionType, 2> TransCorrectionRoles = {Cadmium, Empty};
 
+// The cells of the data-reduction grids: a value of a data row that the creation's check marked
+// with "?" in the error colour; the title row of the correction grid stays a title.
+void DrawAniGridCell(QPainter& painter, const QTableWidget* grid, int column, int row) {
+    // The information column reads from the left, the others are centred.
+    const int alignment = column == 1 ? 0 : 2;
+    if (row > 0) {
+        DrawCheckedGridCell(painter, grid, column, row, alignment, 2);
+        return;
+    }
+    const QTableWidgetItem* title = grid->item(row, column);
+    DrawGridCellText(painter, grid, column, row, title != nullptr ? title->text() : QString(),
+                     grid->palette().color(QPalette::ButtonText),
+                     grid->palette().color(QPalette::Button), 0, 0, 0, 2);
+}
+
 // A cell without meaning in its row is covered by a plain panel.
 QWidget* CoverPanel(QWidget* parent) {
     auto* panel = new QFrame(parent);
@@ -275,11 +292,14 @@ TComFileForm::TComFileForm(TSubWindow AInstance, QWidget* parent)
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
     connect(ui->CloseBitBtn, &QPushButton::clicked, this, &QWidget::close);
-    // Entering the other controls of the page ends a choice of a sample value to copy.
-    for (QPushButton* button : {ui->AniAddSampleBitBtn, ui->AniAddSampleSetBitBtn,
-                                ui->AniCreateCommandBitBtn, ui->AniScalingWaterBitBtn})
-        connect(button, &QPushButton::pressed, this,
-                &TComFileForm::SwitchOffAniCopyAboveBelowBitBtns);
+    // Entering the controls outside the sample values, by mouse or by keyboard, ends the choice
+    // of a sample value to copy.
+    if (AInstance == AniWindow)
+        EnterConnection =
+            connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+                if (now != nullptr && EndsValueChoice(now))
+                    SwitchOffAniCopyAboveBelowBitBtns();
+            });
 
     TCommandFileFrame* frame = ui->ThisCommandFileFrame;
     connect(frame, &TCommandFileFrame::AdoptBitBtnClicked, this,
@@ -315,7 +335,10 @@ TComFileForm::TComFileForm(TSubWindow AInstance, QWidget* parent)
     DuringComFileFormOnCreate = false;
 }
 
-TComFileForm::~TComFileForm() = default;
+TComFileForm::~TComFileForm() {
+    // The controls the handler looks at go before the window's QObject part.
+    disconnect(EnterConnection);
+}
 
 TCommandFileFrame* TComFileForm::CommandFileFrame() const {
     return ui->ThisCommandFileFrame;
@@ -375,6 +398,10 @@ void TComFileForm::DesignGrids() {
             grid->setFixedSize(width, rows * GridRowHeight + 2 * grid->frameWidth());
         }
     }
+    for (QTableWidget* grid : {ui->AniCorrectionStringGrid, ui->AniSampleStringGrid})
+        new TGridCellDrawer(grid, [grid](QPainter& painter, int column, int row) {
+            DrawAniGridCell(painter, grid, column, row);
+        });
 }
 
 void TComFileForm::DesignCorrectionButtons() {
@@ -389,9 +416,6 @@ void TComFileForm::DesignCorrectionButtons() {
         connect(button, &QPushButton::clicked, this, [this, role] {
             DataManagerBitBtnsOnClick({role, UndefinedInteger, UndefinedInteger});
         });
-        if (reduction)
-            connect(button, &QPushButton::pressed, this,
-                    &TComFileForm::SwitchOffAniCopyAboveBelowBitBtns);
         CorrectionBitBtns[static_cast<std::size_t>(role)] = button;
     };
     if (reduction) {
@@ -488,9 +512,6 @@ std::int32_t TComFileForm::AppendOneLineToSampleStringGrid() {
     connect(button, &QPushButton::clicked, this, [this, row] {
         DataManagerBitBtnsOnClick({SampleN, CurrentSampleTablePage, row});
     });
-    if (FormInstance == AniWindow)
-        connect(button, &QPushButton::pressed, this,
-                &TComFileForm::SwitchOffAniCopyAboveBelowBitBtns);
     grid->setCellWidget(row, 0, button);
     SampleTableDataManagerBitBtns.resize(static_cast<std::size_t>(row) + 1, nullptr);
     SampleTableDataManagerBitBtns[static_cast<std::size_t>(row)] = button;
@@ -541,6 +562,17 @@ void TComFileForm::UpdateCreateControls() {
 void TComFileForm::HideCellEditors() {
     HideGridEditor(ui->AniCorrectionStringGrid, AniCorrectionEdit);
     HideGridEditor(ui->AniSampleStringGrid, AniSampleEdit);
+}
+
+bool TComFileForm::EndsValueChoice(const QWidget* AControl) const {
+    const std::array<const QWidget*, 5> areas = {ui->AniActionGroupBox, ui->AniCorrectionGroupBox,
+                                                 ui->AniInfoGroupBox, ui->AniAddSampleBitBtn,
+                                                 ui->AniAddSampleSetBitBtn};
+    for (const QWidget* area : areas)
+        if (area == AControl || area->isAncestorOf(AControl))
+            return true;
+    return std::find(SampleTableDataManagerBitBtns.begin(), SampleTableDataManagerBitBtns.end(),
+                     AControl) != SampleTableDataManagerBitBtns.end();
 }
 
 void TComFileForm::SwitchOffAniCopyAboveBelowBitBtns() {
@@ -692,7 +724,10 @@ TResultCode TComFileForm::LoadDataSet(const TDataFileNames& AFileNames, const TD
                 ShowCorrectionRow(WaterBG);
         }
     }
-    UpdateCreateControls();
+    // Only sample files move the lowest output extension; after a correction load the extension
+    // the user typed stays. The transmission's create button waits for the empty beam.
+    if (role.ReductionType == SampleN || FormInstance == TransWindow)
+        UpdateCreateControls();
     return result;
 }
 

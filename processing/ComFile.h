@@ -81,6 +81,10 @@ private:
     void SetAniReductionKindButtons(TReductionKind AKind);
     void ShowFlipperTabs();
     void HideCellEditors();
+    // Whether entering the control ends the choice of a sample value to copy: the action,
+    // correction and information groups, "Add a sample", "Add many samples" and the sample rows'
+    // data-manager buttons.
+    bool EndsValueChoice(const QWidget* AControl) const;
     void SwitchOffAniCopyAboveBelowBitBtns();
     std::array<QLineEdit*, 4> TransAreaEdits() const;
     std::array<QWidget*, 4> TransAreaLabels() const;
@@ -133,4 +137,6 @@ private:
     bool DuringComFileFormOnCreate = false;
     bool FirstShow = true;
     QString ErrorInScalingWaterInputText;
+    // The watch of the application's focus that ends a choice of a sample value to copy.
+    QMetaObject::Connection EnterConnection;
 };

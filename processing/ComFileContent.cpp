@@ -496,10 +496,9 @@ void ShowAniCommandCheck(const TAniCommandCheck& ACheck) {
         ShowMessageBoxWithDetails(UserText(CreateCommandFileErrorTexts), lines, MessageTitle, OK,
                                   Warning);
     } else if (!ACheck.ExtensionValid) {
-        ShowMessageBox(FormatText(CommonTexts().OutputExtensionRange,
-                                  {QString::number(ACheck.ExtensionMinimum),
-                                   QString::number(ACheck.ExtensionMaximum)}),
-                       MessageTitle, OK, Error);
+        ShowMessageBox(
+            OutputExtensionRangeMessage(ACheck.ExtensionMinimum, ACheck.ExtensionMaximum),
+            MessageTitle, OK, Error);
     } else if (!ACheck.InvalidCells.empty()) {
         ShowMessageBox(FormatText(CommonTexts().InputValueErrors,
                                   {QString::number(ACheck.InvalidCells.size())}),

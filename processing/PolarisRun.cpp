@@ -98,7 +98,7 @@ const TLanguageText BatchLineTexts = {
 // The separation's divisor, named in its stop message.
 const QString SeparationDivisorText = u"(CT0*CT3 - CT1*CT2)*(p*e + p - 1)"_s;
 
-// The first extension of the outputs.
+// The extension of the first output; the others follow it, one each, in writing order.
 constexpr std::int32_t FirstOutputExtension = 100;
 
 QString Text(const TLanguageText& text) {
@@ -488,9 +488,12 @@ private:
 
         Log.AddScreenLineBlank();
         Log.AddScreenLineBlank();
+        std::int32_t planned = FirstOutputExtension;
         for (const TOutputChannel& channel : OutputChannels) {
             TDataFileName name;
-            const TResultCode free = FindFreeExtension(run, FirstOutputExtension, name);
+            // Each output is compared with its own planned extension, so a plain run writes 100
+            // to 103 without a note and only an output that had to move up is marked.
+            const TResultCode free = FindFreeExtension(run, planned++, name);
             if (free == ResultNoMore) {
                 const QString line =
                     FormatText(CommonTexts().NoMoreExtensions, {QString::number(run)});

@@ -377,10 +377,12 @@ void TRadialForm::FullSectorsRadioButtonsOnClick() {
 
 bool TRadialForm::SectorsEditOnExit() {
     QLineEdit* edit = ui->SectorsEdit;
-    // A number of sectors is an integer; one that is, but too small or too large, is out of range.
-    const TResultCode code = IsUndefinedInteger(StrToIntOrUndefined(edit->text()))
-                                 ? ResultNotIntegerNumber
-                                 : ResultOutOfRange;
+    // A number of sectors is an integer of at least 1; only one above the largest number the
+    // averaging takes is out of range.
+    const std::int32_t sectors = StrToIntOrUndefined(edit->text());
+    const TResultCode code = !IsUndefinedInteger(sectors) && sectors > MaximumRadialSectors
+                                 ? ResultOutOfRange
+                                 : ResultNotIntegerNumber;
     if (CheckEditValueWithMessage(edit, ui->SectorsLabel, InputKindCount, 1, MaximumRadialSectors,
                                   TitlePrefix, code, GlobalSettings.Language))
         return false;
@@ -529,10 +531,11 @@ void TRadialForm::ThisCommandFileFrame_AdoptBitBtnOnClick() {
     // lines are taken even when others are not (the parser has shown its message).
     TDataFileNames names;
     TRadialIndividualValues values;
+    // A content without a usable line empties the list, so that "Create command file" cannot
+    // write the adopted settings with the files of before.
     (void)RadialReadCommandFileContent(file.Buffer[CommandBlock], UndefinedFloat, UndefinedFloat,
                                        UndefinedFloat, UndefinedFloat, No, names, values);
-    if (!names.empty())
-        (void)LoadDataSet(names, {NoReduction, UndefinedInteger, UndefinedInteger});
+    (void)LoadDataSet(names, {NoReduction, UndefinedInteger, UndefinedInteger});
     ui->PageControl->setCurrentWidget(ui->InputTabSheet);
 }
 

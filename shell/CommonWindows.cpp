@@ -485,8 +485,7 @@ void DesignTextMemoFrame(TTextMemoFrame& frame) {
 bool CheckOutputExtensionEdit(QLineEdit* edit, QWidget* label, std::int32_t minimum,
                               std::int32_t maximum) {
     const std::int64_t lowest = static_cast<std::int64_t>(minimum) + 1;
-    const QString message = FormatText(CommonTexts().OutputExtensionRange,
-                                       {QString::number(lowest), QString::number(maximum)});
+    const QString message = OutputExtensionRangeMessage(lowest, maximum);
     // An integer >= 0, here in the range above the minimum.
     return CheckEditValue(edit, label, InputKindIntegerNotNegative, static_cast<double>(lowest),
                           maximum, TitlePrefix, message);

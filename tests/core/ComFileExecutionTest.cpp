@@ -191,32 +191,82 @@ TEST_F(ComFileExecutionTest, TransmissionAndMergeRunsReportTheirSettings) {
     EXPECT_TRUE(Log.ScreenLines()[3].startsWith(u"Execution finished: "_s));
 }
 
+// The screen lines of the report routines and of the reduction and transmission runs in German
+// and Spanish; the log lines stay English.
 TEST_F(ComFileExecutionTest, ReportLinesInTheUsersLanguageAndInEnglish) {
-    GlobalSettings.Language = German;
-    UpdateCommonTexts();
     struct TEnglishAgain {
         ~TEnglishAgain() {
             GlobalSettings.Language = English;
             UpdateCommonTexts();
         }
     } englishAgain;
-    ReportDeadtime(Log, 4.23e-6);
-    ReportSampleHeader(3, 4, RunTableReduction, Log);
-    ReportUnusedDataType(WaterBG, Log);
-    ReportDetectorCells(0, 127, 10, 99, Log);
-    TAniMaskFile empty(SizeX, SizeY);
-    ReportMaskFile(empty, Log);
-    EXPECT_EQ(Log.ScreenLines(),
-              (QStringList{u"Detektor-Totzeit: 4.2300e-06 s."_s, u""_s,
-                           u"Datentyp: \"Nr. 3\" - lese 4 Datenfiles..."_s, u"---------"_s, u""_s,
-                           u"Datentyp: \"Wasser-UG\" - nicht benutzt."_s, u"---------"_s,
-                           u"Benutzte Detektorzellen: X=(  0,127), Y=( 10, 99)."_s,
-                           u"Kein Maskenfile benutzt."_s}));
-    EXPECT_EQ(Log.LogList,
-              (QStringList{
-                  u"*Detector deadtime: 4.2300e-06 s."_s, u""_s, u"*Data type: \"Sample3\""_s,
-                  u"*    Read       Written    Ext Trans   Scaling  Attenuation "
-                  u"Probability - SampleName"_s,
-                  u""_s, u"*Data type: \"WaterBackground\" - not used."_s,
-                  u"*Detector cells used: X=(  0,127), Y=( 10, 99)."_s, u"*No mask file used."_s}));
+    RunFiles::Write(u"flipper.sca"_s,
+                    u"%File\nType=SANSCAni2\nReduction=Flipper\n%Default\nNormalizer=Moni2\n"
+                    u"%Commands\n$DATASET\nDataType=Sample\nTransmission=0.5\nScaling=1\n"
+                    u"Attenuation=1\nProbability=0\nExtensionOut=2\nFlipperOn\n62 1\nEnd\n"
+                    u"FlipperOff\n61 1\nEnd\n"_s);
+    TCommandFile flipper;
+    ASSERT_EQ(flipper.LoadFromFile(u"flipper.sca"_s, AniCommand2), ResultOK);
+    const TCommandFile transmission =
+        CommandFile(TransCommand, {u"AreaLimits=0,5,0,3"_s}, Transmission());
+
+    struct TCase {
+        TLanguage Language;
+        QStringList Report;
+        QStringList FlipperStates; // the files of the flipper states as read
+        QString Transmission;      // the start of the transmission line
+    };
+    const TCase cases[] = {
+        {German,
+         {u"Detektor-Totzeit: 4.2300e-06 s."_s, u"Normierung auf: Moni2."_s, u""_s,
+          u"Datentyp: \"Nr. 3\" - lese 4 Datenfiles..."_s, u"---------"_s, u""_s,
+          u"Datentyp: \"Wasser-UG\" - nicht benutzt."_s, u"---------"_s,
+          u"Benutzte Detektorzellen: X=(  0,127), Y=( 10, 99)."_s, u"Kein Maskenfile benutzt."_s},
+         {u"Verarbeitung: D0000062.001 - sample [EIN]"_s,
+          u"Verarbeitung: D0000061.001 - empty [AUS]"_s},
+         u"=> Transmission: "_s},
+        {Spanish,
+         {u"~Detector deadtime: 4.2300e-06 s."_s, u"~Normalization to: Moni2."_s, u""_s,
+          u"~Data type: \"No. 3\" - reading 4 data files..."_s, u"--------------"_s, u""_s,
+          u"~Data type: \"Fondo-Agua\" - not used."_s, u"--------------"_s,
+          u"~Detector cells used: X=(  0,127), Y=( 10, 99)."_s, u"~No mask file used."_s},
+         {u"~Processing: D0000062.001 - sample [ON]"_s,
+          u"~Processing: D0000061.001 - empty [OFF]"_s},
+         u"=> Transmisión: "_s},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Language));
+        GlobalSettings.Language = c.Language;
+        UpdateCommonTexts();
+        Log.ClearText();
+        ReportDeadtime(Log, 4.23e-6);
+        ReportNormalization(NormalizerMoni2, Log);
+        ReportSampleHeader(3, 4, RunTableReduction, Log);
+        ReportUnusedDataType(WaterBG, Log);
+        ReportDetectorCells(0, 127, 10, 99, Log);
+        TAniMaskFile empty(SizeX, SizeY);
+        ReportMaskFile(empty, Log);
+        EXPECT_EQ(Log.ScreenLines(), c.Report);
+        EXPECT_EQ(Log.LogList,
+                  (QStringList{u"*Detector deadtime: 4.2300e-06 s."_s,
+                               u"*Normalization to: Moni2."_s, u""_s, u"*Data type: \"Sample3\""_s,
+                               u"*    Read       Written    Ext Trans   Scaling  Attenuation "
+                               u"Probability - SampleName"_s,
+                               u""_s, u"*Data type: \"WaterBackground\" - not used."_s,
+                               u"*Detector cells used: X=(  0,127), Y=( 10, 99)."_s,
+                               u"*No mask file used."_s}));
+
+        ASSERT_EQ(ExecuteCommandFile(flipper, CommandRunReduction, false, Log), ResultOK);
+        QStringList states;
+        for (const QString& line : Log.ScreenLines())
+            if (line.contains(u"D0000062.001 - "_s) || line.contains(u"D0000061.001 - "_s))
+                states << line;
+        EXPECT_EQ(states, c.FlipperStates);
+
+        ASSERT_EQ(ExecuteCommandFile(transmission, CommandRunTransmission, false, Log), ResultOK);
+        const QStringList lines = Log.ScreenLines().filter(c.Transmission);
+        ASSERT_EQ(lines.size(), 1) << Log.ScreenLines().join(u'\n').toStdString();
+        EXPECT_TRUE(lines[0].contains(u" +/- "_s)) << lines[0].toStdString();
+    }
+    EXPECT_TRUE(Messages.Shown.empty());
 }

@@ -222,10 +222,12 @@ TEST_F(PolarisRunTest, SeparatesTheFirstSampleFilesIntoFourSpinChannels) {
     EXPECT_FALSE(file.readAll().contains("%Counter"));
 
     const QStringList screen = Log.ScreenLines();
-    EXPECT_TRUE(screen.contains(u"=> Written: \"D0000038.100\" for POLARIS++"_s));
-    EXPECT_TRUE(screen.contains(u"=> Written: \"D0000038.101\" for POLARIS+- - new extension!"_s));
-    EXPECT_TRUE(screen.contains(u"=> Written: \"D0000038.102\" for POLARIS-+ - new extension!"_s));
-    EXPECT_TRUE(screen.contains(u"=> Written: \"D0000038.103\" for POLARIS-- - new extension!"_s));
+    // Each output at its own planned extension: no note.
+    EXPECT_EQ(screen.filter(u"=> Written: "_s),
+              (QStringList{u"=> Written: \"D0000038.100\" for POLARIS++"_s,
+                           u"=> Written: \"D0000038.101\" for POLARIS+-"_s,
+                           u"=> Written: \"D0000038.102\" for POLARIS-+"_s,
+                           u"=> Written: \"D0000038.103\" for POLARIS--"_s}));
 
     // Step 2: the channel On / On, its file the reference (time 0), with the transmission error
     // of the counts; the corrected value has none, and blanks take the place of its error.
@@ -268,8 +270,11 @@ TEST_F(PolarisRunTest, OutputsTakeTheNextFreeExtensionsAndUnwrittenOnesEndTheRun
     Write(Name(38, 101).FullName, u"taken"_s);
     ASSERT_EQ(Run(), ResultOK);
     const QStringList screen = Log.ScreenLines();
-    EXPECT_TRUE(screen.contains(u"=> Written: \"D0000038.102\" for POLARIS++ - new extension!"_s));
-    EXPECT_TRUE(screen.contains(u"=> Written: \"D0000038.105\" for POLARIS-- - new extension!"_s));
+    EXPECT_EQ(screen.filter(u"=> Written: "_s),
+              (QStringList{u"=> Written: \"D0000038.102\" for POLARIS++ - new extension!"_s,
+                           u"=> Written: \"D0000038.103\" for POLARIS+- - new extension!"_s,
+                           u"=> Written: \"D0000038.104\" for POLARIS-+ - new extension!"_s,
+                           u"=> Written: \"D0000038.105\" for POLARIS-- - new extension!"_s}));
 
     // Only 999 is left: the first output takes it, the other three are listed at the end.
     for (int extension = 106; extension <= 998; ++extension)

@@ -192,3 +192,23 @@ TEST_F(TransmissionTest, OneCellAreaUsesThatCellOnly) {
     EXPECT_FALSE(Log.ScreenLines().contains(u"Summary of results:"_s));
     EXPECT_EQ(Progress.Closed, 0) << "no progress window was asked for";
 }
+
+// A sample darker than the cadmium (an over-subtracted background, say) has a negative
+// transmission; its error is that of the opposite value, never negative.
+TEST_F(TransmissionTest, SampleBelowCadmiumGivesANegativeTransmissionWithAPositiveError) {
+    const auto darkCounts = [](int x, int) { return CadmiumCounts(x, 0) - 1; };
+    WriteRaw(64, 1, darkCounts, 10, u"below"_s);
+    Samples = {{}, ::Names({{64, 1}})};
+    ASSERT_EQ(Calculate(), ResultOK);
+    const double c = AreaSum(CadmiumCounts) / 10, dc = std::sqrt(AreaSum(CadmiumCounts)) / 10;
+    const double e = AreaSum(EmptyCounts) / 10, de = std::sqrt(AreaSum(EmptyCounts)) / 10;
+    const double s = AreaSum(darkCounts) / 10, ds = std::sqrt(AreaSum(darkCounts)) / 10;
+    const double t = (s - c) / (e - c);
+    ASSERT_LT(t, 0.0);
+    const double dt = (std::fabs((de + dc) / (e - c)) + std::fabs((ds + dc) / (s - c))) * -t;
+    EXPECT_DOUBLE_EQ(Transmissions[1], t);
+    EXPECT_DOUBLE_EQ(Errors[1], dt);
+    EXPECT_GT(Errors[1], 0.0);
+    EXPECT_TRUE(
+        Log.ScreenLines().contains(u"=> Transmission: "_s + Text(t) + u" +/- "_s + Text(dt)));
+}

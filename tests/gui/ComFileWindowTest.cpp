@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -140,6 +141,29 @@ protected:
         ASSERT_TRUE(editor->isVisible()) << gridName.toStdString() << row << column;
         editor->setText(text);
         QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // The program's data manager in its slot instead of the double.
+    void UseProgramDataManager() {
+        Progress.reset();
+        Messages.reset();
+        DestroyForms();
+        Factory.reset();
+        Factory.emplace(false);
+        CreateForms({});
+        GlobalSettings.DetectorSizeX = SizeX;
+        GlobalSettings.DetectorSizeY = SizeY;
+        Messages.emplace();
+        Progress.emplace();
+    }
+    // Opens the data manager with the window's button (none: it is open already) and applies
+    // every file of the work directory to the button's role.
+    void ApplyAllFiles(const QString& button) const {
+        if (!button.isEmpty())
+            Click(button);
+        ASSERT_TRUE(WindowOpen[DataManWindow]) << button.toStdString();
+        for (const char* name : {"Clip1AllRightBitBtn", "Clip2AllRightBitBtn", "ApplyBitBtn"})
+            QTest::mouseClick(DataManForm->findChild<QPushButton*>(QString::fromLatin1(name)),
+                              Qt::LeftButton);
     }
     TResultCode Load(TReductionType role, const TDataFileNames& names, std::int32_t page = 0,
                      std::int32_t row = 0) const {
@@ -345,26 +369,133 @@ TEST_F(ComFileWindowTest, DataSetsFromTheDataManagerAndAddASample) {
 
 // The program's data manager: its Apply fills the row it was opened for.
 TEST_F(ComFileWindowTest, TheDataManagersApplyFillsTheRowOfItsRole) {
-    DestroyForms();
-    Factory.reset();
-    Factory.emplace(false);
-    CreateForms({});
-    GlobalSettings.DetectorSizeX = SizeX;
-    GlobalSettings.DetectorSizeY = SizeY;
+    UseProgramDataManager();
     WriteRawFile(10, 1, u"Transmission=0.8\nScaling=2"_s);
     Open(AniWindow);
-    Click(u"AniCorrectionBitBtn2"_s);
-    ASSERT_TRUE(WindowOpen[DataManWindow]);
-    const auto dataManagerClick = [](const char* name) {
-        QTest::mouseClick(DataManForm->findChild<QPushButton*>(QString::fromLatin1(name)),
-                          Qt::LeftButton);
-    };
-    dataManagerClick("Clip1AllRightBitBtn");
-    dataManagerClick("Clip2AllRightBitBtn");
-    dataManagerClick("ApplyBitBtn");
+    ApplyAllFiles(u"AniCorrectionBitBtn2"_s);
     EXPECT_EQ(Counts(u"AniCorrectionStringGrid"_s, 2), (QStringList{u"1"_s, u"10"_s, u"1"_s}));
     EXPECT_EQ(Cell(u"AniCorrectionStringGrid"_s, 2, 6), u"0.8000"_s);
     EXPECT_TRUE(Find(u"AniCorrectionBitBtn3"_s)->isEnabled());
+    EXPECT_TRUE(Messages->Shown.empty());
+}
+
+// Correction files leave the lowest output extension alone: only sample files move it.
+TEST_F(ComFileWindowTest, ACorrectionLoadKeepsTheTypedOutputExtension) {
+    UseProgramDataManager();
+    WriteRawFile(10, 1);
+    WriteRawFile(20, 3);
+    Open(AniWindow);
+    auto* extension = Find<QLineEdit>(u"AniMinOutputExtensionEdit"_s);
+    Click(u"AniAddSampleBitBtn"_s);
+    ApplyAllFiles(QString()); // the data manager is open for the new row already
+    ASSERT_EQ(extension->text(), u"4"_s);
+    extension->setText(u"7"_s);
+    for (int role = Cadmium; role <= SampleBG; ++role) {
+        ApplyAllFiles(u"AniCorrectionBitBtn%1"_s.arg(role));
+        EXPECT_EQ(Counts(u"AniCorrectionStringGrid"_s, role),
+                  (QStringList{u"2"_s, u"10 - 20"_s, u"1 - 3"_s}))
+            << role;
+        EXPECT_EQ(extension->text(), u"7"_s) << role;
+    }
+    EXPECT_TRUE(extension->isEnabled());
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_TRUE(DataManForm->isVisible());
+    EXPECT_TRUE(Messages->Shown.empty());
+}
+
+// Flipper outputs take the extension plus 300: inputs at 700 leave none, and the edit and the
+// creation say so instead of showing an empty range.
+TEST_F(ComFileWindowTest, FlipperInputsThatLeaveNoOutputExtensionSaySo) {
+    UseProgramDataManager();
+    WriteRawFile(20, 700, u"Transmission=0.5\nScaling=1"_s);
+    Open(AniWindow);
+    Click(u"AniKindFlipperSpeedButton"_s);
+    Click(u"AniAddSampleBitBtn"_s);
+    ApplyAllFiles(QString());
+    Find<QTabBar>(u"AniFlipperTabControl"_s)->setCurrentIndex(1);
+    ApplyAllFiles(u"SampleDataManagerBitBtn1"_s);
+    auto* extension = Find<QLineEdit>(u"AniMinOutputExtensionEdit"_s);
+    ASSERT_EQ(extension->text(), u"701"_s);
+    const QString noneLeft = u"No output extension is left: the highest input extension is 700, "
+                             u"the highest possible output extension 699."_s;
+
+    Window->raise();
+    Window->activateWindow();
+    Click(u"AniCreateCommandBitBtn"_s);
+    ASSERT_EQ(Messages->Shown.size(), 1u);
+    EXPECT_EQ(Messages->Shown[0].Message, noneLeft);
+    EXPECT_EQ(Saves, 0);
+    Messages->Shown.clear();
+    extension->setFocus();
+    QTest::keyClick(extension, Qt::Key_Return);
+    ASSERT_EQ(Messages->Shown.size(), 1u);
+    EXPECT_EQ(Messages->Shown[0].Message, noneLeft);
+    EXPECT_TRUE(IsRed(Find(u"AniMinOutputExtensionLabel"_s)));
+    EXPECT_TRUE(DataManForm->isVisible());
+}
+
+// The creation's check marks what it refuses with "?"; the grids draw those cells in red.
+TEST_F(ComFileWindowTest, CellsRefusedByTheCreationAreDrawnInTheErrorColour) {
+    UseProgramDataManager();
+    WriteRawFile(10, 1); // no transmission or scaling in its history
+    Open(AniWindow);
+    Click(u"AniAddSampleBitBtn"_s);
+    ApplyAllFiles(QString());
+    ApplyAllFiles(u"AniCorrectionBitBtn2"_s);
+    Window->raise();
+    Window->activateWindow();
+    Click(u"AniCreateCommandBitBtn"_s);
+    ASSERT_EQ(Messages->Shown.size(), 1u);
+    EXPECT_EQ(Messages->Shown[0].Message,
+              u"The input values contain 4 errors, which have been marked with color."_s);
+    EXPECT_EQ(Saves, 0);
+
+    const auto redPixels = [this](const QString& gridName, int row, int column) {
+        auto* grid = Find<QTableWidget>(gridName);
+        const QImage image = grid->viewport()->grab().toImage();
+        const QRect cell = grid->visualRect(grid->model()->index(row, column)) & image.rect();
+        int red = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 150 && c.green() < 100 && c.blue() < 100 ? 1 : 0;
+            }
+        return red;
+    };
+    EXPECT_EQ(Cell(u"AniCorrectionStringGrid"_s, 2, 6), u"?"_s);
+    EXPECT_GT(redPixels(u"AniCorrectionStringGrid"_s, 2, 6), 3);
+    EXPECT_EQ(Cell(u"AniSampleStringGrid"_s, 1, 7), u"?"_s);
+    EXPECT_GT(redPixels(u"AniSampleStringGrid"_s, 1, 7), 3);
+    // Accepted values stay in the text colour.
+    EXPECT_EQ(Cell(u"AniSampleStringGrid"_s, 1, 8), u"1.0000e+00"_s);
+    EXPECT_EQ(redPixels(u"AniSampleStringGrid"_s, 1, 8), 0);
+    EXPECT_EQ(redPixels(u"AniCorrectionStringGrid"_s, 2, 3), 0);
+    EXPECT_TRUE(DataManForm->isVisible());
+}
+
+// A sample value chosen to copy stays chosen only while the user stays with the sample values.
+TEST_F(ComFileWindowTest, EnteringControlsOutsideTheSampleValuesEndsTheChoiceToCopy) {
+    UseProgramDataManager();
+    WriteRawFile(20, 1, u"Transmission=0.5\nScaling=1"_s);
+    Open(AniWindow);
+    for (int row = 1; row <= 2; ++row) {
+        Click(u"AniAddSampleBitBtn"_s);
+        ApplyAllFiles(QString());
+    }
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    auto* copyBelow = Find(u"AniCopyBelowBitBtn"_s);
+    for (const char* name : {"AniMinOutputExtensionEdit", "AniInfoComboBox", "AniCorrectionBitBtn2",
+                             "AniAddSampleSetBitBtn", "SampleDataManagerBitBtn2"}) {
+        ClickCell(u"AniSampleStringGrid"_s, 1, 7);
+        ASSERT_TRUE(copyBelow->isEnabled()) << name;
+        Find(QString::fromLatin1(name))->setFocus(Qt::TabFocusReason);
+        EXPECT_FALSE(copyBelow->isEnabled()) << name;
+    }
+    ClickCell(u"AniSampleStringGrid"_s, 1, 7);
+    copyBelow->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(copyBelow->isEnabled());
+    EXPECT_TRUE(DataManForm->isVisible());
     EXPECT_TRUE(Messages->Shown.empty());
 }
 

@@ -1,3 +1,4 @@
+#include "ModalDialogs.h"
 #include "ToolWindowTest.h"
 #include "core/RunFiles.h"
 #include "datafiles/CommonDefs.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -40,6 +42,8 @@ protected:
         frame->SaveDialog = [this](TCommandFile& file, TFileType kind, const QString& top,
                                    const QString& bottom) {
             ++Saves;
+            if (CancelSave)
+                return ResultNotOK;
             return file.SaveToFile(u"run"_s + FileTypeTable[kind].Extension, top, bottom);
         };
         frame->LoadDialog = [this](TCommandFile& file, const std::vector<TFileType>& kinds,
@@ -88,7 +92,25 @@ protected:
                 lambda));
     }
 
+    // A radial command file of the full detector that asks for its log, with further lines of
+    // "%Default" and the content lines.
+    static void WriteCommandFile(const QString& name, const QString& moreSettings,
+                                 const QString& content) {
+        Write(name, u"%File\nType=SANSCRad\nLogging=YES\n%Default\nLambda=0.6\nSD=4\n"
+                    u"BeamcenterX=2.5\nBeamcenterY=1.5\nUseDefault=NO\nRadialSteps=1\nSectors=1\n"
+                    u"SectorStart=0\nSectorWidth=180\nSectorInc=0\nSectorOpposite=YES\n"
+                    u"CalcMode=INT(Q)\nMagFit=NO\nResolutionLambda=0.1\nResolutionBeam=0\n"_s +
+                        moreSettings + u"%Commands\n"_s + content + u"End\n"_s);
+    }
+    // Loads the command file through the command page's Load button.
+    void LoadCommandFile(const QString& name) {
+        LoadName = name;
+        Click(u"LoadFileBitBtn"_s);
+        ASSERT_EQ(PageCaption(), u"Command file \""_s + name + u'"');
+    }
+
     int Saves = 0;
+    bool CancelSave = false;
     QString LoadName;
 };
 
@@ -161,8 +183,6 @@ TEST_F(RadialWindowTest, EditsCheckTheirValueWhenLeft) {
         {"BCYEdit", "BCYLabel", u"-2"_s, u"-2.00"_s},
         {"BCYEdit", "BCYLabel", u"x"_s, {}},
         {"SectorsEdit", "SectorsLabel", u"12"_s, u"12"_s},
-        {"SectorsEdit", "SectorsLabel", u"0"_s, {}},
-        {"SectorsEdit", "SectorsLabel", u"1000"_s, {}},
         {"SectorStartEdit", "SectorStartLabel", u"0"_s, u"0.0"_s},
         {"SectorWidthEdit", "SectorWidthLabel", u"0"_s, {}},
         // One sector needs no increment.
@@ -181,6 +201,18 @@ TEST_F(RadialWindowTest, EditsCheckTheirValueWhenLeft) {
         EXPECT_EQ(IsRed(Find(QString::fromLatin1(c.Label))), refused)
             << c.Edit << " " << c.Typed.toStdString();
         EXPECT_EQ(Edit(edit)->text(), refused ? c.Typed : c.Shown) << c.Edit;
+    }
+    // A number of sectors below 1 is no count at all; only one above what the averaging takes is
+    // out of range.
+    const std::pair<QString, QString> sectors[] = {
+        {u"0"_s, u"\"0\" is not a valid integer number."_s},
+        {u"1000"_s, u"\"1000\" is outside the allowed range."_s},
+    };
+    for (const auto& [typed, message] : sectors) {
+        Messages->Shown.clear();
+        Type(u"SectorsEdit"_s, typed);
+        EXPECT_EQ(MessagesShown(), QStringList{message});
+        EXPECT_TRUE(IsRed(Find(u"SectorsLabel"_s)));
     }
 }
 
@@ -338,6 +370,103 @@ TEST_F(RadialWindowTest, AdoptShowsTheSettingsMarksWhatIsMissingAndListsTheFiles
     ASSERT_EQ(Window->IndividualValues().size(), 2U);
     EXPECT_EQ(Window->IndividualValues()[0].LambdaIn, 0.7);
     EXPECT_EQ(Edit(u"MinOutputExtensionEdit"_s)->text(), u"3"_s);
+}
+
+// Adopt takes the list from the content: a content without a usable line empties it, so that
+// "Create command file" cannot write the adopted settings with the files of before.
+TEST_F(RadialWindowTest, AdoptingAContentWithoutAUsableLineEmptiesTheList) {
+    WriteRawWithSetup(70, 1, 0.7, u"first"_s);
+    WriteCommandFile(u"one.scr"_s, QString(), u" 70 1 2 * * * * - first\n"_s);
+    WriteCommandFile(u"none.scr"_s, QString(), u" 0 1 2 * * * * - no run\n"_s);
+    OpenWithFiles();
+    LoadCommandFile(u"one.scr"_s);
+    Click(u"AdoptBitBtn"_s);
+    ASSERT_EQ(Listed(), QStringList{u"70 / 1"_s});
+    ASSERT_TRUE(Find(u"CreateCommandBitBtn"_s)->isEnabled());
+    ASSERT_TRUE(Messages->Shown.empty()) << Messages->Shown[0].Message.toStdString();
+
+    LoadCommandFile(u"none.scr"_s);
+    Click(u"AdoptBitBtn"_s);
+    EXPECT_EQ(MessagesShown(),
+              QStringList{u"The command file contains errors in block \"%Commands\"."_s});
+    EXPECT_TRUE(Listed().isEmpty());
+    EXPECT_TRUE(Window->IndividualValues().empty());
+    EXPECT_TRUE(Edit(u"MinOutputExtensionEdit"_s)->text().isEmpty());
+    EXPECT_FALSE(Find(u"CreateCommandBitBtn"_s)->isEnabled());
+    EXPECT_EQ(CurrentPage(), Find(u"InputTabSheet"_s));
+}
+
+// The mask is picked in the block-file dialog, which refuses a mask of another detector size, as
+// a run refuses a command file that names one.
+TEST_F(RadialWindowTest, MaskButtonsAndAMaskOfAnotherDetectorSize) {
+    Write(u"ring.sma"_s, u"%File\nType=SANSMAni\nDataSizeX=6\nDataSizeY=4\n"
+                         u"%Mask\n------\n-##---\n------\n#####-\n"_s);
+    Write(u"big.sma"_s, u"%File\nType=SANSMAni\nDataSizeX=8\nDataSizeY=4\n"
+                        u"%Mask\n--------\n--------\n--------\n--------\n"_s);
+    WriteRawWithSetup(70, 1, 0.7, u"first"_s);
+    OpenWithFiles();
+    auto* dialog = qobject_cast<TLoadSaveFileForm*>(LoadSaveFileForm);
+    ASSERT_NE(dialog, nullptr);
+    WhenShownModally(dialog, [dialog] {
+        auto* list = dialog->findChild<QListWidget*>(u"FileNameListBox"_s);
+        ASSERT_EQ(EntriesListBoxLines(list), (QStringList{u"big"_s, u"ring"_s}));
+        auto* load = dialog->findChild<QPushButton*>(u"LoadBitBtn"_s);
+        list->setCurrentRow(0);
+        EXPECT_FALSE(load->isEnabled()) << "another detector size";
+        list->setCurrentRow(1);
+        EXPECT_TRUE(load->isEnabled());
+        QTest::mouseClick(load, Qt::LeftButton);
+    });
+    Click(u"LoadMaskFileBitBtn"_s);
+    EXPECT_EQ(Edit(u"MaskFileNameEdit"_s)->text(), u"ring.sma"_s);
+    // Cancelled, the name stays; "No mask" empties it.
+    WhenShownModally(dialog, [dialog] { dialog->reject(); });
+    Click(u"LoadMaskFileBitBtn"_s);
+    EXPECT_EQ(Edit(u"MaskFileNameEdit"_s)->text(), u"ring.sma"_s);
+    Click(u"NoMaskFileBitBtn"_s);
+    EXPECT_TRUE(Edit(u"MaskFileNameEdit"_s)->text().isEmpty());
+    EXPECT_TRUE(Messages->Shown.empty());
+
+    WriteCommandFile(u"big.scr"_s, u"MaskFile=big.sma\n"_s, u" 70 1 2 * * * * - first\n"_s);
+    LoadCommandFile(u"big.scr"_s);
+    Click(u"ExecuteBitBtn"_s);
+    EXPECT_EQ(MessagesShown(),
+              QStringList{u"The command file contains errors in block \"%Default\". Please "
+                          u"press \"Adopt\" to display them."_s});
+    EXPECT_TRUE(Find<TTextMemoFrame>(u"LogTextMemoFrame"_s)->LogList.isEmpty());
+    EXPECT_FALSE(QFile::exists(WorkPath(u"D0000070.002"_s)));
+    EXPECT_TRUE(Window->isVisible());
+}
+
+// The log goes into the command file only when the box asks for it and the file has a name.
+TEST_F(RadialWindowTest, TheLogIsAppendedOnlyWhenAskedAndToACommandFileWithAName) {
+    WriteRawWithSetup(70, 1, 0.7, u"first"_s);
+    WriteCommandFile(u"run.scr"_s, QString(), u" 70 1 2 * * * * - first\n"_s);
+    const QString written = FileText(u"run.scr"_s);
+    OpenWithFiles();
+    LoadCommandFile(u"run.scr"_s);
+    auto* log = Find<QCheckBox>(u"SaveLogCheckBox"_s);
+    ASSERT_TRUE(log->isChecked()) << "the file asks for its log";
+    Click(u"SaveLogCheckBox"_s);
+    ASSERT_FALSE(log->isChecked());
+    Click(u"ExecuteBitBtn"_s);
+    EXPECT_TRUE(QFile::exists(WorkPath(u"D0000070.002"_s)));
+    EXPECT_EQ(FileText(u"run.scr"_s), written);
+
+    // Created and never saved: the run has no file to append to, whatever the box says.
+    Click(u"AdoptBitBtn"_s);
+    CancelSave = true;
+    Click(u"CreateCommandBitBtn"_s);
+    ASSERT_EQ(Saves, 1);
+    EXPECT_EQ(PageCaption(), u"Command file \"\""_s);
+    if (!log->isChecked())
+        Click(u"SaveLogCheckBox"_s);
+    ASSERT_TRUE(log->isChecked());
+    Click(u"ExecuteBitBtn"_s);
+    EXPECT_TRUE(QFile::exists(WorkPath(u"D0000070.003"_s)));
+    EXPECT_EQ(QDir(TempDir.path()).entryList({u"*.scr"_s}), QStringList{u"run.scr"_s});
+    EXPECT_EQ(FileText(u"run.scr"_s), written);
+    EXPECT_TRUE(Messages->Shown.empty());
 }
 
 // Pictures of each page in English and German, written when TOLVANE_SHOTS names a folder.
