@@ -133,10 +133,7 @@ void RecomputeMainWindowLocks() {
 
 // ---------------------------------------------------------------------------------------------
 
-TSubWindow1Form::TSubWindow1Form(QWidget* parent) : QWidget(parent) {
-    // Only the main window ends the program.
-    setAttribute(Qt::WA_QuitOnClose, false);
-}
+TSubWindow1Form::TSubWindow1Form(QWidget* parent) : QWidget(parent) {}
 
 void TSubWindow1Form::SetToolWindowFrame() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -122,8 +122,6 @@ TDataManForm::TDataManForm(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TDataManForm>()) {
     ui->setupUi(this);
     setObjectName(u"DataManForm"_s);
-    // Only the main window ends the program.
-    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -585,7 +583,11 @@ void TDataManForm::ApplyBitBtnOnClick() {
             const TDataFileNames fileNames = ui->FinalFileNamesManagerFrame->EntryFileNames();
             result = target->LoadDataSet(fileNames, role);
         }
-        if (result == ResultOK && WindowOpen[window])
+        // A window that refused the list keeps Apply offered: the user may try again once the
+        // window can take it, or change the list.
+        if (result != ResultOK)
+            return;
+        if (WindowOpen[window])
             OpenToolWindow(form, window, SubWindowOptionNone);
     }
     ui->ApplyBitBtn->setEnabled(false);

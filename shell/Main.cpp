@@ -254,8 +254,6 @@ TMainForm::TMainForm(QWidget* parent)
       ui(std::make_unique<Ui::TMainForm>()) {
     ui->setupUi(this);
     setObjectName(u"MainForm"_s);
-    // The close handler ends the program itself, once its question has been answered.
-    setAttribute(Qt::WA_QuitOnClose, false);
     // The close button sits beside the page tabs, outside the pages.
     ui->MainLayout->removeWidget(ui->ExitBitBtn);
     ui->MainPageControl->setCornerWidget(ui->ExitBitBtn, Qt::BottomRightCorner);

@@ -138,7 +138,6 @@ TMessageForm::TMessageForm(const QString& formName, QWidget* parent)
       ui(std::make_unique<Ui::TMessageForm>()) {
     ui->setupUi(this);
     setObjectName(formName);
-    setAttribute(Qt::WA_QuitOnClose, false);
 
     DesignClientWidth = width();
     for (QWidget* control :

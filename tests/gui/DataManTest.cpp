@@ -340,7 +340,7 @@ TEST_F(DataManTest, ApplyHandsTheFinalSelectionToTheRoleAndBringsTheWindowForwar
     EXPECT_FALSE(WindowOpen[DataManWindow]);
 }
 
-TEST_F(DataManTest, AFailedApplyLeavesTheWindowBehindAndDisablesApply) {
+TEST_F(DataManTest, AFailedApplyLeavesTheWindowBehindAndApplyOffered) {
     Placeholder(RadialWindow).LoadDataSetResult = ResultNotOK;
     Call(RadialWindow);
     Click(u"Clip1AllRightBitBtn"_s);
@@ -349,8 +349,15 @@ TEST_F(DataManTest, AFailedApplyLeavesTheWindowBehindAndDisablesApply) {
     Click(u"ApplyBitBtn"_s);
     EXPECT_EQ(LoadDataSetCalls(RadialWindow).size(), 1);
     EXPECT_TRUE(RadialForm->isMinimized());
-    EXPECT_FALSE(Button(u"ApplyBitBtn"_s)->isEnabled());
+    EXPECT_TRUE(Button(u"ApplyBitBtn"_s)->isEnabled());
     EXPECT_EQ(Lines(Final), AllFiles);
+
+    // Once the window takes the list, Apply has done its work.
+    Placeholder(RadialWindow).LoadDataSetResult = ResultOK;
+    Click(u"ApplyBitBtn"_s);
+    EXPECT_EQ(LoadDataSetCalls(RadialWindow).size(), 2);
+    EXPECT_FALSE(RadialForm->isMinimized());
+    EXPECT_FALSE(Button(u"ApplyBitBtn"_s)->isEnabled());
 }
 
 TEST_F(DataManTest, CaptionAndApplyButtonNameTheWindowAndTheRole) {
@@ -553,7 +560,7 @@ TEST_F(DataManTest, AnApplyToARoleThatIsGoneIsRefused) {
     Click(u"ApplyBitBtn"_s);
     EXPECT_TRUE(LoadDataSetCalls(TransWindow).isEmpty());
     EXPECT_TRUE(TransComFileForm->isMinimized());
-    EXPECT_FALSE(Button(u"ApplyBitBtn"_s)->isEnabled());
+    EXPECT_TRUE(Button(u"ApplyBitBtn"_s)->isEnabled());
 
     // Called for a role the window no longer has, the final selection starts empty.
     Call(TransWindow, SampleN, 0, 3);
