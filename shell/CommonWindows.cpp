@@ -144,6 +144,18 @@ void TSubWindow1Form::SetToolWindowFrame() {
 void TSubWindow1Form::ConnectToCallingWindow(TSubWindow /*AWindow*/, TSubWindowOption /*AOption*/) {
 }
 
+std::optional<QString> TSubWindow1Form::UnsavedWorkQuestion() const {
+    return std::nullopt;
+}
+
+void TSubWindow1Form::SaveUnsavedWork() {}
+
+void TSubWindow1Form::AskToSaveUnsavedWork() {
+    if (const std::optional<QString> question = UnsavedWorkQuestion())
+        if (ShowMessageBox(*question, TitlePrefix, YesNo, Question) == ModalResultYes)
+            SaveUnsavedWork();
+}
+
 void TSubWindow1Form::ToolWindowOnShow() {}
 
 bool TSubWindow1Form::ToolWindowOnCloseQuery() {
@@ -196,6 +208,32 @@ void OpenToolWindow(TSubWindow1Form* AForm, TSubWindow AWindow, TSubWindowOption
     AForm->OpenedAs = AWindow;
     AForm->ConnectToCallingWindow(AWindow, AOption);
     AForm->showAsToolWindow();
+}
+
+bool ToolWindowsAgreeToExit() {
+    for (int number = 0; number < ToolWindowCount; ++number) {
+        TSubWindow1Form* form = ToolWindowOf(static_cast<TSubWindow>(number));
+        if (!WindowOpen[static_cast<std::size_t>(number)] || form == nullptr)
+            continue;
+        const std::optional<QString> question = form->UnsavedWorkQuestion();
+        if (!question)
+            continue;
+        // The user sees which window asks.
+        if (form->isMinimized())
+            form->showNormal();
+        form->raise();
+        form->activateWindow();
+        const int answer = ShowMessageBox(*question, TitlePrefix, YesNoCancel, Question);
+        if (answer == ModalResultYes) {
+            form->SaveUnsavedWork();
+            // A save the user broke off, or one that failed, would lose the work.
+            if (form->UnsavedWorkQuestion())
+                return false;
+        } else if (answer != ModalResultNo) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CanCloseToolWindow(TSubWindow AWindow, const QString& ACloseMode) {

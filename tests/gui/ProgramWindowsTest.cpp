@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -58,6 +59,44 @@ void Click(const QWidget* window, const QString& name) {
         QTest::mouseClick(button, Qt::LeftButton);
 }
 
+QListWidget* EntriesOf(const QString& frame) {
+    return Find<QWidget>(DataManForm, frame)->findChild<QListWidget*>(u"EntriesListBox"_s);
+}
+
+// Marks the lines as the user does: a click on the first, Ctrl+click on the others.
+void MarkLines(const QString& frame, const QStringList& lines) {
+    QListWidget* list = EntriesOf(frame);
+    Qt::KeyboardModifiers modifiers;
+    for (const QString& line : lines) {
+        const QList<QListWidgetItem*> found = list->findItems(line, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << line.toStdString();
+        list->scrollToItem(found.front());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualItemRect(found.front()).center());
+        modifiers = Qt::ControlModifier;
+    }
+}
+
+QStringList ShortNames(const TDataFileNames& names) {
+    QStringList shortNames;
+    for (const TDataFileName& name : names)
+        shortNames << name.ShortName;
+    return shortNames;
+}
+
+// The window's data-manager button for the role, then the files marked in Clipboard 1 and
+// moved on to the final selection, which Apply hands to the window.
+void ApplyFromDataManager(TSubWindow window, const TDataSetRole& role, const QStringList& lines) {
+    DataManager()->ConnectToCallingWindow(window, role.ReductionType, role.SampleSetNumber,
+                                          role.SampleNumber);
+    ASSERT_TRUE(DataManForm->isVisible());
+    Click(Find<QWidget>(DataManForm, u"Clip2FileNamesManagerFrame"_s), u"ClearAllBitBtn"_s);
+    MarkLines(u"Clip1FileNamesManagerFrame"_s, lines);
+    Click(DataManForm, u"Clip1SelectedRightBitBtn"_s);
+    Click(DataManForm, u"Clip2AllRightBitBtn"_s);
+    Click(DataManForm, u"ApplyBitBtn"_s);
+}
+
 // The program started as a whole, the detector confirmed, in a work directory of its own with
 // the 6 x 4 detector; messages are recorded and answered from the script.
 class ProgramWindowsTest : public RunFiles::RunDirTest {
@@ -75,6 +114,8 @@ protected:
         // The main window chose the detector of its location.
         GlobalSettings.DetectorSizeX = RunFiles::SizeX;
         GlobalSettings.DetectorSizeY = RunFiles::SizeY;
+        if (auto* viewer = ServiceOf<TDetectorSizeService>(AniplotForm))
+            viewer->SetDetectorSize();
         Find<QTabWidget>(MainForm, u"MainPageControl"_s)
             ->setCurrentWidget(Find(MainForm, u"ProcessingTabSheet"_s));
     }
@@ -87,6 +128,19 @@ protected:
     static void OpenByButton(const QString& button, QWidget* window) {
         Click(MainForm, button);
         ASSERT_TRUE(window->isVisible()) << button.toStdString();
+    }
+
+    // Presses Exit inside the program's message loop: 0 when the program ended, 7 when it
+    // keeps running.
+    static int PressExit() {
+        QTimer::singleShot(0, qApp, [] {
+            Click(MainForm, u"ExitBitBtn"_s);
+            if (MainForm->isVisible())
+                QCoreApplication::exit(7);
+        });
+        const int status = QApplication::exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return status;
     }
 
     // Runs the steps inside the program's message loop, where the application quits by itself
@@ -209,35 +263,6 @@ TEST_F(ProgramWindowsTest, ClosingAnyDialogByAnyOfItsButtonsLeavesEveryWindowOpe
 // ---------------------------------------------------------------------------------------------
 // Data sets through the data manager
 
-namespace {
-
-QListWidget* EntriesOf(const QString& frame) {
-    return Find<QWidget>(DataManForm, frame)->findChild<QListWidget*>(u"EntriesListBox"_s);
-}
-
-// Marks the lines as the user does: a click on the first, Ctrl+click on the others.
-void MarkLines(const QString& frame, const QStringList& lines) {
-    QListWidget* list = EntriesOf(frame);
-    Qt::KeyboardModifiers modifiers;
-    for (const QString& line : lines) {
-        const QList<QListWidgetItem*> found = list->findItems(line, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << line.toStdString();
-        list->scrollToItem(found.front());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
-                          list->visualItemRect(found.front()).center());
-        modifiers = Qt::ControlModifier;
-    }
-}
-
-QStringList ShortNames(const TDataFileNames& names) {
-    QStringList shortNames;
-    for (const TDataFileName& name : names)
-        shortNames << name.ShortName;
-    return shortNames;
-}
-
-} // namespace
-
 // Every window that takes data sets takes two files of its kind from the data manager's Apply,
 // which it holds as an operation of its own while the window reads them.
 TEST_F(ProgramWindowsTest, EveryWindowTakesTheDataManagersFinalSelection) {
@@ -252,8 +277,6 @@ TEST_F(ProgramWindowsTest, EveryWindowTakesTheDataManagersFinalSelection) {
     const QStringList raw = {u"1 / 1"_s, u"2 / 1"_s};
     const QStringList ani = {u"3 / 1"_s, u"4 / 1"_s};
     const QStringList iso = {u"5 / 1"_s, u"6 / 1"_s};
-    if (auto* viewer = ServiceOf<TDetectorSizeService>(AniplotForm))
-        viewer->SetDetectorSize();
 
     const TDataSetRole none{NoReduction, UndefinedInteger, UndefinedInteger};
     const TDataSetRole listZero{NoReduction, UndefinedInteger, 0};
@@ -294,15 +317,7 @@ TEST_F(ProgramWindowsTest, EveryWindowTakesTheDataManagersFinalSelection) {
             OpenByButton(c.OpenButton, window);
         if (c.Prepare)
             c.Prepare(window);
-        // The window's data-manager button for the role.
-        DataManager()->ConnectToCallingWindow(c.Window, c.Role.ReductionType,
-                                              c.Role.SampleSetNumber, c.Role.SampleNumber);
-        ASSERT_TRUE(DataManForm->isVisible());
-        Click(Find<QWidget>(DataManForm, u"Clip2FileNamesManagerFrame"_s), u"ClearAllBitBtn"_s);
-        MarkLines(u"Clip1FileNamesManagerFrame"_s, c.Files);
-        Click(DataManForm, u"Clip1SelectedRightBitBtn"_s);
-        Click(DataManForm, u"Clip2AllRightBitBtn"_s);
-        Click(DataManForm, u"ApplyBitBtn"_s);
+        ApplyFromDataManager(c.Window, c.Role, c.Files);
 
         const auto* target = ServiceOf<TDataSetTarget>(window);
         ASSERT_NE(target, nullptr);
@@ -319,4 +334,73 @@ TEST_F(ProgramWindowsTest, EveryWindowTakesTheDataManagersFinalSelection) {
     for (const auto& shown : Messages->Shown)
         ADD_FAILURE() << shown.Message.toStdString() << " "
                       << shown.Details.join(u' ').toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exit
+
+TEST_F(ProgramWindowsTest, ExitAsksEachWindowAboutItsUnsavedMaskAndCancelKeepsTheProgram) {
+    RunFiles::WriteRaw(
+        1, 1, [](int x, int y) { return 10.0 + 6 * y + x; }, 100.0, u"raw"_s);
+    for (const int run : {5, 6})
+        IsoFiles::WriteIso(run, IsoFiles::Points(0.01, 0.01, 5, [](double) { return 10.0; }));
+    const TDataSetRole none{NoReduction, UndefinedInteger, UndefinedInteger};
+    OpenByButton(u"AniplotBitBtn"_s, AniplotForm);
+    ApplyFromDataManager(AniplotWindow, {NoReduction, UndefinedInteger, 0}, {u"1 / 1"_s});
+    Click(AniplotForm, u"InvertAllBitBtn"_s);
+    OpenByButton(u"IsoplotBitBtn"_s, IsoplotForm);
+    ApplyFromDataManager(IsoplotWindow, none, {u"5 / 1"_s, u"6 / 1"_s});
+    Click(IsoplotForm, u"MaskUpdateBitBtn"_s);
+    for (QWidget* viewer : {AniplotForm, IsoplotForm})
+        ASSERT_TRUE(Find(viewer, u"MaskSaveBitBtn"_s)->isEnabled());
+    const QString exitQuestion = u"Some windows are still open.\r\nExit program anyway?"_s;
+    const QString maskQuestion = u"The mask has been modified. Do you want to save it?"_s;
+    auto* saveDialog = qobject_cast<QDialog*>(LoadSaveFileForm);
+    ASSERT_NE(saveDialog, nullptr);
+
+    struct TCase {
+        const char* Name;
+        std::deque<int> Answers;
+        std::function<void()> SaveDialog; // closes the save dialog, when it comes
+        int Status;                       // of the message loop: 0 ended, 7 running
+        QStringList Questions;
+    };
+    const TCase cases[] = {
+        {"Cancel", {ModalResultYes, ModalResultCancel}, {}, 7, {exitQuestion, maskQuestion}},
+        {"Yes, the save broken off",
+         {ModalResultYes, ModalResultYes},
+         [saveDialog] { saveDialog->reject(); },
+         7,
+         {exitQuestion, maskQuestion}},
+        {"No, then Yes and saved",
+         {ModalResultYes, ModalResultNo, ModalResultYes},
+         [saveDialog] {
+             auto* edit = Find<QLineEdit>(saveDialog, u"FileNameEdit"_s);
+             edit->setText(u"atexit"_s);
+             QTest::keyClick(edit, Qt::Key_Return);
+         },
+         0,
+         {exitQuestion, maskQuestion, maskQuestion}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Messages->Shown.clear();
+        Messages->Answers = c.Answers;
+        if (c.SaveDialog)
+            WhenShownModally(saveDialog, c.SaveDialog);
+        EXPECT_EQ(PressExit(), c.Status);
+        QStringList questions;
+        for (const auto& shown : Messages->Shown) {
+            questions << shown.Message;
+            if (shown.Message == maskQuestion) {
+                EXPECT_EQ(shown.Buttons, YesNoCancel);
+            }
+        }
+        EXPECT_EQ(questions, c.Questions);
+        EXPECT_EQ(MainForm->isVisible(), c.Status == 7);
+    }
+    // The 1-D mask was saved, the 2-D one left as it was.
+    EXPECT_TRUE(QFile::exists(WorkPath(u"atexit.smi"_s)));
+    EXPECT_FALSE(Find(IsoplotForm, u"MaskSaveBitBtn"_s)->isEnabled());
+    EXPECT_TRUE(Find(AniplotForm, u"MaskSaveBitBtn"_s)->isEnabled());
 }
