@@ -218,11 +218,8 @@ bool ToolWindowsAgreeToExit() {
         const std::optional<QString> question = form->UnsavedWorkQuestion();
         if (!question)
             continue;
-        // The user sees which window asks.
-        if (form->isMinimized())
-            form->showNormal();
-        form->raise();
-        form->activateWindow();
+        // The user sees which window asks: the open window only comes to the front.
+        OpenToolWindow(form, static_cast<TSubWindow>(number), SubWindowOptionNone);
         const int answer = ShowMessageBox(*question, TitlePrefix, YesNoCancel, Question);
         if (answer == ModalResultYes) {
             form->SaveUnsavedWork();
