@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
@@ -179,9 +180,12 @@ std::optional<TDataFileNames> TExportForm::DataSetFileNames(const TDataSetRole& 
 
 TResultCode TExportForm::LoadDataSet(const TDataFileNames& AFileNames,
                                      const TDataSetRole& /*role*/) {
-    // The running export reads the list.
-    if (OperationRefused())
+    // Only this window's own export reads the list; another operation (the data manager's
+    // Apply, which calls this) does not keep the files out.
+    if (ExportRunning) {
+        QApplication::beep();
         return ResultNotOK;
+    }
     const TBusyScope busy;
     TDataFileNames loaded;
     const TResultCode result =
@@ -199,6 +203,8 @@ void TExportForm::StartBitBtnOnClick() {
     if (fileNames.empty() || !ExportCanStart(DestType))
         return;
     const TOperationGuard running;
+    ExportRunning = true;
+    const auto runEnded = qScopeGuard([this] { ExportRunning = false; });
     PageControl->setCurrentIndex(1);
     RunExport(fileNames, GlobalSettings.ExportSource, DestType,
               GlobalSettings.ExportDatOutputFileNameType, *LogTextMemoFrame);

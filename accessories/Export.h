@@ -59,6 +59,8 @@ private:
     bool OperationRefused() const;
 
     TSubWindow CurrentWindow = ExportWindow;
+    // True while Start's export runs (and lets window messages through).
+    bool ExportRunning = false;
     // The source the list holds files of; the list stays filled between shows.
     std::optional<TExportSource> ListedSource;
     TFileType SourceType = IsoData;

@@ -64,3 +64,10 @@ std::int32_t MaxExtensionOf(const TDataFileNames& names) {
     GetRunExtensionRange(names, minRun, maxRun, minExtension, maxExtension);
     return maxExtension;
 }
+
+QSet<QString> FullNamesOf(const TDataFileNames& names) {
+    QSet<QString> fullNames;
+    for (const TDataFileName& name : names)
+        fullNames.insert(name.FullName);
+    return fullNames;
+}

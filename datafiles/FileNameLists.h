@@ -6,6 +6,7 @@
 #include "datafiles/BlockFile.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -30,6 +31,9 @@ TDataFileNames EntriesOfLines(const TDataFileNames& names, const QList<qsizetype
 
 // The records whose short name is one of the shown texts (letter case ignored), in their order.
 TDataFileNames EntriesShownIn(const TDataFileNames& names, const QStringList& shown);
+
+// The full names of the records, each once.
+QSet<QString> FullNamesOf(const TDataFileNames& names);
 
 // The largest extension of the records; 0 for none.
 std::int32_t MaxExtensionOf(const TDataFileNames& names);

@@ -501,15 +501,20 @@ void TAniplotForm::ToolWindowOnShow() {
     PositionComboBoxOnChange(GlobalSettings.AniplotEditMaskPosition);
 }
 
+std::optional<QString> TAniplotForm::UnsavedWorkQuestion() const {
+    if (!ui->MaskSaveBitBtn->isEnabled())
+        return std::nullopt;
+    return AniplotFormOnCloseQueryText;
+}
+
+void TAniplotForm::SaveUnsavedWork() {
+    SaveBitBtnOnClick();
+}
+
 bool TAniplotForm::ToolWindowOnCloseQuery() {
-    if (ui->MaskSaveBitBtn->isEnabled()) {
-        int answer = ModalResultNo;
-        {
-            const TModalScope modal(ModalDepth);
-            answer = ShowMessageBox(AniplotFormOnCloseQueryText, TitlePrefix, YesNo, Question);
-        }
-        if (answer == ModalResultYes)
-            SaveBitBtnOnClick();
+    {
+        const TModalScope modal(ModalDepth);
+        AskToSaveUnsavedWork();
     }
     if (OpenedWindow() && !CanCloseToolWindow(CurrentWindow, JustClose))
         return false;

@@ -72,6 +72,10 @@ public:
     std::function<TResultCode(TAniMaskFile& AMaskFile, QPlainTextEdit* ACommentMemo)>
         SaveMaskFileDialog;
 
+    // A modified mask not saved yet: its question; saved by "Save".
+    std::optional<QString> UnsavedWorkQuestion() const override;
+    void SaveUnsavedWork() override;
+
 protected:
     void ToolWindowOnShow() override;
     bool ToolWindowOnCloseQuery() override;

@@ -238,10 +238,18 @@ void TIsoplotForm::ToolWindowOnShow() {
     ui->PageControl->setCurrentWidget(ui->PlotTabSheet);
 }
 
+std::optional<QString> TIsoplotForm::UnsavedWorkQuestion() const {
+    if (!ui->MaskSaveBitBtn->isEnabled())
+        return std::nullopt;
+    return IsoplotFormOnCloseQueryText;
+}
+
+void TIsoplotForm::SaveUnsavedWork() {
+    MaskSaveBitBtnOnClick();
+}
+
 bool TIsoplotForm::ToolWindowOnCloseQuery() {
-    if (ui->MaskSaveBitBtn->isEnabled() &&
-        ShowMessageBox(IsoplotFormOnCloseQueryText, TitlePrefix, YesNo, Question) == ModalResultYes)
-        MaskSaveBitBtnOnClick();
+    AskToSaveUnsavedWork();
     // The groups belong to this window: their window goes with it.
     if (IsoplotDataGroupForm != nullptr && IsoplotDataGroupForm->isVisible())
         IsoplotDataGroupForm->close();

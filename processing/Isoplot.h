@@ -43,6 +43,10 @@ public:
     TResultCode LoadDataSet(const TDataFileNames& AFileNames, const TDataSetRole& role) override;
     void EnableDisableGroupBitBtns() override;
 
+    // A modified mask not saved yet: its question; saved by "Save".
+    std::optional<QString> UnsavedWorkQuestion() const override;
+    void SaveUnsavedWork() override;
+
     const TIsoDataSet& DataSet() const { return IsodataSet; }
 
 protected:

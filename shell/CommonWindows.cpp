@@ -133,10 +133,7 @@ void RecomputeMainWindowLocks() {
 
 // ---------------------------------------------------------------------------------------------
 
-TSubWindow1Form::TSubWindow1Form(QWidget* parent) : QWidget(parent) {
-    // Only the main window ends the program.
-    setAttribute(Qt::WA_QuitOnClose, false);
-}
+TSubWindow1Form::TSubWindow1Form(QWidget* parent) : QWidget(parent) {}
 
 void TSubWindow1Form::SetToolWindowFrame() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -145,6 +142,18 @@ void TSubWindow1Form::SetToolWindowFrame() {
 }
 
 void TSubWindow1Form::ConnectToCallingWindow(TSubWindow /*AWindow*/, TSubWindowOption /*AOption*/) {
+}
+
+std::optional<QString> TSubWindow1Form::UnsavedWorkQuestion() const {
+    return std::nullopt;
+}
+
+void TSubWindow1Form::SaveUnsavedWork() {}
+
+void TSubWindow1Form::AskToSaveUnsavedWork() {
+    if (const std::optional<QString> question = UnsavedWorkQuestion())
+        if (ShowMessageBox(*question, TitlePrefix, YesNo, Question) == ModalResultYes)
+            SaveUnsavedWork();
 }
 
 void TSubWindow1Form::ToolWindowOnShow() {}
@@ -199,6 +208,29 @@ void OpenToolWindow(TSubWindow1Form* AForm, TSubWindow AWindow, TSubWindowOption
     AForm->OpenedAs = AWindow;
     AForm->ConnectToCallingWindow(AWindow, AOption);
     AForm->showAsToolWindow();
+}
+
+bool ToolWindowsAgreeToExit() {
+    for (int number = 0; number < ToolWindowCount; ++number) {
+        TSubWindow1Form* form = ToolWindowOf(static_cast<TSubWindow>(number));
+        if (!WindowOpen[static_cast<std::size_t>(number)] || form == nullptr)
+            continue;
+        const std::optional<QString> question = form->UnsavedWorkQuestion();
+        if (!question)
+            continue;
+        // The user sees which window asks: the open window only comes to the front.
+        OpenToolWindow(form, static_cast<TSubWindow>(number), SubWindowOptionNone);
+        const int answer = ShowMessageBox(*question, TitlePrefix, YesNoCancel, Question);
+        if (answer == ModalResultYes) {
+            form->SaveUnsavedWork();
+            // A save the user broke off, or one that failed, would lose the work.
+            if (form->UnsavedWorkQuestion())
+                return false;
+        } else if (answer != ModalResultNo) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CanCloseToolWindow(TSubWindow AWindow, const QString& ACloseMode) {

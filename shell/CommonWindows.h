@@ -76,6 +76,12 @@ public:
     // several) and how it is opened, just before OpenToolWindow shows it. Nothing in the base.
     virtual void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption);
 
+    // Work of the window not saved yet (a modified mask): the question the window's close asks
+    // about it, and the program's exit too; none when nothing would be lost. None in the base.
+    virtual std::optional<QString> UnsavedWorkQuestion() const;
+    // Saves that work, as a Yes to the question does. Nothing in the base.
+    virtual void SaveUnsavedWork();
+
 protected:
     // The window's own show handler: runs after the main window's locks are recomputed when
     // OpenToolWindow shows the window, but not when it is restored from minimised or brought to
@@ -84,6 +90,9 @@ protected:
     // The close query. The base lets CanCloseToolWindow decide, with JustClose and the number
     // the window was opened as; windows that do more when they close override it.
     virtual bool ToolWindowOnCloseQuery();
+    // The close query's question about unsaved work, with Yes and No: Yes saves it, No leaves
+    // it. Nothing is asked when there is none.
+    void AskToSaveUnsavedWork();
     // The number OpenToolWindow last opened the window as; none before its first opening.
     std::optional<TSubWindow> OpenedWindow() const { return OpenedAs; }
     // A window of its own with title, system menu, minimise, maximise and close buttons.
@@ -107,6 +116,11 @@ private:
 // number and option and shows it. When it is open already it is only restored (if minimised)
 // and brought to the front; it is not connected again.
 void OpenToolWindow(TSubWindow1Form* AForm, TSubWindow AWindow, TSubWindowOption AOption);
+
+// Before the program ends: every open tool window with unsaved work is brought to the front and
+// asks its question with Yes, No and Cancel. Yes saves, No discards. False when the user
+// cancels, or a save leaves the work unsaved: the program then keeps running.
+bool ToolWindowsAgreeToExit();
 
 // The close query of a tool window: with JustClose it never asks; with any other text that
 // text is asked as a Yes/No question first, and No keeps the window open. When the window may

@@ -151,6 +151,8 @@ void DesignGrid(QTableWidget* grid) {
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setHighlightSections(false);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The style's minimum section height would raise the lower rows of the designed heights.
+    grid->verticalHeader()->setMinimumSectionSize(FileRowHeight);
 }
 
 } // namespace
@@ -432,8 +434,9 @@ void TDataGroupForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
 }
 
 void TDataGroupForm::EnableDisableStart() {
-    bool enabled =
-        !TOperationGuard::OperationRunning() && ui->SourceFileNamesListFrame->AnyEntries();
+    // Only this window's own grouping holds Start back: the data manager's Apply, which fills
+    // the source list, holds an operation guard of its own.
+    bool enabled = !Grouping && ui->SourceFileNamesListFrame->AnyEntries();
     if (ui->RulesPageControl->currentWidget() == ui->HeaderTabSheet)
         enabled = enabled && ui->GroupItemPanelFrame->AnyItemUsed &&
                   ui->GroupItemPanelFrame->ItemsPageIsSelected();
@@ -596,6 +599,7 @@ void TDataGroupForm::StartBitBtnOnClick() {
         // The headers are read with window messages let through: nothing the user does
         // meanwhile may change the rules, the source list or the groups being built.
         const TOperationGuard grouping;
+        Grouping = true;
         EnableRuleControls(false);
         const TBusyScope busy;
         FreeGroupControls();
@@ -637,6 +641,7 @@ void TDataGroupForm::StartBitBtnOnClick() {
         }
         ui->FlipperPanel->setVisible(ShowResults && NumberOfGroupFileNameSets == 2);
         ui->ResultsPanel->setVisible(ShowResults);
+        Grouping = false;
         EnableRuleControls(true);
     }
     DataGroupFormOnResize();

@@ -115,6 +115,8 @@ private:
     std::int32_t NumberOfGroupFileNameSets = 1;
     std::int32_t CurrentGroupFileNameSet = 0;
     bool ShowResults = false;
+    // True while Start's grouping runs (and lets window messages through).
+    bool Grouping = false;
     bool SkipGroupsStringGridOnSelectCellEvent = false;
     bool SkipResultsStringGridOnTopLeftChangeEvent = false;
     TNumericEdit* PerGroupNumericEdit = nullptr;

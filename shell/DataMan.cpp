@@ -122,8 +122,6 @@ TDataManForm::TDataManForm(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TDataManForm>()) {
     ui->setupUi(this);
     setObjectName(u"DataManForm"_s);
-    // Only the main window ends the program.
-    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -213,6 +211,8 @@ void TDataManForm::ConnectToCallingWindow(TSubWindow AWindow, TReductionType ARe
     UpdateFinalButtons();
     ui->ApplyBitBtn->setEnabled(false);
 
+    // Files written since the last call (by a run, by Modify) are offered at once.
+    RescanDataDirectories(false);
     if (WindowOpen[DataManWindow]) {
         if (isMinimized())
             showNormal();
@@ -220,7 +220,6 @@ void TDataManForm::ConnectToCallingWindow(TSubWindow AWindow, TReductionType ARe
         activateWindow();
         return;
     }
-    RescanDataDirectories();
     // The viewer's selected files are picked from its available files, not from Clipboard 2.
     const bool selectedFilesOfViewer = AWindow == AniplotWindow && ASampleNumber == 1;
     for (QPushButton* button :
@@ -387,17 +386,28 @@ void TDataManForm::DataManFormOnResize() {
 // ---------------------------------------------------------------------------------------------
 // Lists
 
-void TDataManForm::RescanDataDirectories() {
+void TDataManForm::RescanDataDirectories(bool AShowAll) {
     const TBusyScope busy;
     TFileNamesManagerFrame* clip1 = ui->Clip1FileNamesManagerFrame;
-    clip1->ClearEntries();
+    TFileNamesManagerFrame* clip2 = ui->Clip2FileNamesManagerFrame;
+    const TDataFileNames marked1 = clip1->SelectedEntries();
+    const TDataFileNames marked2 = clip2->SelectedEntries();
     TDataFileNames fileNames;
     ScanDataDirectories(fileNames);
+    const bool changed = FullNamesOf(fileNames) != FullNamesOf(clip1->EntryFileNames());
+    clip1->ClearEntries();
     clip1->AddEntries(fileNames);
+    // The user's choices stay, as far as their files are still there.
+    clip1->SelectEntries(marked1);
     clip1->SetLastEntryToEnd();
+    clip2->KeepEntriesOf(fileNames);
+    clip2->SelectEntries(marked2);
     UpdateClip1Buttons();
-    if (TDataSearchService* search = DataSearch())
-        search->DataDirectoryJustUpdated = true;
+    UpdateClip2Buttons();
+    // The search keeps the range the user narrowed it to while the files are the same.
+    if (AShowAll || changed)
+        if (TDataSearchService* search = DataSearch())
+            search->DataDirectoryJustUpdated = true;
 }
 
 void TDataManForm::UpdateClip1Buttons() {
@@ -560,7 +570,7 @@ void TDataManForm::Clip2AllRightBitBtnOnClick() {
 }
 
 void TDataManForm::UpdateBitBtnOnClick() {
-    RescanDataDirectories();
+    RescanDataDirectories(true);
 }
 
 void TDataManForm::ApplyBitBtnOnClick() {
@@ -585,7 +595,11 @@ void TDataManForm::ApplyBitBtnOnClick() {
             const TDataFileNames fileNames = ui->FinalFileNamesManagerFrame->EntryFileNames();
             result = target->LoadDataSet(fileNames, role);
         }
-        if (result == ResultOK && WindowOpen[window])
+        // A window that refused the list keeps Apply offered: the user may try again once the
+        // window can take it, or change the list.
+        if (result != ResultOK)
+            return;
+        if (WindowOpen[window])
             OpenToolWindow(form, window, SubWindowOptionNone);
     }
     ui->ApplyBitBtn->setEnabled(false);

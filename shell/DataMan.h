@@ -32,7 +32,8 @@ public:
     ~TDataManForm() override;
 
     // Serves the window's role: the final selection becomes the window's list for the role.
-    // A closed data manager reads the directories and opens, unless they hold no data file.
+    // Every call reads the directories again; a closed data manager then opens, unless they
+    // hold no data file.
     void ConnectToCallingWindow(TSubWindow AWindow, TReductionType AReductionType,
                                 std::int32_t ASampleSetNumber, std::int32_t ASampleNumber) override;
     // The served window closes: serve the open window with the highest number, or close. Kept
@@ -77,8 +78,10 @@ private:
     void MainProgramBitBtnOnClick();
     void CloseBitBtnOnClick();
 
-    // Clipboard 1 := the data files of the work and the read directory.
-    void RescanDataDirectories();
+    // Clipboard 1 := the data files of the work and the read directory, the marks kept on the
+    // files still there; Clipboard 2 keeps the files still there. AShowAll: the user asked for
+    // all files, so the search starts from all of them again (as it does when they changed).
+    void RescanDataDirectories(bool AShowAll);
     QString ReductionTypeButtonText() const;
     QString PolarizationListText() const;
     TDataSetRole Role() const;

@@ -171,6 +171,8 @@ void DestroyForms() {
         owned.Forget();
     }
     Created.clear();
+    // No window is open any more.
+    WindowOpen = {};
 }
 
 TSubWindow1Form* ToolWindowOf(TSubWindow window) {

@@ -123,9 +123,9 @@ bool TSearchItemMatcher::HeaderMatches() const {
     case IWord:
     case IText:
     case IDateTime: {
-        const QString value = ReadHeaderItem(block, key);
-        // A file without the item holds no text that could match, not even "*NotFound".
-        return IsItemFound(value) && TextMatches(value);
+        // A file without the item is compared by the value "*NotFound", so that a search can
+        // find the files that lack it.
+        return TextMatches(ReadHeaderItem(block, key));
     }
     case IComment:
         return CommentMatches(BlockLineLists[CommentBlock]);

@@ -80,7 +80,6 @@ TLoadSaveFileForm::TLoadSaveFileForm(QWidget* parent)
       ui(std::make_unique<Ui::TLoadSaveFileForm>()) {
     ui->setupUi(this);
     setObjectName(u"LoadSaveFileForm"_s);
-    setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(size());
     ui->FileNameListBox->setSortingEnabled(false); // the names come sorted
     FilterKeysByInputKind(ui->FileNameEdit, 11);

@@ -254,8 +254,6 @@ TMainForm::TMainForm(QWidget* parent)
       ui(std::make_unique<Ui::TMainForm>()) {
     ui->setupUi(this);
     setObjectName(u"MainForm"_s);
-    // The close handler ends the program itself, once its question has been answered.
-    setAttribute(Qt::WA_QuitOnClose, false);
     // The close button sits beside the page tabs, outside the pages.
     ui->MainLayout->removeWidget(ui->ExitBitBtn);
     ui->MainPageControl->setCornerWidget(ui->ExitBitBtn, Qt::BottomRightCorner);
@@ -422,9 +420,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    // The one question has been asked: the program ends with the main window, without closing
-    // the other windows first (their close queries would ask again, and a No there would leave
-    // the program running without its main window).
+    // The questions have been asked (the one exit question, then each window's about its
+    // unsaved work): the program ends with the main window, without closing the other windows
+    // first (their close queries would ask again, and a No there would leave the program
+    // running without its main window).
     QCoreApplication::exit(0);
 }
 
@@ -432,6 +431,9 @@ bool TMainForm::MainFormOnCloseQuery() {
     const bool anyOpen = std::find(WindowOpen.begin(), WindowOpen.end(), true) != WindowOpen.end();
     if (anyOpen &&
         ShowMessageBox(MainFormOnCloseQueryText, TitlePrefix, YesNo, Question) != ModalResultYes)
+        return false;
+    // Then each window with work not saved asks about it; Cancel keeps the program running.
+    if (!ToolWindowsAgreeToExit())
         return false;
     FreeBlockLineLists();
     return true;

@@ -56,7 +56,6 @@ TSaveRunExtForm::TSaveRunExtForm(QWidget* parent)
       ui(std::make_unique<Ui::TSaveRunExtForm>()) {
     ui->setupUi(this);
     setObjectName(u"SaveRunExtForm"_s);
-    setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(size());
     ui->InfoImage->setPixmap(MessagePicture(Info));
     ui->WarningImage->setPixmap(MessagePicture(Warning));

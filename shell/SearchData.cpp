@@ -110,7 +110,6 @@ TSearchDataForm::TSearchDataForm(QWidget* parent)
       ui(std::make_unique<Ui::TSearchDataForm>()) {
     ui->setupUi(this);
     setObjectName(u"SearchDataForm"_s);
-    setAttribute(Qt::WA_QuitOnClose, false);
     setMinimumSize(DesignWidth, MinimumHeight);
     setMaximumWidth(DesignWidth);
 

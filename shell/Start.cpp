@@ -27,6 +27,7 @@ namespace {
 
 std::unique_ptr<TStartForm> OwnedStartForm;
 TOutputRequests* OutputRequestsBeforeStartUp = nullptr;
+bool QuitOnLastWindowClosedBeforeStartUp = true;
 
 TResultCode InitializationResult = ResultOK;
 
@@ -175,6 +176,12 @@ void StartUp(const TStartUpOptions& options) {
     StartForm->close();
 
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    // Only the main window's close ends the program, after its question. Left to Qt, the
+    // closing of whichever window it takes for the last one (an output or a file dialog, while
+    // the main window and the tool windows do not count) would close every window and end the
+    // program unasked.
+    QuitOnLastWindowClosedBeforeStartUp = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
     CreateForms(options.FormCreated);
     // The frames' Print, Save and Clipboard buttons reach the output dialogs from now on.
     OutputRequestsBeforeStartUp = SetOutputRequests(&ProductOutputRequests());
@@ -184,6 +191,7 @@ void ShutDown() {
     SetOutputRequests(OutputRequestsBeforeStartUp);
     OutputRequestsBeforeStartUp = nullptr;
     DestroyForms();
+    QApplication::setQuitOnLastWindowClosed(QuitOnLastWindowClosedBeforeStartUp);
     OwnedStartForm.reset();
     StartForm = nullptr;
 }

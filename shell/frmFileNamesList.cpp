@@ -81,7 +81,6 @@ TFileNamesListFrame::TFileNamesListFrame(QWidget* parent)
     connect(ui->DataManagerBitBtn, &QPushButton::clicked, this,
             &TFileNamesListFrame::DataManagerBitBtnOnClick);
     UpdateLanguage(English);
-    showNumberOfEntries();
 }
 
 TFileNamesListFrame::~TFileNamesListFrame() = default;
@@ -243,6 +242,8 @@ void TFileNamesListFrame::UpdateLanguage(TLanguage ALanguage) {
     }
     ApplyCaptions(this, Captions, ALanguage);
     NumberOfEntriesText = LanguageTextOf(NumberOfEntriesTexts, ALanguage);
+    // Also an empty list's line speaks the new language at once.
+    showNumberOfEntries();
 }
 
 void TFileNamesListFrame::EntriesListBoxOnClick() {

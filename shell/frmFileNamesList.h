@@ -97,8 +97,7 @@ public:
     // The line with this text (letter case ignored); -1 when absent.
     int IndexOfEntry(const QString& AEntry) const;
 
-    // Title, button and count pattern; the count itself takes the new wording at the next
-    // change of the entries.
+    // Title, button and the count line in the language.
     void UpdateLanguage(TLanguage ALanguage);
 
 signals:

@@ -102,11 +102,35 @@ void TFileNamesManagerFrame::CopyAllEntriesTo(TFileNamesManagerFrame& ADestFrame
 }
 
 void TFileNamesManagerFrame::CopySelectedEntriesTo(TFileNamesManagerFrame& ADestFrame) const {
-    QList<qsizetype> marked;
+    ADestFrame.AddEntries(SelectedEntries());
+}
+
+TDataFileNames TFileNamesManagerFrame::SelectedEntries() const {
+    return EntriesOfLines(Entries, linesMarked(true));
+}
+
+void TFileNamesManagerFrame::SelectEntries(const TDataFileNames& ANames) {
+    const QSet<QString> wanted = FullNamesOf(ANames);
+    changingEntries = true;
     for (int line = 0; line < NumberOfEntries(); ++line)
-        if (ui->EntriesListBox->item(line)->isSelected())
-            marked << line;
-    ADestFrame.AddEntries(EntriesOfLines(Entries, marked));
+        ui->EntriesListBox->item(line)->setSelected(
+            wanted.contains(Entries[static_cast<std::size_t>(line)].FullName));
+    changingEntries = false;
+    UpdateDisplay();
+}
+
+void TFileNamesManagerFrame::KeepEntriesOf(const TDataFileNames& ANames) {
+    const QSet<QString> kept = FullNamesOf(ANames);
+    const TDataFileNames marked = SelectedEntries();
+    QList<qsizetype> keptLines;
+    for (int line = 0; line < NumberOfEntries(); ++line)
+        if (kept.contains(Entries[static_cast<std::size_t>(line)].FullName))
+            keptLines << line;
+    if (keptLines.size() == NumberOfEntries())
+        return;
+    setEntries(EntriesOfLines(Entries, keptLines));
+    SelectEntries(marked);
+    ResetBookmarks();
 }
 
 void TFileNamesManagerFrame::UpdateDisplay() {
@@ -195,11 +219,7 @@ void TFileNamesManagerFrame::BookmarkSpeedButtonsOnClick(int ATag) {
 }
 
 void TFileNamesManagerFrame::ClearSelectedBitBtnOnClick() {
-    QList<qsizetype> unmarked;
-    for (int line = 0; line < NumberOfEntries(); ++line)
-        if (!ui->EntriesListBox->item(line)->isSelected())
-            unmarked << line;
-    setEntries(EntriesOfLines(Entries, unmarked));
+    setEntries(EntriesOfLines(Entries, linesMarked(false)));
     UpdateDisplay();
     ResetBookmarks();
     emit markedCleared();
@@ -262,4 +282,12 @@ void TFileNamesManagerFrame::setEntries(TDataFileNames entries) {
     changingEntries = true;
     SetEntriesListBoxLines(ui->EntriesListBox, lines);
     changingEntries = false;
+}
+
+QList<qsizetype> TFileNamesManagerFrame::linesMarked(bool marked) const {
+    QList<qsizetype> lines;
+    for (int line = 0; line < NumberOfEntries(); ++line)
+        if (ui->EntriesListBox->item(line)->isSelected() == marked)
+            lines << line;
+    return lines;
 }

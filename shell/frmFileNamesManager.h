@@ -44,6 +44,13 @@ public:
     void CopyAllEntriesTo(TFileNamesManagerFrame& ADestFrame) const;
     void CopySelectedEntriesTo(TFileNamesManagerFrame& ADestFrame) const;
 
+    // The records of the marked entries, in list order.
+    TDataFileNames SelectedEntries() const;
+    // Marks exactly the entries among the names (by full name); the others lose their marks.
+    void SelectEntries(const TDataFileNames& ANames);
+    // Keeps only the entries among the names (by full name), with their marks.
+    void KeepEntriesOf(const TDataFileNames& ANames);
+
     // Counts and enabled states.
     void UpdateDisplay();
     // Scrolls the remembered entry of the pressed bookmark to the top (the first entry when it
@@ -88,6 +95,8 @@ private:
     int topEntry() const;
     void setTopEntry(int entry);
     void setEntries(TDataFileNames entries);
+    // The lines whose marks are wanted (marked) or not (unmarked).
+    QList<qsizetype> linesMarked(bool marked) const;
 
     std::unique_ptr<Ui::TFileNamesManagerFrame> ui;
     QButtonGroup* bookmarkButtons;

@@ -120,7 +120,6 @@ void TPlaceholderForm::SetToOutputPage() {}
 TPlaceholderDialog::TPlaceholderDialog(const TFormSlot& slot, QWidget* parent)
     : QWidget(parent), Role(slot.Role) {
     setObjectName(slot.Name);
-    setAttribute(Qt::WA_QuitOnClose, false);
     RoleLabel = AddRoleLabel(this);
     ShowRole(this, RoleLabel, Role);
 }

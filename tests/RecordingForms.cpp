@@ -176,7 +176,6 @@ void TRecordingSearchForm::SetDetector() {
 
 TRecordingDataManForm::TRecordingDataManForm() : TCallRecorder(u"DataManForm"_s) {
     setObjectName(u"DataManForm"_s);
-    setAttribute(Qt::WA_QuitOnClose, false);
     auto* layout = new QVBoxLayout(this);
     RoleLabel = new QLabel(this);
     layout->addWidget(RoleLabel);

@@ -11,10 +11,11 @@
 #include <QStringList>
 #include <cstdint>
 
-enum TMessageButtons : std::uint8_t { YesNo, OK, Abort };
+enum TMessageButtons : std::uint8_t { YesNo, OK, Abort, YesNoCancel };
 enum TMessageImage : std::uint8_t { Done, Error, Info, Question, Wait, Warning };
 
 // Modal results of the message window's buttons.
+inline constexpr int ModalResultCancel = 2;
 inline constexpr int ModalResultYes = 6;
 inline constexpr int ModalResultNo = 7;
 
@@ -23,7 +24,7 @@ inline const QString UseOldWindowTitle = QStringLiteral("UseOldWindowTitle");
 class TMessageSink {
 public:
     virtual ~TMessageSink() = default;
-    // Modal message; returns the modal result of the button pressed (6 Yes, 7 No).
+    // Modal message; returns the modal result of the button pressed (6 Yes, 7 No, 2 Cancel).
     virtual int ShowMessageBox(const QString& message, const QString& title,
                                TMessageButtons buttons, TMessageImage image) = 0;
     virtual int ShowMessageBoxWithDetails(const QString& message, const QStringList& details,

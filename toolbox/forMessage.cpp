@@ -24,6 +24,7 @@ const TCaption Captions[] = {
     {"DetailsGroupBox", {u"Details"_s, u"Details"_s, u"Detalles"_s}},
     {"YesBitBtn", {u"Yes"_s, u"Ja"_s, u"Sí"_s}},
     {"NoBitBtn", {u"No"_s, u"Nein"_s, u"No"_s}},
+    {"CancelBitBtn", {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s}},
     {"OKBitBtn", {u"OK"_s, u"OK"_s, u"OK"_s}},
     {"AbortBitBtn",
      {u"Abort after this file"_s, u"Abbrechen nach dieser Datei"_s, u"~Abort after this file"_s}},
@@ -41,7 +42,7 @@ const TLanguageText WarningTexts = {u"Warning"_s, u"Warnung"_s, u"Advertencia"_s
 constexpr int ModalResultOK = 1;
 constexpr int ModalResultAbort = 3;
 
-constexpr int ButtonGap = 8;       // between Yes and No
+constexpr int ButtonGap = 8;       // between the buttons of a question
 constexpr int ButtonsAbove = 36;   // the buttons' top, measured up from the bottom edge
 constexpr int ClientMargin = 20;   // below the message box and the buttons together
 constexpr int DetailsHeight = 186; // what the details box adds to the window's height
@@ -138,7 +139,6 @@ TMessageForm::TMessageForm(const QString& formName, QWidget* parent)
       ui(std::make_unique<Ui::TMessageForm>()) {
     ui->setupUi(this);
     setObjectName(formName);
-    setAttribute(Qt::WA_QuitOnClose, false);
 
     DesignClientWidth = width();
     for (QWidget* control :
@@ -155,6 +155,7 @@ TMessageForm::TMessageForm(const QString& formName, QWidget* parent)
 
     connect(ui->YesBitBtn, &QPushButton::clicked, this, [this] { done(ModalResultYes); });
     connect(ui->NoBitBtn, &QPushButton::clicked, this, [this] { done(ModalResultNo); });
+    connect(ui->CancelBitBtn, &QPushButton::clicked, this, [this] { done(ModalResultCancel); });
     connect(ui->OKBitBtn, &QPushButton::clicked, this, &TMessageForm::OKBitBtnOnClick);
     connect(ui->AbortBitBtn, &QPushButton::clicked, this, &TMessageForm::AbortBitBtnOnClick);
 
@@ -176,17 +177,19 @@ void TMessageForm::DesignForm(TMessageForm* AForm, const QString& AMessage, cons
     ui->ActionProgressBar->setVisible(isProgress);
     ui->DetailsGroupBox->setVisible(isDetails);
 
-    ui->YesBitBtn->setVisible(AButtons == YesNo);
-    ui->NoBitBtn->setVisible(AButtons == YesNo);
+    const bool question = AButtons == YesNo || AButtons == YesNoCancel;
+    ui->YesBitBtn->setVisible(question);
+    ui->NoBitBtn->setVisible(question);
+    ui->CancelBitBtn->setVisible(AButtons == YesNoCancel);
     ui->OKBitBtn->setVisible(AButtons == OK);
     ui->AbortBitBtn->setVisible(AButtons == Abort);
     // Enter answers Yes, or acknowledges with OK; it never aborts.
-    ui->YesBitBtn->setDefault(AButtons == YesNo);
+    ui->YesBitBtn->setDefault(question);
     ui->OKBitBtn->setDefault(AButtons == OK);
     // Each message starts with the focus on its first button, not on the one pressed last time.
-    QPushButton* const firstButton = AButtons == YesNo ? ui->YesBitBtn
-                                     : AButtons == OK  ? ui->OKBitBtn
-                                                       : ui->AbortBitBtn;
+    QPushButton* const firstButton = question         ? ui->YesBitBtn
+                                     : AButtons == OK ? ui->OKBitBtn
+                                                      : ui->AbortBitBtn;
     firstButton->setFocus();
 
     ui->DoneImage->setVisible(AImage == Done);
@@ -226,7 +229,9 @@ void TMessageForm::AbortBitBtnOnClick() {
 }
 
 void TMessageForm::reject() {
-    if (ui->NoBitBtn->isVisibleTo(this))
+    if (ui->CancelBitBtn->isVisibleTo(this))
+        done(ModalResultCancel);
+    else if (ui->NoBitBtn->isVisibleTo(this))
         done(ModalResultNo);
 }
 
@@ -243,9 +248,15 @@ void TMessageForm::arrangeControls() {
         control->setGeometry(design.adjusted(0, 0, grow, 0));
 
     const int buttonsTop = height() - ButtonsAbove;
-    const int yesLeft = (width() - ui->YesBitBtn->width() - ButtonGap - ui->NoBitBtn->width()) / 2;
+    // Yes and No, and Cancel after them when it is offered, centred as one row.
+    const bool cancel = !ui->CancelBitBtn->isHidden();
+    const int rowWidth = ui->YesBitBtn->width() + ButtonGap + ui->NoBitBtn->width() +
+                         (cancel ? ButtonGap + ui->CancelBitBtn->width() : 0);
+    const int yesLeft = (width() - rowWidth) / 2;
     ui->YesBitBtn->move(yesLeft, buttonsTop);
-    ui->NoBitBtn->move(yesLeft + ui->YesBitBtn->width() + ButtonGap, buttonsTop);
+    const int noLeft = yesLeft + ui->YesBitBtn->width() + ButtonGap;
+    ui->NoBitBtn->move(noLeft, buttonsTop);
+    ui->CancelBitBtn->move(noLeft + ui->NoBitBtn->width() + ButtonGap, buttonsTop);
     ui->OKBitBtn->move((width() - ui->OKBitBtn->width()) / 2, buttonsTop);
     ui->AbortBitBtn->move((width() - ui->AbortBitBtn->width()) / 2, buttonsTop);
 }

@@ -37,8 +37,8 @@ public slots:
     void OKBitBtnOnClick();
     void AbortBitBtnOnClick();
 
-    // Escape and the window system's close request: a question is answered No, anything else
-    // stays open until its button is pressed.
+    // Escape and the window system's close request: a question is answered No (Cancel where
+    // that is offered), anything else stays open until its button is pressed.
     void reject() override;
 
 protected:

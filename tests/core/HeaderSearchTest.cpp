@@ -184,8 +184,11 @@ TEST_F(HeaderSearchTest, EveryItemMustMatchAndUnreadableFilesAreLeftOut) {
     EXPECT_EQ(Found({Item(CommentComment, u"ab"_s)}, false), (TRuns{100}));
     EXPECT_EQ(Found({Item(CommentComment, u"."_s)}, true), (TRuns{100}));
     EXPECT_EQ(Found({Item(FileDate, u"05-MAR-2014"_s)}, false), (TRuns{100}));
-    // A text the file lacks matches no pattern, although "*NotFound" would.
-    EXPECT_EQ(Found({Item(FileUser, u"Found"_s)}, true), (TRuns{}));
+    // A text item the file lacks has the value "*NotFound": ".*" finds every file, and the
+    // marker typed as the value finds the files without the item.
+    EXPECT_EQ(Found({Item(FileDate, u".*"_s)}, true), (TRuns{104, 101, 100}));
+    EXPECT_EQ(Found({Item(FileDate, u"Found"_s)}, true), (TRuns{104, 101}));
+    EXPECT_EQ(Found({Item(FileDate, u"*NotFound"_s)}, false), (TRuns{104, 101}));
 }
 
 TEST_F(HeaderSearchTest, EachFileIsOneProgressStepAndAnAbortKeepsTheMatchesSoFar) {

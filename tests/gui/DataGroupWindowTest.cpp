@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -217,9 +218,10 @@ TEST_F(DataGroupWindowTest, CountsAreCheckedThenRunWindowsFillTransmissionRows) 
     Click(u"SelectAllBitBtn"_s);
     ClearCallJournal();
     Click(u"ApplyResultsBitBtn"_s);
-    EXPECT_EQ(JournalOf(u"LoadDataSet"_s),
-              (QStringList{u"TransComFileForm(D0000010.001 D0000011.001,"_s + SampleRole(0, 0) + u')',
-                           u"TransComFileForm(D0000013.001,"_s + SampleRole(0, 1) + u')'}));
+    EXPECT_EQ(
+        JournalOf(u"LoadDataSet"_s),
+        (QStringList{u"TransComFileForm(D0000010.001 D0000011.001,"_s + SampleRole(0, 0) + u')',
+                     u"TransComFileForm(D0000013.001,"_s + SampleRole(0, 1) + u')'}));
 }
 
 TEST_F(DataGroupWindowTest, ViewerTakesOneGroupAndStepsThroughThem) {
@@ -293,4 +295,34 @@ TEST_F(DataGroupWindowTest, GroupControlsFollowTheRowsInView) {
     EXPECT_TRUE(cell.contains(inGrid));
     grid->verticalScrollBar()->setValue(0);
     EXPECT_TRUE(GroupControl(1)->isVisible());
+}
+
+TEST_F(DataGroupWindowTest, StartGroupsAgainAfterEachGroupingWithTheRowsAtTheirHeights) {
+    for (int run = 1; run <= 5; ++run)
+        WriteRawSample(run, u"s"_s, QString());
+    Open(AniDataGroupWindow, Names({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}));
+    Find<QTabWidget>(u"RulesPageControl"_s)->setCurrentWidget(Find(u"FilesTabSheet"_s));
+    auto* runsFiles = Find<QComboBox>(u"RunsFilesComboBox"_s);
+    runsFiles->setCurrentIndex(DataGroupFiles);
+    emit runsFiles->activated(DataGroupFiles);
+    const auto groupWith = [this](const QString& perGroup) {
+        auto* edit = Find<QLineEdit>(u"PerGroupEdit"_s);
+        edit->setText(perGroup);
+        QTest::keyClick(edit, Qt::Key_Return);
+        auto* pages = Find<QTabWidget>(u"DataGroupPageControl"_s);
+        pages->setCurrentWidget(Find(u"InputTabSheet"_s));
+        EXPECT_TRUE(Find(u"StartBitBtn"_s)->isEnabled()) << perGroup.toStdString();
+        Click(u"StartBitBtn"_s);
+    };
+    groupWith(u"2"_s);
+    EXPECT_EQ(Find<QGroupBox>(u"ResultsGroupBox"_s)->title(), u"3 groups created"_s);
+    groupWith(u"4"_s);
+    EXPECT_EQ(Find<QGroupBox>(u"ResultsGroupBox"_s)->title(), u"2 groups created"_s);
+    EXPECT_EQ(ResultRows().first(), u"Group #1: 4 data files"_s);
+
+    // A group's row is higher than its files' rows.
+    auto* grid = Find<QTableWidget>(u"ResultsStringGrid"_s);
+    EXPECT_EQ(grid->rowHeight(0), 20);
+    EXPECT_EQ(grid->rowHeight(1), 16);
+    EXPECT_TRUE(Messages->Shown.empty());
 }

@@ -50,6 +50,16 @@ QStringList Lines(const QString& frame) {
     return EntriesListBoxLines(ListOf(frame));
 }
 
+// The marked lines, in list order.
+QStringList Marked(const QString& frame) {
+    QStringList marked;
+    QListWidget* list = ListOf(frame);
+    for (int line = 0; line < list->count(); ++line)
+        if (list->item(line)->isSelected())
+            marked << list->item(line)->text();
+    return marked;
+}
+
 QPushButton* Button(const QString& name) {
     return Find<QPushButton>(name);
 }
@@ -340,7 +350,7 @@ TEST_F(DataManTest, ApplyHandsTheFinalSelectionToTheRoleAndBringsTheWindowForwar
     EXPECT_FALSE(WindowOpen[DataManWindow]);
 }
 
-TEST_F(DataManTest, AFailedApplyLeavesTheWindowBehindAndDisablesApply) {
+TEST_F(DataManTest, AFailedApplyLeavesTheWindowBehindAndApplyOffered) {
     Placeholder(RadialWindow).LoadDataSetResult = ResultNotOK;
     Call(RadialWindow);
     Click(u"Clip1AllRightBitBtn"_s);
@@ -349,8 +359,15 @@ TEST_F(DataManTest, AFailedApplyLeavesTheWindowBehindAndDisablesApply) {
     Click(u"ApplyBitBtn"_s);
     EXPECT_EQ(LoadDataSetCalls(RadialWindow).size(), 1);
     EXPECT_TRUE(RadialForm->isMinimized());
-    EXPECT_FALSE(Button(u"ApplyBitBtn"_s)->isEnabled());
+    EXPECT_TRUE(Button(u"ApplyBitBtn"_s)->isEnabled());
     EXPECT_EQ(Lines(Final), AllFiles);
+
+    // Once the window takes the list, Apply has done its work.
+    Placeholder(RadialWindow).LoadDataSetResult = ResultOK;
+    Click(u"ApplyBitBtn"_s);
+    EXPECT_EQ(LoadDataSetCalls(RadialWindow).size(), 2);
+    EXPECT_FALSE(RadialForm->isMinimized());
+    EXPECT_FALSE(Button(u"ApplyBitBtn"_s)->isEnabled());
 }
 
 TEST_F(DataManTest, CaptionAndApplyButtonNameTheWindowAndTheRole) {
@@ -402,28 +419,42 @@ TEST_F(DataManTest, CaptionAndApplyButtonNameTheWindowAndTheRole) {
     EXPECT_EQ(Button(u"UpdateBitBtn"_s)->text(), u"Alle Datenfiles zeigen"_s);
 }
 
-TEST_F(DataManTest, RetargetingReplacesTheFinalSelectionAndKeepsTheClipboards) {
+TEST_F(DataManTest, RetargetingReplacesTheFinalSelectionAndReadsTheDirectoriesAgain) {
     Placeholder(AniWindow).SetDataSet({Water, UndefinedInteger, UndefinedInteger},
                                       Names({{10, 1}}));
     Placeholder(IsoplotWindow).SetDataSet({}, Names({{12, 1}, {13, 1}}));
     Call(AniWindow, Water);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(DataManForm));
-    Mark(Clip1, {1});
+    Mark(Clip1, {1, 2});
     Click(u"Clip1SelectedRightBitBtn"_s);
+    Mark(Clip2, {1});
     Click(u"Clip2AllRightBitBtn"_s);
     ASSERT_TRUE(Button(u"ApplyBitBtn"_s)->isEnabled());
+    // Meanwhile a run writes a file and another one is deleted.
     WriteFile(u"work/D0000020.001"_s, "%File\r\n");
+    ASSERT_TRUE(QFile::remove(PathOf(u"work/D0000010.002"_s)));
 
     Call(IsoplotWindow);
     EXPECT_EQ(DataManForm->windowTitle(), u" Tolvane - Data manager for \"Plot and Merge\""_s);
     EXPECT_EQ(Lines(Final), QStringList({u"12 / 1"_s, u"13 / 1"_s}));
-    EXPECT_EQ(Lines(Clip1), AllFiles); // not read again
-    EXPECT_EQ(Lines(Clip2), QStringList({u"10 / 2"_s}));
     EXPECT_FALSE(Button(u"ApplyBitBtn"_s)->isEnabled());
     EXPECT_TRUE(Messages->Shown.empty()); // nothing was asked about the unapplied selection
-
+    // The files as they are now; the user's lists and marks as far as their files are left.
+    EXPECT_EQ(Lines(Clip1), QStringList({u"10 / 1"_s, u"11 / 1"_s, u"12 / 1"_s, u"20 / 1"_s}));
+    EXPECT_EQ(Marked(Clip1), QStringList({u"11 / 1"_s}));
+    EXPECT_EQ(Lines(Clip2), QStringList({u"11 / 1"_s}));
+    EXPECT_EQ(Marked(Clip2), QStringList({u"11 / 1"_s}));
+    EXPECT_EQ(Enabled({u"Clip1SelectedRightBitBtn"_s, u"Clip2SelectedRightBitBtn"_s}),
+              QStringList({u"Clip1SelectedRightBitBtn"_s, u"Clip2SelectedRightBitBtn"_s}));
+    // Changed files: the search starts from all of them again; the same files: it keeps the
+    // range the user chose, unless the user asks for all files.
+    EXPECT_TRUE(Search().DataDirectoryJustUpdated);
+    Search().DataDirectoryJustUpdated = false;
+    Call(AniWindow, Water);
+    EXPECT_FALSE(Search().DataDirectoryJustUpdated);
     Click(u"UpdateBitBtn"_s);
-    EXPECT_EQ(Lines(Clip1), AllFiles + QStringList{u"20 / 1"_s});
+    EXPECT_TRUE(Search().DataDirectoryJustUpdated);
+    EXPECT_EQ(Marked(Clip1), QStringList({u"11 / 1"_s}));
 }
 
 TEST_F(DataManTest, TheViewersSelectedFilesComeOnlyFromItsAvailableFilesByDoubleClick) {
@@ -553,7 +584,7 @@ TEST_F(DataManTest, AnApplyToARoleThatIsGoneIsRefused) {
     Click(u"ApplyBitBtn"_s);
     EXPECT_TRUE(LoadDataSetCalls(TransWindow).isEmpty());
     EXPECT_TRUE(TransComFileForm->isMinimized());
-    EXPECT_FALSE(Button(u"ApplyBitBtn"_s)->isEnabled());
+    EXPECT_TRUE(Button(u"ApplyBitBtn"_s)->isEnabled());
 
     // Called for a role the window no longer has, the final selection starts empty.
     Call(TransWindow, SampleN, 0, 3);

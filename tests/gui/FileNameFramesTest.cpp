@@ -297,14 +297,15 @@ TEST_F(FileNamesListFrame, TextsInTheUsersLanguage) {
     }
     EXPECT_EQ(ControlOf<QPushButton>(Frame, u"DataManagerBitBtn"_s)->text(), u"Datenmanager"_s);
 
+    // The count line follows the language at once, also under an empty list.
+    EXPECT_EQ(TextOf(Frame, u"NumberOfEntriesLabel"_s), u"0 Datenfiles"_s);
     Frame.AddDataEntries(Names({{5, 2}}));
     EXPECT_EQ(TextOf(Frame, u"NumberOfEntriesLabel"_s), u"1 Datenfiles"_s);
-    // The count takes the new wording only when the entries change.
     Frame.DesignFrame(frmAvailableFiles);
     Frame.UpdateLanguage(Spanish);
     EXPECT_EQ(TitleOf(Frame), u"Disponibles"_s);
     EXPECT_EQ(ControlOf<QPushButton>(Frame, u"DataManagerBitBtn"_s)->text(), u"Gestor de datos"_s);
-    EXPECT_EQ(TextOf(Frame, u"NumberOfEntriesLabel"_s), u"1 Datenfiles"_s);
+    EXPECT_EQ(TextOf(Frame, u"NumberOfEntriesLabel"_s), u"1 archivos de datos"_s);
     Frame.AddOtherEntries({u"Z12345.Z01"_s});
     EXPECT_EQ(TextOf(Frame, u"NumberOfEntriesLabel"_s), u"2 archivos de datos"_s);
 }

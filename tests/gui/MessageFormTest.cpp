@@ -17,7 +17,8 @@ namespace {
 
 const QString Title = u" Tolvane - "_s;
 
-const char* const ButtonNames[] = {"YesBitBtn", "NoBitBtn", "OKBitBtn", "AbortBitBtn"};
+const char* const ButtonNames[] = {"YesBitBtn", "NoBitBtn", "CancelBitBtn", "OKBitBtn",
+                                   "AbortBitBtn"};
 const char* const PictureNames[] = {"DoneImage",     "ErrorImage", "InfoImage",
                                     "QuestionImage", "WaitImage",  "WarningImage"};
 
@@ -116,15 +117,24 @@ protected:
 
 TEST_F(MessageWindowsTest, QuestionIsAnsweredByItsButtonsEnterAndEscape) {
     const struct {
+        TMessageButtons Buttons;
         TAnswer Answer;
         int Result;
-    } cases[] = {{Press("YesBitBtn"), ModalResultYes},
-                 {Press("NoBitBtn"), ModalResultNo},
-                 {Type(Qt::Key_Return), ModalResultYes},
-                 {Type(Qt::Key_Escape), ModalResultNo}};
+    } cases[] = {{YesNo, Press("YesBitBtn"), ModalResultYes},
+                 {YesNo, Press("NoBitBtn"), ModalResultNo},
+                 {YesNo, Type(Qt::Key_Return), ModalResultYes},
+                 {YesNo, Type(Qt::Key_Escape), ModalResultNo},
+                 {YesNoCancel, Press("YesBitBtn"), ModalResultYes},
+                 {YesNoCancel, Press("NoBitBtn"), ModalResultNo},
+                 {YesNoCancel, Press("CancelBitBtn"), ModalResultCancel},
+                 {YesNoCancel, Type(Qt::Key_Return), ModalResultYes},
+                 {YesNoCancel, Type(Qt::Key_Escape), ModalResultCancel},
+                 // Cancel is not left over from the question before.
+                 {YesNo, Type(Qt::Key_Escape), ModalResultNo}};
     for (const auto& row : cases) {
         Answer = row.Answer;
-        EXPECT_EQ(ShowMessageBox(u"Overwrite the file?"_s, Title, YesNo, Question), row.Result);
+        EXPECT_EQ(ShowMessageBox(u"Overwrite the file?"_s, Title, row.Buttons, Question),
+                  row.Result);
         EXPECT_FALSE(MessageForm->isVisible());
     }
     ASSERT_EQ(Shown.size(), std::size(cases));
@@ -138,9 +148,12 @@ TEST_F(MessageWindowsTest, QuestionIsAnsweredByItsButtonsEnterAndEscape) {
     EXPECT_EQ(seen.Buttons, QStringList({u"YesBitBtn"_s, u"NoBitBtn"_s}));
     EXPECT_EQ(seen.Pictures, QStringList{u"QuestionImage"_s});
     // 400 wide; 80 (message) + 26 (buttons) + 20; Yes and No centred 8 apart, 36 above the
-    // bottom.
+    // bottom; with Cancel the three of them.
     EXPECT_EQ(seen.Client.size(), QSize(400, 126));
     EXPECT_EQ(seen.ButtonPlaces, QList<QPoint>({{84, 90}, {204, 90}}));
+    const TSeen& withCancel = Shown[std::size(cases) - 2];
+    EXPECT_EQ(withCancel.Buttons, QStringList({u"YesBitBtn"_s, u"NoBitBtn"_s, u"CancelBitBtn"_s}));
+    EXPECT_EQ(withCancel.ButtonPlaces, QList<QPoint>({{24, 90}, {144, 90}, {264, 90}}));
 }
 
 TEST_F(MessageWindowsTest, OKMessageIgnoresEscapeAndTheCloseRequest) {
@@ -176,23 +189,23 @@ TEST_F(MessageWindowsTest, CaptionWordsAndButtonsSpeakTheLanguage) {
     const struct {
         TLanguage Language;
         QStringList Words;   // Done .. Warning
-        QStringList Buttons; // Yes, No, OK, Abort
+        QStringList Buttons; // Yes, No, Cancel, OK, Abort
         QString Details;
     } cases[] = {
         {English,
          {u"Done"_s, u"Error"_s, u"Information"_s, u"Question"_s, u"Please wait..."_s,
           u"Warning"_s},
-         {u"Yes"_s, u"No"_s, u"OK"_s, u"Abort after this file"_s},
+         {u"Yes"_s, u"No"_s, u"Cancel"_s, u"OK"_s, u"Abort after this file"_s},
          u"Details"_s},
         {German,
          {u"Fertig"_s, u"Fehler"_s, u"Information"_s, u"Frage"_s, u"Bitte warten..."_s,
           u"Warnung"_s},
-         {u"Ja"_s, u"Nein"_s, u"OK"_s, u"Abbrechen nach dieser Datei"_s},
+         {u"Ja"_s, u"Nein"_s, u"Abbrechen"_s, u"OK"_s, u"Abbrechen nach dieser Datei"_s},
          u"Details"_s},
         {Spanish,
          {u"Hecho"_s, u"Error"_s, u"Información"_s, u"Pregunta"_s, u"Por favor, espere..."_s,
           u"Advertencia"_s},
-         {u"Sí"_s, u"No"_s, u"OK"_s, u"~Abort after this file"_s},
+         {u"Sí"_s, u"No"_s, u"Cancelar"_s, u"OK"_s, u"~Abort after this file"_s},
          u"Detalles"_s},
     };
     for (const auto& row : cases) {
@@ -205,7 +218,7 @@ TEST_F(MessageWindowsTest, CaptionWordsAndButtonsSpeakTheLanguage) {
             EXPECT_EQ(Shown[image].Caption, Title + row.Words[image]);
             EXPECT_EQ(Shown[image].Pictures, QStringList{QString::fromLatin1(PictureNames[image])});
         }
-        for (int button = 0; button < 4; ++button)
+        for (int button = 0; button < 5; ++button)
             EXPECT_EQ(ControlOf<QPushButton>(*MessageForm, ButtonNames[button])->text(),
                       row.Buttons[button]);
         EXPECT_EQ(ControlOf<QGroupBox>(*MessageDetailsForm, "DetailsGroupBox")->title(),

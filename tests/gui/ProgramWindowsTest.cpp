@@ -1,0 +1,406 @@
+// The program as a user meets it: started as a whole, its windows opened from the main window's
+// buttons, data handed on through the data manager, dialogs opened and closed by their own
+// buttons, and the program ended by the main window's Exit.
+
+#include "ModalDialogs.h"
+#include "TestSupport.h"
+#include "core/IsoFiles.h"
+#include "core/RunFiles.h"
+#include "datafiles/CommonDefs.h"
+#include "shell/CommonWindows.h"
+#include "shell/Forms.h"
+#include "shell/Main.h"
+#include "shell/Start.h"
+#include "shell/frmFileNamesList.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Counts the close events a window receives.
+class TCloseEvents final : public QObject {
+public:
+    explicit TCloseEvents(QObject* watched) { watched->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            ++Count;
+        return false;
+    }
+};
+
+template <typename Control = QWidget>
+Control* Find(const QWidget* window, const QString& name) {
+    auto* control = window->findChild<Control*>(name);
+    EXPECT_NE(control, nullptr) << window->objectName().toStdString() << ": " << name.toStdString();
+    return control;
+}
+
+void Click(const QWidget* window, const QString& name) {
+    if (auto* button = Find<QAbstractButton>(window, name))
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QListWidget* EntriesOf(const QString& frame) {
+    return Find<QWidget>(DataManForm, frame)->findChild<QListWidget*>(u"EntriesListBox"_s);
+}
+
+// Marks the lines as the user does: a click on the first, Ctrl+click on the others.
+void MarkLines(const QString& frame, const QStringList& lines) {
+    QListWidget* list = EntriesOf(frame);
+    Qt::KeyboardModifiers modifiers;
+    for (const QString& line : lines) {
+        const QList<QListWidgetItem*> found = list->findItems(line, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << line.toStdString();
+        list->scrollToItem(found.front());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualItemRect(found.front()).center());
+        modifiers = Qt::ControlModifier;
+    }
+}
+
+QStringList ShortNames(const TDataFileNames& names) {
+    QStringList shortNames;
+    for (const TDataFileName& name : names)
+        shortNames << name.ShortName;
+    return shortNames;
+}
+
+// The window's data-manager button for the role, then the files marked in Clipboard 1 and
+// moved on to the final selection, which Apply hands to the window.
+void ApplyFromDataManager(TSubWindow window, const TDataSetRole& role, const QStringList& lines) {
+    DataManager()->ConnectToCallingWindow(window, role.ReductionType, role.SampleSetNumber,
+                                          role.SampleNumber);
+    ASSERT_TRUE(DataManForm->isVisible());
+    Click(Find<QWidget>(DataManForm, u"Clip2FileNamesManagerFrame"_s), u"ClearAllBitBtn"_s);
+    MarkLines(u"Clip1FileNamesManagerFrame"_s, lines);
+    Click(DataManForm, u"Clip1SelectedRightBitBtn"_s);
+    Click(DataManForm, u"Clip2AllRightBitBtn"_s);
+    Click(DataManForm, u"ApplyBitBtn"_s);
+}
+
+// The program started as a whole, the detector confirmed, in a work directory of its own with
+// the 6 x 4 detector; messages are recorded and answered from the script.
+class ProgramWindowsTest : public RunFiles::RunDirTest {
+protected:
+    void SetUp() override {
+        RunDirTest::SetUp();
+        TStartUpOptions options;
+        options.FirstWaitMs = 0;
+        options.SecondWaitMs = 0;
+        StartUp(options);
+        Messages.emplace();
+        MainForm->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+        Click(MainForm, u"DetectorPromptBitBtn"_s);
+        // The main window chose the detector of its location.
+        GlobalSettings.DetectorSizeX = RunFiles::SizeX;
+        GlobalSettings.DetectorSizeY = RunFiles::SizeY;
+        if (auto* viewer = ServiceOf<TDetectorSizeService>(AniplotForm))
+            viewer->SetDetectorSize();
+        Find<QTabWidget>(MainForm, u"MainPageControl"_s)
+            ->setCurrentWidget(Find(MainForm, u"ProcessingTabSheet"_s));
+    }
+    void TearDown() override {
+        Messages.reset();
+        ShutDown();
+    }
+
+    // Opens a tool window by its button on the main window's processing page.
+    static void OpenByButton(const QString& button, QWidget* window) {
+        Click(MainForm, button);
+        ASSERT_TRUE(window->isVisible()) << button.toStdString();
+    }
+
+    // Presses Exit inside the program's message loop: 0 when the program ended, 7 when it
+    // keeps running.
+    static int PressExit() {
+        QTimer::singleShot(0, qApp, [] {
+            Click(MainForm, u"ExitBitBtn"_s);
+            if (MainForm->isVisible())
+                QCoreApplication::exit(7);
+        });
+        const int status = QApplication::exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return status;
+    }
+
+    // Runs the steps inside the program's message loop, where the application quits by itself
+    // when Qt thinks its last window has closed. Window messages still pending are handled
+    // before the loop ends.
+    static void InMessageLoop(const std::function<void()>& steps) {
+        QTimer::singleShot(0, qApp, [steps] {
+            steps();
+            QTest::qWait(50);
+            QCoreApplication::exit(7);
+        });
+        QApplication::exec();
+        // What the loop left to be deleted (the dialogs' helpers) goes now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::optional<TRecordingMessages> Messages;
+};
+
+// Presses the opener; when the dialog comes up modally, the steps close it.
+void OpenDialog(QAbstractButton* opener, QWidget* dialogWindow,
+                const std::function<void()>& steps) {
+    auto* dialog = qobject_cast<QDialog*>(dialogWindow);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(opener, nullptr);
+    ASSERT_TRUE(opener->isEnabled()) << opener->objectName().toStdString();
+    WhenShownModally(dialog, steps);
+    QTest::mouseClick(opener, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+} // namespace
+
+TEST_F(ProgramWindowsTest, ClosingAnyDialogByAnyOfItsButtonsLeavesEveryWindowOpen) {
+    using namespace IsoFiles;
+    WriteIso(1, Points(0.01, 0.01, 5, [](double) { return 10.0; }));
+    WriteIso(2, Points(0.02, 0.01, 5, [](double) { return 20.0; }));
+    for (const char* name : {"11111DRIM.out", "22222DRIM.out"})
+        WriteFile(QString::fromLatin1(name), "x");
+    GlobalSettings.ExportSource = ExportIsoData;
+    GlobalSettings.ImportSource = ImportAniWTLDrim;
+    const TCloseEvents mainCloses(MainForm);
+
+    // The export window with its files from the data manager, which stays open; an export
+    // fills its log.
+    OpenByButton(u"ExportBitBtn"_s, ExportForm);
+    Click(ExportForm->findChild<TFileNamesListFrame*>(), u"DataManagerBitBtn"_s);
+    ASSERT_TRUE(DataManForm->isVisible());
+    for (const char* button : {"Clip1AllRightBitBtn", "Clip2AllRightBitBtn", "ApplyBitBtn"})
+        Click(DataManForm, QString::fromLatin1(button));
+    Click(ExportForm, u"StartBitBtn"_s);
+    // The 1-D viewer with the same curves, for its chart.
+    OpenByButton(u"IsoplotBitBtn"_s, IsoplotForm);
+    DataManager()->ConnectToCallingWindow(IsoplotWindow, NoReduction, UndefinedInteger,
+                                          UndefinedInteger);
+    for (const char* button : {"Clip2AllRightBitBtn", "ApplyBitBtn"})
+        Click(DataManForm, QString::fromLatin1(button));
+    OpenByButton(u"ImportBitBtn"_s, ImportForm);
+    const QList<QWidget*> open = {MainForm, ExportForm, IsoplotForm, ImportForm, DataManForm};
+    for (QWidget* window : open)
+        ASSERT_TRUE(window->isVisible()) << window->objectName().toStdString();
+
+    const auto* log = Find(ExportForm, u"OutputTabSheet"_s);
+    const auto* chart = Find(IsoplotForm, u"SettingsFrame"_s);
+    const auto press = [](const QString& name) {
+        return [name] { Click(QApplication::activeModalWidget(), name); };
+    };
+    const auto saveAs = [](const QString& fileName) {
+        return [fileName] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            Find<QLineEdit>(dialog, u"FileNameEdit"_s)->setText(fileName);
+            Click(dialog, u"SaveBitBtn"_s);
+        };
+    };
+    struct TCase {
+        const char* Name;
+        const QWidget* Frame;
+        QString Opener;
+        QWidget* Dialog;
+        std::function<void()> Steps;
+    };
+    // Print is left by Cancel: what its own button does depends on the printers there are.
+    const TCase cases[] = {
+        {"log, Print, Cancel", log, u"PrintBitBtn"_s, TextOutForm, press(u"CancelBitBtn"_s)},
+        {"log, Save, Cancel", log, u"SaveBitBtn"_s, TextOutForm, press(u"CancelBitBtn"_s)},
+        {"log, Save, Save", log, u"SaveBitBtn"_s, TextOutForm, saveAs(u"log"_s)},
+        {"log, Clipboard", log, u"ClipboardBitBtn"_s, TextOutForm, press(u"ClipboardBitBtn"_s)},
+        {"chart, Print, Cancel", chart, u"PrintBitBtn"_s, PlotOutForm, press(u"CancelBitBtn"_s)},
+        {"chart, Save, Save", chart, u"SaveBitBtn"_s, PlotOutForm, saveAs(u"chart"_s)},
+        {"chart, Clipboard", chart, u"ClipboardBitBtn"_s, PlotOutForm, press(u"ClipboardBitBtn"_s)},
+        {"chart, Clipboard, Cancel", chart, u"ClipboardBitBtn"_s, PlotOutForm,
+         press(u"CancelBitBtn"_s)},
+        {"foreign files, Cancel", ImportForm, u"SourceFilesBitBtn"_s, LoadExtDataForm,
+         press(u"CancelBitBtn"_s)},
+        {"foreign files, OK", ImportForm, u"SourceFilesBitBtn"_s, LoadExtDataForm,
+         [] {
+             QWidget* dialog = QApplication::activeModalWidget();
+             Click(dialog, u"AvailableAllBitBtn"_s);
+             Click(dialog, u"OKBitBtn"_s);
+         }},
+    };
+    InMessageLoop([&] {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            OpenDialog(Find<QAbstractButton>(c.Frame, c.Opener), c.Dialog, c.Steps);
+            // A quit Qt posted when the dialog closed would arrive now.
+            QTest::qWait(20);
+            EXPECT_EQ(mainCloses.Count, 0);
+            for (QWidget* window : open)
+                EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+        }
+    });
+    EXPECT_TRUE(QFile::exists(WorkPath(u"log.txt"_s)));
+    for (const int window : {ExportWindow, IsoplotWindow, ImportWindow, DataManWindow})
+        EXPECT_TRUE(WindowOpen[window]) << window;
+    for (const auto& shown : Messages->Shown)
+        ADD_FAILURE() << shown.Message.toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data sets through the data manager
+
+// Every window that takes data sets takes two files of its kind from the data manager's Apply,
+// which it holds as an operation of its own while the window reads them.
+TEST_F(ProgramWindowsTest, EveryWindowTakesTheDataManagersFinalSelection) {
+    using namespace RunFiles;
+    const auto counts = [](int x, int y) { return 10.0 + 6 * y + x; };
+    for (const int run : {1, 2})
+        WriteRaw(run, 1, counts, 100.0, u"raw"_s);
+    for (const int run : {3, 4})
+        WriteAni(run, 1, counts, u"ani"_s);
+    for (const int run : {5, 6})
+        IsoFiles::WriteIso(run, IsoFiles::Points(0.01, 0.01, 5, [](double) { return 10.0; }));
+    const QStringList raw = {u"1 / 1"_s, u"2 / 1"_s};
+    const QStringList ani = {u"3 / 1"_s, u"4 / 1"_s};
+    const QStringList iso = {u"5 / 1"_s, u"6 / 1"_s};
+
+    const TDataSetRole none{NoReduction, UndefinedInteger, UndefinedInteger};
+    const TDataSetRole listZero{NoReduction, UndefinedInteger, 0};
+    const auto countingPage = [](QWidget* window) {
+        auto* pages = Find<QTabWidget>(window, u"RulesPageControl"_s);
+        pages->setCurrentWidget(Find(window, u"FilesTabSheet"_s));
+    };
+    struct TCase {
+        TSubWindow Window;
+        QString OpenButton; // on the main window; none: opened by the window it serves
+        TDataSetRole Role;
+        QStringList Files;
+        QString Ready; // a control the files enable, if any
+        std::function<void(QWidget*)> Prepare;
+    };
+    const TCase cases[] = {
+        {AniplotWindow, u"AniplotBitBtn"_s, listZero, raw, {}, {}},
+        {IsoplotWindow, u"IsoplotBitBtn"_s, none, iso, {}, {}},
+        {AniWindow, u"AniBitBtn"_s, {Cadmium, UndefinedInteger, UndefinedInteger}, raw, {}, {}},
+        {TransWindow, u"TransBitBtn"_s, {Empty, UndefinedInteger, UndefinedInteger}, raw, {}, {}},
+        {PolarisWindow, u"PolarisBitBtn"_s, listZero, raw, u"SortBitBtn"_s, {}},
+        {RadialWindow, u"RadialBitBtn"_s, none, ani, u"CreateCommandBitBtn"_s, {}},
+        {ListWindow, u"ListBitBtn"_s, none, raw, {}, {}},
+        {ModifyWindow, u"ModifyBitBtn"_s, {NoReduction, 0, UndefinedInteger}, raw, {}, {}},
+        {ExportWindow, u"ExportBitBtn"_s, none, iso, u"StartBitBtn"_s, {}},
+        {CalibrationWindow, u"CalibrationBitBtn"_s, none, ani, {}, {}},
+        {TestWindow, u"TestBitBtn"_s, none, raw, {}, {}},
+        {IsoplotDataGroupWindow, {}, none, iso, u"StartBitBtn"_s, countingPage},
+        {AniDataGroupWindow, {}, none, raw, u"StartBitBtn"_s, countingPage},
+        {TransDataGroupWindow, {}, none, raw, u"StartBitBtn"_s, countingPage},
+    };
+    for (const TCase& c : cases) {
+        TSubWindow1Form* window = ToolWindowOf(c.Window);
+        SCOPED_TRACE(window->objectName().toStdString());
+        if (c.OpenButton.isEmpty())
+            OpenToolWindow(window, c.Window, SubWindowOptionNewStart);
+        else
+            OpenByButton(c.OpenButton, window);
+        if (c.Prepare)
+            c.Prepare(window);
+        ApplyFromDataManager(c.Window, c.Role, c.Files);
+
+        const auto* target = ServiceOf<TDataSetTarget>(window);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(ShortNames(target->DataSetFileNames(c.Role).value_or(TDataFileNames())), c.Files);
+        EXPECT_FALSE(Find(DataManForm, u"ApplyBitBtn"_s)->isEnabled());
+        if (!c.Ready.isEmpty()) {
+            EXPECT_TRUE(Find(window, c.Ready)->isEnabled()) << c.Ready.toStdString();
+        }
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(WindowOpen[c.Window]);
+        EXPECT_TRUE(WindowOpen[DataManWindow]);
+        EXPECT_FALSE(TOperationGuard::OperationRunning());
+    }
+    for (const auto& shown : Messages->Shown)
+        ADD_FAILURE() << shown.Message.toStdString() << " "
+                      << shown.Details.join(u' ').toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exit
+
+TEST_F(ProgramWindowsTest, ExitAsksEachWindowAboutItsUnsavedMaskAndCancelKeepsTheProgram) {
+    RunFiles::WriteRaw(
+        1, 1, [](int x, int y) { return 10.0 + 6 * y + x; }, 100.0, u"raw"_s);
+    for (const int run : {5, 6})
+        IsoFiles::WriteIso(run, IsoFiles::Points(0.01, 0.01, 5, [](double) { return 10.0; }));
+    const TDataSetRole none{NoReduction, UndefinedInteger, UndefinedInteger};
+    OpenByButton(u"AniplotBitBtn"_s, AniplotForm);
+    ApplyFromDataManager(AniplotWindow, {NoReduction, UndefinedInteger, 0}, {u"1 / 1"_s});
+    Click(AniplotForm, u"InvertAllBitBtn"_s);
+    OpenByButton(u"IsoplotBitBtn"_s, IsoplotForm);
+    ApplyFromDataManager(IsoplotWindow, none, {u"5 / 1"_s, u"6 / 1"_s});
+    Click(IsoplotForm, u"MaskUpdateBitBtn"_s);
+    for (QWidget* viewer : {AniplotForm, IsoplotForm})
+        ASSERT_TRUE(Find(viewer, u"MaskSaveBitBtn"_s)->isEnabled());
+    const QString exitQuestion = u"Some windows are still open.\r\nExit program anyway?"_s;
+    const QString maskQuestion = u"The mask has been modified. Do you want to save it?"_s;
+    auto* saveDialog = qobject_cast<QDialog*>(LoadSaveFileForm);
+    ASSERT_NE(saveDialog, nullptr);
+
+    struct TCase {
+        const char* Name;
+        std::deque<int> Answers;
+        std::function<void()> SaveDialog; // closes the save dialog, when it comes
+        int Status;                       // of the message loop: 0 ended, 7 running
+        QStringList Questions;
+    };
+    const TCase cases[] = {
+        {"Cancel", {ModalResultYes, ModalResultCancel}, {}, 7, {exitQuestion, maskQuestion}},
+        {"Yes, the save broken off",
+         {ModalResultYes, ModalResultYes},
+         [saveDialog] { saveDialog->reject(); },
+         7,
+         {exitQuestion, maskQuestion}},
+        {"No, then Yes and saved",
+         {ModalResultYes, ModalResultNo, ModalResultYes},
+         [saveDialog] {
+             auto* edit = Find<QLineEdit>(saveDialog, u"FileNameEdit"_s);
+             edit->setText(u"atexit"_s);
+             QTest::keyClick(edit, Qt::Key_Return);
+         },
+         0,
+         {exitQuestion, maskQuestion, maskQuestion}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Messages->Shown.clear();
+        Messages->Answers = c.Answers;
+        if (c.SaveDialog)
+            WhenShownModally(saveDialog, c.SaveDialog);
+        EXPECT_EQ(PressExit(), c.Status);
+        QStringList questions;
+        for (const auto& shown : Messages->Shown) {
+            questions << shown.Message;
+            if (shown.Message == maskQuestion) {
+                EXPECT_EQ(shown.Buttons, YesNoCancel);
+            }
+        }
+        EXPECT_EQ(questions, c.Questions);
+        EXPECT_EQ(MainForm->isVisible(), c.Status == 7);
+    }
+    // The 1-D mask was saved, the 2-D one left as it was.
+    EXPECT_TRUE(QFile::exists(WorkPath(u"atexit.smi"_s)));
+    EXPECT_FALSE(Find(IsoplotForm, u"MaskSaveBitBtn"_s)->isEnabled());
+    EXPECT_TRUE(Find(AniplotForm, u"MaskSaveBitBtn"_s)->isEnabled());
+}
