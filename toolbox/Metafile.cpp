@@ -160,7 +160,14 @@ void ReplayRecord(QPainter& painter, const TMetafileRecord& record) {
                        painter.drawEllipse(r.Rect);
                    },
                    [&](const TMetafileText& r) { ReplayText(painter, r); },
-                   [&](const TMetafileImage& r) { painter.drawImage(r.Rect, r.Image); },
+                   [&](const TMetafileImage& r) {
+                       // A detector image is drawn as its cells: smoothing would blur the
+                       // boundaries of masked and hot cells on the preview and the printed page.
+                       const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+                       painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                       painter.drawImage(r.Rect, r.Image);
+                       painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+                   },
                    [&](const TMetafileClip& r) {
                        // The painter's state before the first clip is saved one level down.
                        painter.restore();

@@ -473,6 +473,29 @@ TEST_F(MetafileTest, ReplayLooksLikeDirectDrawing) {
     EXPECT_EQ(replayed.pixelColor(130, 200), QColor(Qt::white));
 }
 
+TEST_F(MetafileTest, AnImageStretchedOnReplayKeepsItsCellsSharp) {
+    // A 2 x 1 detector image, black and white, stretched to 200 x 100 by a painter that smooths
+    // (as the print preview's does): every pixel stays one of the two cell colours.
+    TMetafile picture(2, 1);
+    {
+        QImage cells(2, 1, QImage::Format_RGB32);
+        cells.setPixel(0, 0, qRgb(0, 0, 0));
+        cells.setPixel(1, 0, qRgb(255, 255, 255));
+        QPainter painter(&picture);
+        painter.drawImage(QRectF(0, 0, 2, 1), cells);
+    }
+    QImage shown(200, 100, QImage::Format_RGB32);
+    shown.fill(Qt::red);
+    {
+        QPainter painter(&shown);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        picture.StretchDraw(painter, QRectF(0, 0, 200, 100));
+        EXPECT_TRUE(painter.testRenderHint(QPainter::SmoothPixmapTransform));
+    }
+    for (int x = 0; x < 200; ++x)
+        ASSERT_EQ(shown.pixel(x, 50), x < 100 ? qRgb(0, 0, 0) : qRgb(255, 255, 255)) << x;
+}
+
 TEST_F(MetafileTest, ADrawingDrawnIntoAnotherKeepsItsLookAndClip) {
     const TMetafile chart = SampleMetafile();
     const auto drawPage = [](QPainter& painter, const std::function<void()>& drawChart) {
