@@ -119,7 +119,8 @@ set(SHELL_GUI
     shell/WindowTexts.h
     shell/DataMan.h shell/DataMan.cpp forms/DataMan.ui
     shell/ToolWindowServices.h shell/ToolWindowServices.cpp
-    shell/CommonWindows.h shell/CommonWindows.cpp
+    shell/ToolWindowFramework.h shell/ToolWindowFramework.cpp
+    shell/WidgetHelpers.h shell/WidgetHelpers.cpp
     shell/frmFileNamesList.h shell/frmFileNamesList.cpp forms/frmFileNamesList.ui
     shell/frmFileNamesManager.h shell/frmFileNamesManager.cpp forms/frmFileNamesManager.ui
     shell/LoadSaveFile.h shell/LoadSaveFile.cpp forms/LoadSaveFile.ui

@@ -8,7 +8,7 @@
 
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/DataFiles.h"
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 
 #include <QString>

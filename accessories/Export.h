@@ -6,7 +6,7 @@
 // through the data manager and starts the run (ExportRun.h); the output page holds its log.
 
 #include "accessories/ExportRun.h"
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 
 #include <optional>

@@ -4,6 +4,7 @@
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
+#include "shell/WidgetHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>

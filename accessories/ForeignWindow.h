@@ -6,7 +6,7 @@
 // lets window messages through.
 
 #include "datafiles/BlockFile.h"
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 
 #include <QStringList>
 #include <optional>

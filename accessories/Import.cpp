@@ -7,6 +7,7 @@
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
+#include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyStrings.h"

@@ -6,7 +6,7 @@
 // the output page holds the run's log.
 
 #include "accessories/ImportRun.h"
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 // and appends the files of the running measurement.
 
 #include "accessories/ListCalculation.h"
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 
 #include <QString>

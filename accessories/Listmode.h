@@ -7,7 +7,7 @@
 
 #include "accessories/ListmodeChannels.h"
 #include "accessories/ListmodeRun.h"
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 
 #include <QString>

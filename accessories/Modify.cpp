@@ -6,6 +6,7 @@
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
+#include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
 #include "shell/frmItemPanel.h"

@@ -6,7 +6,7 @@
 // whose old version stays as "_bak" file. The output page holds the run's log.
 
 #include "accessories/ModifyRun.h"
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 
 #include <QString>

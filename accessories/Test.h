@@ -4,7 +4,7 @@
 // cell and of the beam polarisation from flipper On/Off counts at two times, and a test of the
 // string compression. Nothing here changes data files.
 
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 
 #include <QString>

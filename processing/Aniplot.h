@@ -12,7 +12,7 @@
 #include "datafiles/BlockFile.h"
 #include "datafiles/MaskFiles.h"
 #include "processing/AniplotCore.h"
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 
 #include <QString>

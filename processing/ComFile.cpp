@@ -10,6 +10,7 @@
 #include "shell/Forms.h"
 #include "shell/LoadSaveFile.h"
 #include "shell/Main.h"
+#include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyStrings.h"

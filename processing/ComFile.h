@@ -8,7 +8,7 @@
 
 #include "processing/ComFileTables.h"
 #include "processing/frmCommandFile.h"
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 
 #include <QString>

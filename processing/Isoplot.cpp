@@ -11,6 +11,7 @@
 #include "shell/LoadSaveFile.h"
 #include "shell/Main.h"
 #include "shell/SaveRunExt.h"
+#include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyStrings.h"

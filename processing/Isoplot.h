@@ -10,7 +10,7 @@
 #include "datafiles/BlockFile.h"
 #include "datafiles/MaskFiles.h"
 #include "processing/IsoplotCore.h"
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 
 #include <QString>

@@ -10,7 +10,7 @@
 
 #include "processing/PolarisGroups.h"
 #include "processing/PolarisRun.h"
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 
 #include <QString>

@@ -9,6 +9,7 @@
 #include "shell/Forms.h"
 #include "shell/LoadSaveFile.h"
 #include "shell/Main.h"
+#include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
 #include "toolbox/MyInterface.h"

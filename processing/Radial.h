@@ -11,7 +11,7 @@
 #include "datafiles/DataFiles.h"
 #include "processing/RadialCommandFile.h"
 #include "processing/frmCommandFile.h"
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 
 #include <QString>

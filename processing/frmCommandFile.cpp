@@ -2,8 +2,8 @@
 
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
-#include "shell/CommonWindows.h"
 #include "shell/LoadSaveFile.h"
+#include "shell/WidgetHelpers.h"
 #include "toolbox/MyInterface.h"
 #include "ui_frmCommandFile.h"
 

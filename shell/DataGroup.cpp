@@ -4,6 +4,7 @@
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
 #include "shell/Forms.h"
+#include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
 #include "shell/frmItemPanel.h"

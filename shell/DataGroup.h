@@ -8,8 +8,8 @@
 // "Flipper off", which go to the two sample-table pages. One class, created three times; the
 // grouping itself is in shell/DataGrouping.h.
 
-#include "shell/CommonWindows.h"
 #include "shell/DataGrouping.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 
 #include <QPointer>

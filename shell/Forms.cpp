@@ -181,6 +181,10 @@ TSubWindow1Form* ToolWindowOf(TSubWindow window) {
     return *ToolWindowVariables[window];
 }
 
+TMainWindowService* MainWindow() {
+    return MainForm;
+}
+
 TDataManagerService* DataManager() {
     return ServiceOf<TDataManagerService>(DataManForm);
 }

@@ -6,7 +6,7 @@
 // tool windows and the data manager) is the choice of the installed form factory: the
 // program's own (shell/ProductForms.h) or, in tests, one that puts recording doubles there.
 
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 #include "toolbox/MySystem.h"
 
@@ -96,6 +96,10 @@ void DestroyForms();
 // three numbers each); nullptr for DataManWindow, which is no tool window, and before the
 // windows exist.
 TSubWindow1Form* ToolWindowOf(TSubWindow window);
+
+// The main window as the framework and the tool windows call it; nullptr before the windows
+// exist.
+TMainWindowService* MainWindow();
 
 // The data manager as the framework calls it; nullptr before the windows exist.
 TDataManagerService* DataManager();

@@ -2,8 +2,8 @@
 
 #include "datafiles/CommonDefs.h"
 #include "shell/BlockFileNames.h"
-#include "shell/CommonWindows.h"
 #include "shell/Forms.h"
+#include "shell/WidgetHelpers.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/NumericEdit.h"

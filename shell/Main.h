@@ -3,6 +3,8 @@
 // The main window: data directories, detector choice, preferences and the buttons that open
 // every tool window. All its state lives in GlobalSettings; nothing is written to disk.
 
+#include "shell/ToolWindowServices.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -17,7 +19,7 @@ class QShowEvent;
 // Set by "Display debug messages"; false at start. Nothing consults it yet.
 extern bool DebugMode;
 
-class TMainForm : public QWidget {
+class TMainForm : public QWidget, public TMainWindowService {
     Q_OBJECT
 
 public:
@@ -29,12 +31,9 @@ public:
     // language; then the shared texts.
     void UpdateLanguage();
 
-    // Restores the window when minimised and brings it to the front.
-    void BringMainWindowToFront();
-    // Recompute which of the directory and detector controls may change; called whenever a
-    // tool window or the data manager opens or closes.
-    void LockUnlockDirectoryChange();
-    void LockUnlockDetectorChange();
+    void BringMainWindowToFront() override;
+    void LockUnlockDirectoryChange() override;
+    void LockUnlockDetectorChange() override;
 
 signals:
     // After each recomputation of the locks.

@@ -1,12 +1,12 @@
 #pragma once
 
-// What the shell asks of the tool windows and what the data manager and the data-group windows
-// ask of each other's windows. The viewers, processing and accessory windows are built on the
-// shell and call it directly; the shell reaches them only through these small interfaces, so
-// neither side needs the other's classes. A window implements the interfaces that apply to it;
-// callers find them with ServiceOf. RequiredServices is the one table of which window must
-// implement which; a test checks every created window against it, so a window that forgets an
-// interface is not skipped silently.
+// What the shell asks of the tool windows, what the tool windows ask of the main window, and what
+// the data manager and the data-group windows ask of each other's windows. The viewers, processing
+// and accessory windows are built on the shell and call it directly; the shell reaches them only
+// through these small interfaces, so neither side needs the other's classes. A window implements
+// the interfaces that apply to it; callers find them with ServiceOf. RequiredServices is the one
+// table of which window must implement which; a test checks every created window against it, so a
+// window that forgets an interface is not skipped silently.
 
 #include "datafiles/BlockFile.h"
 #include "datafiles/Common.h"
@@ -134,6 +134,18 @@ public:
     // The page the window shows next.
     virtual void SetToInputPage() = 0;
     virtual void SetToOutputPage() = 0;
+};
+
+// The main window as the tool-window framework and the tool windows call it.
+class TMainWindowService {
+public:
+    virtual ~TMainWindowService() = default;
+    // Recompute which of the directory and detector controls may change; called whenever a
+    // tool window or the data manager opens or closes.
+    virtual void LockUnlockDirectoryChange() = 0;
+    virtual void LockUnlockDetectorChange() = 0;
+    // Restores the window when minimised and brings it to the front.
+    virtual void BringMainWindowToFront() = 0;
 };
 
 // The data manager as the tool windows and the framework call it.

@@ -2,8 +2,8 @@
 
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
-#include "shell/CommonWindows.h"
 #include "shell/LoadSaveFile.h"
+#include "shell/WidgetHelpers.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/Reporting.h"
 #include "ui_frmItemPanel.h"
@@ -384,8 +384,8 @@ TResultCode TItemPanelFrame::CheckAndUseItems() {
     }
     if (errors == 0)
         return ResultOK;
-    ShowMessageBox(FormatText(CommonTexts().InputValueErrors, {QString::number(errors)}), TitlePrefix,
-                   OK, Error);
+    ShowMessageBox(FormatText(CommonTexts().InputValueErrors, {QString::number(errors)}),
+                   TitlePrefix, OK, Error);
     return ResultNotOK;
 }
 

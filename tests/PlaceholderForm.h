@@ -6,8 +6,8 @@
 // does nothing in them: it holds no data set, so the data manager hands it nothing. A dialog
 // placeholder is shown, never modally, when the program asks for the dialog.
 
-#include "shell/CommonWindows.h"
 #include "shell/Forms.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 
 #include <QWidget>

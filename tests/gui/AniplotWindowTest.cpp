@@ -5,8 +5,8 @@
 #include "datafiles/CommonTexts.h"
 #include "output/frmPlot2DChart.h"
 #include "processing/Aniplot.h"
-#include "shell/CommonWindows.h"
 #include "shell/Forms.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/frmFileNamesList.h"
 
 #include <QApplication>

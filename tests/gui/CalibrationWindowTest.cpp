@@ -6,7 +6,7 @@
 #include "datafiles/Common.h"
 #include "datafiles/CommonTexts.h"
 #include "datafiles/DataFiles.h"
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 #include "toolbox/NumericEdit.h"
 
 #include <QDir>

@@ -6,9 +6,9 @@
 #include "datafiles/CommonTexts.h"
 #include "output/frmTextMemo.h"
 #include "processing/ComFile.h"
-#include "shell/CommonWindows.h"
 #include "shell/Forms.h"
 #include "shell/LoadSaveFile.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/frmFileNamesList.h"
 
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 #include "TestSupport.h"
 #include "core/RunFiles.h"
 #include "datafiles/CommonDefs.h"
-#include "shell/CommonWindows.h"
 #include "shell/DataGroup.h"
 #include "shell/Forms.h"
+#include "shell/ToolWindowFramework.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 #include "TestSupport.h"
 #include "datafiles/BlockFile.h"
 #include "datafiles/CommonDefs.h"
-#include "shell/CommonWindows.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/frmFileNamesList.h"
 #include "shell/frmFileNamesManager.h"
 

@@ -4,7 +4,7 @@
 #include "accessories/LoadExtData.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/frmFileNamesList.h"
 
 #include <QColor>

@@ -7,11 +7,11 @@
 #include "datafiles/DataFiles.h"
 #include "output/frmPlot1DChart.h"
 #include "processing/Isoplot.h"
-#include "shell/CommonWindows.h"
 #include "shell/DataGroup.h"
 #include "shell/Forms.h"
 #include "shell/LoadSaveFile.h"
 #include "shell/SaveRunExt.h"
+#include "shell/ToolWindowFramework.h"
 #include "toolbox/NumericEdit.h"
 
 #include <QApplication>

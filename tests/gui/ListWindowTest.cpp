@@ -7,8 +7,8 @@
 #include "datafiles/MaskFiles.h"
 #include "output/frmPlot1DChart.h"
 #include "output/frmTextGrid.h"
-#include "shell/CommonWindows.h"
 #include "shell/Forms.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/frmFileNamesList.h"
 
 #include <QCheckBox>

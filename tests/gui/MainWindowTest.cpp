@@ -3,10 +3,10 @@
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
-#include "shell/CommonWindows.h"
 #include "shell/DataMan.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
+#include "shell/ToolWindowFramework.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/forMessage.h"
 

@@ -5,8 +5,8 @@
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
 #include "output/frmTextMemo.h"
-#include "shell/CommonWindows.h"
 #include "shell/Forms.h"
+#include "shell/ToolWindowFramework.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
 #include "processing/Polaris.h"
-#include "shell/CommonWindows.h"
 #include "shell/Forms.h"
 #include "shell/LoadSaveFile.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/frmFileNamesList.h"
 
 #include <QApplication>

@@ -7,10 +7,10 @@
 #include "core/IsoFiles.h"
 #include "core/RunFiles.h"
 #include "datafiles/CommonDefs.h"
-#include "shell/CommonWindows.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
 #include "shell/Start.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/frmFileNamesList.h"
 
 #include <QAbstractButton>

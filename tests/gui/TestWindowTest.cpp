@@ -2,7 +2,7 @@
 
 #include "ToolWindowTest.h"
 #include "core/RunFiles.h"
-#include "shell/CommonWindows.h"
+#include "shell/ToolWindowFramework.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,3 +1,5 @@
+#include "shell/ToolWindowFramework.h"
+
 #include "RecordingForms.h"
 #include "TestSupport.h"
 #include "datafiles/BlockFile.h"
@@ -5,10 +7,10 @@
 #include "datafiles/CommonTexts.h"
 #include "output/frmTextGrid.h"
 #include "output/frmTextMemo.h"
-#include "shell/CommonWindows.h"
 #include "shell/DataMan.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
+#include "shell/WidgetHelpers.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -7,9 +7,9 @@
 #include "TestSupport.h"
 #include "core/RunFiles.h"
 #include "datafiles/CommonTexts.h"
-#include "shell/CommonWindows.h"
 #include "shell/Forms.h"
 #include "shell/LoadSaveFile.h"
+#include "shell/ToolWindowFramework.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "shell/CommonWindows.h"
+#include "shell/WidgetHelpers.h"
 
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
@@ -6,29 +6,22 @@
 #include "datafiles/ValueFormat.h"
 #include "output/frmTextGrid.h"
 #include "output/frmTextMemo.h"
-#include "shell/Forms.h"
-#include "shell/Main.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/NumericEdit.h"
 #include "toolbox/Reporting.h"
 
-#include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QShowEvent>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-
-std::array<bool, SubWindowCount> WindowOpen = {};
 
 std::array<TInfoItem, InfoItemCount> InfoItems = {{
     {FileBlock, FileName, {}},
@@ -44,12 +37,6 @@ namespace {
 
 // The file columns of an item all files share.
 const QString SameAsCommonText = u"<--------------"_s;
-
-int OperationDepth = 0;
-
-bool IsToolWindowNumber(TSubWindow window) {
-    return static_cast<int>(window) < SubWindowCount;
-}
 
 // A cell outside the grid is left alone.
 void SetGridCellText(QTableWidget* grid, int column, int row, const QString& text) {
@@ -95,156 +82,6 @@ void ShowFloatInEdit(QLineEdit* edit, QWidget* label, TItem item, double value, 
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-TOperationGuard::TOperationGuard() {
-    ++OperationDepth;
-}
-
-TOperationGuard::~TOperationGuard() {
-    --OperationDepth;
-}
-
-bool TOperationGuard::OperationRunning() {
-    return OperationDepth > 0;
-}
-
-bool RefuseWhileOperationRuns() {
-    if (!TOperationGuard::OperationRunning())
-        return false;
-    QApplication::beep();
-    return true;
-}
-
-bool RefuseCloseWhileOperationRuns(QCloseEvent* event) {
-    if (!RefuseWhileOperationRuns())
-        return false;
-    event->ignore();
-    return true;
-}
-
-void RecomputeMainWindowLocks() {
-    if (MainForm == nullptr)
-        return;
-    MainForm->LockUnlockDirectoryChange();
-    MainForm->LockUnlockDetectorChange();
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TSubWindow1Form::TSubWindow1Form(QWidget* parent) : QWidget(parent) {}
-
-void TSubWindow1Form::SetToolWindowFrame() {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-}
-
-void TSubWindow1Form::ConnectToCallingWindow(TSubWindow /*AWindow*/, TSubWindowOption /*AOption*/) {
-}
-
-std::optional<QString> TSubWindow1Form::UnsavedWorkQuestion() const {
-    return std::nullopt;
-}
-
-void TSubWindow1Form::SaveUnsavedWork() {}
-
-void TSubWindow1Form::AskToSaveUnsavedWork() {
-    if (const std::optional<QString> question = UnsavedWorkQuestion())
-        if (ShowMessageBox(*question, TitlePrefix, YesNo, Question) == ModalResultYes)
-            SaveUnsavedWork();
-}
-
-void TSubWindow1Form::ToolWindowOnShow() {}
-
-bool TSubWindow1Form::ToolWindowOnCloseQuery() {
-    return !OpenedAs || CanCloseToolWindow(*OpenedAs, JustClose);
-}
-
-void TSubWindow1Form::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (ShowPending)
-        runShowHandler();
-}
-
-void TSubWindow1Form::closeEvent(QCloseEvent* event) {
-    if (RefuseCloseWhileOperationRuns(event))
-        return;
-    // Accepting only hides the window: tool windows live as long as the program.
-    if (ToolWindowOnCloseQuery())
-        event->accept();
-    else
-        event->ignore();
-}
-
-void TSubWindow1Form::showAsToolWindow() {
-    ShowPending = true;
-    show();
-    // A window that was visible already gets no show event.
-    if (ShowPending)
-        runShowHandler();
-    raise();
-    activateWindow();
-}
-
-void TSubWindow1Form::runShowHandler() {
-    ShowPending = false;
-    RecomputeMainWindowLocks();
-    ToolWindowOnShow();
-}
-
-void OpenToolWindow(TSubWindow1Form* AForm, TSubWindow AWindow, TSubWindowOption AOption) {
-    if (AForm == nullptr || !IsToolWindowNumber(AWindow))
-        return;
-    if (WindowOpen[AWindow]) {
-        if (AForm->isMinimized())
-            AForm->showNormal();
-        AForm->raise();
-        AForm->activateWindow();
-        return;
-    }
-    WindowOpen[AWindow] = true;
-    AForm->OpenedAs = AWindow;
-    AForm->ConnectToCallingWindow(AWindow, AOption);
-    AForm->showAsToolWindow();
-}
-
-bool ToolWindowsAgreeToExit() {
-    for (int number = 0; number < ToolWindowCount; ++number) {
-        TSubWindow1Form* form = ToolWindowOf(static_cast<TSubWindow>(number));
-        if (!WindowOpen[static_cast<std::size_t>(number)] || form == nullptr)
-            continue;
-        const std::optional<QString> question = form->UnsavedWorkQuestion();
-        if (!question)
-            continue;
-        // The user sees which window asks: the open window only comes to the front.
-        OpenToolWindow(form, static_cast<TSubWindow>(number), SubWindowOptionNone);
-        const int answer = ShowMessageBox(*question, TitlePrefix, YesNoCancel, Question);
-        if (answer == ModalResultYes) {
-            form->SaveUnsavedWork();
-            // A save the user broke off, or one that failed, would lose the work.
-            if (form->UnsavedWorkQuestion())
-                return false;
-        } else if (answer != ModalResultNo) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool CanCloseToolWindow(TSubWindow AWindow, const QString& ACloseMode) {
-    if (!IsToolWindowNumber(AWindow))
-        return false;
-    if (ACloseMode != JustClose &&
-        ShowMessageBox(ACloseMode, TitlePrefix, YesNo, Question) != ModalResultYes)
-        return false;
-    if (TDataManagerService* dataManager = DataManager())
-        dataManager->ReleaseCallingWindow(AWindow);
-    WindowOpen[AWindow] = false;
-    RecomputeMainWindowLocks();
-    return true;
-}
 
 std::optional<TDetector> CurrentDetectorCode() {
     return CurrentDetector();
