@@ -7,7 +7,6 @@
 #include "datafiles/CommonTexts.h"
 #include "datafiles/ValueFormat.h"
 #include "shell/Forms.h"
-#include "shell/Main.h"
 #include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
@@ -82,7 +81,7 @@ const TCaption Captions[] = {
 } // namespace
 
 TCalibrationForm::TCalibrationForm(QWidget* parent)
-    : TSubWindow1Form(parent), ui(std::make_unique<Ui::TCalibrationForm>()) {
+    : TSubWindow1Form(CalibrationWindow, parent), ui(std::make_unique<Ui::TCalibrationForm>()) {
     ui->setupUi(this);
     setObjectName(u"CalibrationForm"_s);
     SetToolWindowFrame();
@@ -93,8 +92,7 @@ TCalibrationForm::TCalibrationForm(QWidget* parent)
     ui->StartBitBtn->setIcon(appearance->standardIcon(QStyle::SP_MediaPlay));
     ui->TubesGeometrySaveBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogSaveButton));
     ui->TubesSlitSaveBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogSaveButton));
-    ui->MainProgramBitBtn->setIcon(appearance->standardIcon(QStyle::SP_ComputerIcon));
-    ui->CloseBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
+    ConnectMainProgramAndCloseButtons(ui->MainProgramBitBtn, ui->CloseBitBtn);
 
     connect(ui->SourceFileNamesListFrame, &TFileNamesListFrame::entriesClicked, this,
             &TCalibrationForm::SourceFileNamesListFrame_EntriesListBoxOnClick);
@@ -105,8 +103,6 @@ TCalibrationForm::TCalibrationForm(QWidget* parent)
         {ui->TubesSlitSaveBitBtn, &TCalibrationForm::TubesSlitSaveBitBtnOnClick},
         {ui->MergeBitBtn, &TCalibrationForm::MergeBitBtnOnClick},
         {ui->StartBitBtn, &TCalibrationForm::StartBitBtnOnClick},
-        {ui->MainProgramBitBtn, &TCalibrationForm::MainProgramBitBtnOnClick},
-        {ui->CloseBitBtn, &TCalibrationForm::CloseBitBtnOnClick},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
@@ -155,10 +151,6 @@ TCalibrationForm::~TCalibrationForm() = default;
 // ---------------------------------------------------------------------------------------------
 // Window
 
-void TCalibrationForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AOption*/) {
-    CurrentWindow = AWindow;
-}
-
 void TCalibrationForm::ToolWindowOnShow() {
     UpdateLanguage();
     ui->CalibrationPageControl->setCurrentWidget(ui->TubesTabSheet);
@@ -172,15 +164,6 @@ void TCalibrationForm::UpdateLanguage() {
     setWindowTitle(TitlePrefix + LanguageTextOf(CaptionTexts, language));
     ApplyCaptions(this, Captions, language);
     ui->SourceFileNamesListFrame->UpdateLanguage(language);
-}
-
-void TCalibrationForm::MainProgramBitBtnOnClick() {
-    if (MainForm != nullptr)
-        MainForm->BringMainWindowToFront();
-}
-
-void TCalibrationForm::CloseBitBtnOnClick() {
-    close();
 }
 
 void TCalibrationForm::LogLine(const QString& ALine) {
@@ -277,7 +260,7 @@ void TCalibrationForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
     if (RefuseWhileOperationRuns())
         return;
     if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, UndefinedInteger,
+        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger,
                                             UndefinedInteger);
 }
 

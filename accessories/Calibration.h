@@ -26,7 +26,6 @@ public:
     explicit TCalibrationForm(QWidget* parent = nullptr);
     ~TCalibrationForm() override;
 
-    void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) override;
     void UpdateLanguage() override;
 
     // The one list of water files; the role's numbers are not used.
@@ -44,8 +43,6 @@ private:
     void TubesSlitSaveBitBtnOnClick();
     void MergeBitBtnOnClick();
     void StartBitBtnOnClick();
-    void MainProgramBitBtnOnClick();
-    void CloseBitBtnOnClick();
 
     // A name typed into a file-name edit names a file of the work directory; anything else is
     // refused with a message. True when the name may be used.
@@ -55,7 +52,6 @@ private:
     void ClearSource();
 
     std::unique_ptr<Ui::TCalibrationForm> ui;
-    TSubWindow CurrentWindow = CalibrationWindow;
     // The loaded water file, its header (the output's before the new items) and data.
     std::optional<TDataFileName> SourceFileName;
     TBlockFileHeader SourceDestHeader{};

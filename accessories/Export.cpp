@@ -5,7 +5,6 @@
 #include "datafiles/CommonDefs.h"
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
-#include "shell/Main.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
 #include "toolbox/MyInterface.h"
@@ -53,13 +52,15 @@ const TLanguageText WindowTitles = {u" Tolvane - All data files: Export to other
 
 } // namespace
 
-TExportForm::TExportForm(QWidget* parent) : TSubWindow1Form(parent) {
+TExportForm::TExportForm(QWidget* parent) : TSubWindow1Form(ExportWindow, parent) {
     setObjectName(u"ExportForm"_s);
     SourceFileNamesListFrame = new TFileNamesListFrame();
     SourceFileNamesListFrame->DesignFrame(frmDataFiles);
     const TForeignWindowFrame frame = BuildForeignWindowFrame(this, SourceFileNamesListFrame);
     PageControl = frame.PageControl;
     LogTextMemoFrame = frame.LogTextMemoFrame;
+    ConnectMainProgramAndCloseButtons(frame.MainProgramBitBtn, frame.CloseBitBtn);
+    SetOutputFrames(LogTextMemoFrame);
     SourceComboBox = frame.SourceComboBox;
     DestComboBox = frame.DestComboBox;
     StartBitBtn = frame.StartBitBtn;
@@ -89,7 +90,7 @@ TExportForm::TExportForm(QWidget* parent) : TSubWindow1Form(parent) {
         if (OperationRefused())
             return;
         if (TDataManagerService* dataManager = DataManager())
-            dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, UndefinedInteger,
+            dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger,
                                                 UndefinedInteger);
     });
     connect(StartBitBtn, &QPushButton::clicked, this, &TExportForm::StartBitBtnOnClick);
@@ -100,14 +101,6 @@ TExportForm::TExportForm(QWidget* parent) : TSubWindow1Form(parent) {
 }
 
 TExportForm::~TExportForm() = default;
-
-void TExportForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AOption*/) {
-    CurrentWindow = AWindow;
-}
-
-void TExportForm::SetOutputDirectory(const QString& directory) {
-    LogTextMemoFrame->SetOutputDirectory(directory);
-}
 
 void TExportForm::ToolWindowOnShow() {
     LogTextMemoFrame->ShowFrame();

@@ -20,18 +20,14 @@ class QWidget;
 class TFileNamesListFrame;
 class TTextMemoFrame;
 
-class TExportForm final : public TSubWindow1Form,
-                          public TOutputDirectoryService,
-                          public TDataSetTarget {
+class TExportForm final : public TSubWindow1Form, public TDataSetTarget {
     Q_OBJECT
 
 public:
     explicit TExportForm(QWidget* parent = nullptr);
     ~TExportForm() override;
 
-    void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) override;
     void UpdateLanguage() override;
-    void SetOutputDirectory(const QString& directory) override;
     std::optional<TDataFileNames> DataSetFileNames(const TDataSetRole& role) const override;
     TResultCode LoadDataSet(const TDataFileNames& AFileNames, const TDataSetRole& role) override;
 
@@ -58,7 +54,6 @@ private:
     void StartBitBtnOnClick();
     bool OperationRefused() const;
 
-    TSubWindow CurrentWindow = ExportWindow;
     // True while Start's export runs (and lets window messages through).
     bool ExportRunning = false;
     // The source the list holds files of; the list stays filled between shows.

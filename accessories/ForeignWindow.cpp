@@ -3,7 +3,6 @@
 #include "accessories/LoadExtData.h"
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
-#include "shell/Main.h"
 #include "shell/WidgetHelpers.h"
 
 #include <QApplication>
@@ -70,28 +69,17 @@ TForeignWindowFrame BuildForeignWindowFrame(TSubWindow1Form* window, QWidget* fi
     inputLayout->setRowStretch(1, 1);
     inputLayout->setColumnStretch(1, 1);
 
-    auto* mainProgram = new QPushButton(window);
-    mainProgram->setObjectName(u"MainProgramBitBtn"_s);
-    mainProgram->setIcon(appearance->standardIcon(QStyle::SP_ComputerIcon));
-    auto* closeButton = new QPushButton(window);
-    closeButton->setObjectName(u"CloseBitBtn"_s);
-    closeButton->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
+    frame.MainProgramBitBtn = new QPushButton(window);
+    frame.MainProgramBitBtn->setObjectName(u"MainProgramBitBtn"_s);
+    frame.CloseBitBtn = new QPushButton(window);
+    frame.CloseBitBtn->setObjectName(u"CloseBitBtn"_s);
     auto* bottom = new QHBoxLayout();
     bottom->addStretch(1);
-    bottom->addWidget(mainProgram);
-    bottom->addWidget(closeButton);
+    bottom->addWidget(frame.MainProgramBitBtn);
+    bottom->addWidget(frame.CloseBitBtn);
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(frame.PageControl, 1);
     layout->addLayout(bottom);
-
-    QObject::connect(mainProgram, &QPushButton::clicked, window, [] {
-        if (MainForm != nullptr)
-            MainForm->BringMainWindowToFront();
-    });
-    QObject::connect(closeButton, &QPushButton::clicked, window, [window] {
-        if (!ForeignWindowActionRefused())
-            window->close();
-    });
     return frame;
 }
 

@@ -28,6 +28,8 @@ struct TForeignWindowFrame {
     QComboBox* DestComboBox = nullptr;
     QGroupBox* OptionsGroupBox = nullptr;
     QPushButton* StartBitBtn = nullptr;
+    QPushButton* MainProgramBitBtn = nullptr;
+    QPushButton* CloseBitBtn = nullptr;
 };
 
 // Builds the frame into the window; filesBox goes left of the options.

@@ -6,7 +6,6 @@
 #include "datafiles/ValueFormat.h"
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
-#include "shell/Main.h"
 #include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "toolbox/MyInterface.h"
@@ -105,7 +104,7 @@ QPlainTextEdit* RunsMemo(QWidget* parent) {
 
 } // namespace
 
-TImportForm::TImportForm(QWidget* parent) : TSubWindow1Form(parent) {
+TImportForm::TImportForm(QWidget* parent) : TSubWindow1Form(ImportWindow, parent) {
     setObjectName(u"ImportForm"_s);
     const QStyle* appearance = style();
     auto* filesGroup = new QGroupBox();
@@ -125,6 +124,8 @@ TImportForm::TImportForm(QWidget* parent) : TSubWindow1Form(parent) {
     const TForeignWindowFrame frame = BuildForeignWindowFrame(this, filesGroup);
     PageControl = frame.PageControl;
     LogTextMemoFrame = frame.LogTextMemoFrame;
+    ConnectMainProgramAndCloseButtons(frame.MainProgramBitBtn, frame.CloseBitBtn);
+    SetOutputFrames(LogTextMemoFrame);
     SourceComboBox = frame.SourceComboBox;
     DestComboBox = frame.DestComboBox;
     StartBitBtn = frame.StartBitBtn;
@@ -254,14 +255,6 @@ TImportForm::TImportForm(QWidget* parent) : TSubWindow1Form(parent) {
 }
 
 TImportForm::~TImportForm() = default;
-
-void TImportForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AOption*/) {
-    CurrentWindow = AWindow;
-}
-
-void TImportForm::SetOutputDirectory(const QString& directory) {
-    LogTextMemoFrame->SetOutputDirectory(directory);
-}
 
 void TImportForm::ToolWindowOnShow() {
     LogTextMemoFrame->ShowFrame();

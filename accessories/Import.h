@@ -28,16 +28,14 @@ class QTableWidget;
 class QWidget;
 class TTextMemoFrame;
 
-class TImportForm final : public TSubWindow1Form, public TOutputDirectoryService {
+class TImportForm final : public TSubWindow1Form {
     Q_OBJECT
 
 public:
     explicit TImportForm(QWidget* parent = nullptr);
     ~TImportForm() override;
 
-    void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) override;
     void UpdateLanguage() override;
-    void SetOutputDirectory(const QString& directory) override;
 
     // Takes the chosen source files (names without folder): the file list and, for DRIM and ILL
     // sources, a run list of one line per file.
@@ -91,7 +89,6 @@ private:
     QStringList ListedFiles() const;
     static QStringList MemoLines(const QPlainTextEdit* memo);
 
-    TSubWindow CurrentWindow = ImportWindow;
     // The source the lists hold files of; they stay filled between shows.
     std::optional<TImportSource> ListedSource;
     TFileType SourceType = AniILLD22gz;

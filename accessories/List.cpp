@@ -10,7 +10,6 @@
 #include "output/frmTextGrid.h"
 #include "shell/Forms.h"
 #include "shell/LoadSaveFile.h"
-#include "shell/Main.h"
 #include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
@@ -113,7 +112,7 @@ constexpr int QInputKind = InputKindFloatPositive;
 } // namespace
 
 TListForm::TListForm(QWidget* parent)
-    : TSubWindow1Form(parent), ui(std::make_unique<Ui::TListForm>()) {
+    : TSubWindow1Form(ListWindow, parent), ui(std::make_unique<Ui::TListForm>()) {
     ui->setupUi(this);
     setObjectName(u"ListForm"_s);
     SetToolWindowFrame();
@@ -148,8 +147,8 @@ TListForm::TListForm(QWidget* parent)
 
     const QStyle* appearance = style();
     ui->StartBitBtn->setIcon(appearance->standardIcon(QStyle::SP_MediaPlay));
-    ui->MainProgramBitBtn->setIcon(appearance->standardIcon(QStyle::SP_ComputerIcon));
-    ui->CloseBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
+    ConnectMainProgramAndCloseButtons(ui->MainProgramBitBtn, ui->CloseBitBtn);
+    SetOutputFrames(ui->OutputTextGridFrame, ui->ListPlot1DChartFrame);
     ui->AreaAddBitBtn->setIcon(appearance->standardIcon(QStyle::SP_FileDialogNewFolder));
     ui->AreaClearTableBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogResetButton));
     DesignAreaGrid();
@@ -188,8 +187,6 @@ TListForm::TListForm(QWidget* parent)
         {ui->AreaAddBitBtn, &TListForm::AreaAddBitBtnOnClick},
         {ui->AreaClearTableBitBtn, &TListForm::AreaClearTableBitBtnOnClick},
         {ui->StartBitBtn, &TListForm::StartBitBtnOnClick},
-        {ui->MainProgramBitBtn, &TListForm::MainProgramBitBtnOnClick},
-        {ui->CloseBitBtn, &TListForm::CloseBitBtnOnClick},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
@@ -297,10 +294,6 @@ bool TListForm::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // Window
 
-void TListForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AOption*/) {
-    CurrentWindow = AWindow;
-}
-
 void TListForm::ToolWindowOnShow() {
     ui->ListItemPanelFrame->ShowFrame();
     ui->OutputTextGridFrame->ShowFrame();
@@ -343,11 +336,6 @@ void TListForm::SetAreaRowNumbers() {
     for (int row = 0; row < grid->rowCount(); ++row)
         grid->setItem(row, 0,
                       new QTableWidgetItem(FormatText(pattern, {QString::number(row + 1)})));
-}
-
-void TListForm::SetOutputDirectory(const QString& directory) {
-    ui->OutputTextGridFrame->SetOutputDirectory(directory);
-    ui->ListPlot1DChartFrame->SetOutputDirectory(directory);
 }
 
 void TListForm::SetDetector() {
@@ -822,15 +810,6 @@ void TListForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
     if (RefuseWhileOperationRuns())
         return;
     if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, UndefinedInteger,
+        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger,
                                             UndefinedInteger);
-}
-
-void TListForm::MainProgramBitBtnOnClick() {
-    if (MainForm != nullptr)
-        MainForm->BringMainWindowToFront();
-}
-
-void TListForm::CloseBitBtnOnClick() {
-    close();
 }

@@ -25,7 +25,6 @@ class TListForm;
 }
 
 class TListForm final : public TSubWindow1Form,
-                        public TOutputDirectoryService,
                         public TDetectorItemsService,
                         public TDataSetTarget {
     Q_OBJECT
@@ -34,9 +33,7 @@ public:
     explicit TListForm(QWidget* parent = nullptr);
     ~TListForm() override;
 
-    void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) override;
     void UpdateLanguage() override;
-    void SetOutputDirectory(const QString& directory) override;
     void SetDetector() override;
 
     // The window has one list, whatever the role.
@@ -85,8 +82,6 @@ private:
     void XAxisPlot1DContentFrame_ForwardEntryRadioButtonEventBitBtnOnClick();
     void StartBitBtnOnClick();
     void AutomaticTimerOnTimer();
-    void MainProgramBitBtnOnClick();
-    void CloseBitBtnOnClick();
 
     void DesignAreaGrid();
     void SetAreaRowNumbers();
@@ -103,7 +98,6 @@ private:
     QLineEdit* AreaEdit = nullptr;
     int AreaEditRow = -1;
     int AreaEditCol = -1;
-    TSubWindow CurrentWindow = ListWindow;
     // What the last Start set up; the automatic update lists further files with it.
     TListSetup RunSetup;
     TListWork RunWork;

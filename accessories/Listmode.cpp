@@ -7,7 +7,6 @@
 #include "datafiles/ValueFormat.h"
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
-#include "shell/Main.h"
 #include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
@@ -167,10 +166,9 @@ QString IntegerText(std::int32_t value) {
 
 } // namespace
 
-TListmodeForm::TListmodeForm(QWidget* parent) : TSubWindow1Form(parent) {
+TListmodeForm::TListmodeForm(QWidget* parent) : TSubWindow1Form(ListmodeWindow, parent) {
     setObjectName(u"ListmodeForm"_s);
     SetToolWindowFrame();
-    const QStyle* appearance = style();
     PageControl = new QTabWidget(this);
     auto* input = new QWidget();
     input->setObjectName(u"InputTabSheet"_s);
@@ -182,9 +180,7 @@ TListmodeForm::TListmodeForm(QWidget* parent) : TSubWindow1Form(parent) {
     BuildInputPage(input);
 
     auto* mainProgram = Named(new QPushButton(this), u"MainProgramBitBtn"_s);
-    mainProgram->setIcon(appearance->standardIcon(QStyle::SP_ComputerIcon));
     auto* closeButton = Named(new QPushButton(this), u"CloseBitBtn"_s);
-    closeButton->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
     auto* bottom = new QHBoxLayout();
     bottom->addStretch(1);
     bottom->addWidget(mainProgram);
@@ -192,14 +188,8 @@ TListmodeForm::TListmodeForm(QWidget* parent) : TSubWindow1Form(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl, 1);
     layout->addLayout(bottom);
-    connect(mainProgram, &QPushButton::clicked, this, [] {
-        if (MainForm != nullptr)
-            MainForm->BringMainWindowToFront();
-    });
-    connect(closeButton, &QPushButton::clicked, this, [this] {
-        if (!ActionRefused())
-            close();
-    });
+    ConnectMainProgramAndCloseButtons(mainProgram, closeButton);
+    SetOutputFrames(LogTextMemoFrame);
 
     ChooseFiles = ChooseForeignFiles;
     Importer = std::make_unique<TDataFileListmodeImporter>();
@@ -699,14 +689,6 @@ bool TListmodeForm::SettingRefused(QLineEdit* AEdit, std::int32_t ASetting) {
         return false;
     AEdit->setText(QString::number(ASetting));
     return true;
-}
-
-void TListmodeForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AOption*/) {
-    CurrentWindow = AWindow;
-}
-
-void TListmodeForm::SetOutputDirectory(const QString& directory) {
-    LogTextMemoFrame->SetOutputDirectory(directory);
 }
 
 // ---------------------------------------------------------------------------------------------

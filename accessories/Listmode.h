@@ -31,16 +31,14 @@ class QWidget;
 class TFileNamesListFrame;
 class TTextMemoFrame;
 
-class TListmodeForm final : public TSubWindow1Form, public TOutputDirectoryService {
+class TListmodeForm final : public TSubWindow1Form {
     Q_OBJECT
 
 public:
     explicit TListmodeForm(QWidget* parent = nullptr);
     ~TListmodeForm() override;
 
-    void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) override;
     void UpdateLanguage() override;
-    void SetOutputDirectory(const QString& directory) override;
 
     // Takes over the file names chosen in the foreign-file dialog.
     void TakeSourceFiles(const QStringList& AFiles);
@@ -157,7 +155,6 @@ private:
     // The same for an edit of an integer setting, which then shows the setting again.
     static bool SettingRefused(QLineEdit* AEdit, std::int32_t ASetting);
 
-    TSubWindow CurrentWindow = ListmodeWindow;
     TFileType SourceType = ListmodeWTLMesydaq2;
     double TimeBase = 1e-7;
     TListmodeChannelTable Channels;

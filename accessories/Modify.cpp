@@ -5,7 +5,6 @@
 #include "datafiles/CommonTexts.h"
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
-#include "shell/Main.h"
 #include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
@@ -99,7 +98,7 @@ int ScalarKindOf(TModifySource source) {
 } // namespace
 
 TModifyForm::TModifyForm(QWidget* parent)
-    : TSubWindow1Form(parent), ui(std::make_unique<Ui::TModifyForm>()) {
+    : TSubWindow1Form(ModifyWindow, parent), ui(std::make_unique<Ui::TModifyForm>()) {
     ui->setupUi(this);
     setObjectName(u"ModifyForm"_s);
     SetToolWindowFrame();
@@ -110,8 +109,8 @@ TModifyForm::TModifyForm(QWidget* parent)
 
     const QStyle* appearance = style();
     ui->StartBitBtn->setIcon(appearance->standardIcon(QStyle::SP_MediaPlay));
-    ui->MainProgramBitBtn->setIcon(appearance->standardIcon(QStyle::SP_ComputerIcon));
-    ui->CloseBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
+    ConnectMainProgramAndCloseButtons(ui->MainProgramBitBtn, ui->CloseBitBtn);
+    SetOutputFrames(ui->LogTextMemoFrame);
 
     // The radio buttons of each choice, numbered as their enumerations (their tags).
     const auto group = [this](std::initializer_list<QRadioButton*> buttons) {
@@ -170,8 +169,6 @@ TModifyForm::TModifyForm(QWidget* parent)
     const std::pair<QPushButton*, void (TModifyForm::*)()> buttons[] = {
         {ui->CalculationsFileBitBtn, &TModifyForm::CalculationsFileBitBtnOnClick},
         {ui->StartBitBtn, &TModifyForm::StartBitBtnOnClick},
-        {ui->MainProgramBitBtn, &TModifyForm::MainProgramBitBtnOnClick},
-        {ui->CloseBitBtn, &TModifyForm::CloseBitBtnOnClick},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
@@ -201,10 +198,6 @@ TModifyForm::~TModifyForm() = default;
 // ---------------------------------------------------------------------------------------------
 // Window
 
-void TModifyForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AOption*/) {
-    CurrentWindow = AWindow;
-}
-
 void TModifyForm::ToolWindowOnShow() {
     ui->ModifyItemPanelFrame->ShowFrame();
     ui->LogTextMemoFrame->ShowFrame();
@@ -233,10 +226,6 @@ void TModifyForm::FillSourceComboBox() {
     for (TFileType type : {RawData, AniData, IsoData})
         box->addItem(FileTypeTable[type].Code);
     box->setCurrentIndex(GlobalSettings.ModifySource);
-}
-
-void TModifyForm::SetOutputDirectory(const QString& directory) {
-    ui->LogTextMemoFrame->SetOutputDirectory(directory);
 }
 
 void TModifyForm::SetDetector() {
@@ -359,14 +348,14 @@ void TModifyForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
     if (RefuseWhileOperationRuns())
         return;
     if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, 0, UndefinedInteger);
+        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, 0, UndefinedInteger);
 }
 
 void TModifyForm::CalculationsFileBitBtnOnClick() {
     if (RefuseWhileOperationRuns())
         return;
     if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, 1, UndefinedInteger);
+        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, 1, UndefinedInteger);
 }
 
 void TModifyForm::OverwriteRadioButtonsOnClick() {
@@ -552,13 +541,4 @@ void TModifyForm::StartBitBtnOnClick() {
     // The run reports every file in the log and the failures at its end.
     std::ignore = ExecuteModifyRun(ui->SourceFileNamesListFrame->EntryFileNames(), options,
                                    *ui->LogTextMemoFrame);
-}
-
-void TModifyForm::MainProgramBitBtnOnClick() {
-    if (MainForm != nullptr)
-        MainForm->BringMainWindowToFront();
-}
-
-void TModifyForm::CloseBitBtnOnClick() {
-    close();
 }

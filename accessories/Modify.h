@@ -24,7 +24,6 @@ class TModifyForm;
 }
 
 class TModifyForm final : public TSubWindow1Form,
-                          public TOutputDirectoryService,
                           public TDetectorItemsService,
                           public TDataSetTarget {
     Q_OBJECT
@@ -33,9 +32,7 @@ public:
     explicit TModifyForm(QWidget* parent = nullptr);
     ~TModifyForm() override;
 
-    void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) override;
     void UpdateLanguage() override;
-    void SetOutputDirectory(const QString& directory) override;
     void SetDetector() override;
 
     // The role's SampleSetNumber is the list: 0 the source files, 1 the operand file.
@@ -63,8 +60,6 @@ private:
     void CalculationsOperationRadioButtonsOnClick(int ATag);
     bool CalculationsScalarEditOnExit();
     void StartBitBtnOnClick();
-    void MainProgramBitBtnOnClick();
-    void CloseBitBtnOnClick();
 
     void FillSourceComboBox();
     void EnableTimeSeriesMaskEdits();
@@ -84,7 +79,6 @@ private:
     // By TTimeSeriesStart: the masked edit of the option and the label it colours.
     std::array<QLineEdit*, 4> TimeSeriesStartMaskEdits{};
     std::array<QLabel*, 4> TimeSeriesStartLabels{};
-    TSubWindow CurrentWindow = ModifyWindow;
     std::int32_t MaxInputExtension = 0;
     TDataFileNames OperandFileNames;
 };

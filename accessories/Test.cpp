@@ -5,7 +5,6 @@
 #include "datafiles/CommonDefs.h"
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
-#include "shell/Main.h"
 #include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
@@ -60,17 +59,17 @@ void ReplaceFirstLine(QPlainTextEdit* memo, const QString& text) {
 } // namespace
 
 TTestForm::TTestForm(QWidget* parent)
-    : TSubWindow1Form(parent), ui(std::make_unique<Ui::TTestForm>()) {
+    : TSubWindow1Form(TestWindow, parent), ui(std::make_unique<Ui::TTestForm>()) {
     ui->setupUi(this);
     setObjectName(u"TestForm"_s);
     SetToolWindowFrame();
     ui->SourceFileNamesListFrame->DesignFrame(frmDataFiles);
     DesignTextMemoFrame(*ui->LogTextMemoFrame);
+    SetOutputFrames(ui->LogTextMemoFrame);
 
     const QStyle* appearance = style();
     ui->StartBitBtn->setIcon(appearance->standardIcon(QStyle::SP_MediaPlay));
-    ui->MainProgramBitBtn->setIcon(appearance->standardIcon(QStyle::SP_ComputerIcon));
-    ui->CloseBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
+    ConnectMainProgramAndCloseButtons(ui->MainProgramBitBtn, ui->CloseBitBtn);
 
     connect(ui->SourceFileNamesListFrame, &TFileNamesListFrame::dataManagerClicked, this,
             &TTestForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick);
@@ -81,8 +80,6 @@ TTestForm::TTestForm(QWidget* parent)
         {ui->BinaerBitBtn, &TTestForm::BinaerBitBtnOnClick},
         {ui->EncodeBitBtn, &TTestForm::EncodeBitBtnOnClick},
         {ui->DecodeBitBtn, &TTestForm::DecodeBitBtnOnClick},
-        {ui->MainProgramBitBtn, &TTestForm::MainProgramBitBtnOnClick},
-        {ui->CloseBitBtn, &TTestForm::CloseBitBtnOnClick},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
@@ -91,10 +88,6 @@ TTestForm::TTestForm(QWidget* parent)
 }
 
 TTestForm::~TTestForm() = default;
-
-void TTestForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AOption*/) {
-    CurrentWindow = AWindow;
-}
 
 void TTestForm::ToolWindowOnShow() {
     ui->LogTextMemoFrame->ShowFrame();
@@ -108,10 +101,6 @@ void TTestForm::UpdateLanguage() {
     ApplyCaptions(this, Captions, language);
     ui->SourceFileNamesListFrame->UpdateLanguage(language);
     ui->LogTextMemoFrame->UpdateLanguage(language);
-}
-
-void TTestForm::SetOutputDirectory(const QString& directory) {
-    ui->LogTextMemoFrame->SetOutputDirectory(directory);
 }
 
 std::optional<TDataFileNames> TTestForm::DataSetFileNames(const TDataSetRole& /*role*/) const {
@@ -131,7 +120,7 @@ void TTestForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
     if (RefuseWhileOperationRuns())
         return;
     if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, UndefinedInteger,
+        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger,
                                             UndefinedInteger);
 }
 
@@ -194,13 +183,4 @@ void TTestForm::DecodeBitBtnOnClick() {
     ReplaceFirstLine(ui->Memo3, ErgebnisString);
     ui->Laenge3Label->setText(QString::number(ErgebnisString.size()));
     ui->ErgebnisLabel->setText(ErgebnisString == OriginalString ? u"gleich"_s : u"verschieden"_s);
-}
-
-void TTestForm::MainProgramBitBtnOnClick() {
-    if (MainForm != nullptr)
-        MainForm->BringMainWindowToFront();
-}
-
-void TTestForm::CloseBitBtnOnClick() {
-    close();
 }

@@ -17,18 +17,14 @@ namespace Ui {
 class TTestForm;
 }
 
-class TTestForm final : public TSubWindow1Form,
-                        public TOutputDirectoryService,
-                        public TDataSetTarget {
+class TTestForm final : public TSubWindow1Form, public TDataSetTarget {
     Q_OBJECT
 
 public:
     explicit TTestForm(QWidget* parent = nullptr);
     ~TTestForm() override;
 
-    void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) override;
     void UpdateLanguage() override;
-    void SetOutputDirectory(const QString& directory) override;
 
     // The one list; the role's numbers are not used.
     std::optional<TDataFileNames> DataSetFileNames(const TDataSetRole& role) const override;
@@ -46,13 +42,10 @@ private:
     void BinaerBitBtnOnClick();
     void EncodeBitBtnOnClick();
     void DecodeBitBtnOnClick();
-    void MainProgramBitBtnOnClick();
-    void CloseBitBtnOnClick();
 
     void ShowOriginalString();
 
     std::unique_ptr<Ui::TTestForm> ui;
-    TSubWindow CurrentWindow = TestWindow;
     QString OriginalString;
     QString ZippedString;
     QString ErgebnisString;

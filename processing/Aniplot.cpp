@@ -10,7 +10,6 @@
 #include "output/frmTextGrid.h"
 #include "shell/Forms.h"
 #include "shell/LoadSaveFile.h"
-#include "shell/Main.h"
 #include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
@@ -207,7 +206,8 @@ TResultCode SaveAniMaskViaDialog(TAniMaskFile& AMaskFile, QPlainTextEdit* AComme
 } // namespace
 
 TAniplotForm::TAniplotForm(QWidget* parent)
-    : TSubWindow1Form(parent), ui(std::make_unique<Ui::TAniplotForm>()), CurrentMaskFile(0, 0) {
+    : TSubWindow1Form(AniplotWindow, parent), ui(std::make_unique<Ui::TAniplotForm>()),
+      CurrentMaskFile(0, 0) {
     ui->setupUi(this);
     setObjectName(u"AniplotForm"_s);
     SetToolWindowFrame();
@@ -251,8 +251,8 @@ TAniplotForm::TAniplotForm(QWidget* parent)
     ui->BackwardSpeedButton->setIcon(appearance->standardIcon(QStyle::SP_MediaSeekBackward));
     ui->StopSpeedButton->setIcon(appearance->standardIcon(QStyle::SP_MediaStop));
     ui->ForwardSpeedButton->setIcon(appearance->standardIcon(QStyle::SP_MediaSeekForward));
-    ui->MainProgramBitBtn->setIcon(appearance->standardIcon(QStyle::SP_ComputerIcon));
-    ui->CloseBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
+    ConnectMainProgramAndCloseButtons(ui->MainProgramBitBtn, ui->CloseBitBtn);
+    SetOutputFrames(Chart, ui->HeaderTextGridFrame);
     // One button of each group is down.
     auto* playGroup = new QButtonGroup(this);
     for (QPushButton* button :
@@ -301,8 +301,6 @@ TAniplotForm::TAniplotForm(QWidget* parent)
         {ui->ShowMaskCheckBox, &TAniplotForm::ShowMaskCheckBoxOnClick},
         {ui->BlinkStartSpeedButton, &TAniplotForm::BlinkStartSpeedButtonOnClick},
         {ui->BlinkStopSpeedButton, &TAniplotForm::BlinkStopSpeedButtonOnClick},
-        {ui->MainProgramBitBtn, &TAniplotForm::MainProgramBitBtnOnClick},
-        {ui->CloseBitBtn, &TAniplotForm::CloseBitBtnOnClick},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QAbstractButton::clicked, this, handler);
@@ -481,10 +479,6 @@ void TAniplotForm::DrawColorsCell(QPainter& APainter, int AColumn, int ARow) {
 // ---------------------------------------------------------------------------------------------
 // Window
 
-void TAniplotForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AOption*/) {
-    CurrentWindow = AWindow;
-}
-
 void TAniplotForm::ToolWindowOnShow() {
     Chart->ShowFrame();
     ui->HeaderTextGridFrame->ShowFrame();
@@ -517,7 +511,7 @@ bool TAniplotForm::ToolWindowOnCloseQuery() {
         const TModalScope modal(ModalDepth);
         AskToSaveUnsavedWork();
     }
-    if (OpenedWindow() && !CanCloseToolWindow(CurrentWindow, JustClose))
+    if (!TSubWindow1Form::ToolWindowOnCloseQuery())
         return false;
     ui->StopSpeedButton->click();
     ui->BlinkStopSpeedButton->click();
@@ -581,11 +575,6 @@ void TAniplotForm::UpdateLanguage() {
     ShowMaskFileName();
     PositionComboBoxOnChange(GlobalSettings.AniplotEditMaskPosition);
     UpdateStatistics();
-}
-
-void TAniplotForm::SetOutputDirectory(const QString& directory) {
-    Chart->SetOutputDirectory(directory);
-    ui->HeaderTextGridFrame->SetOutputDirectory(directory);
 }
 
 void TAniplotForm::SetDetectorSize() {
@@ -877,7 +866,7 @@ void TAniplotForm::SelectedFileNamesListFrame_EntriesListBoxOnClick() {
 
 void TAniplotForm::DataManagerBitBtnsOnClick(std::int32_t AList) {
     if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, UndefinedInteger, AList);
+        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger, AList);
 }
 
 void TAniplotForm::SelectBitBtnOnClick() {
@@ -1323,13 +1312,4 @@ void TAniplotForm::BlinkTimeUpDownOnClick(int AStep) {
     GlobalSettings.AniplotShowMaskTime = seconds;
     ui->BlinkTimeEdit->setText(QString::number(seconds));
     (void)SetTimerSeconds(BlinkTimer, seconds); // 1 .. 10 s always fit
-}
-
-void TAniplotForm::MainProgramBitBtnOnClick() {
-    if (MainForm != nullptr)
-        MainForm->BringMainWindowToFront();
-}
-
-void TAniplotForm::CloseBitBtnOnClick() {
-    close();
 }

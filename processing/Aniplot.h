@@ -44,7 +44,6 @@ struct TLoadedBlockFile {
 };
 
 class TAniplotForm final : public TSubWindow1Form,
-                           public TOutputDirectoryService,
                            public TDetectorSizeService,
                            public TDataSetTarget {
     Q_OBJECT
@@ -53,9 +52,7 @@ public:
     explicit TAniplotForm(QWidget* parent = nullptr);
     ~TAniplotForm() override;
 
-    void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) override;
     void UpdateLanguage() override;
-    void SetOutputDirectory(const QString& directory) override;
     // The chart and the mask take the size of the current detector; the mask is cleared.
     void SetDetectorSize() override;
 
@@ -158,15 +155,12 @@ private:
     void BlinkStopSpeedButtonOnClick();
     void BlinkTimerOnTimer();
     void BlinkTimeUpDownOnClick(int AStep);
-    void MainProgramBitBtnOnClick();
-    void CloseBitBtnOnClick();
 
     void DesignColorsGrids();
     void DrawColorsCell(QPainter& APainter, int AColumn, int ARow);
 
     std::unique_ptr<Ui::TAniplotForm> ui;
     TPlot2DChartFrame* Chart = nullptr;
-    TSubWindow CurrentWindow = AniplotWindow;
     TAniMaskFile CurrentMaskFile;
     bool AvailableListIsCurrent = true;
     TBlockFileHeaders AvailableFileHeaders;

@@ -9,7 +9,6 @@
 #include "processing/ComFileExecution.h"
 #include "shell/Forms.h"
 #include "shell/LoadSaveFile.h"
-#include "shell/Main.h"
 #include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "toolbox/MyInterface.h"
@@ -202,8 +201,8 @@ std::int32_t MaximumOutputExtension() {
 } // namespace
 
 TComFileForm::TComFileForm(TSubWindow AInstance, QWidget* parent)
-    : TSubWindow1Form(parent), ui(std::make_unique<Ui::TComFileForm>()), FormInstance(AInstance),
-      CurrentWindow(AInstance),
+    : TSubWindow1Form(AInstance, parent), ui(std::make_unique<Ui::TComFileForm>()),
+      FormInstance(AInstance),
       TableContents(AInstance == TransWindow ? TablesTransmission : TablesReduction) {
     ui->setupUi(this);
     SetToolWindowFrame();
@@ -219,8 +218,8 @@ TComFileForm::TComFileForm(TSubWindow AInstance, QWidget* parent)
         ui->PageControl->setTabVisible(ui->PageControl->indexOf(input), input == ownInput);
 
     const QStyle* appearance = style();
-    ui->MainProgramBitBtn->setIcon(appearance->standardIcon(QStyle::SP_ComputerIcon));
-    ui->CloseBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
+    ConnectMainProgramAndCloseButtons(ui->MainProgramBitBtn, ui->CloseBitBtn);
+    SetOutputFrames(ui->LogTextMemoFrame);
     for (QPushButton* create :
          {ui->AniCreateCommandBitBtn, ui->TransCreateCommandBitBtn, ui->MergeCreateCommandBitBtn})
         create->setIcon(appearance->standardIcon(QStyle::SP_FileDialogNewFolder));
@@ -288,11 +287,9 @@ TComFileForm::TComFileForm(TSubWindow AInstance, QWidget* parent)
         {ui->AniCreateCommandBitBtn, &TComFileForm::CreateCommandBitBtnOnClick},
         {ui->TransCreateCommandBitBtn, &TComFileForm::CreateCommandBitBtnOnClick},
         {ui->MergeCreateCommandBitBtn, &TComFileForm::CreateCommandBitBtnOnClick},
-        {ui->MainProgramBitBtn, &TComFileForm::MainProgramBitBtnOnClick},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
-    connect(ui->CloseBitBtn, &QPushButton::clicked, this, &QWidget::close);
     // Entering the controls outside the sample values, by mouse or by keyboard, ends the choice
     // of a sample value to copy.
     if (AInstance == AniWindow)
@@ -593,10 +590,6 @@ std::array<QWidget*, 4> TComFileForm::TransAreaLabels() const {
 // ---------------------------------------------------------------------------------------------
 // Window
 
-void TComFileForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AOption*/) {
-    CurrentWindow = AWindow;
-}
-
 void TComFileForm::ToolWindowOnShow() {
     ui->ThisCommandFileFrame->ShowFrame();
     ui->LogTextMemoFrame->ShowFrame();
@@ -688,15 +681,6 @@ void TComFileForm::UpdateCommandPageCaption() {
                                 ui->ThisCommandFileFrame->PageCaption());
 }
 
-void TComFileForm::SetOutputDirectory(const QString& directory) {
-    ui->LogTextMemoFrame->SetOutputDirectory(directory);
-}
-
-void TComFileForm::MainProgramBitBtnOnClick() {
-    if (MainForm != nullptr)
-        MainForm->BringMainWindowToFront();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Data sets
 
@@ -736,7 +720,7 @@ void TComFileForm::DataManagerBitBtnsOnClick(const TDataSetRole& ARole) {
     if (RefuseWhileOperationRuns())
         return;
     if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow, ARole.ReductionType,
+        dataManager->ConnectToCallingWindow(CurrentWindow(), ARole.ReductionType,
                                             ARole.SampleSetNumber, ARole.SampleNumber);
 }
 

@@ -28,7 +28,6 @@ class TComFileForm;
 }
 
 class TComFileForm final : public TSubWindow1Form,
-                           public TOutputDirectoryService,
                            public TDataSetTarget,
                            public TSampleTableTarget {
     Q_OBJECT
@@ -38,9 +37,7 @@ public:
     explicit TComFileForm(TSubWindow AInstance, QWidget* parent = nullptr);
     ~TComFileForm() override;
 
-    void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) override;
     void UpdateLanguage() override;
-    void SetOutputDirectory(const QString& directory) override;
 
     // Correction roles by their TReductionType; samples as SampleN with the page as
     // SampleSetNumber and the row as SampleNumber. The merge window has no roles.
@@ -115,11 +112,9 @@ private:
     void ThisCommandFileFrame_ExecuteBitBtnOnClick();
     void AniAdoptCommand();
     void TransAdoptCommand();
-    void MainProgramBitBtnOnClick();
 
     std::unique_ptr<Ui::TComFileForm> ui;
     TSubWindow FormInstance;
-    TSubWindow CurrentWindow;
     TComFileTables TableContents;
     std::int32_t CurrentSampleTablePage = 0;
     // Grid row -> its data-manager button; element 0 stays empty.

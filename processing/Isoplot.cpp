@@ -9,7 +9,6 @@
 #include "output/frmTextGrid.h"
 #include "shell/Forms.h"
 #include "shell/LoadSaveFile.h"
-#include "shell/Main.h"
 #include "shell/SaveRunExt.h"
 #include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
@@ -108,7 +107,7 @@ constexpr int CommonValueInputKind = InputKindFloat;
 } // namespace
 
 TIsoplotForm::TIsoplotForm(QWidget* parent)
-    : TSubWindow1Form(parent), ui(std::make_unique<Ui::TIsoplotForm>()) {
+    : TSubWindow1Form(IsoplotWindow, parent), ui(std::make_unique<Ui::TIsoplotForm>()) {
     ui->setupUi(this);
     setObjectName(u"IsoplotForm"_s);
     SetToolWindowFrame();
@@ -149,9 +148,8 @@ TIsoplotForm::TIsoplotForm(QWidget* parent)
     headers->Properties.OutputPrinterQueueTitle = u"Tolvane"_s;
     headers->Properties.OutputPrinterPageInfo = NoticeOfOrigin;
 
-    const QStyle* appearance = style();
-    ui->MainProgramBitBtn->setIcon(appearance->standardIcon(QStyle::SP_ComputerIcon));
-    ui->CloseBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
+    ConnectMainProgramAndCloseButtons(ui->MainProgramBitBtn, ui->CloseBitBtn);
+    SetOutputFrames(Chart, ui->HeaderTextGridFrame);
 
     // Handlers.
     const std::pair<QAbstractButton*, void (TIsoplotForm::*)()> buttons[] = {
@@ -166,8 +164,6 @@ TIsoplotForm::TIsoplotForm(QWidget* parent)
         {ui->SelectBitBtn, &TIsoplotForm::SelectBitBtnOnClick},
         {ui->PreviousBitBtn, &TIsoplotForm::PreviousBitBtnOnClick},
         {ui->NextBitBtn, &TIsoplotForm::NextBitBtnOnClick},
-        {ui->MainProgramBitBtn, &TIsoplotForm::MainProgramBitBtnOnClick},
-        {ui->CloseBitBtn, &TIsoplotForm::CloseBitBtnOnClick},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QAbstractButton::clicked, this, handler);
@@ -228,10 +224,6 @@ TIsoplotForm::~TIsoplotForm() {
 // ---------------------------------------------------------------------------------------------
 // Window
 
-void TIsoplotForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AOption*/) {
-    CurrentWindow = AWindow;
-}
-
 void TIsoplotForm::ToolWindowOnShow() {
     Chart->ShowFrame();
     ui->HeaderTextGridFrame->ShowFrame();
@@ -254,7 +246,7 @@ bool TIsoplotForm::ToolWindowOnCloseQuery() {
     // The groups belong to this window: their window goes with it.
     if (IsoplotDataGroupForm != nullptr && IsoplotDataGroupForm->isVisible())
         IsoplotDataGroupForm->close();
-    return !OpenedWindow() || CanCloseToolWindow(CurrentWindow, JustClose);
+    return TSubWindow1Form::ToolWindowOnCloseQuery();
 }
 
 void TIsoplotForm::UpdateLanguage() {
@@ -276,11 +268,6 @@ void TIsoplotForm::UpdateLanguage() {
     CaptionSaveButton();
 }
 
-void TIsoplotForm::SetOutputDirectory(const QString& directory) {
-    Chart->SetOutputDirectory(directory);
-    ui->HeaderTextGridFrame->SetOutputDirectory(directory);
-}
-
 // The data manager and the groups stay offered while the window is empty: they are the
 // only ways to load curves.
 void TIsoplotForm::SetLoadedState(bool ALoaded) {
@@ -296,15 +283,6 @@ void TIsoplotForm::SetLoadedState(bool ALoaded) {
 
 void TIsoplotForm::CaptionSaveButton() {
     ui->CurrentSaveBitBtn->setText(Chart->GetCurrentCurveLegendNameYShort());
-}
-
-void TIsoplotForm::MainProgramBitBtnOnClick() {
-    if (MainForm != nullptr)
-        MainForm->BringMainWindowToFront();
-}
-
-void TIsoplotForm::CloseBitBtnOnClick() {
-    close();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,7 +24,6 @@ class TIsoplotForm;
 }
 
 class TIsoplotForm final : public TSubWindow1Form,
-                           public TOutputDirectoryService,
                            public TDataSetTarget,
                            public TGroupButtonsTarget {
     Q_OBJECT
@@ -33,9 +32,7 @@ public:
     explicit TIsoplotForm(QWidget* parent = nullptr);
     ~TIsoplotForm() override;
 
-    void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) override;
     void UpdateLanguage() override;
-    void SetOutputDirectory(const QString& directory) override;
 
     // The window has one list; the role is ignored.
     std::optional<TDataFileNames> DataSetFileNames(const TDataSetRole& role) const override;
@@ -83,12 +80,9 @@ private:
     void SelectBitBtnOnClick();
     void PreviousBitBtnOnClick();
     void NextBitBtnOnClick();
-    void MainProgramBitBtnOnClick();
-    void CloseBitBtnOnClick();
 
     std::unique_ptr<Ui::TIsoplotForm> ui;
     TPlot1DChartFrame* Chart = nullptr;
-    TSubWindow CurrentWindow = IsoplotWindow;
     TIsoDataSet IsodataSet;
     TBlockFileHeader CommonFileHeader;
     TIsoMaskFile MaskFile;

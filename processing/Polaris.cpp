@@ -8,7 +8,6 @@
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
 #include "shell/LoadSaveFile.h"
-#include "shell/Main.h"
 #include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
@@ -122,7 +121,7 @@ bool AnalyzerOnGroup(std::int32_t group) {
 } // namespace
 
 TPolarisForm::TPolarisForm(QWidget* parent)
-    : TSubWindow1Form(parent), ui(std::make_unique<Ui::TPolarisForm>()) {
+    : TSubWindow1Form(PolarisWindow, parent), ui(std::make_unique<Ui::TPolarisForm>()) {
     ui->setupUi(this);
     setObjectName(u"PolarisForm"_s);
     SetToolWindowFrame();
@@ -136,8 +135,8 @@ TPolarisForm::TPolarisForm(QWidget* parent)
     ui->StartBitBtn->setIcon(appearance->standardIcon(QStyle::SP_MediaPlay));
     ui->StartBatchBitBtn->setIcon(appearance->standardIcon(QStyle::SP_MediaSeekForward));
     ui->SortBitBtn->setIcon(appearance->standardIcon(QStyle::SP_ArrowDown));
-    ui->MainProgramBitBtn->setIcon(appearance->standardIcon(QStyle::SP_ComputerIcon));
-    ui->CloseBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
+    ConnectMainProgramAndCloseButtons(ui->MainProgramBitBtn, ui->CloseBitBtn);
+    SetOutputFrames(ui->LogTextMemoFrame);
 
     connect(ui->AvailableFileNamesListFrame, &TFileNamesListFrame::dataManagerClicked, this,
             &TPolarisForm::AvailableFileNamesListFrame_DataManagerBitBtnOnClick);
@@ -157,8 +156,6 @@ TPolarisForm::TPolarisForm(QWidget* parent)
         {ui->TransNoMaskFileBitBtn, &TPolarisForm::NoMaskFileBitBtnOnClick},
         {ui->StartBitBtn, &TPolarisForm::StartBitBtnOnClick},
         {ui->StartBatchBitBtn, &TPolarisForm::StartBatchBitBtnOnClick},
-        {ui->MainProgramBitBtn, &TPolarisForm::MainProgramBitBtnOnClick},
-        {ui->CloseBitBtn, &TPolarisForm::CloseBitBtnOnClick},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
@@ -254,10 +251,6 @@ int TPolarisForm::RowOfGroup(std::int32_t AGroup) const {
 // ---------------------------------------------------------------------------------------------
 // Window
 
-void TPolarisForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AOption*/) {
-    CurrentWindow = AWindow;
-}
-
 void TPolarisForm::ToolWindowOnShow() {
     ui->LogTextMemoFrame->ShowFrame();
     UpdateLanguage();
@@ -318,10 +311,6 @@ void TPolarisForm::UpdateLanguage() {
             ShowGroupRow(group);
 }
 
-void TPolarisForm::SetOutputDirectory(const QString& directory) {
-    ui->LogTextMemoFrame->SetOutputDirectory(directory);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Groups
 
@@ -371,7 +360,7 @@ void TPolarisForm::ShowGroupRow(std::int32_t AGroup) {
     QTableWidget* grid = GridOfGroup(AGroup);
     const int row = RowOfGroup(AGroup);
     ShowRunExtensionRangeInGrid(grid, row, group->FileNames);
-    ShowInfoItemInGrid(grid, row, group->FileHeaders, CurrentWindow);
+    ShowInfoItemInGrid(grid, row, group->FileHeaders, CurrentWindow());
 }
 
 void TPolarisForm::BlankGroupRow(std::int32_t AGroup) {
@@ -449,7 +438,7 @@ void TPolarisForm::DataManagerBitBtnsOnClick(std::int32_t AGroup) {
     if (RefuseWhileOperationRuns())
         return;
     if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, UndefinedInteger, AGroup);
+        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger, AGroup);
 }
 
 void TPolarisForm::KindSpeedButtonsOnClick() {
@@ -559,13 +548,4 @@ void TPolarisForm::StartBatchBitBtnOnClick() {
     TPolarisRunInput input = RunInput();
     // The batch reports its own end.
     (void)PolarisBatchRun(ui->BatchEdit->text(), input, *this, *ui->LogTextMemoFrame);
-}
-
-void TPolarisForm::MainProgramBitBtnOnClick() {
-    if (MainForm != nullptr)
-        MainForm->BringMainWindowToFront();
-}
-
-void TPolarisForm::CloseBitBtnOnClick() {
-    close();
 }

@@ -27,7 +27,6 @@ class TPolarisForm;
 }
 
 class TPolarisForm final : public TSubWindow1Form,
-                           public TOutputDirectoryService,
                            public TDataSetTarget,
                            private TPolarisRunWindow {
     Q_OBJECT
@@ -36,9 +35,7 @@ public:
     explicit TPolarisForm(QWidget* parent = nullptr);
     ~TPolarisForm() override;
 
-    void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) override;
     void UpdateLanguage() override;
-    void SetOutputDirectory(const QString& directory) override;
 
     // The role's SampleNumber is the group: 0 the available list, 1 cadmium, 2 empty beam,
     // 3 .. 6 transmission and 7 .. 10 sample scattering On / On .. Off / Off.
@@ -82,8 +79,6 @@ private:
     void NoMaskFileBitBtnOnClick();
     void StartBitBtnOnClick();
     void StartBatchBitBtnOnClick();
-    void MainProgramBitBtnOnClick();
-    void CloseBitBtnOnClick();
 
     // The table and row of a group.
     QTableWidget* GridOfGroup(std::int32_t AGroup) const;
@@ -96,7 +91,6 @@ private:
     TPolarisRunInput RunInput() const;
 
     std::unique_ptr<Ui::TPolarisForm> ui;
-    TSubWindow CurrentWindow = PolarisWindow;
     TPolarisGroups TableContents;
     // Group 1 .. 10: its data-manager button.
     std::array<QPushButton*, LastGroup + 1> GroupButtons{};

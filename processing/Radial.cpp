@@ -8,7 +8,6 @@
 #include "processing/RadialExecution.h"
 #include "shell/Forms.h"
 #include "shell/LoadSaveFile.h"
-#include "shell/Main.h"
 #include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
@@ -146,7 +145,7 @@ bool BoxLeft(const QFocusEvent& event) {
 } // namespace
 
 TRadialForm::TRadialForm(QWidget* parent)
-    : TSubWindow1Form(parent), ui(std::make_unique<Ui::TRadialForm>()) {
+    : TSubWindow1Form(RadialWindow, parent), ui(std::make_unique<Ui::TRadialForm>()) {
     ui->setupUi(this);
     setObjectName(u"RadialForm"_s);
     SetToolWindowFrame();
@@ -158,8 +157,8 @@ TRadialForm::TRadialForm(QWidget* parent)
 
     const QStyle* appearance = style();
     ui->CreateCommandBitBtn->setIcon(appearance->standardIcon(QStyle::SP_FileDialogNewFolder));
-    ui->MainProgramBitBtn->setIcon(appearance->standardIcon(QStyle::SP_ComputerIcon));
-    ui->CloseBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
+    ConnectMainProgramAndCloseButtons(ui->MainProgramBitBtn, ui->CloseBitBtn);
+    SetOutputFrames(ui->LogTextMemoFrame);
     FillComboBoxes();
     BindEdits();
 
@@ -171,11 +170,9 @@ TRadialForm::TRadialForm(QWidget* parent)
         {ui->LoadMaskFileBitBtn, &TRadialForm::LoadMaskFileBitBtnOnClick},
         {ui->NoMaskFileBitBtn, &TRadialForm::NoMaskFileBitBtnOnClick},
         {ui->CreateCommandBitBtn, &TRadialForm::CreateCommandBitBtnOnClick},
-        {ui->MainProgramBitBtn, &TRadialForm::MainProgramBitBtnOnClick},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
-    connect(ui->CloseBitBtn, &QPushButton::clicked, this, &QWidget::close);
     for (QComboBox* box : {ui->CalcModeComboBox, ui->Sin2PsiComboBox})
         box->installEventFilter(this);
     // The page keeps its layout when the sector inputs are hidden.
@@ -298,10 +295,6 @@ void TRadialForm::ShowFirstValues() {
 // ---------------------------------------------------------------------------------------------
 // Window
 
-void TRadialForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption /*AOption*/) {
-    CurrentWindow = AWindow;
-}
-
 void TRadialForm::ToolWindowOnShow() {
     ui->ThisCommandFileFrame->ShowFrame();
     ui->LogTextMemoFrame->ShowFrame();
@@ -333,15 +326,6 @@ void TRadialForm::UpdateExtensionControls() {
     SetExtensionControls(ui->MinOutputExtensionEdit, ui->MinOutputExtensionLabel,
                          ui->CreateCommandBitBtn, MaxInputExtension);
     MarkControlValid(ui->MinOutputExtensionLabel);
-}
-
-void TRadialForm::SetOutputDirectory(const QString& directory) {
-    ui->LogTextMemoFrame->SetOutputDirectory(directory);
-}
-
-void TRadialForm::MainProgramBitBtnOnClick() {
-    if (MainForm != nullptr)
-        MainForm->BringMainWindowToFront();
 }
 
 bool TRadialForm::eventFilter(QObject* watched, QEvent* event) {
@@ -402,7 +386,7 @@ void TRadialForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
     if (RefuseWhileOperationRuns())
         return;
     if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, UndefinedInteger,
+        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger,
                                             UndefinedInteger);
 }
 

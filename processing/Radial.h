@@ -27,18 +27,14 @@ namespace Ui {
 class TRadialForm;
 }
 
-class TRadialForm final : public TSubWindow1Form,
-                          public TOutputDirectoryService,
-                          public TDataSetTarget {
+class TRadialForm final : public TSubWindow1Form, public TDataSetTarget {
     Q_OBJECT
 
 public:
     explicit TRadialForm(QWidget* parent = nullptr);
     ~TRadialForm() override;
 
-    void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) override;
     void UpdateLanguage() override;
-    void SetOutputDirectory(const QString& directory) override;
 
     // The window has one list, whatever the role.
     std::optional<TDataFileNames> DataSetFileNames(const TDataSetRole& role) const override;
@@ -85,10 +81,8 @@ private:
     void ThisCommandFileFrame_LoadFileBitBtnOnClick();
     void ThisCommandFileFrame_SaveFileBitBtnOnClick();
     void ThisCommandFileFrame_ExecuteBitBtnOnClick();
-    void MainProgramBitBtnOnClick();
 
     std::unique_ptr<Ui::TRadialForm> ui;
-    TSubWindow CurrentWindow = RadialWindow;
     TBlockFileHeaders RadialFileHeaders;
     TRadialIndividualValues RadialIndividualValues;
     std::int32_t MaxInputExtension = 0;

@@ -159,13 +159,13 @@ void DesignGrid(QTableWidget* grid) {
 } // namespace
 
 TDataGroupForm::TDataGroupForm(TSubWindow AWindow, QWidget* parent)
-    : TSubWindow1Form(parent), ui(std::make_unique<Ui::TDataGroupForm>()), CurrentWindow(AWindow) {
+    : TSubWindow1Form(AWindow, parent), ui(std::make_unique<Ui::TDataGroupForm>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Window);
     const QStyle* appearance = style();
     ui->StartBitBtn->setIcon(appearance->standardIcon(QStyle::SP_MediaPlay));
     ui->ApplyResultsBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogApplyButton));
-    ui->CloseBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
+    ConnectMainProgramAndCloseButtons(nullptr, ui->CloseBitBtn);
 
     // DataGroupFormOnCreate: the later instances lie one and two steps below the first.
     if (AWindow == AniDataGroupWindow)
@@ -255,7 +255,6 @@ TDataGroupForm::TDataGroupForm(TSubWindow AWindow, QWidget* parent)
             &TDataGroupForm::SelectAllBitBtnOnClick);
     connect(ui->SelectNoneBitBtn, &QPushButton::clicked, this,
             &TDataGroupForm::SelectNoneBitBtnOnClick);
-    connect(ui->CloseBitBtn, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->DetailsCheckBox, &QCheckBox::clicked, this,
             &TDataGroupForm::DetailsCheckBoxOnClick);
     connect(ui->GroupsStringGrid, &QTableWidget::currentCellChanged, this,
@@ -293,14 +292,13 @@ TDataGroupForm::~TDataGroupForm() = default;
 // ---------------------------------------------------------------------------------------------
 // Framework and texts
 
-void TDataGroupForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) {
-    CurrentWindow = AWindow;
+void TDataGroupForm::ConnectToCallingWindow(TSubWindow /*AWindow*/, TSubWindowOption AOption) {
     CurrentOption = AOption;
 }
 
 void TDataGroupForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    CallingButtonText = LanguageTextOf(CallingButtonTexts(CurrentWindow), language);
+    CallingButtonText = LanguageTextOf(CallingButtonTexts(CurrentWindow()), language);
     setWindowTitle(LanguageTextOf(CaptionTexts, language) + Quoted(CallingButtonText));
     ApplyCaptions(this, Captions, language);
     ui->ApplyResultsBitBtn->setText(LanguageTextOf(ApplyTexts, language) +
@@ -354,7 +352,7 @@ void TDataGroupForm::ToolWindowOnShow() {
         if (auto* viewer = ServiceOf<TGroupButtonsTarget>(ToolWindowOf(IsoplotWindow)))
             viewer->EnableDisableGroupBitBtns();
 
-    NumberOfGroupFileNameSets = CurrentWindow == AniDataGroupWindow &&
+    NumberOfGroupFileNameSets = CurrentWindow() == AniDataGroupWindow &&
                                         GlobalSettings.AniReductionKind == ReductionKindFlipper
                                     ? 2
                                     : 1;
@@ -375,12 +373,12 @@ void TDataGroupForm::ToolWindowOnShow() {
 }
 
 bool TDataGroupForm::ToolWindowOnCloseQuery() {
-    if (!CanCloseToolWindow(CurrentWindow, JustClose))
+    if (!CanCloseToolWindow(CurrentWindow(), JustClose))
         return false;
     for (const QPointer<QAbstractButton>& control : GroupControls)
         if (control)
             control->hide();
-    if (CurrentWindow == AniDataGroupWindow)
+    if (CurrentWindow() == AniDataGroupWindow)
         if (auto* reduction = ServiceOf<TSampleTableTarget>(ToolWindowOf(AniWindow)))
             reduction->SetReductionKindButtonsEnabled(true);
     return true;
@@ -430,7 +428,7 @@ TResultCode TDataGroupForm::LoadDataSet(const TDataFileNames& AFileNames,
 
 void TDataGroupForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
     if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow, NoReduction, UndefinedInteger,
+        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger,
                                             UndefinedInteger);
 }
 
@@ -797,7 +795,7 @@ void TDataGroupForm::ApplyResultsBitBtnOnClick() {
             chosen.push_back(ResultGroups[g].GroupFileNames);
     {
         const TOperationGuard applying;
-        const TSubWindow served = ServedWindow(CurrentWindow);
+        const TSubWindow served = ServedWindow(CurrentWindow());
         TSubWindow1Form* window = ToolWindowOf(served);
         auto* target = ServiceOf<TDataSetTarget>(window);
         if (IsoplotInstance()) {

@@ -97,10 +97,9 @@ private:
     void ApplyRadioButtonGroup(std::size_t AGroup);
     // The counts typed in the groups grid; none, with the wrong cells marked, when any is wrong.
     std::optional<std::vector<std::int32_t>> GroupsGridCounts(int& AErrors);
-    bool IsoplotInstance() const { return CurrentWindow == IsoplotDataGroupWindow; }
+    bool IsoplotInstance() const { return CurrentWindow() == IsoplotDataGroupWindow; }
 
     std::unique_ptr<Ui::TDataGroupForm> ui;
-    TSubWindow CurrentWindow;
     TSubWindowOption CurrentOption = SubWindowOptionNone;
     TDataFileNames UngroupedFileNames;
     TResultGroups ResultGroups;

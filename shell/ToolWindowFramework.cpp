@@ -4,9 +4,11 @@
 #include "shell/Forms.h"
 #include "toolbox/Reporting.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <QStyle>
 
 std::array<bool, SubWindowCount> WindowOpen = {};
 
@@ -58,7 +60,8 @@ void RecomputeMainWindowLocks() {
 
 // ---------------------------------------------------------------------------------------------
 
-TSubWindow1Form::TSubWindow1Form(QWidget* parent) : QWidget(parent) {}
+TSubWindow1Form::TSubWindow1Form(TSubWindow AWindow, QWidget* parent)
+    : QWidget(parent), MadeAs(AWindow) {}
 
 void TSubWindow1Form::SetToolWindowFrame() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -66,7 +69,27 @@ void TSubWindow1Form::SetToolWindowFrame() {
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 }
 
+void TSubWindow1Form::ConnectMainProgramAndCloseButtons(QAbstractButton* mainProgram,
+                                                        QAbstractButton* close) {
+    const QStyle* appearance = style();
+    if (mainProgram != nullptr) {
+        mainProgram->setIcon(appearance->standardIcon(QStyle::SP_ComputerIcon));
+        connect(mainProgram, &QAbstractButton::clicked, this, [] {
+            if (TMainWindowService* mainWindow = MainWindow())
+                mainWindow->BringMainWindowToFront();
+        });
+    }
+    close->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
+    // The close event refuses while an operation runs.
+    connect(close, &QAbstractButton::clicked, this, &QWidget::close);
+}
+
 void TSubWindow1Form::ConnectToCallingWindow(TSubWindow /*AWindow*/, TSubWindowOption /*AOption*/) {
+}
+
+void TSubWindow1Form::SetOutputDirectory(const QString& directory) {
+    for (const std::function<void(const QString&)>& frame : OutputFrames)
+        frame(directory);
 }
 
 std::optional<QString> TSubWindow1Form::UnsavedWorkQuestion() const {

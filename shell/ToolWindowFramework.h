@@ -11,8 +11,11 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
+#include <vector>
 
+class QAbstractButton;
 class QCloseEvent;
 
 // True while the window is open as a tool window. All false at start.
@@ -48,17 +51,24 @@ bool RefuseWhileOperationRuns();
 // main window exists.
 void RecomputeMainWindowLocks();
 
-// Base of the tool windows. Closing a tool window hides it; its close query refuses while an
-// operation runs and otherwise asks ToolWindowOnCloseQuery.
-class TSubWindow1Form : public QWidget, public TLanguageService {
+// Base of the tool windows: what every tool window does alike. It knows the number it is opened
+// as, hands the work directory to its output frames, and serves its "Main program" and "Close"
+// buttons. Closing a tool window hides it; its close query refuses while an operation runs and
+// otherwise asks ToolWindowOnCloseQuery.
+class TSubWindow1Form : public QWidget, public TLanguageService, public TOutputDirectoryService {
     Q_OBJECT
 
 public:
-    explicit TSubWindow1Form(QWidget* parent = nullptr);
+    // AWindow: the number the window is made for (for the command-file and data-group classes,
+    // the instance).
+    explicit TSubWindow1Form(TSubWindow AWindow, QWidget* parent = nullptr);
 
     // Tells the window which instance it is (the command-file and data-group classes have
     // several) and how it is opened, just before OpenToolWindow shows it. Nothing in the base.
     virtual void ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption);
+
+    // Every frame named by SetOutputFrames saves into the folder from now on.
+    void SetOutputDirectory(const QString& directory) override;
 
     // Work of the window not saved yet (a modified mask): the question the window's close asks
     // about it, and the program's exit too; none when nothing would be lost. None in the base.
@@ -77,10 +87,21 @@ protected:
     // The close query's question about unsaved work, with Yes and No: Yes saves it, No leaves
     // it. Nothing is asked when there is none.
     void AskToSaveUnsavedWork();
-    // The number OpenToolWindow last opened the window as; none before its first opening.
-    std::optional<TSubWindow> OpenedWindow() const { return OpenedAs; }
+    // The number the window serves under, as the data manager and the info items know it: the
+    // one it was last opened as, before that the one it was made for.
+    TSubWindow CurrentWindow() const { return OpenedAs.value_or(MadeAs); }
     // A window of its own with title, system menu, minimise, maximise and close buttons.
     void SetToolWindowFrame();
+    // The window's "Main program" button brings the main window to the front; its "Close"
+    // button closes the window as the title bar's close button does. Both get their icons. The
+    // first may be absent.
+    void ConnectMainProgramAndCloseButtons(QAbstractButton* mainProgram, QAbstractButton* close);
+    // The frames (logs, results grids, charts) that save into the work directory.
+    template <typename... Frames>
+    void SetOutputFrames(Frames*... frames) {
+        OutputFrames = {
+            [frames](const QString& directory) { frames->SetOutputDirectory(directory); }...};
+    }
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -92,8 +113,10 @@ private:
     void showAsToolWindow();
     void runShowHandler();
 
+    TSubWindow MadeAs;
     std::optional<TSubWindow> OpenedAs;
     bool ShowPending = false;
+    std::vector<std::function<void(const QString&)>> OutputFrames;
 };
 
 // Opens the window as the given tool window: sets its open flag, connects it with the window

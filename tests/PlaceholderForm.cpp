@@ -1,7 +1,6 @@
 #include "PlaceholderForm.h"
 
 #include "datafiles/CommonDefs.h"
-#include "shell/Main.h"
 #include "shell/WindowTexts.h"
 #include "toolbox/MyInterface.h"
 
@@ -41,9 +40,9 @@ QLabel* AddRoleLabel(QWidget* window) {
 
 } // namespace
 
-TPlaceholderForm::TPlaceholderForm(const TFormSlot& slot, QWidget* parent)
-    : TSubWindow1Form(parent), Role(slot.Role) {
-    setObjectName(slot.Name);
+TPlaceholderForm::TPlaceholderForm(TSubWindow window, QWidget* parent)
+    : TSubWindow1Form(window, parent), Role(ToolWindowSlot(window).Role) {
+    setObjectName(ToolWindowSlot(window).Name);
     RoleLabel = AddRoleLabel(this);
     auto* buttons = new QHBoxLayout();
     auto* mainProgram = new QPushButton(this);
@@ -54,11 +53,7 @@ TPlaceholderForm::TPlaceholderForm(const TFormSlot& slot, QWidget* parent)
     buttons->addWidget(mainProgram);
     buttons->addWidget(close);
     static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
-    connect(mainProgram, &QPushButton::clicked, this, [] {
-        if (MainForm != nullptr)
-            MainForm->BringMainWindowToFront();
-    });
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    ConnectMainProgramAndCloseButtons(mainProgram, close);
     TPlaceholderForm::UpdateLanguage();
 }
 

@@ -17,7 +17,6 @@
 class QLabel;
 
 class TPlaceholderForm : public TSubWindow1Form,
-                         public TOutputDirectoryService,
                          public TDetectorItemsService,
                          public TDetectorSizeService,
                          public TDataSetTarget,
@@ -27,7 +26,7 @@ class TPlaceholderForm : public TSubWindow1Form,
     Q_OBJECT
 
 public:
-    explicit TPlaceholderForm(const TFormSlot& slot, QWidget* parent = nullptr);
+    explicit TPlaceholderForm(TSubWindow window, QWidget* parent = nullptr);
 
     void UpdateLanguage() override;
     void SetOutputDirectory(const QString& directory) override;

@@ -76,7 +76,7 @@ void TCallRecorder::Record(const QString& operation, const QStringList& argument
 // ---------------------------------------------------------------------------------------------
 
 TRecordingToolForm::TRecordingToolForm(TSubWindow window)
-    : TPlaceholderForm(ToolWindowSlot(window)), TCallRecorder(ToolWindowSlot(window).Name) {}
+    : TPlaceholderForm(window), TCallRecorder(ToolWindowSlot(window).Name) {}
 
 void TRecordingToolForm::ConnectToCallingWindow(TSubWindow AWindow, TSubWindowOption AOption) {
     Record(u"ConnectToCallingWindow"_s, {Number(AWindow), Number(AOption)});

@@ -1,6 +1,10 @@
 #include "RecordingForms.h"
 #include "TestSupport.h"
 #include "datafiles/CommonDefs.h"
+#include "output/frmPlot1DChart.h"
+#include "output/frmPlot2DChart.h"
+#include "output/frmTextGrid.h"
+#include "output/frmTextMemo.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
 #include "shell/ProductForms.h"
@@ -53,6 +57,33 @@ TEST(ToolWindowServicesTest, EveryCreatedWindowProvidesTheServicesOfItsNumber) {
     }
 }
 
+TEST(ToolWindowServicesTest, EveryOutputFrameOfTheProgramsWindowsSavesIntoTheWorkDirectory) {
+    ResetProgramState();
+    CreateForms({});
+    // As the main window tells the windows when the work directory changes.
+    ForEachToolWindow<TOutputDirectoryService>(
+        [](TOutputDirectoryService& window) { window.SetOutputDirectory(u"/data/work"_s); });
+    for (int number = 0; number < ToolWindowCount; ++number) {
+        const QWidget* window = ToolWindowOf(static_cast<TSubWindow>(number));
+        std::vector<std::pair<QString, QString>> frames; // name, folder
+        for (TTextMemoFrame* log : window->findChildren<TTextMemoFrame*>())
+            frames.emplace_back(log->objectName(), log->OutputProperties().OutputDirectory);
+        for (TTextGridFrame* grid : window->findChildren<TTextGridFrame*>())
+            frames.emplace_back(grid->objectName(), grid->OutputProperties().OutputDirectory);
+        for (TPlot1DChartFrame* chart : window->findChildren<TPlot1DChartFrame*>())
+            frames.emplace_back(chart->objectName(), chart->Properties.OutputDirectory);
+        for (TPlot2DChartFrame* chart : window->findChildren<TPlot2DChartFrame*>())
+            frames.emplace_back(chart->objectName(), chart->Properties.OutputDirectory);
+        if ((RequiredServices(static_cast<TSubWindow>(number)) & NeedsOutputDirectory) != 0) {
+            EXPECT_FALSE(frames.empty()) << window->objectName().toStdString();
+        }
+        for (const auto& [name, folder] : frames)
+            EXPECT_EQ(folder, u"/data/work/"_s)
+                << window->objectName().toStdString() << " " << name.toStdString();
+    }
+    DestroyForms();
+}
+
 TEST(ToolWindowServicesTest, AWindowWithoutAServiceItMustProvideIsNamed) {
     QWidget plain;
     EXPECT_EQ(MissingServices(&plain, RequiredServices(CalibrationWindow)),
@@ -70,11 +101,10 @@ namespace {
 // files with its data-manager button, and the services the table asks of the list window, each
 // working on the window's own state.
 class TRealishListForm final : public TSubWindow1Form,
-                               public TOutputDirectoryService,
                                public TDetectorItemsService,
                                public TDataSetTarget {
 public:
-    TRealishListForm() {
+    TRealishListForm() : TSubWindow1Form(ListWindow) {
         auto* layout = new QVBoxLayout(this);
         Files = new TFileNamesListFrame(this);
         Files->setObjectName(u"SourceFileNamesListFrame"_s);
@@ -91,10 +121,8 @@ public:
             DataManager()->ConnectToCallingWindow(ListWindow, NoReduction, UndefinedInteger,
                                                   UndefinedInteger);
         });
-        connect(findChild<QPushButton*>(u"MainProgramBitBtn"_s), &QPushButton::clicked, this,
-                [] { MainForm->BringMainWindowToFront(); });
-        connect(findChild<QPushButton*>(u"CloseBitBtn"_s), &QPushButton::clicked, this,
-                &QWidget::close);
+        ConnectMainProgramAndCloseButtons(findChild<QPushButton*>(u"MainProgramBitBtn"_s),
+                                          findChild<QPushButton*>(u"CloseBitBtn"_s));
         TRealishListForm::UpdateLanguage();
     }
 

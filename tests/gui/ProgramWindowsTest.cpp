@@ -265,6 +265,30 @@ TEST_F(ProgramWindowsTest, ClosingAnyDialogByAnyOfItsButtonsLeavesEveryWindowOpe
 
 // Every window that takes data sets takes two files of its kind from the data manager's Apply,
 // which it holds as an operation of its own while the window reads them.
+TEST_F(ProgramWindowsTest, EveryToolWindowsMainProgramAndCloseButtonsDoWhatTheySay) {
+    const std::pair<const char*, TSubWindow> windows[] = {
+        {"AniplotBitBtn", AniplotWindow},   {"IsoplotBitBtn", IsoplotWindow},
+        {"AniBitBtn", AniWindow},           {"TransBitBtn", TransWindow},
+        {"PolarisBitBtn", PolarisWindow},   {"RadialBitBtn", RadialWindow},
+        {"ListBitBtn", ListWindow},         {"ModifyBitBtn", ModifyWindow},
+        {"ListmodeBitBtn", ListmodeWindow}, {"ImportBitBtn", ImportWindow},
+        {"ExportBitBtn", ExportWindow},     {"CalibrationBitBtn", CalibrationWindow},
+        {"TestBitBtn", TestWindow},
+    };
+    for (const auto& [button, number] : windows) {
+        SCOPED_TRACE(button);
+        TSubWindow1Form* window = ToolWindowOf(number);
+        OpenByButton(QString::fromLatin1(button), window);
+        MainForm->showMinimized();
+        Click(window, u"MainProgramBitBtn"_s);
+        EXPECT_FALSE(MainForm->isMinimized());
+        Click(window, u"CloseBitBtn"_s);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(WindowOpen[number]);
+        EXPECT_TRUE(MainForm->isVisible());
+    }
+}
+
 TEST_F(ProgramWindowsTest, EveryWindowTakesTheDataManagersFinalSelection) {
     using namespace RunFiles;
     const auto counts = [](int x, int y) { return 10.0 + 6 * y + x; };
