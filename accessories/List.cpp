@@ -659,6 +659,11 @@ int TListForm::CheckInputs(std::vector<TListArea>& areas, TAreaGeometry& geometr
     return errors;
 }
 
+void TListForm::StartListing() {
+    if (ui->StartBitBtn->isEnabled())
+        StartBitBtnOnClick();
+}
+
 void TListForm::StartBitBtnOnClick() {
     if (RefuseWhileOperationRuns())
         return;

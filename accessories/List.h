@@ -26,7 +26,8 @@ class TListForm;
 
 class TListForm final : public TSubWindow1Form,
                         public TDetectorItemsService,
-                        public TDataSetTarget {
+                        public TDataSetTarget,
+                        public TListStartService {
     Q_OBJECT
 
 public:
@@ -40,6 +41,7 @@ public:
     std::optional<TDataFileNames> DataSetFileNames(const TDataSetRole& role) const override;
     // Reads the headers of the files (any data file) and lists those that were read.
     TResultCode LoadDataSet(const TDataFileNames& AFileNames, const TDataSetRole& role) override;
+    void StartListing() override;
 
     void EnableDisableStart();
     // Redraws the plot; a full update lists the x candidates anew and takes "(No.)" as x.

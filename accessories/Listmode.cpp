@@ -200,9 +200,8 @@ TListmodeForm::TListmodeForm(QWidget* parent) : TSubWindow1Form(ListmodeWindow, 
         auto* target = ServiceOf<TDataSetTarget>(ListForm);
         if (target == nullptr || target->LoadDataSet(files, TDataSetRole()) != ResultOK)
             return;
-        if (auto* start = ListForm->findChild<QPushButton*>(u"StartBitBtn"_s);
-            start != nullptr && start->isEnabled())
-            start->click();
+        if (auto* list = ServiceOf<TListStartService>(ListForm))
+            list->StartListing();
     };
 
     ConnectControls();

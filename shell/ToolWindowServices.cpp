@@ -20,7 +20,8 @@ constexpr std::array<TServiceFlags, SubWindowCount> RequiredServicesTable = {
     Everyone | Output | NeedsDataSet,                        // MergeWindow
     Everyone | Output | NeedsDataSet,                        // PolarisWindow
     Everyone | Output | NeedsDataSet,                        // RadialWindow
-    Everyone | Output | NeedsDetectorItems | NeedsDataSet,   // ListWindow
+    // The listmode window hands its output on to the list window and starts the listing.
+    Everyone | Output | NeedsDetectorItems | NeedsDataSet | NeedsListStart, // ListWindow
     Everyone | Output | NeedsDetectorItems | NeedsDataSet,   // ModifyWindow
     Everyone | Output,                                       // ListmodeWindow
     Everyone | Output,                                       // ImportWindow
@@ -58,6 +59,7 @@ const TServiceCheck ServiceChecks[] = {
     CheckOf<TDataManagerService>("TDataManagerService"),
     CheckOf<TDataSearchService>("TDataSearchService"),
     CheckOf<TDataGroupService>("TDataGroupService"),
+    CheckOf<TListStartService>("TListStartService"),
 };
 
 } // namespace

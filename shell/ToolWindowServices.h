@@ -117,6 +117,14 @@ public:
     virtual void EnableDisableGroupBitBtns() = 0;
 };
 
+// The list window as the listmode window hands on the files a run wrote, once they are its list.
+class TListStartService {
+public:
+    virtual ~TListStartService() = default;
+    // Starts the listing as the Start button does; nothing while the button is disabled.
+    virtual void StartListing() = 0;
+};
+
 // The data-group windows as the 1-D viewer selects and steps through their groups without
 // opening them. In the viewer's instance exactly one group is selected at a time.
 class TDataGroupService {
@@ -199,6 +207,7 @@ enum TServiceFlag : std::uint16_t {
     NeedsDataManager = 1U << 7,     // TDataManagerService
     NeedsDataSearch = 1U << 8,      // TDataSearchService
     NeedsDataGroup = 1U << 9,       // TDataGroupService
+    NeedsListStart = 1U << 10,      // TListStartService
 };
 using TServiceFlags = std::uint16_t;
 
@@ -224,6 +233,8 @@ template <>
 inline constexpr TServiceFlags ServiceFlag<TDataSearchService> = NeedsDataSearch;
 template <>
 inline constexpr TServiceFlags ServiceFlag<TDataGroupService> = NeedsDataGroup;
+template <>
+inline constexpr TServiceFlags ServiceFlag<TListStartService> = NeedsListStart;
 
 // The services the window of the number must provide (the data manager's under DataManWindow):
 // those the shell and the other windows call in it.

@@ -110,6 +110,8 @@ void TPlaceholderForm::SetToInputPage() {}
 
 void TPlaceholderForm::SetToOutputPage() {}
 
+void TPlaceholderForm::StartListing() {}
+
 // ---------------------------------------------------------------------------------------------
 
 TPlaceholderDialog::TPlaceholderDialog(const TFormSlot& slot, QWidget* parent)

@@ -22,7 +22,8 @@ class TPlaceholderForm : public TSubWindow1Form,
                          public TDataSetTarget,
                          public TSampleTableTarget,
                          public TGroupButtonsTarget,
-                         public TDataGroupService {
+                         public TDataGroupService,
+                         public TListStartService {
     Q_OBJECT
 
 public:
@@ -48,6 +49,7 @@ public:
     void ApplyNextRadioButtonGroup() override;
     void SetToInputPage() override;
     void SetToOutputPage() override;
+    void StartListing() override;
 
 private:
     TLanguageText Role;

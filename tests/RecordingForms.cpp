@@ -132,6 +132,10 @@ void TRecordingToolForm::EnableDisableGroupBitBtns() {
     Record(u"EnableDisableGroupBitBtns"_s);
 }
 
+void TRecordingToolForm::StartListing() {
+    Record(u"StartListing"_s);
+}
+
 void TRecordingToolForm::SetDataSet(const TDataSetRole& role, const TDataFileNames& fileNames) {
     std::erase(DroppedRoles, role);
     const auto found = std::find_if(DataSets.begin(), DataSets.end(),

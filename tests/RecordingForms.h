@@ -77,6 +77,7 @@ public:
     std::int32_t SampleTablePage() const override { return SampleTablePageNumber; }
     void SetReductionKindButtonsEnabled(bool enabled) override;
     void EnableDisableGroupBitBtns() override;
+    void StartListing() override;
 
     // The role exists again with these files.
     void SetDataSet(const TDataSetRole& role, const TDataFileNames& fileNames);

@@ -102,7 +102,8 @@ namespace {
 // working on the window's own state.
 class TRealishListForm final : public TSubWindow1Form,
                                public TDetectorItemsService,
-                               public TDataSetTarget {
+                               public TDataSetTarget,
+                               public TListStartService {
 public:
     TRealishListForm() : TSubWindow1Form(ListWindow) {
         auto* layout = new QVBoxLayout(this);
@@ -139,6 +140,7 @@ public:
     }
     void SetOutputDirectory(const QString& directory) override { OutputDirectory = directory; }
     void SetDetector() override { ++DetectorChanges; }
+    void StartListing() override { ++ListingStarts; }
     std::optional<TDataFileNames> DataSetFileNames(const TDataSetRole& /*role*/) const override {
         return Files->EntryFileNames();
     }
@@ -152,6 +154,7 @@ public:
     TFileNamesListFrame* Files;
     QString OutputDirectory;
     int DetectorChanges = 0;
+    int ListingStarts = 0;
 };
 
 // The program's windows with the list window built.

@@ -195,6 +195,23 @@ TEST_F(ListWindowTest, TheCellEditorTakesLimitsOfTheDetector) {
     EXPECT_EQ(AreaCell(0, 5), QString());
 }
 
+TEST_F(ListWindowTest, TheListmodeWindowsHandOverStartsTheListingOnlyWhenStartIsOffered) {
+    WriteFiles();
+    Open();
+    ASSERT_EQ(Window->LoadDataSet(Names({{1, 1}, {2, 1}}), {}), ResultOK);
+    auto* pages = Find<QTabWidget>(u"ListPageControl"_s);
+    ASSERT_FALSE(StartEnabled()); // nothing chosen to list
+    ServiceOf<TListStartService>(Window)->StartListing();
+    EXPECT_EQ(pages->currentWidget(), Find(u"InputTabSheet"_s));
+    EXPECT_TRUE(Window->ResultsColumns().empty());
+
+    OneWholeArea();
+    ServiceOf<TListStartService>(Window)->StartListing();
+    EXPECT_EQ(pages->currentWidget(), Find(u"OutputTabSheet"_s));
+    EXPECT_EQ(ResultsRow(1), (QStringList{u"1 / 1"_s, u"     276"_s}));
+    EXPECT_EQ(ResultsRow(2), (QStringList{u"2 / 1"_s, u"     552"_s}));
+}
+
 TEST_F(ListWindowTest, RunListsSumsAsIntegersUntilANormalisationIsOnAndKeepsFailedFiles) {
     WriteFiles();
     Write(u"D0000004.001"_s, u"%File\nType=SANSDIso\n%Counts\n0.1 1 0.1\n"_s);

@@ -246,6 +246,29 @@ TEST_F(ListmodeWindowTest, WrittenFilesGoToTheListWindowOnlyWhenThereAreAny) {
         u"\"012345.lst\": No matching static file found."_s));
 }
 
+TEST_F(ListmodeWindowTest, TheListWindowListsTheWrittenFilesAndStartsOnlyWhenItTookThem) {
+    TRecordingToolForm& list = RecordingToolForm(ListWindow);
+    const TDataFileNames written = Names({{400, 1}, {401, 1}});
+    const QString loaded = u"LoadDataSet"_s;
+    struct TCase {
+        TResultCode Load;
+        QStringList Calls;
+    };
+    // The list window opens at the first hand-over and is only brought forward at the second.
+    const TCase cases[] = {
+        {ResultNotOK, {u"ConnectToCallingWindow"_s, u"Show"_s, loaded}},
+        {ResultOK, {loaded, u"StartListing"_s}},
+    };
+    for (const TCase& c : cases) {
+        list.ClearCalls();
+        list.LoadDataSetResult = c.Load;
+        Window->TransferToList(written);
+        EXPECT_TRUE(ListForm->isVisible());
+        EXPECT_EQ(list.Operations(), c.Calls) << c.Load;
+    }
+    EXPECT_TRUE(Window->isVisible());
+}
+
 TEST_F(ListmodeWindowTest, NothingActsWhileARunLetsMessagesThrough) {
     Window->TakeSourceFiles({u"M0000011.md2"_s});
     Type(Window->ChannelsAEdit, u"0.001"_s);
