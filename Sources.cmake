@@ -115,7 +115,6 @@ set(SHELL_GUI
     shell/Start.h shell/Start.cpp forms/Start.ui
     shell/Main.h shell/Main.cpp forms/Main.ui
     shell/Forms.h shell/Forms.cpp
-    shell/ProductForms.h shell/ProductForms.cpp
     shell/WindowTexts.h
     shell/DataMan.h shell/DataMan.cpp forms/DataMan.ui
     shell/ToolWindowServices.h shell/ToolWindowServices.cpp
@@ -149,7 +148,13 @@ set(ACCESSORIES_GUI
     accessories/Test.h accessories/Test.cpp forms/Test.ui
 )
 
+# The form factory that names every window, above the tool windows; the program's entry
+# (app/Tolvane.cpp) is the executable's own.
+set(APP_GUI
+    app/ProductForms.h app/ProductForms.cpp
+)
+
 set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${SHELL_CORE}
                          ${PROCESSING_CORE} ${ACCESSORIES_CORE})
 set(TOLVANE_GUI_SOURCES ${TOOLBOX_GUI} ${OUTPUT_GUI} ${DATAFILES_GUI} ${SHELL_GUI} ${PROCESSING_GUI}
-                        ${ACCESSORIES_GUI})
+                        ${ACCESSORIES_GUI} ${APP_GUI})

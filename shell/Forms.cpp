@@ -2,7 +2,6 @@
 
 #include "datafiles/CommonDefs.h"
 #include "shell/Main.h"
-#include "shell/ProductForms.h"
 #include "shell/WindowTexts.h"
 #include "toolbox/forMessage.h"
 
@@ -123,9 +122,16 @@ TFormFactory* SetFormFactory(TFormFactory* factory) {
     return std::exchange(InstalledFactory, factory);
 }
 
+TFormFactory* FormFactory() {
+    return InstalledFactory;
+}
+
 void CreateForms(const std::function<void(QWidget*)>& formCreated) {
     Q_ASSERT(OwnedForms.empty());
-    TFormFactory& factory = InstalledFactory != nullptr ? *InstalledFactory : ProductFormFactory();
+    Q_ASSERT_X(InstalledFactory != nullptr, "CreateForms", "no form factory is installed");
+    if (InstalledFactory == nullptr)
+        return;
+    TFormFactory& factory = *InstalledFactory;
     Own(std::make_unique<TMainForm>(), MainForm, u"MainForm"_s, formCreated);
     // The message windows follow MainForm.
     const std::pair<TMessageForm**, QString> messageForms[] = {

@@ -4,7 +4,8 @@
 // destroyed, when closed. The form registry owns them; the variables below only point at them.
 // What fills the slots of the windows that other windows are built against (the dialogs, the
 // tool windows and the data manager) is the choice of the installed form factory: the
-// program's own (shell/ProductForms.h) or, in tests, one that puts recording doubles there.
+// program's own, which the program's entry installs (app/ProductForms.h), or, in tests, one that
+// puts recording doubles there.
 
 #include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
@@ -18,6 +19,7 @@
 #include <memory>
 
 class TMainForm;
+class TOutputRequests;
 
 extern TMainForm* MainForm;
 extern QWidget* PlotOutForm;
@@ -74,15 +76,21 @@ public:
     virtual std::unique_ptr<TSubWindow1Form> CreateToolWindow(TSubWindow window) = 0;
     // Implements TDataManagerService and TLanguageService.
     virtual std::unique_ptr<QWidget> CreateDataManager() = 0;
+    // The road from the frames' Print, Save and Clipboard buttons to the output dialogs the
+    // factory makes; StartUp installs it. None in the base: the requests go nowhere.
+    virtual TOutputRequests* OutputDialogRequests() { return nullptr; }
 };
 
-// Installs the factory the next CreateForms uses (nullptr: the program's own) and returns the
-// one installed before. Not owned.
+// Installs the factory the next CreateForms uses and returns the one installed before. Not
+// owned.
 TFormFactory* SetFormFactory(TFormFactory* factory);
+// The factory installed; nullptr while none is.
+TFormFactory* FormFactory();
 
-// Creates the 28 windows, MainForm first; formCreated (may be empty) sees each one as it is
-// made. A window's constructor may run before later windows exist and must test for them.
-// Messages and progress reach the message windows from the moment these exist.
+// Creates the 28 windows with the installed factory, MainForm first; formCreated (may be empty)
+// sees each one as it is made. Nothing without a factory. A window's constructor may run before
+// later windows exist and must test for them. Messages and progress reach the message windows from
+// the moment these exist.
 void CreateForms(const std::function<void(QWidget*)>& formCreated);
 
 // The windows in creation order.

@@ -3,8 +3,8 @@
 #include "datafiles/BlockFile.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
+#include "output/TextOutput.h"
 #include "shell/Forms.h"
-#include "shell/ProductForms.h"
 #include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"
 #include "toolbox/MyColors.h"
@@ -184,7 +184,8 @@ void StartUp(const TStartUpOptions& options) {
     QApplication::setQuitOnLastWindowClosed(false);
     CreateForms(options.FormCreated);
     // The frames' Print, Save and Clipboard buttons reach the output dialogs from now on.
-    OutputRequestsBeforeStartUp = SetOutputRequests(&ProductOutputRequests());
+    OutputRequestsBeforeStartUp = SetOutputRequests(
+        FormFactory() != nullptr ? FormFactory()->OutputDialogRequests() : nullptr);
 }
 
 void ShutDown() {

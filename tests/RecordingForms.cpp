@@ -1,8 +1,8 @@
 #include "RecordingForms.h"
 
+#include "app/ProductForms.h"
 #include "datafiles/CommonDefs.h"
 #include "shell/DataMan.h"
-#include "shell/ProductForms.h"
 #include "shell/WindowTexts.h"
 
 #include <QLabel>
@@ -232,6 +232,10 @@ std::unique_ptr<QWidget> TRecordingFormFactory::CreateDataManager() {
     if (DataManagerDouble)
         return std::make_unique<TRecordingDataManForm>();
     return ProductFormFactory().CreateDataManager();
+}
+
+TOutputRequests* TRecordingFormFactory::OutputDialogRequests() {
+    return ProductFormFactory().OutputDialogRequests();
 }
 
 TRecordingToolForm& RecordingToolForm(TSubWindow window) {

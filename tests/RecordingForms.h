@@ -158,6 +158,8 @@ public:
     std::unique_ptr<QWidget> CreateDialog(TDialog dialog) override;
     std::unique_ptr<TSubWindow1Form> CreateToolWindow(TSubWindow window) override;
     std::unique_ptr<QWidget> CreateDataManager() override;
+    // The program's output dialogs, as without a factory of the test's own.
+    TOutputRequests* OutputDialogRequests() override;
 
 private:
     bool DataManagerDouble;

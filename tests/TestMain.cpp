@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 using TTestApplication = QCoreApplication;
 #else
+#include "app/ProductForms.h"
+
 #include <QApplication>
 using TTestApplication = QApplication;
 #endif
@@ -20,5 +22,10 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     TTestApplication application(argc, argv);
     InitializeNumberFormat();
+#ifndef TOLVANE_TEST_CORE
+    // As the program's entry does: the windows made are the program's own unless a test
+    // installs a factory of its own.
+    SetFormFactory(&ProductFormFactory());
+#endif
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,4 @@
-#include "shell/ProductForms.h"
+#include "app/ProductForms.h"
 
 #include "accessories/Calibration.h"
 #include "accessories/Export.h"
@@ -8,6 +8,7 @@
 #include "accessories/LoadExtData.h"
 #include "accessories/Modify.h"
 #include "accessories/Test.h"
+#include "output/TextOutput.h"
 #include "output/forPlotOut.h"
 #include "output/forTextOut.h"
 #include "processing/Aniplot.h"
@@ -133,7 +134,7 @@ TProductFormFactory& ProductFormFactory() {
     return factory;
 }
 
-TOutputRequests& ProductOutputRequests() {
+TOutputRequests* TProductFormFactory::OutputDialogRequests() {
     static TProductOutputRequests requests;
-    return requests;
+    return &requests;
 }

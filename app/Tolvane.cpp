@@ -1,5 +1,6 @@
 // Program entry of Tolvane.
 
+#include "app/ProductForms.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
 #include "shell/Start.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    SetFormFactory(&ProductFormFactory());
     TStartUpOptions options;
     options.Arguments = QApplication::arguments().mid(1);
     StartUp(options);
