@@ -137,7 +137,7 @@ set(PROCESSING_GUI
     processing/Isoplot.h processing/Isoplot.cpp forms/Isoplot.ui
 )
 set(ACCESSORIES_GUI
-    accessories/Listmode.h accessories/Listmode.cpp
+    accessories/Listmode.h accessories/Listmode.cpp forms/Listmode.ui
     accessories/ForeignWindow.h accessories/ForeignWindow.cpp
     accessories/LoadExtData.h accessories/LoadExtData.cpp forms/LoadExtData.ui
     accessories/Import.h accessories/Import.cpp forms/Import.ui

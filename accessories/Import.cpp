@@ -141,6 +141,7 @@ TImportForm::TImportForm(QWidget* parent)
     ILLD11D22IEEEEdit->hide();
     QWidget::setTabOrder(ILLD11D22IEEEStringGrid, ILLD11D22IEEEEdit);
     BindNumericEdit(ILLD11D22IEEEEdit, InputKindCount, [this] { return IEEEEditOnExit(); });
+    ILLD11D22WaitEdit->setRange(1, WaitMaximum);
 
     for (QPlainTextEdit* memo : {WTLDrimOutputRunsMemo, ILLD11D22OutputRunsMemo})
         memo->installEventFilter(this);
