@@ -10,20 +10,15 @@
 #include "shell/frmFileNamesList.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/Reporting.h"
+#include "ui_Export.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <tuple>
 
@@ -53,31 +48,22 @@ const TLanguageText WindowTitles = {u" Tolvane - All data files: Export to other
 
 } // namespace
 
-TExportForm::TExportForm(QWidget* parent) : TSubWindow1Form(parent) {
+TExportForm::TExportForm(QWidget* parent)
+    : TSubWindow1Form(parent), ui(std::make_unique<Ui::TExportForm>()) {
+    ui->setupUi(this);
     setObjectName(u"ExportForm"_s);
-    SourceFileNamesListFrame = new TFileNamesListFrame();
+    SourceComboBox = ui->SourceComboBox;
+    DestComboBox = ui->DestComboBox;
+    SourceFileNamesListFrame = ui->SourceFileNamesListFrame;
+    DatOptionsPanel = ui->DatOptionsPanel;
+    DatName1RadioButton = ui->DatName1RadioButton;
+    DatName2RadioButton = ui->DatName2RadioButton;
+    StartBitBtn = ui->StartBitBtn;
+    PageControl = ui->PageControl;
+    LogTextMemoFrame = ui->OutputTabSheet;
     SourceFileNamesListFrame->DesignFrame(frmDataFiles);
-    const TForeignWindowFrame frame = BuildForeignWindowFrame(this, SourceFileNamesListFrame);
-    PageControl = frame.PageControl;
-    LogTextMemoFrame = frame.LogTextMemoFrame;
-    SourceComboBox = frame.SourceComboBox;
-    DestComboBox = frame.DestComboBox;
-    StartBitBtn = frame.StartBitBtn;
-
-    DatOptionsPanel = new QWidget(frame.OptionsGroupBox);
-    auto* nameLabel = new QLabel(DatOptionsPanel);
-    nameLabel->setObjectName(u"DatNameLabel"_s);
-    DatName1RadioButton = new QRadioButton(u"1234567X890.DAT"_s, DatOptionsPanel);
-    DatName2RadioButton = new QRadioButton(u"SampleName_1234567X890.DAT"_s, DatOptionsPanel);
-    auto* datLayout = new QVBoxLayout(DatOptionsPanel);
-    datLayout->setContentsMargins(0, 0, 0, 0);
-    datLayout->addWidget(nameLabel);
-    datLayout->addWidget(DatName1RadioButton);
-    datLayout->addWidget(DatName2RadioButton);
-    auto* optionsLayout = new QVBoxLayout(frame.OptionsGroupBox);
-    optionsLayout->addWidget(DatOptionsPanel);
-    optionsLayout->addStretch(1);
-    resize(700, 520);
+    DesignForeignWindowFrame(
+        this, {LogTextMemoFrame, StartBitBtn, ui->MainProgramBitBtn, ui->CloseBitBtn});
 
     connect(SourceComboBox, &QComboBox::activated, this, &TExportForm::SourceComboBoxOnChange);
     connect(DestComboBox, &QComboBox::activated, this, &TExportForm::DestComboBoxOnChange);
@@ -96,6 +82,7 @@ TExportForm::TExportForm(QWidget* parent) : TSubWindow1Form(parent) {
 
     TExportForm::UpdateLanguage();
     SourceComboBoxOnChange(GlobalSettings.ExportSource);
+    RemeasureComboBoxes(this);
     PageControl->setCurrentIndex(0);
 }
 

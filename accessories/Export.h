@@ -9,6 +9,7 @@
 #include "shell/CommonWindows.h"
 #include "shell/ToolWindowServices.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,10 @@ class QTabWidget;
 class QWidget;
 class TFileNamesListFrame;
 class TTextMemoFrame;
+
+namespace Ui {
+class TExportForm;
+}
 
 class TExportForm final : public TSubWindow1Form,
                           public TOutputDirectoryService,
@@ -58,6 +63,7 @@ private:
     void StartBitBtnOnClick();
     bool OperationRefused() const;
 
+    std::unique_ptr<Ui::TExportForm> ui;
     TSubWindow CurrentWindow = ExportWindow;
     // True while Start's export runs (and lets window messages through).
     bool ExportRunning = false;

@@ -12,11 +12,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -27,6 +27,10 @@ class QTabWidget;
 class QTableWidget;
 class QWidget;
 class TTextMemoFrame;
+
+namespace Ui {
+class TImportForm;
+}
 
 class TImportForm final : public TSubWindow1Form, public TOutputDirectoryService {
     Q_OBJECT
@@ -91,6 +95,7 @@ private:
     QStringList ListedFiles() const;
     static QStringList MemoLines(const QPlainTextEdit* memo);
 
+    std::unique_ptr<Ui::TImportForm> ui;
     TSubWindow CurrentWindow = ImportWindow;
     // The source the lists hold files of; they stay filled between shows.
     std::optional<TImportSource> ListedSource;
@@ -98,5 +103,4 @@ private:
     TFileType DestType = RawData;
     std::vector<TFileType> ApplicableDestTypes;
     QString NumberOfFilesText;
-    QGroupBox* OptionsGroupBox;
 };

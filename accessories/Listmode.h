@@ -31,6 +31,10 @@ class QWidget;
 class TFileNamesListFrame;
 class TTextMemoFrame;
 
+namespace Ui {
+class TListmodeForm;
+}
+
 class TListmodeForm final : public TSubWindow1Form, public TOutputDirectoryService {
     Q_OBJECT
 
@@ -119,7 +123,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildInputPage(QWidget* page);
+    // The form's controls into the fields the window and its tests work with.
+    void TakeControls();
+    // What the form cannot say about the time channels: the range of the number, the table's
+    // columns and cells, and the editor of a channel's width.
+    void DesignChannelControls();
     void ConnectControls();
     void FillComboBoxes();
 
@@ -157,6 +165,7 @@ private:
     // The same for an edit of an integer setting, which then shows the setting again.
     static bool SettingRefused(QLineEdit* AEdit, std::int32_t ASetting);
 
+    std::unique_ptr<Ui::TListmodeForm> ui;
     TSubWindow CurrentWindow = ListmodeWindow;
     TFileType SourceType = ListmodeWTLMesydaq2;
     double TimeBase = 1e-7;

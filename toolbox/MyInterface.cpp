@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -399,6 +400,14 @@ void CentreControlHorizontally(const QWidget* reference, QWidget* control, int o
 void CentreControlVertically(const QWidget* reference, QWidget* control, int offset) {
     control->move(control->x(),
                   offset + reference->y() + reference->height() / 2 - control->height() / 2);
+}
+
+void RemeasureComboBoxes(QWidget* window) {
+    // A style change is the one event on which a combo box drops both of its cached sizes.
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        QEvent styleChange(QEvent::StyleChange);
+        QApplication::sendEvent(box, &styleChange);
+    }
 }
 
 void CopyControlWidth(QWidget* target, const QWidget* source) {
