@@ -1,10 +1,13 @@
-// Test main: creates the application object the units expect and fixes the number format.
+// Test main: creates the application object the units expect, fixes the number format and fails
+// a test that leaves something behind.
 
 #include "toolbox/MySystem.h"
+#include "toolbox/Reporting.h"
 
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <string>
 
 #ifdef TOLVANE_TEST_CORE
 #include <QCoreApplication>
@@ -22,6 +25,13 @@ QObject& TestScope() {
 }
 
 namespace {
+
+#ifndef TOLVANE_TEST_CORE
+std::string Name(const QWidget* window) {
+    return window->objectName().isEmpty() ? window->metaObject()->className()
+                                          : window->objectName().toStdString();
+}
+#endif
 
 // The tests of a program share one process: whatever a test leaves behind changes the tests
 // after it. This fails the test that leaves something and clears it, so the next ones start clean.
@@ -42,18 +52,24 @@ class TLeftBehindCheck final : public ::testing::EmptyTestEventListener {
             QCoreApplication::exec();
         }
 
+        // A sink left installed outlives the test's recorder or window that it points to.
+        if (SetMessageSink(nullptr) != nullptr)
+            ADD_FAILURE() << "the test left a message sink installed";
+        if (SetProgressSink(nullptr) != nullptr)
+            ADD_FAILURE() << "the test left a progress sink installed";
+        if (SetBusySink(nullptr) != nullptr)
+            ADD_FAILURE() << "the test left a busy sink installed";
+
 #ifndef TOLVANE_TEST_CORE
         if (QWidget* modal = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "the test left a modal window open: "
-                          << modal->objectName().toStdString();
+            ADD_FAILURE() << "the test left a modal window open: " << Name(modal);
             if (auto* dialog = qobject_cast<QDialog*>(modal))
                 dialog->reject();
             modal->hide();
         }
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->isVisible()) {
-                ADD_FAILURE() << "the test left a window shown: "
-                              << window->objectName().toStdString();
+                ADD_FAILURE() << "the test left a window shown: " << Name(window);
                 window->hide();
             }
 #endif
