@@ -4,6 +4,7 @@
 #include "output/OutputPages.h"
 #include "toolbox/Metafile.h"
 #include "toolbox/MyInterface.h"
+#include "toolbox/MyStrings.h"
 #include "toolbox/MySystemGraphics.h"
 #include "toolbox/Reporting.h"
 
@@ -115,7 +116,7 @@ std::optional<QString> TypedOutputFileName(QLineEdit* edit, const QString& title
     const QString name = edit->text();
     // Typed keys are filtered, pasted text is not: the whole name is checked here, so that no
     // folder or ".." can lead the file out of the output directory.
-    if (IsOutputFileName(name))
+    if (IsIdentifierName(name))
         return name;
     ShowResultMessage(ResultCantCreateFileName, name, title);
     edit->setFocus();

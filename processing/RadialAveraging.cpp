@@ -17,8 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ProgressTitle = u" Tolvane - "_s;
-
 // clang-format off
 const TLanguageText FileRadialSectorWrittenTexts = {
     u" => Written: \"%s\" - for sector center %s°"_s,
@@ -107,7 +105,7 @@ public:
         const std::optional<std::int32_t> bins = RadialBinCount(
             GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY, Averaging.RadialSteps);
         if (!bins) {
-            ShowMessageBox(TooManyRadialBinsText(Averaging.RadialSteps), ProgressTitle, OK, Error);
+            ShowMessageBox(TooManyRadialBinsText(Averaging.RadialSteps), TitlePrefix, OK, Error);
             return;
         }
         Bins = *bins;
@@ -118,7 +116,7 @@ public:
         ContentY = Sectors.FullAveraging ? ContentYAvgFull : ContentYAvgSector;
 
         ShowProgress(0, static_cast<int>(std::min<std::size_t>(Names.size(), 2147483647)), 1,
-                     ProgressTitle);
+                     TitlePrefix);
         for (std::size_t i = 0; i < Names.size(); ++i) {
             StepProgress();
             ProcessFile(i);

@@ -14,8 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString MessageTitle = u" Tolvane - "_s;
-
 // One setting of the run: its line on screen in the user's language and in the log.
 struct TSettingText {
     TLanguageText Screen;
@@ -73,14 +71,14 @@ TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASav
     TAniMaskFile mask(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY);
     TRadialSettings settings;
     if (ReadRadialSettings(ACommandFile, settings, mask) != ResultOK) {
-        ShowMessageBox(CommonTexts().CommandDefaultErrors, MessageTitle, OK, Error);
+        ShowMessageBox(CommonTexts().CommandDefaultErrors, TitlePrefix, OK, Error);
         return ResultNotOK;
     }
     const TRadialAveraging& averaging = settings.Averaging;
     // A curve cannot hold more points; refused before anything is computed.
     if (!RadialBinCount(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY,
                         averaging.RadialSteps)) {
-        ShowMessageBox(TooManyRadialBinsText(averaging.RadialSteps), MessageTitle, OK, Error);
+        ShowMessageBox(TooManyRadialBinsText(averaging.RadialSteps), TitlePrefix, OK, Error);
         return ResultNotOK;
     }
     TDataFileNames names;
