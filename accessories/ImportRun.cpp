@@ -32,11 +32,17 @@ const std::array<TImportSourceRecord, ImportSourceCount> SourceTable = {{
     {u"2-dim - LLB-Paxy: \"xy1234.dat\""_s, AniLLBPaxy, u"SANSDRaw: \"D0001234.001\""_s, RawData, ImportPanelLLB},
 }};
 
-const TLanguageText AlreadyWrittenTexts = {
+} // namespace
+
+const TImportRunTexts ImportRunTexts = {
+    .AlreadyWritten = {
     u"\"%s\": Output file \"%s\" was already written in this run."_s,
     u"\"%s\": Die Ausgabedatei \"%s\" wurde in diesem Lauf schon geschrieben."_s,
     u"\"%s\": El archivo de salida \"%s\" ya se escribió en esta ejecución."_s,
+},
 };
+
+namespace {
 // clang-format on
 
 // The LLB sample-window distance a run accepts, in metres.
@@ -302,7 +308,7 @@ TImportInputCheck CheckImportInput(const TImportRunInput& input) {
 }
 
 QString AlreadyWrittenText(TLanguage language) {
-    return LanguageTextOf(AlreadyWrittenTexts, language);
+    return LanguageTextOf(ImportRunTexts.AlreadyWritten, language);
 }
 
 bool ImportCanStart(const TImportRunInput& input, TImportInputCheck& check,
