@@ -23,6 +23,19 @@ using namespace Qt::StringLiterals;
 
 TStartForm* StartForm = nullptr;
 
+const TStartTexts StartTexts = {
+    .InitializationFileOK = {u"Initialization file \"%s\" used."_s,
+                             u"Initialisierungsfile \"%s\" verwendet."_s,
+                             u"~Initialization file \"%s\" used."_s},
+    .InitializationFileError = {u"Error in \"%s\": %s"_s, u"Fehler in \"%s\": %s"_s,
+                                u"Error in \"%s\": %s"_s},
+    .NoInitializationFile = {u"No initialization file used."_s,
+                             u"Kein Initialisierungsfile verwendet."_s,
+                             u"~No initialization file used."_s},
+    .ProductLabel2 = {u"Data Reduction Program"_s, u"Datenreduktions-Programm"_s,
+                      u"Programa de reducción de datos"_s},
+};
+
 namespace {
 
 std::unique_ptr<TStartForm> OwnedStartForm;
@@ -35,22 +48,6 @@ const TCaption Captions[] = {
     {"ProductLabel2", StartTexts.ProductLabel2},
     {"VersionLabel", WindowTexts.Version},
 };
-} // namespace
-
-const TStartTexts StartTexts = {
-    .InitializationFileOK = {
-    u"Initialization file \"%s\" used."_s, u"Initialisierungsfile \"%s\" verwendet."_s,
-    u"~Initialization file \"%s\" used."_s},
-    .InitializationFileError = {
-    u"Error in \"%s\": %s"_s, u"Fehler in \"%s\": %s"_s, u"Error in \"%s\": %s"_s},
-    .NoInitializationFile = {
-    u"No initialization file used."_s, u"Kein Initialisierungsfile verwendet."_s,
-    u"~No initialization file used."_s},
-    .ProductLabel2 = {u"Data Reduction Program"_s, u"Datenreduktions-Programm"_s,
-                       u"Programa de reducción de datos"_s},
-};
-
-namespace {
 // clang-format on
 
 void SetPixelFont(QWidget* widget, int pixelSize, bool bold = false, bool italic = false) {

@@ -17,6 +17,21 @@ TMessageForm* MessageForm = nullptr;
 TMessageForm* MessageDetailsForm = nullptr;
 TMessageForm* MessageProgressForm = nullptr;
 
+const TMessageTexts MessageTexts = {
+    .Done = {u"Done"_s, u"Fertig"_s, u"Hecho"_s},
+    .Error = {u"Error"_s, u"Fehler"_s, u"Error"_s},
+    .Info = {u"Information"_s, u"Information"_s, u"Información"_s},
+    .Question = {u"Question"_s, u"Frage"_s, u"Pregunta"_s},
+    .Wait = {u"Please wait..."_s, u"Bitte warten..."_s, u"Por favor, espere..."_s},
+    .Warning = {u"Warning"_s, u"Warnung"_s, u"Advertencia"_s},
+    .DetailsGroupBox = {u"Details"_s, u"Details"_s, u"Detalles"_s},
+    .YesBitBtn = {u"Yes"_s, u"Ja"_s, u"Sí"_s},
+    .NoBitBtn = {u"No"_s, u"Nein"_s, u"No"_s},
+    .OKBitBtn = {u"OK"_s, u"OK"_s, u"OK"_s},
+    .AbortBitBtn = {u"Abort after this file"_s, u"Abbrechen nach dieser Datei"_s,
+                    u"~Abort after this file"_s},
+};
+
 namespace {
 
 // clang-format off
@@ -27,24 +42,6 @@ const TCaption Captions[] = {
     {"OKBitBtn", MessageTexts.OKBitBtn},
     {"AbortBitBtn", MessageTexts.AbortBitBtn},
 };
-} // namespace
-
-const TMessageTexts MessageTexts = {
-    .Done = {u"Done"_s, u"Fertig"_s, u"Hecho"_s},
-    .Error = {u"Error"_s, u"Fehler"_s, u"Error"_s},
-    .Info = {u"Information"_s, u"Information"_s, u"Información"_s},
-    .Question = {u"Question"_s, u"Frage"_s, u"Pregunta"_s},
-    .Wait = {
-    u"Please wait..."_s, u"Bitte warten..."_s, u"Por favor, espere..."_s},
-    .Warning = {u"Warning"_s, u"Warnung"_s, u"Advertencia"_s},
-    .DetailsGroupBox = {u"Details"_s, u"Details"_s, u"Detalles"_s},
-    .YesBitBtn = {u"Yes"_s, u"Ja"_s, u"Sí"_s},
-    .NoBitBtn = {u"No"_s, u"Nein"_s, u"No"_s},
-    .OKBitBtn = {u"OK"_s, u"OK"_s, u"OK"_s},
-    .AbortBitBtn = {u"Abort after this file"_s, u"Abbrechen nach dieser Datei"_s, u"~Abort after this file"_s},
-};
-
-namespace {
 // clang-format on
 
 // Modal results of the buttons that do not answer a question (the platform's usual numbers).
