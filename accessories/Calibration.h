@@ -75,6 +75,7 @@ struct TCalibrationTexts {
     TLanguageText BeamcenterX;
     TLanguageText BeamcenterY;
     TLanguageText Correction;
+    // The captions of the controls of these names.
     TLanguageText TubesTabSheet;
     TLanguageText WaterTabSheet;
     TLanguageText TubesGeometryGroupBox;

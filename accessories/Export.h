@@ -70,6 +70,7 @@ private:
 // The texts of the export window.
 struct TExportTexts {
     TLanguageText WindowTitle;
+    // The captions of the controls of these names.
     TLanguageText InputTabSheet;
     TLanguageText OutputTabSheet;
     TLanguageText SourceGroupBox;

@@ -108,6 +108,7 @@ struct TImportTexts {
     TLanguageText WindowTitle;
     std::array<TLanguageText, 2> GridHeader;
     TLanguageText NumberOfFiles;
+    // The captions of the controls of these names.
     TLanguageText InputTabSheet;
     TLanguageText OutputTabSheet;
     TLanguageText SourceGroupBox;

@@ -123,6 +123,7 @@ private:
 struct TListWindowTexts {
     TLanguageText Caption;
     std::array<TLanguageText, 8> AreaGridTitle;
+    // The captions of the controls of these names.
     TLanguageText InputTabSheet;
     TLanguageText OutputTabSheet;
     TLanguageText PlotTabSheet;

@@ -185,6 +185,7 @@ struct TListmodeTexts {
     TLanguageText StaticFile;
     TLanguageText ThisValue;
     std::array<TLanguageText, 3> AUnit;
+    // The captions of the controls of these names.
     TLanguageText InputTabSheet;
     TLanguageText OutputTabSheet;
     TLanguageText SourceGroupBox;

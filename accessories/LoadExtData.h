@@ -75,6 +75,7 @@ struct TLoadExtDataTexts {
     TLanguageText NumberOfEntries;
     TLanguageText NumberOfSelectedEntries;
     TLanguageText NoFilesFound;
+    // The captions of the controls of these names.
     TLanguageText AvailableGroupBox;
     TLanguageText FinalGroupBox;
     TLanguageText AvailableSelectedBitBtn;

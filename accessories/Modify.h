@@ -95,6 +95,7 @@ struct TModifyTexts {
     TLanguageText Caption;
     TLanguageText Apply;
     TLanguageText All;
+    // The captions of the controls of these names.
     TLanguageText InputTabSheet;
     TLanguageText OutputTabSheet;
     TLanguageText SourceGroupBox;

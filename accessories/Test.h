@@ -62,6 +62,7 @@ private:
 // The texts of the test window.
 struct TTestTexts {
     TLanguageText Caption;
+    // The captions of the controls of these names.
     TLanguageText PolarizationTabSheet;
     TLanguageText OutputTabSheet;
     TLanguageText ActionGroupBox;

@@ -205,6 +205,7 @@ struct TAniplotTexts {
     std::array<TLanguageText, 4> Position;
     std::array<TLanguageText, 3> GridTitle;
     TLanguageText To;
+    // The captions of the controls of these names.
     TLanguageText PlotTabSheet;
     TLanguageText HeaderTabSheet;
     TLanguageText DataFilesTabSheet;

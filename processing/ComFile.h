@@ -149,6 +149,7 @@ struct TComFileTexts {
     std::array<TLanguageText, 2> FlipperTab;
     TLanguageText ErrorInScalingWaterInput;
     TLanguageText CrossSection;
+    // The captions of the controls of these names.
     TLanguageText InputAniTabSheet;
     TLanguageText InputTransTabSheet;
     TLanguageText InputMergeTabSheet;

@@ -105,6 +105,7 @@ struct TIsoplotTexts {
     TLanguageText TooManyPoints;
     TLanguageText ValuesTooLarge;
     TLanguageText TooManyFiles;
+    // The captions of the controls of these names.
     TLanguageText PlotTabSheet;
     TLanguageText HeaderTabSheet;
     TLanguageText MaskTabSheet;

@@ -108,6 +108,7 @@ private:
 // The texts of the polarisation analysis window.
 struct TPolarisTexts {
     std::array<TLanguageText, 5> GridTitle;
+    // The captions of the controls of these names.
     TLanguageText InputTabSheet;
     TLanguageText OutputTabSheet;
     TLanguageText KindGroupBox;

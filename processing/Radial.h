@@ -101,6 +101,7 @@ struct TRadialTexts {
     TLanguageText Title;
     std::array<TLanguageText, RadialCalcModeCount> CalcMode;
     std::array<TLanguageText, RadialSin2PsiCount> Sin2Psi;
+    // The captions of the controls of these names.
     TLanguageText InputTabSheet;
     TLanguageText OutputTabSheet;
     TLanguageText ConditionsGroupBox;

@@ -106,6 +106,7 @@ private:
 
 // The captions of the command-file frame.
 struct TCommandFileFrameTexts {
+    // The captions of the controls of these names.
     TLanguageText CommentGroupBox;
     TLanguageText SettingsGroupBox;
     TLanguageText ActionsGroupBox;

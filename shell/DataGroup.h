@@ -140,6 +140,7 @@ struct TDataGroupTexts {
     TLanguageText FlipperOn;
     TLanguageText FlipperOff;
     TLanguageText Apply;
+    // The captions of the controls of these names.
     TLanguageText InputTabSheet;
     TLanguageText OutputTabSheet;
     TLanguageText HeaderTabSheet;

@@ -121,6 +121,7 @@ struct TDataManTexts {
     TLanguageText PolarizationAll;
     TLanguageText CloseQuery;
     TLanguageText NoFilesFound;
+    // The captions of the controls of these names.
     TLanguageText UpdateBitBtn;
 };
 extern const TDataManTexts DataManTexts;

@@ -142,6 +142,7 @@ struct TLoadSaveFileTexts {
     TLanguageText FileNameGroupBox;
     TLanguageText NoFilesFound;
     TLanguageText FileExists;
+    // The captions of the controls of these names.
     TLanguageText LoadBitBtn;
     TLanguageText SaveBitBtn;
     TLanguageText CancelBitBtn;

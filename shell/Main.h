@@ -91,6 +91,7 @@ struct TMainTexts {
     TLanguageText WindowTitle;
     TLanguageText OtherLocation;
     TLanguageText CloseQuery;
+    // The captions of the controls of these names.
     TLanguageText DataTabSheet;
     TLanguageText ProcessingTabSheet;
     TLanguageText PreferencesTabSheet;

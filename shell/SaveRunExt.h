@@ -71,6 +71,7 @@ struct TSaveRunExtTexts {
     TLanguageText Warning;
     TLanguageText Error;
     TLanguageText InvalidFileName;
+    // The captions of the controls of these names.
     TLanguageText SaveBitBtn;
     TLanguageText CancelBitBtn;
     TLanguageText RunLabel;

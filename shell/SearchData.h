@@ -108,6 +108,7 @@ struct TSearchDataTexts {
     TLanguageText InvalidRegularExpression;
     TLanguageText MatchingFilesFound;
     TLanguageText NoMatchingFilesFound;
+    // The captions of the controls of these names.
     TLanguageText SelectGroupBox;
     TLanguageText AllAvailableBitBtn;
     TLanguageText AllBitBtn;

@@ -63,6 +63,7 @@ struct TStartTexts {
     TLanguageText InitializationFileOK;
     TLanguageText InitializationFileError;
     TLanguageText NoInitializationFile;
+    // The captions of the controls of these names.
     TLanguageText ProductLabel2;
 };
 extern const TStartTexts StartTexts;

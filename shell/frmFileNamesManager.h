@@ -107,6 +107,7 @@ struct TFileNamesManagerTexts {
     TLanguageText FinalTitle;
     TLanguageText NumberOfEntries;
     TLanguageText NumberOfSelectedEntries;
+    // The captions of the controls of these names.
     TLanguageText ClearSelectedBitBtn;
     TLanguageText ClearAllBitBtn;
     TLanguageText GotoLabel;

@@ -131,6 +131,7 @@ struct TItemPanelTexts {
     TLanguageText NewNumber;
     TLanguageText NewString;
     TLanguageText ToleranceRange;
+    // The captions of the controls of these names.
     TLanguageText CommentGroupBox;
     TLanguageText SettingsGroupBox;
     TLanguageText ActionsGroupBox;

@@ -96,6 +96,7 @@ struct TMessageTexts {
     TLanguageText Question;
     TLanguageText Wait;
     TLanguageText Warning;
+    // The captions of the controls of these names.
     TLanguageText DetailsGroupBox;
     TLanguageText YesBitBtn;
     TLanguageText NoBitBtn;
