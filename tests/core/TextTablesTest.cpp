@@ -24,9 +24,9 @@
 #include "toolbox/MyColors.h"
 
 #include <array>
-#include <vector>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(TextTables, ListResults) {
     ExpectEveryTextInThreeLanguages(ListTexts);
