@@ -10,6 +10,7 @@ set(TOOLBOX_CORE
     toolbox/MyFormat.h toolbox/MyFormat.cpp
     toolbox/MyColors.h toolbox/MyColors.cpp
     toolbox/Reporting.h toolbox/Reporting.cpp
+    toolbox/AggregateFields.h
 )
 set(OUTPUT_CORE
     output/ExecutionLog.h output/ExecutionLog.cpp

@@ -24,26 +24,37 @@
 
 using namespace Qt::StringLiterals;
 
+const TExportTexts ExportTexts = {
+    .WindowTitle = {u"All data files: Export to other formats"_s,
+                    u"Alle Datenfiles: In andere Formate exportieren"_s,
+                    u"Todos los archivos: exportar a otros formatos"_s},
+    .InputTabSheet = {u"Input"_s, u"Eingabe"_s, u"Entrada"_s},
+    .OutputTabSheet = {u"Output"_s, u"Ausgabe"_s, u"Salida"_s},
+    .SourceGroupBox = {u"Source: Tolvane format"_s, u"Quelle: Tolvane Format"_s,
+                       u"Fuente: Formato Tolvane"_s},
+    .DestGroupBox = {u"Destination: External format"_s, u"Ziel: Externes Format"_s,
+                     u"Destino: Formato externo"_s},
+    .OptionsGroupBox = {u"Options"_s, u"Optionen"_s, u"Opciones"_s},
+    .ActionGroupBox = {u"What to do"_s, u"Was tun"_s, u"Qué hacer"_s},
+    .DatNameLabel = {u"Output file name:"_s, u"Dateiname für Ausgabe:"_s, u"~Output file name:"_s},
+    .StartBitBtn = {u"Start"_s, u"Start"_s, u"Iniciar"_s},
+};
+
 namespace {
 
 // clang-format off
 const TCaption Captions[] = {
-    {"InputTabSheet", {u"Input"_s, u"Eingabe"_s, u"Entrada"_s}},
-    {"OutputTabSheet", {u"Output"_s, u"Ausgabe"_s, u"Salida"_s}},
-    {"SourceGroupBox", {u"Source: Tolvane format"_s, u"Quelle: Tolvane Format"_s,
-                        u"Fuente: Formato Tolvane"_s}},
-    {"DestGroupBox", {u"Destination: External format"_s, u"Ziel: Externes Format"_s,
-                      u"Destino: Formato externo"_s}},
-    {"OptionsGroupBox", {u"Options"_s, u"Optionen"_s, u"Opciones"_s}},
-    {"ActionGroupBox", {u"What to do"_s, u"Was tun"_s, u"Qué hacer"_s}},
-    {"DatNameLabel", {u"Output file name:"_s, u"Dateiname für Ausgabe:"_s, u"~Output file name:"_s}},
-    {"StartBitBtn", {u"Start"_s, u"Start"_s, u"Iniciar"_s}},
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
+    {"InputTabSheet", ExportTexts.InputTabSheet},
+    {"OutputTabSheet", ExportTexts.OutputTabSheet},
+    {"SourceGroupBox", ExportTexts.SourceGroupBox},
+    {"DestGroupBox", ExportTexts.DestGroupBox},
+    {"OptionsGroupBox", ExportTexts.OptionsGroupBox},
+    {"ActionGroupBox", ExportTexts.ActionGroupBox},
+    {"DatNameLabel", ExportTexts.DatNameLabel},
+    {"StartBitBtn", ExportTexts.StartBitBtn},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
 };
-const TLanguageText WindowTitles = {u" Tolvane - All data files: Export to other formats"_s,
-                                    u" Tolvane - Alle Datenfiles: In andere Formate exportieren"_s,
-                                    u" Tolvane - Todos los archivos: exportar a otros formatos"_s};
 // clang-format on
 
 } // namespace
@@ -116,7 +127,7 @@ void TExportForm::FillSourceComboBox() {
 
 void TExportForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(LanguageTextOf(WindowTitles, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(ExportTexts.WindowTitle, language));
     ApplyCaptions(this, Captions, language);
     PageControl->setTabText(0, LanguageTextOf(Captions[0].Text, language));
     PageControl->setTabText(1, LanguageTextOf(Captions[1].Text, language));

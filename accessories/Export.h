@@ -8,6 +8,7 @@
 #include "accessories/ExportRun.h"
 #include "shell/CommonWindows.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <memory>
 #include <optional>
@@ -73,3 +74,18 @@ private:
     TFileType DestType = IsoDAT;
     std::vector<TFileType> ApplicableDestTypes;
 };
+
+// The texts of the export window.
+struct TExportTexts {
+    TLanguageText WindowTitle;
+    // The captions of the controls of these names.
+    TLanguageText InputTabSheet;
+    TLanguageText OutputTabSheet;
+    TLanguageText SourceGroupBox;
+    TLanguageText DestGroupBox;
+    TLanguageText OptionsGroupBox;
+    TLanguageText ActionGroupBox;
+    TLanguageText DatNameLabel;
+    TLanguageText StartBitBtn;
+};
+extern const TExportTexts ExportTexts;

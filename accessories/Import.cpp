@@ -31,45 +31,64 @@
 
 using namespace Qt::StringLiterals;
 
+const TImportTexts ImportTexts = {
+    .WindowTitle = {u"All data files: Import from other formats"_s,
+                    u"Alle Datenfiles: Aus anderen Formaten importieren"_s,
+                    u"Todos los archivos: Importar desde otros formatos"_s},
+    .GridHeader = {{{u"Channel"_s, u"Kanal"_s, u"Canal"_s},
+                    {u"ILL parameter"_s, u"ILL Parameter"_s, u"~ILL parameter"_s}}},
+    .NumberOfFiles = {u"%d data files"_s, u"%d Datenfiles"_s, u"%d archivos de datos"_s},
+    .InputTabSheet = {u"Input"_s, u"Eingabe"_s, u"Entrada"_s},
+    .OutputTabSheet = {u"Output"_s, u"Ausgabe"_s, u"Salida"_s},
+    .SourceGroupBox = {u"Source: External format"_s, u"Quelle: Externes Format"_s,
+                       u"Fuente: Formato externo"_s},
+    .DestGroupBox = {u"Destination: Tolvane format"_s, u"Ziel: Tolvane Format"_s,
+                     u"Destino: Formato Tolvane"_s},
+    .OptionsGroupBox = {u"Options"_s, u"Optionen"_s, u"Opciones"_s},
+    .ActionGroupBox = {u"What to do"_s, u"Was tun"_s, u"Qué hacer"_s},
+    .FilesGroupBox = {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s},
+    .SourceFilesBitBtn = {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s},
+    .StartBitBtn = {u"Start"_s, u"Start"_s, u"Iniciar"_s},
+    .WTLDrimDetectorLabel = {u"Detector size [cells]:"_s, u"Detektorgröße [Zellen]:"_s,
+                             u"~Detector size [cells]:"_s},
+    .WTLDrimChannelsLabel = {u"Time channels:"_s, u"Zeitkanäle:"_s, u"~Time channels:"_s},
+    .WTLDrimOutputRunsLabel = {u"Output run numbers:"_s, u"Ausgabe-Runnummern:"_s,
+                               u"~Output run numbers:"_s},
+    .ILLD11D22IEEELabel = {u"Assign IEEE channels:"_s, u"IEEE Kanäle zuordnen:"_s,
+                           u"~Assign IEEE channels:"_s},
+    .ILLD11D22WaitLabel = {u"Wait for unzipping [s]:"_s, u"Beim Auspacken warten [s]:"_s,
+                           u"~Wait for unzipping [s]:"_s},
+    .ILLD11D22OutputRunsLabel = {u"Output run numbers:"_s, u"Ausgabe-Runnummern:"_s,
+                                 u"~Output run numbers:"_s},
+    .ILLD11D22SuggestionsLabel = {u"Suggestions:"_s, u"Vorschläge:"_s, u"Suggestions:"_s},
+    .LLBPaxePaxySampleWindowLabel = {u"Sample-Window distance"_s, u"Probe-Fenster Abstand"_s,
+                                     u"~Sample-Window distance"_s},
+};
+
 namespace {
 
 // clang-format off
 const TCaption Captions[] = {
-    {"InputTabSheet", {u"Input"_s, u"Eingabe"_s, u"Entrada"_s}},
-    {"OutputTabSheet", {u"Output"_s, u"Ausgabe"_s, u"Salida"_s}},
-    {"SourceGroupBox", {u"Source: External format"_s, u"Quelle: Externes Format"_s,
-                        u"Fuente: Formato externo"_s}},
-    {"DestGroupBox", {u"Destination: Tolvane format"_s, u"Ziel: Tolvane Format"_s,
-                      u"Destino: Formato Tolvane"_s}},
-    {"OptionsGroupBox", {u"Options"_s, u"Optionen"_s, u"Opciones"_s}},
-    {"ActionGroupBox", {u"What to do"_s, u"Was tun"_s, u"Qué hacer"_s}},
-    {"FilesGroupBox", {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s}},
-    {"SourceFilesBitBtn", {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s}},
-    {"StartBitBtn", {u"Start"_s, u"Start"_s, u"Iniciar"_s}},
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
-    {"WTLDrimDetectorLabel", {u"Detector size [cells]:"_s, u"Detektorgröße [Zellen]:"_s,
-                              u"~Detector size [cells]:"_s}},
-    {"WTLDrimChannelsLabel", {u"Time channels:"_s, u"Zeitkanäle:"_s, u"~Time channels:"_s}},
-    {"WTLDrimOutputRunsLabel", {u"Output run numbers:"_s, u"Ausgabe-Runnummern:"_s,
-                                u"~Output run numbers:"_s}},
-    {"ILLD11D22IEEELabel", {u"Assign IEEE channels:"_s, u"IEEE Kanäle zuordnen:"_s,
-                            u"~Assign IEEE channels:"_s}},
-    {"ILLD11D22WaitLabel", {u"Wait for unzipping [s]:"_s, u"Beim Auspacken warten [s]:"_s,
-                            u"~Wait for unzipping [s]:"_s}},
-    {"ILLD11D22OutputRunsLabel", {u"Output run numbers:"_s, u"Ausgabe-Runnummern:"_s,
-                                  u"~Output run numbers:"_s}},
-    {"ILLD11D22SuggestionsLabel", {u"Suggestions:"_s, u"Vorschläge:"_s, u"Suggestions:"_s}},
-    {"LLBPaxePaxySampleWindowLabel", {u"Sample-Window distance"_s, u"Probe-Fenster Abstand"_s,
-                                      u"~Sample-Window distance"_s}},
+    {"InputTabSheet", ImportTexts.InputTabSheet},
+    {"OutputTabSheet", ImportTexts.OutputTabSheet},
+    {"SourceGroupBox", ImportTexts.SourceGroupBox},
+    {"DestGroupBox", ImportTexts.DestGroupBox},
+    {"OptionsGroupBox", ImportTexts.OptionsGroupBox},
+    {"ActionGroupBox", ImportTexts.ActionGroupBox},
+    {"FilesGroupBox", ImportTexts.FilesGroupBox},
+    {"SourceFilesBitBtn", ImportTexts.SourceFilesBitBtn},
+    {"StartBitBtn", ImportTexts.StartBitBtn},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
+    {"WTLDrimDetectorLabel", ImportTexts.WTLDrimDetectorLabel},
+    {"WTLDrimChannelsLabel", ImportTexts.WTLDrimChannelsLabel},
+    {"WTLDrimOutputRunsLabel", ImportTexts.WTLDrimOutputRunsLabel},
+    {"ILLD11D22IEEELabel", ImportTexts.ILLD11D22IEEELabel},
+    {"ILLD11D22WaitLabel", ImportTexts.ILLD11D22WaitLabel},
+    {"ILLD11D22OutputRunsLabel", ImportTexts.ILLD11D22OutputRunsLabel},
+    {"ILLD11D22SuggestionsLabel", ImportTexts.ILLD11D22SuggestionsLabel},
+    {"LLBPaxePaxySampleWindowLabel", ImportTexts.LLBPaxePaxySampleWindowLabel},
 };
-const TLanguageText WindowTitles = {u" Tolvane - All data files: Import from other formats"_s,
-                                    u" Tolvane - Alle Datenfiles: Aus anderen Formaten importieren"_s,
-                                    u" Tolvane - Todos los archivos: Importar desde otros formatos"_s};
-const TLanguageText GridHeaderTexts[] = {{u"Channel"_s, u"Kanal"_s, u"Canal"_s},
-                                         {u"ILL parameter"_s, u"ILL Parameter"_s, u"~ILL parameter"_s}};
-const TLanguageText NumberOfFilesTexts = {u"%d data files"_s, u"%d Datenfiles"_s,
-                                          u"%d archivos de datos"_s};
 // clang-format on
 
 const QString SuggestionCaption = u"3456-000"_s;
@@ -235,7 +254,7 @@ void TImportForm::FillOptionLists() {
 
 void TImportForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(LanguageTextOf(WindowTitles, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(ImportTexts.WindowTitle, language));
     ApplyCaptions(this, Captions, language);
     PageControl->setTabText(0, LanguageTextOf(Captions[0].Text, language));
     PageControl->setTabText(1, LanguageTextOf(Captions[1].Text, language));
@@ -244,8 +263,8 @@ void TImportForm::UpdateLanguage() {
     ILLD11D22OutputSuggestion1BitBtn->setText(SuggestionCaption);
     for (int column = 0; column < 2; ++column)
         ILLD11D22IEEEStringGrid->item(0, column)->setText(
-            LanguageTextOf(GridHeaderTexts[column], language));
-    NumberOfFilesText = LanguageTextOf(NumberOfFilesTexts, language);
+            LanguageTextOf(ImportTexts.GridHeader[column], language));
+    NumberOfFilesText = LanguageTextOf(ImportTexts.NumberOfFiles, language);
     SourceFilesLabel->setText(
         FormatText(NumberOfFilesText, {QString::number(SourceFilesListBox->count())}));
     LogTextMemoFrame->UpdateLanguage(language);

@@ -8,9 +8,11 @@
 #include "accessories/ImportRun.h"
 #include "shell/CommonWindows.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -104,3 +106,29 @@ private:
     std::vector<TFileType> ApplicableDestTypes;
     QString NumberOfFilesText;
 };
+
+// The texts of the import window.
+struct TImportTexts {
+    TLanguageText WindowTitle;
+    std::array<TLanguageText, 2> GridHeader;
+    TLanguageText NumberOfFiles;
+    // The captions of the controls of these names.
+    TLanguageText InputTabSheet;
+    TLanguageText OutputTabSheet;
+    TLanguageText SourceGroupBox;
+    TLanguageText DestGroupBox;
+    TLanguageText OptionsGroupBox;
+    TLanguageText ActionGroupBox;
+    TLanguageText FilesGroupBox;
+    TLanguageText SourceFilesBitBtn;
+    TLanguageText StartBitBtn;
+    TLanguageText WTLDrimDetectorLabel;
+    TLanguageText WTLDrimChannelsLabel;
+    TLanguageText WTLDrimOutputRunsLabel;
+    TLanguageText ILLD11D22IEEELabel;
+    TLanguageText ILLD11D22WaitLabel;
+    TLanguageText ILLD11D22OutputRunsLabel;
+    TLanguageText ILLD11D22SuggestionsLabel;
+    TLanguageText LLBPaxePaxySampleWindowLabel;
+};
+extern const TImportTexts ImportTexts;

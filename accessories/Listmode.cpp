@@ -38,86 +38,148 @@
 
 using namespace Qt::StringLiterals;
 
+const TListmodeTexts ListmodeTexts = {
+    .WindowTitle = {u"Anisotropic data files: Import from listmode"_s,
+                    u"Anisotrope Datenfiles: Von Listmode importieren"_s,
+                    u"~Anisotropic data files: Import from listmode"_s},
+    .GridHeader = {{{u"No. \"n\""_s, u"Nr. \"n\""_s, u"~No. \"n\""_s},
+                    {u"Start [s]"_s, u"Start [s]"_s, u"~Start [s]"_s},
+                    {u"T(n) [s]"_s, u"T(n) [s]"_s, u"~T(n) [s]"_s}}},
+    .None = {u"None"_s, u"Keiner"_s, u"~None"_s},
+    .Counter = {u"Counter %d"_s, u"Zähler %d"_s, u"~Counter %d"_s},
+    .Frequency = {u"Frequency"_s, u"Frequenz"_s, u"~Frequency"_s},
+    .Period = {u"Period"_s, u"Periode"_s, u"~Period"_s},
+    .FileStart = {u"Beginning of file"_s, u"Beginn des Files"_s, u"~Beginning of file"_s},
+    .FirstTrigger = {u"First trigger on Counter %d"_s, u"Erster Trigger auf Zähler %d"_s,
+                     u"~First trigger on Counter %d"_s},
+    .Fast = {u"Fast (Gate < 131.072 ms)"_s, u"Schnell (Gate < 131.072 ms)"_s,
+             u"~Fast (Gate < 131.072 ms)"_s},
+    .Slow = {u"Slow (Trigger > 1 event)"_s, u"Langsam (Trigger > 1 Ereignis)"_s,
+             u"~Slow (Trigger > 1 event)"_s},
+    .StaticFile = {u"Static file"_s, u"Statisches File"_s, u"~Static file"_s},
+    .ThisValue = {u"This value"_s, u"Dieser Wert"_s, u"~This value"_s},
+    .AUnit = {{{u"s -  For each channel"_s, u"s -  Für jeden Kanal"_s, u"~s -  For each channel"_s},
+               {u"s -  Split to \"Number\""_s, u"s -  Aufteilen auf \"Anzahl\""_s,
+                u"~s -  Split to \"Number\""_s},
+               {u"Hz - Split to \"Number\""_s, u"Hz - Aufteilen auf \"Anzahl\""_s,
+                u"~Hz - Split to \"Number\""_s}}},
+    .InputTabSheet = {u"Input"_s, u"Eingabe"_s, u"~Input"_s},
+    .OutputTabSheet = {u"Output"_s, u"Ausgabe"_s, u"~Output"_s},
+    .SourceGroupBox = {u"Source"_s, u"Quelle"_s, u"~Source"_s},
+    .ChannelsGroupBox = {u"Time channels"_s, u"Zeitkanäle"_s, u"~Time channels"_s},
+    .TriggerGroupBox = {u"Trigger"_s, u"Trigger"_s, u"~Trigger"_s},
+    .RangeGroupBox = {u"Range"_s, u"Bereich"_s, u"~Range"_s},
+    .MonitorGroupBox = {u"Monitor"_s, u"Monitor"_s, u"~Monitor"_s},
+    .StatisticsGroupBox = {u"Statistics"_s, u"Statistik"_s, u"~Statistics"_s},
+    .OutputGroupBox = {u"Output"_s, u"Ausgabe"_s, u"~Output"_s},
+    .OptionsGroupBox = {u"Options"_s, u"Optionen"_s, u"~Options"_s},
+    .ActionGroupBox = {u"What to do"_s, u"Was tun"_s, u"~What to do"_s},
+    .StartBitBtn = {u"Start"_s, u"Start"_s, u"~Start"_s},
+    .ChannelsNumberLabel = {u"Number:"_s, u"Anzahl:"_s, u"~Number:"_s},
+    .ChannelsWidthLabel = {u"Width [s]:"_s, u"Breite [s]:"_s, u"~Width [s]:"_s},
+    .TriggerValueLabel = {u"Value:"_s, u"Wert:"_s, u"~Value:"_s},
+    .TriggerStartLabel = {u"Start:"_s, u"Start:"_s, u"~Start:"_s},
+    .RangeAllRadioButton = {u"All"_s, u"Alle"_s, u"~All"_s},
+    .RangeTimeRadioButton = {u"Time"_s, u"Zeit"_s, u"~Time"_s},
+    .RangeTriggersRadioButton = {u"Triggers"_s, u"Trigger"_s, u"~Triggers"_s},
+    .RangeTimeToLabel = {u"to"_s, u"bis"_s, u"~to"_s},
+    .RangeTriggersToLabel = {u"to"_s, u"bis"_s, u"~to"_s},
+    .Monitor1Label = {u"Moni1:"_s, u"Moni1:"_s, u"~Moni1:"_s},
+    .Monitor2Label = {u"Moni2:"_s, u"Moni2:"_s, u"~Moni2:"_s},
+    .Monitor1AverageLabel = {u"Average over time channels"_s, u"Mittelwert über Zeitkanäle"_s,
+                             u"~Average over time channels"_s},
+    .Monitor2AverageLabel = {u"Average over time channels"_s, u"Mittelwert über Zeitkanäle"_s,
+                             u"~Average over time channels"_s},
+    .StatisticsHistogramCheckBox =
+        {u"Create histogram file of  time distances between events"_s,
+         u"Histogrammfile der Zeitabstände zwischen Ereignissen erzeugen"_s,
+         u"~Create histogram file of  time distances between events"_s},
+    .StatisticsHistogramMinimumLabel = {u"Minimum [Ticks]:"_s, u"Minimum [Ticks]:"_s,
+                                        u"~Minimum [Ticks]:"_s},
+    .StatisticsHistogramMaximumLabel = {u"Maximum [Ticks]:"_s, u"Maximum [Ticks]:"_s,
+                                        u"~Maximum [Ticks]:"_s},
+    .StatisticsHistogramStepwidthLabel = {u"Stepwidth [Ticks]:"_s, u"Schrittweite [Ticks]:"_s,
+                                          u"~Stepwidth [Ticks]:"_s},
+    .StatisticsCellCheckBox = {u"Calculate statistics only for 1 cell per tube"_s,
+                               u"Statistik nur für 1 Zelle pro Rohr berechnen"_s,
+                               u"~Calculate statistics only for 1 cell per tube"_s},
+    .StatisticsCellLabel = {u"Cell [0..111]:"_s, u"Zelle [0..111]:"_s, u"~Cell [0..111]:"_s},
+    .WTLMesydaq1TriggersLabel = {u"Total triggers in file:"_s, u"Trigger im File gesamt:"_s,
+                                 u"~Total triggers in file:"_s},
+    .WTLMesydaq1PresetLabel = {u"Preset of file [s]:"_s, u"Vorwahl des Files [s]:"_s,
+                               u"~Preset of file [s]:"_s},
+    .WTLMesydaq1ClockLabel = {u"Clock error correction:"_s, u"Uhrfehlerkorrektur:"_s,
+                              u"~Clock error correction:"_s},
+    .WTLMesydaq1RepairCheckBox = {u"Repair defective wires"_s, u"Defekte Drähte reparieren"_s,
+                                  u"~Repair defective wires"_s},
+    .WTLMesydaq2SortCheckBox = {u"Sort content by time during reading"_s,
+                                u"Inhalt beim Lesen nach Zeit sortieren"_s,
+                                u"~Sort content by time during reading"_s},
+    .WTLMesydaq2ThresholdCheckBox = {u"Increase threshold to suppress Gammas"_s,
+                                     u"Schwelle erhöhen, um Gammas zu unterdrücken"_s,
+                                     u"~Increase threshold to suppress Gammas"_s},
+    .WTLMesydaq2ThresholdLabel = {u"Amplitude threshold [a.u.]:"_s, u"Amplitudenschwelle [w.E.]:"_s,
+                                  u"~Amplitude threshold [a.u.]:"_s},
+    .OutputIndividualRadioButton = {u"Process individual data files"_s,
+                                    u"Datenfiles einzeln verarbeiten"_s,
+                                    u"~Process individual data files"_s},
+    .OutputAddRadioButton = {u"Add data files"_s, u"Datenfiles addieren"_s, u"~Add data files"_s},
+    .OutputRunsLabel = {u"Output run numbers:"_s, u"Ausgabe-Runnummern:"_s,
+                        u"~Output run numbers:"_s},
+    .TransferListCheckBox = {u"Transfer results to \"List contents\""_s,
+                             u"Ergebnisse an \"Inhalte auflisten\" übergeben"_s,
+                             u"~Transfer results to \"List contents\""_s},
+};
+
 namespace {
 
 // clang-format off
 const TCaption Captions[] = {
-    {"InputTabSheet", {u"Input"_s, u"Eingabe"_s, u"~Input"_s}},
-    {"OutputTabSheet", {u"Output"_s, u"Ausgabe"_s, u"~Output"_s}},
-    {"SourceGroupBox", {u"Source"_s, u"Quelle"_s, u"~Source"_s}},
-    {"ChannelsGroupBox", {u"Time channels"_s, u"Zeitkanäle"_s, u"~Time channels"_s}},
-    {"TriggerGroupBox", {u"Trigger"_s, u"Trigger"_s, u"~Trigger"_s}},
-    {"RangeGroupBox", {u"Range"_s, u"Bereich"_s, u"~Range"_s}},
-    {"MonitorGroupBox", {u"Monitor"_s, u"Monitor"_s, u"~Monitor"_s}},
-    {"StatisticsGroupBox", {u"Statistics"_s, u"Statistik"_s, u"~Statistics"_s}},
-    {"OutputGroupBox", {u"Output"_s, u"Ausgabe"_s, u"~Output"_s}},
-    {"OptionsGroupBox", {u"Options"_s, u"Optionen"_s, u"~Options"_s}},
-    {"ActionGroupBox", {u"What to do"_s, u"Was tun"_s, u"~What to do"_s}},
-    {"StartBitBtn", {u"Start"_s, u"Start"_s, u"~Start"_s}},
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
-    {"ChannelsNumberLabel", {u"Number:"_s, u"Anzahl:"_s, u"~Number:"_s}},
-    {"ChannelsWidthLabel", {u"Width [s]:"_s, u"Breite [s]:"_s, u"~Width [s]:"_s}},
-    {"TriggerValueLabel", {u"Value:"_s, u"Wert:"_s, u"~Value:"_s}},
-    {"TriggerStartLabel", {u"Start:"_s, u"Start:"_s, u"~Start:"_s}},
-    {"RangeAllRadioButton", {u"All"_s, u"Alle"_s, u"~All"_s}},
-    {"RangeTimeRadioButton", {u"Time"_s, u"Zeit"_s, u"~Time"_s}},
-    {"RangeTriggersRadioButton", {u"Triggers"_s, u"Trigger"_s, u"~Triggers"_s}},
-    {"RangeTimeToLabel", {u"to"_s, u"bis"_s, u"~to"_s}},
-    {"RangeTriggersToLabel", {u"to"_s, u"bis"_s, u"~to"_s}},
-    {"Monitor1Label", {u"Moni1:"_s, u"Moni1:"_s, u"~Moni1:"_s}},
-    {"Monitor2Label", {u"Moni2:"_s, u"Moni2:"_s, u"~Moni2:"_s}},
-    {"Monitor1AverageLabel", {u"Average over time channels"_s, u"Mittelwert über Zeitkanäle"_s, u"~Average over time channels"_s}},
-    {"Monitor2AverageLabel", {u"Average over time channels"_s, u"Mittelwert über Zeitkanäle"_s, u"~Average over time channels"_s}},
-    {"StatisticsHistogramCheckBox", {u"Create histogram file of  time distances between events"_s,
-                                     u"Histogrammfile der Zeitabstände zwischen Ereignissen erzeugen"_s,
-                                     u"~Create histogram file of  time distances between events"_s}},
-    {"StatisticsHistogramMinimumLabel", {u"Minimum [Ticks]:"_s, u"Minimum [Ticks]:"_s, u"~Minimum [Ticks]:"_s}},
-    {"StatisticsHistogramMaximumLabel", {u"Maximum [Ticks]:"_s, u"Maximum [Ticks]:"_s, u"~Maximum [Ticks]:"_s}},
-    {"StatisticsHistogramStepwidthLabel", {u"Stepwidth [Ticks]:"_s, u"Schrittweite [Ticks]:"_s, u"~Stepwidth [Ticks]:"_s}},
-    {"StatisticsCellCheckBox", {u"Calculate statistics only for 1 cell per tube"_s,
-                                u"Statistik nur für 1 Zelle pro Rohr berechnen"_s,
-                                u"~Calculate statistics only for 1 cell per tube"_s}},
-    {"StatisticsCellLabel", {u"Cell [0..111]:"_s, u"Zelle [0..111]:"_s, u"~Cell [0..111]:"_s}},
-    {"WTLMesydaq1TriggersLabel", {u"Total triggers in file:"_s, u"Trigger im File gesamt:"_s, u"~Total triggers in file:"_s}},
-    {"WTLMesydaq1PresetLabel", {u"Preset of file [s]:"_s, u"Vorwahl des Files [s]:"_s, u"~Preset of file [s]:"_s}},
-    {"WTLMesydaq1ClockLabel", {u"Clock error correction:"_s, u"Uhrfehlerkorrektur:"_s, u"~Clock error correction:"_s}},
-    {"WTLMesydaq1RepairCheckBox", {u"Repair defective wires"_s, u"Defekte Drähte reparieren"_s, u"~Repair defective wires"_s}},
-    {"WTLMesydaq2SortCheckBox", {u"Sort content by time during reading"_s, u"Inhalt beim Lesen nach Zeit sortieren"_s,
-                                 u"~Sort content by time during reading"_s}},
-    {"WTLMesydaq2ThresholdCheckBox", {u"Increase threshold to suppress Gammas"_s, u"Schwelle erhöhen, um Gammas zu unterdrücken"_s,
-                                      u"~Increase threshold to suppress Gammas"_s}},
-    {"WTLMesydaq2ThresholdLabel", {u"Amplitude threshold [a.u.]:"_s, u"Amplitudenschwelle [w.E.]:"_s, u"~Amplitude threshold [a.u.]:"_s}},
-    {"OutputIndividualRadioButton", {u"Process individual data files"_s, u"Datenfiles einzeln verarbeiten"_s,
-                                     u"~Process individual data files"_s}},
-    {"OutputAddRadioButton", {u"Add data files"_s, u"Datenfiles addieren"_s, u"~Add data files"_s}},
-    {"OutputRunsLabel", {u"Output run numbers:"_s, u"Ausgabe-Runnummern:"_s, u"~Output run numbers:"_s}},
-    {"TransferListCheckBox", {u"Transfer results to \"List contents\""_s, u"Ergebnisse an \"Inhalte auflisten\" übergeben"_s,
-                              u"~Transfer results to \"List contents\""_s}},
+    {"InputTabSheet", ListmodeTexts.InputTabSheet},
+    {"OutputTabSheet", ListmodeTexts.OutputTabSheet},
+    {"SourceGroupBox", ListmodeTexts.SourceGroupBox},
+    {"ChannelsGroupBox", ListmodeTexts.ChannelsGroupBox},
+    {"TriggerGroupBox", ListmodeTexts.TriggerGroupBox},
+    {"RangeGroupBox", ListmodeTexts.RangeGroupBox},
+    {"MonitorGroupBox", ListmodeTexts.MonitorGroupBox},
+    {"StatisticsGroupBox", ListmodeTexts.StatisticsGroupBox},
+    {"OutputGroupBox", ListmodeTexts.OutputGroupBox},
+    {"OptionsGroupBox", ListmodeTexts.OptionsGroupBox},
+    {"ActionGroupBox", ListmodeTexts.ActionGroupBox},
+    {"StartBitBtn", ListmodeTexts.StartBitBtn},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
+    {"ChannelsNumberLabel", ListmodeTexts.ChannelsNumberLabel},
+    {"ChannelsWidthLabel", ListmodeTexts.ChannelsWidthLabel},
+    {"TriggerValueLabel", ListmodeTexts.TriggerValueLabel},
+    {"TriggerStartLabel", ListmodeTexts.TriggerStartLabel},
+    {"RangeAllRadioButton", ListmodeTexts.RangeAllRadioButton},
+    {"RangeTimeRadioButton", ListmodeTexts.RangeTimeRadioButton},
+    {"RangeTriggersRadioButton", ListmodeTexts.RangeTriggersRadioButton},
+    {"RangeTimeToLabel", ListmodeTexts.RangeTimeToLabel},
+    {"RangeTriggersToLabel", ListmodeTexts.RangeTriggersToLabel},
+    {"Monitor1Label", ListmodeTexts.Monitor1Label},
+    {"Monitor2Label", ListmodeTexts.Monitor2Label},
+    {"Monitor1AverageLabel", ListmodeTexts.Monitor1AverageLabel},
+    {"Monitor2AverageLabel", ListmodeTexts.Monitor2AverageLabel},
+    {"StatisticsHistogramCheckBox", ListmodeTexts.StatisticsHistogramCheckBox},
+    {"StatisticsHistogramMinimumLabel", ListmodeTexts.StatisticsHistogramMinimumLabel},
+    {"StatisticsHistogramMaximumLabel", ListmodeTexts.StatisticsHistogramMaximumLabel},
+    {"StatisticsHistogramStepwidthLabel", ListmodeTexts.StatisticsHistogramStepwidthLabel},
+    {"StatisticsCellCheckBox", ListmodeTexts.StatisticsCellCheckBox},
+    {"StatisticsCellLabel", ListmodeTexts.StatisticsCellLabel},
+    {"WTLMesydaq1TriggersLabel", ListmodeTexts.WTLMesydaq1TriggersLabel},
+    {"WTLMesydaq1PresetLabel", ListmodeTexts.WTLMesydaq1PresetLabel},
+    {"WTLMesydaq1ClockLabel", ListmodeTexts.WTLMesydaq1ClockLabel},
+    {"WTLMesydaq1RepairCheckBox", ListmodeTexts.WTLMesydaq1RepairCheckBox},
+    {"WTLMesydaq2SortCheckBox", ListmodeTexts.WTLMesydaq2SortCheckBox},
+    {"WTLMesydaq2ThresholdCheckBox", ListmodeTexts.WTLMesydaq2ThresholdCheckBox},
+    {"WTLMesydaq2ThresholdLabel", ListmodeTexts.WTLMesydaq2ThresholdLabel},
+    {"OutputIndividualRadioButton", ListmodeTexts.OutputIndividualRadioButton},
+    {"OutputAddRadioButton", ListmodeTexts.OutputAddRadioButton},
+    {"OutputRunsLabel", ListmodeTexts.OutputRunsLabel},
+    {"TransferListCheckBox", ListmodeTexts.TransferListCheckBox},
 };
-const TLanguageText WindowTitles = {u" Tolvane - Anisotropic data files: Import from listmode"_s,
-                                    u" Tolvane - Anisotrope Datenfiles: Von Listmode importieren"_s,
-                                    u" Tolvane - ~Anisotropic data files: Import from listmode"_s};
-const TLanguageText GridHeaderTexts[] = {{u"No. \"n\""_s, u"Nr. \"n\""_s, u"~No. \"n\""_s},
-                                         {u"Start [s]"_s, u"Start [s]"_s, u"~Start [s]"_s},
-                                         {u"T(n) [s]"_s, u"T(n) [s]"_s, u"~T(n) [s]"_s}};
-const TLanguageText NoneText = {u"None"_s, u"Keiner"_s, u"~None"_s};
-const TLanguageText CounterText = {u"Counter %d"_s, u"Zähler %d"_s, u"~Counter %d"_s};
-const TLanguageText FrequencyText = {u"Frequency"_s, u"Frequenz"_s, u"~Frequency"_s};
-const TLanguageText PeriodText = {u"Period"_s, u"Periode"_s, u"~Period"_s};
-const TLanguageText FileStartText = {u"Beginning of file"_s, u"Beginn des Files"_s, u"~Beginning of file"_s};
-const TLanguageText FirstTriggerText = {u"First trigger on Counter %d"_s, u"Erster Trigger auf Zähler %d"_s,
-                                        u"~First trigger on Counter %d"_s};
-const TLanguageText FastText = {u"Fast (Gate < 131.072 ms)"_s, u"Schnell (Gate < 131.072 ms)"_s,
-                                u"~Fast (Gate < 131.072 ms)"_s};
-const TLanguageText SlowText = {u"Slow (Trigger > 1 event)"_s, u"Langsam (Trigger > 1 Ereignis)"_s,
-                                u"~Slow (Trigger > 1 event)"_s};
-const TLanguageText StaticFileText = {u"Static file"_s, u"Statisches File"_s, u"~Static file"_s};
-const TLanguageText ThisValueText = {u"This value"_s, u"Dieser Wert"_s, u"~This value"_s};
-const TLanguageText AUnitTexts[] = {
-    {u"s -  For each channel"_s, u"s -  Für jeden Kanal"_s, u"~s -  For each channel"_s},
-    {u"s -  Split to \"Number\""_s, u"s -  Aufteilen auf \"Anzahl\""_s, u"~s -  Split to \"Number\""_s},
-    {u"Hz - Split to \"Number\""_s, u"Hz - Aufteilen auf \"Anzahl\""_s, u"~Hz - Split to \"Number\""_s}};
 // clang-format on
 
 const QString ClockCorrection = u"1.015730"_s;
@@ -555,28 +617,31 @@ void TListmodeForm::FillComboBoxes() {
     fill(ChannelsWidthComboBox, {u"T(n) = A"_s, u"T(n) = A * exp[B * n]"_s},
          s.ListmodeChannelsWidth);
     QStringList units;
-    for (const TLanguageText& text : AUnitTexts)
+    for (const TLanguageText& text : ListmodeTexts.AUnit)
         units << LanguageTextOf(text, language);
     fill(ChannelsAComboBox, units, s.ListmodeChannelsA);
     QStringList counters;
-    QStringList firstTriggers = {LanguageTextOf(FileStartText, language)};
+    QStringList firstTriggers = {LanguageTextOf(ListmodeTexts.FileStart, language)};
     for (int k = 1; k <= 4; ++k) {
-        counters << FormatText(LanguageTextOf(CounterText, language), {QString::number(k)});
-        firstTriggers << FormatText(LanguageTextOf(FirstTriggerText, language),
+        counters << FormatText(LanguageTextOf(ListmodeTexts.Counter, language),
+                               {QString::number(k)});
+        firstTriggers << FormatText(LanguageTextOf(ListmodeTexts.FirstTrigger, language),
                                     {QString::number(k)});
     }
     fill(TriggerComboBox,
-         QStringList{LanguageTextOf(NoneText, language)} + counters +
-             QStringList{LanguageTextOf(FrequencyText, language),
-                         LanguageTextOf(PeriodText, language)},
+         QStringList{LanguageTextOf(ListmodeTexts.None, language)} + counters +
+             QStringList{LanguageTextOf(ListmodeTexts.Frequency, language),
+                         LanguageTextOf(ListmodeTexts.Period, language)},
          s.ListmodeTrigger);
     fill(TriggerStartComboBox, firstTriggers, s.ListmodeTriggerStart);
     fill(TriggerWTLMesydaq1ComboBox,
-         {LanguageTextOf(NoneText, language), LanguageTextOf(FastText, language),
-          LanguageTextOf(SlowText, language)},
+         {LanguageTextOf(ListmodeTexts.None, language),
+          LanguageTextOf(ListmodeTexts.Fast, language),
+          LanguageTextOf(ListmodeTexts.Slow, language)},
          s.ListmodeTriggerWTLMesydaq1);
-    const QStringList monitors = counters + QStringList{LanguageTextOf(StaticFileText, language),
-                                                        LanguageTextOf(ThisValueText, language)};
+    const QStringList monitors =
+        counters + QStringList{LanguageTextOf(ListmodeTexts.StaticFile, language),
+                               LanguageTextOf(ListmodeTexts.ThisValue, language)};
     fill(MonitorComboBoxes[0], monitors, s.ListmodeMonitor1);
     // Monitor 2 offers what monitor 1 offers.
     QStringList copied;
@@ -587,7 +652,7 @@ void TListmodeForm::FillComboBoxes() {
 
 void TListmodeForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(LanguageTextOf(WindowTitles, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(ListmodeTexts.WindowTitle, language));
     ApplyCaptions(this, Captions, language);
     PageControl->setTabText(0, LanguageTextOf(Captions[0].Text, language));
     PageControl->setTabText(1, LanguageTextOf(Captions[1].Text, language));
@@ -596,7 +661,7 @@ void TListmodeForm::UpdateLanguage() {
         if (ChannelsStringGrid->item(0, column) == nullptr)
             ChannelsStringGrid->setItem(0, column, new QTableWidgetItem());
         ChannelsStringGrid->item(0, column)->setText(
-            LanguageTextOf(GridHeaderTexts[column], language));
+            LanguageTextOf(ListmodeTexts.GridHeader[column], language));
     }
     SourceFileNamesListFrame->UpdateLanguage(language);
     LogTextMemoFrame->UpdateLanguage(language);

@@ -9,6 +9,7 @@
 #include "accessories/ListmodeRun.h"
 #include "shell/CommonWindows.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <QStringList>
@@ -177,3 +178,64 @@ private:
     int ChannelsWidthEditRow = -1;
     QList<QWidget*> Labels; // the labels a check marks, to clear them
 };
+
+// The texts of the listmode window.
+struct TListmodeTexts {
+    TLanguageText WindowTitle;
+    std::array<TLanguageText, 3> GridHeader;
+    TLanguageText None;
+    TLanguageText Counter;
+    TLanguageText Frequency;
+    TLanguageText Period;
+    TLanguageText FileStart;
+    TLanguageText FirstTrigger;
+    TLanguageText Fast;
+    TLanguageText Slow;
+    TLanguageText StaticFile;
+    TLanguageText ThisValue;
+    std::array<TLanguageText, 3> AUnit;
+    // The captions of the controls of these names.
+    TLanguageText InputTabSheet;
+    TLanguageText OutputTabSheet;
+    TLanguageText SourceGroupBox;
+    TLanguageText ChannelsGroupBox;
+    TLanguageText TriggerGroupBox;
+    TLanguageText RangeGroupBox;
+    TLanguageText MonitorGroupBox;
+    TLanguageText StatisticsGroupBox;
+    TLanguageText OutputGroupBox;
+    TLanguageText OptionsGroupBox;
+    TLanguageText ActionGroupBox;
+    TLanguageText StartBitBtn;
+    TLanguageText ChannelsNumberLabel;
+    TLanguageText ChannelsWidthLabel;
+    TLanguageText TriggerValueLabel;
+    TLanguageText TriggerStartLabel;
+    TLanguageText RangeAllRadioButton;
+    TLanguageText RangeTimeRadioButton;
+    TLanguageText RangeTriggersRadioButton;
+    TLanguageText RangeTimeToLabel;
+    TLanguageText RangeTriggersToLabel;
+    TLanguageText Monitor1Label;
+    TLanguageText Monitor2Label;
+    TLanguageText Monitor1AverageLabel;
+    TLanguageText Monitor2AverageLabel;
+    TLanguageText StatisticsHistogramCheckBox;
+    TLanguageText StatisticsHistogramMinimumLabel;
+    TLanguageText StatisticsHistogramMaximumLabel;
+    TLanguageText StatisticsHistogramStepwidthLabel;
+    TLanguageText StatisticsCellCheckBox;
+    TLanguageText StatisticsCellLabel;
+    TLanguageText WTLMesydaq1TriggersLabel;
+    TLanguageText WTLMesydaq1PresetLabel;
+    TLanguageText WTLMesydaq1ClockLabel;
+    TLanguageText WTLMesydaq1RepairCheckBox;
+    TLanguageText WTLMesydaq2SortCheckBox;
+    TLanguageText WTLMesydaq2ThresholdCheckBox;
+    TLanguageText WTLMesydaq2ThresholdLabel;
+    TLanguageText OutputIndividualRadioButton;
+    TLanguageText OutputAddRadioButton;
+    TLanguageText OutputRunsLabel;
+    TLanguageText TransferListCheckBox;
+};
+extern const TListmodeTexts ListmodeTexts;

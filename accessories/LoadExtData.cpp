@@ -13,29 +13,37 @@
 
 using namespace Qt::StringLiterals;
 
+const TLoadExtDataTexts LoadExtDataTexts = {
+    .WindowTitle = {u"Select external data files"_s, u"Externe Datenfiles auswählen"_s,
+                    u"Seleccione archivo externos"_s},
+    .NumberOfEntries = {u"%d total."_s, u"%d gesamt."_s, u"%d total."_s},
+    .NumberOfSelectedEntries = {u"%d marked."_s, u"%d markiert."_s, u"%d marcados."_s},
+    .NoFilesFound = {u"The current directory does not contain any files \"%s\"."_s,
+                     u"Das aktuelle Verzeichnis enthält keine Dateien \"%s\"."_s,
+                     u"El directorio actual no contiene archivos \"%s\"."_s},
+    .AvailableGroupBox = {u"Available files"_s, u"Vorhandene Dateien"_s, u"Archivos disponibles"_s},
+    .FinalGroupBox = {u"Final selection"_s, u"Endauswahl"_s, u"Selección final"_s},
+    .AvailableSelectedBitBtn = {u">> Marked >>"_s, u">> Markierte >>"_s, u">> Marcados >>"_s},
+    .AvailableAllBitBtn = {u">> All >>"_s, u">> Alle >>"_s, u">> Todos >>"_s},
+    .FinalClearSelectedBitBtn = {u"Clear marked"_s, u"Markierte entfernen"_s, u"Quitar marcados"_s},
+    .FinalClearAllBitBtn = {u"Clear all"_s, u"Alle entfernen"_s, u"Quitar todos"_s},
+    .OKBitBtn = {u"OK"_s, u"OK"_s, u"OK"_s},
+    .CancelBitBtn = {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s},
+};
+
 namespace {
 
 // clang-format off
 const TCaption Captions[] = {
-    {"AvailableGroupBox", {u"Available files"_s, u"Vorhandene Dateien"_s, u"Archivos disponibles"_s}},
-    {"FinalGroupBox", {u"Final selection"_s, u"Endauswahl"_s, u"Selección final"_s}},
-    {"AvailableSelectedBitBtn", {u">> Marked >>"_s, u">> Markierte >>"_s, u">> Marcados >>"_s}},
-    {"AvailableAllBitBtn", {u">> All >>"_s, u">> Alle >>"_s, u">> Todos >>"_s}},
-    {"FinalClearSelectedBitBtn", {u"Clear marked"_s, u"Markierte entfernen"_s, u"Quitar marcados"_s}},
-    {"FinalClearAllBitBtn", {u"Clear all"_s, u"Alle entfernen"_s, u"Quitar todos"_s}},
-    {"OKBitBtn", {u"OK"_s, u"OK"_s, u"OK"_s}},
-    {"CancelBitBtn", {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s}},
+    {"AvailableGroupBox", LoadExtDataTexts.AvailableGroupBox},
+    {"FinalGroupBox", LoadExtDataTexts.FinalGroupBox},
+    {"AvailableSelectedBitBtn", LoadExtDataTexts.AvailableSelectedBitBtn},
+    {"AvailableAllBitBtn", LoadExtDataTexts.AvailableAllBitBtn},
+    {"FinalClearSelectedBitBtn", LoadExtDataTexts.FinalClearSelectedBitBtn},
+    {"FinalClearAllBitBtn", LoadExtDataTexts.FinalClearAllBitBtn},
+    {"OKBitBtn", LoadExtDataTexts.OKBitBtn},
+    {"CancelBitBtn", LoadExtDataTexts.CancelBitBtn},
 };
-const TLanguageText WindowTitles = {u" Tolvane - Select external data files"_s,
-                                    u" Tolvane - Externe Datenfiles auswählen"_s,
-                                    u" Tolvane - Seleccione archivo externos"_s};
-const TLanguageText NumberOfEntriesTexts = {u"%d total."_s, u"%d gesamt."_s, u"%d total."_s};
-const TLanguageText NumberOfSelectedEntriesTexts = {u"%d marked."_s, u"%d markiert."_s,
-                                                    u"%d marcados."_s};
-const TLanguageText NoFilesFoundTexts = {
-    u"The current directory does not contain any files \"%s\"."_s,
-    u"Das aktuelle Verzeichnis enthält keine Dateien \"%s\"."_s,
-    u"El directorio actual no contiene archivos \"%s\"."_s};
 // clang-format on
 
 QStringList ItemTexts(const QListWidget* list) {
@@ -111,11 +119,12 @@ QStringList TLoadExtDataForm::GetLoadedFiles() const {
 
 void TLoadExtDataForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(LanguageTextOf(WindowTitles, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(LoadExtDataTexts.WindowTitle, language));
     ApplyCaptions(this, Captions, language);
-    NumberOfEntriesText = LanguageTextOf(NumberOfEntriesTexts, language);
-    NumberOfSelectedEntriesText = LanguageTextOf(NumberOfSelectedEntriesTexts, language);
-    NoFilesFoundText = LanguageTextOf(NoFilesFoundTexts, language);
+    NumberOfEntriesText = LanguageTextOf(LoadExtDataTexts.NumberOfEntries, language);
+    NumberOfSelectedEntriesText =
+        LanguageTextOf(LoadExtDataTexts.NumberOfSelectedEntries, language);
+    NoFilesFoundText = LanguageTextOf(LoadExtDataTexts.NoFilesFound, language);
     UpdateAvailableCounters();
     UpdateFinalCounters();
 }

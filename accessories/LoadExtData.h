@@ -56,3 +56,21 @@ private:
     QString NumberOfSelectedEntriesText;
     QString NoFilesFoundText;
 };
+
+// The texts of the dialog that selects external data files.
+struct TLoadExtDataTexts {
+    TLanguageText WindowTitle;
+    TLanguageText NumberOfEntries;
+    TLanguageText NumberOfSelectedEntries;
+    TLanguageText NoFilesFound;
+    // The captions of the controls of these names.
+    TLanguageText AvailableGroupBox;
+    TLanguageText FinalGroupBox;
+    TLanguageText AvailableSelectedBitBtn;
+    TLanguageText AvailableAllBitBtn;
+    TLanguageText FinalClearSelectedBitBtn;
+    TLanguageText FinalClearAllBitBtn;
+    TLanguageText OKBitBtn;
+    TLanguageText CancelBitBtn;
+};
+extern const TLoadExtDataTexts LoadExtDataTexts;

@@ -309,3 +309,10 @@ QSize PrintPageSize(const QSize& printableSize, bool landscape);
 // are the last units, so width() = right - left + 1).
 void DrawPrintPage(QPainter& page, const QSize& printableSize, QRect& contentRect, bool landscape,
                    const QString& title, const QString& information, TLanguage language);
+
+// The texts of printed pages and the printer choice.
+struct TMyInterfaceTexts {
+    TLanguageText PdfFilePrinter;
+    TLanguageText Printed;
+};
+extern const TMyInterfaceTexts MyInterfaceTexts;
