@@ -493,15 +493,15 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
             const TWTLMesydaq2LMEvent& event = prepared.Event;
             const std::int32_t module = prepared.EventModule;
             if (IsNeutronEvent(event)) {
+                // The bits of module 1 reach beyond the detector's tubes: no such tube exists.
                 const std::int32_t tube = EventTube(module, event);
-                const bool tubeKnown = tube < WTLMesydaq2Tubes;
+                if (tube >= WTLMesydaq2Tubes)
+                    return stop(ResultFileErrorInContent);
                 const std::uint16_t column =
-                    tubeKnown
-                        ? columns[static_cast<std::size_t>(tube) * WTLMesydaq2PositionChannels +
-                                  static_cast<std::size_t>(EventPosition(event))]
-                        : noColumn;
+                    columns[static_cast<std::size_t>(tube) * WTLMesydaq2PositionChannels +
+                            static_cast<std::size_t>(EventPosition(event))];
                 const std::int32_t x = column == noColumn ? UndefinedInteger : column;
-                const std::int32_t y = tubeKnown ? MapTableY[static_cast<std::size_t>(tube)] : 0;
+                const std::int32_t y = MapTableY[static_cast<std::size_t>(tube)];
                 if (channel == channelCount)
                     ++counts.AfterLastChannel;
                 else if (column == noColumn)
@@ -513,7 +513,7 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
                                static_cast<std::size_t>(y)][column];
                 if (moduleStatistics.Add(static_cast<std::size_t>(module), time) != ResultOK)
                     return stop(ResultFileErrorInContent);
-                if (tubeKnown && (!statisticsCell || x == statisticsCellValue) &&
+                if ((!statisticsCell || x == statisticsCellValue) &&
                     tubeStatistics.Add(static_cast<std::size_t>(y), time) != ResultOK)
                     return stop(ResultFileErrorInContent);
             } else {

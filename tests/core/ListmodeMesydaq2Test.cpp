@@ -104,19 +104,17 @@ TEST_F(ListmodeMesydaq2Test, EventFieldsAreReadFromTheirBits) {
 TEST_F(ListmodeMesydaq2Test, PreHeaderMapsTubesAndPositionsToCells) {
     std::vector<TWTLMesydaq2Tube> tubes = IdentityTubes();
     tubes[3].Columns[16] = 200; // beyond the 120 columns: no cell
-    const QByteArray data = MesytecData(
-        {MesytecBuffer(0, 1, 0,
-                       {NeutronOfTube(2, 167, 10), NeutronOfTube(55, 0, 20),
-                        NeutronOfTube(3, 1000, 30), // map code 255
-                        NeutronOfTube(3, 16, 40)}), // column 200
-         MesytecBuffer(1, 1, 0,
-                       {NeutronOfTube(60, 40, 60),
-                        MesytecNeutron(7, 31, 5, 100, 70)})}); // tube 56 + 56 + 31: none
+    const QByteArray data =
+        MesytecData({MesytecBuffer(0, 1, 0,
+                                   {NeutronOfTube(2, 167, 10), NeutronOfTube(55, 0, 20),
+                                    NeutronOfTube(3, 1000, 30), // map code 255
+                                    NeutronOfTube(3, 16, 40)}), // column 200
+                     MesytecBuffer(1, 1, 0, {NeutronOfTube(60, 40, 60)})});
     ASSERT_EQ(Import(MakeWTLMesydaq2PreHeader(tubes) + data).Result, ResultOK);
     EXPECT_EQ(Cell(0, 2, 167), 1);
     EXPECT_EQ(Cell(0, 55, 0), 1);
     EXPECT_EQ(File.Channels[0].ChannelDetector[60][5], 1); // module 1, tube 56 + 4
-    EXPECT_EQ(File.EventsInvalidAddress, 3);
+    EXPECT_EQ(File.EventsInvalidAddress, 2);
     EXPECT_EQ(File.Channels[0].ChannelSum, 3);
     EXPECT_EQ(File.MapTableY[60], 60);
     EXPECT_EQ(File.MapTableX[3][16], UndefinedInteger);
@@ -262,6 +260,35 @@ TEST_F(ListmodeMesydaq2Test, TimesAmplitudesAndCounterInputs) {
     // Module 1 has no input 4 .. 7 of its own beyond index 7: data source 4 is index 8.
     EXPECT_EQ(Import(Md2(MesytecData({MesytecBuffer(1, 1, 0, {MesytecCounter(4, 10)})}))).Result,
               ResultFileErrorInContent);
+}
+
+TEST_F(ListmodeMesydaq2Test, TubesBeyondTheDetectorInsideTheWindowStopTheImport) {
+    // The bits of module 1 reach tube 56 + 7 x 8 + 31 = 143; the detector has 112 tubes. Only
+    // an event inside the window is mapped to its tube.
+    struct TCase {
+        const char* Name;
+        TEvent6 Event;
+        TResultCode Result;
+    };
+    const std::vector<TCase> cases = {
+        {"tube 111", MesytecNeutron(6, 7, 8, 100, 20), ResultOK},
+        {"tube 112", MesytecNeutron(6, 8, 8, 100, 20), ResultFileErrorInContent},
+        {"tube 143", MesytecNeutron(7, 31, 8, 100, 20), ResultFileErrorInContent},
+        {"tube 143 at an invalid time", MesytecNeutron(7, 31, 8, 100, 500000), ResultOK},
+    };
+    for (const TCase& c : cases) {
+        for (const bool sort : {true, false}) {
+            SCOPED_TRACE(c.Name + std::string(sort ? " sorted" : " unsorted"));
+            const TSummary summary =
+                Import(Md2(MesytecData({MesytecBuffer(0, 1, 0, {NeutronOfTube(1, 8, 10)}),
+                                        MesytecBuffer(1, 1, 0, {c.Event})})),
+                       sort);
+            EXPECT_EQ(summary.Result, c.Result);
+            EXPECT_EQ(summary.Total, 2);
+            EXPECT_EQ(summary.InvalidAddress, 0);
+            EXPECT_EQ(Cell(0, 1, 8), 1); // what came before stays counted
+        }
+    }
 }
 
 TEST_F(ListmodeMesydaq2Test, TriggerInputsStartThePeriods) {
