@@ -291,6 +291,30 @@ TEST_F(ListmodeMesydaq2Test, TubesBeyondTheDetectorInsideTheWindowStopTheImport)
     }
 }
 
+TEST_F(ListmodeMesydaq2Test, TubeStatisticsCanBeRestrictedToOneColumn) {
+    // Tubes are rows: tube 5 (Y 5) has neutrons at X 5, 6, 5, 5; tube 6 at X 5, 5. The cell
+    // restriction keeps a tube's events at the chosen column X, whatever the row.
+    struct TCase {
+        bool Restricted;
+        std::int32_t Column;
+        std::int32_t Tube5, Tube6; // time differences in the statistics
+    };
+    const std::vector<TCase> cases = {{false, 0, 3, 1}, {true, 5, 2, 1}, {true, 6, 0, 0}};
+    const QByteArray file = Md2(MesytecData({MesytecBuffer(
+        0, 1, 0,
+        {NeutronOfTube(5, 40, 10), NeutronOfTube(5, 48, 20), NeutronOfTube(5, 40, 30),
+         NeutronOfTube(6, 40, 40), NeutronOfTube(6, 40, 50), NeutronOfTube(5, 40, 70)})}));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Restricted << " " << c.Column);
+        Options.StatisticsCell = c.Restricted;
+        Options.StatisticsCellValue = c.Column;
+        ASSERT_EQ(Import(file).Result, ResultOK);
+        EXPECT_EQ(File.StatisticsDetectorTubes.Statistics[5].DataNum, c.Tube5);
+        EXPECT_EQ(File.StatisticsDetectorTubes.Statistics[6].DataNum, c.Tube6);
+        EXPECT_EQ(File.StatisticsDetectorModules.Statistics[0].DataNum, 5);
+    }
+}
+
 TEST_F(ListmodeMesydaq2Test, TriggerInputsStartThePeriods) {
     Options.Trigger = ListmodeTriggerCh1;
     const QByteArray file = Md2(MesytecData({MesytecBuffer(
