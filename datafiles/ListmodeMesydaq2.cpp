@@ -5,6 +5,7 @@
 #include "toolbox/MyStrings.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -185,10 +186,12 @@ TResultCode TDataFile::ReadDataBuffer(TListmodeInput& AInput, std::int32_t& ABuf
     const std::int32_t events = (Word(header.data(), 0) - Word(header.data(), 2)) / 3;
     if (events < 0 || events > WTLMesydaq2BufferEvents)
         return ResultFileErrorInContent;
-    AEvents.resize(static_cast<std::size_t>(events) * MesytecEventBytes);
-    if (const TResultCode read = AInput.Read(AEvents.data(), AEvents.size(), got); read != ResultOK)
+    // Two bytes beyond the last event, so that each event can be read as one word.
+    const std::size_t bytes = static_cast<std::size_t>(events) * MesytecEventBytes;
+    AEvents.resize(bytes + WTLMesydaq2EventPadding);
+    if (const TResultCode read = AInput.Read(AEvents.data(), bytes, got); read != ResultOK)
         return read;
-    if (got < AEvents.size())
+    if (got < bytes)
         return ResultFileErrorInContent;
     return ReadSignature(AInput, MesytecDataSeparator);
 }
@@ -214,50 +217,92 @@ TResultCode TDataFile::CountDataBlock(std::int32_t ABufferNumber, std::int32_t A
     return ResultOK;
 }
 
-void TDataFile::PrepareEvents(const std::vector<std::uint8_t>& ABytes, std::int64_t AHeaderTime,
-                              std::int32_t AModule, std::int32_t ABufferNumber,
-                              TWTLMesydaq2LMCachedEvent* ATarget) {
-    const std::size_t count = ABytes.size() / MesytecEventBytes;
-    for (std::size_t i = 0; i < count; ++i) {
-        TWTLMesydaq2LMCachedEvent& prepared = ATarget[i];
-        std::copy_n(ABytes.data() + i * MesytecEventBytes, MesytecEventBytes,
-                    prepared.Event.begin());
-        prepared.EventTimePure = EventTimestamp(prepared.Event);
-        prepared.EventTime = AHeaderTime + prepared.EventTimePure;
-        prepared.EventTimeValid = prepared.EventTimePure < WTLMesydaq2ValidTimeStamp;
-        prepared.EventModule = AModule;
-        prepared.EventDataBlock = ABufferNumber;
+namespace {
+
+// The events of a buffer's bytes, prepared; whether they come in time order after the time
+// ALatest, which becomes the time of the last one.
+bool PrepareEvents(const std::uint8_t* ABytes, std::size_t ACount, std::int64_t AHeaderTime,
+                   TWTLMesydaq2LMCachedEvent* ATarget, std::int64_t& ALatest) {
+    std::int64_t latest = ALatest;
+    bool ordered = true;
+    for (std::size_t i = 0; i < ACount; ++i) {
+        const auto event = TWTLMesydaq2LMEventBits::Padded(ABytes + i * MesytecEventBytes);
+        const std::int32_t stamp = EventTimestamp(event);
+        const std::int64_t time = AHeaderTime + stamp;
+        ATarget[i].EventTime = time;
+        ATarget[i].Event =
+            event.Bits | static_cast<std::uint64_t>(stamp < WTLMesydaq2ValidTimeStamp) << 48;
+        ordered &= time >= latest;
+        latest = time;
     }
+    ALatest = latest;
+    return ordered;
+}
+
+} // namespace
+
+void TDataFile::CacheEvents(std::int64_t AHeaderTime, std::int32_t AModule) {
+    TWTLMesydaq2LMSortCache& cache = SortCache[static_cast<std::size_t>(AModule)];
+    const auto count = static_cast<std::int32_t>(BufferBytes.size() / MesytecEventBytes);
+    // The ring's free places from its end on, up to the end of the array and then from its
+    // start.
+    const std::int32_t end = (cache.First + cache.CachedCount) % WTLMesydaq2CacheEvents;
+    const std::int32_t run = std::min(count, WTLMesydaq2CacheEvents - end);
+    std::int64_t latest = std::numeric_limits<std::int64_t>::min();
+    if (cache.CachedCount > 0)
+        latest = cache
+                     .CachedEvents[static_cast<std::size_t>((end + WTLMesydaq2CacheEvents - 1) %
+                                                            WTLMesydaq2CacheEvents)]
+                     .EventTime;
+    const bool first = PrepareEvents(BufferBytes.data(), static_cast<std::size_t>(run), AHeaderTime,
+                                     cache.CachedEvents.data() + end, latest);
+    const bool second = PrepareEvents(
+        BufferBytes.data() + static_cast<std::size_t>(run) * MesytecEventBytes,
+        static_cast<std::size_t>(count - run), AHeaderTime, cache.CachedEvents.data(), latest);
+    cache.Sorted = cache.Sorted && first && second;
+    cache.CachedCount += count;
 }
 
 void TDataFile::SortCachedEvents(std::int32_t AModule) {
     TWTLMesydaq2LMSortCache& cache = SortCache[static_cast<std::size_t>(AModule)];
-    const auto first = cache.CachedEvents.begin();
-    const auto last = first + cache.CachedCount;
-    const auto earlier = [](const TWTLMesydaq2LMCachedEvent& a,
-                            const TWTLMesydaq2LMCachedEvent& b) {
-        return a.EventTime < b.EventTime;
-    };
-    // Stable: events of equal times keep their order. Events of one module mostly come in
-    // order, and then nothing is moved.
-    if (!std::is_sorted(first, last, earlier))
-        std::stable_sort(first, last, earlier);
+    if (cache.Sorted)
+        return;
+    // The ring from place 0 on, then sorted. Stable: events of equal times keep their order.
+    const auto begin = cache.CachedEvents.begin();
+    std::rotate(begin, begin + cache.First, cache.CachedEvents.end());
+    cache.First = 0;
+    std::stable_sort(begin, begin + cache.CachedCount,
+                     [](const TWTLMesydaq2LMCachedEvent& a, const TWTLMesydaq2LMCachedEvent& b) {
+                         return a.EventTime < b.EventTime;
+                     });
+    cache.Sorted = true;
 }
 
-void TDataFile::FlushSortCaches(TWTLMesydaq2LMCachedEvents& AEvents) {
+void TDataFile::TakeCachedEvents(std::int32_t AModule, std::int32_t ACount,
+                                 TWTLMesydaq2LMBatch& ABatch) {
+    TWTLMesydaq2LMSortCache& cache = SortCache[static_cast<std::size_t>(AModule)];
+    const TWTLMesydaq2LMCachedEvent* const events = cache.CachedEvents.data();
+    const std::int32_t run = std::min(ACount, WTLMesydaq2CacheEvents - cache.First);
+    ABatch.push_back({events + cache.First, run, AModule});
+    if (ACount > run)
+        ABatch.push_back({events, ACount - run, AModule});
+    cache.First = (cache.First + ACount) % WTLMesydaq2CacheEvents;
+    cache.CachedCount -= ACount;
+}
+
+void TDataFile::FlushSortCaches(TWTLMesydaq2LMBatch& ABatch) {
     for (std::int32_t module = 0; module < 2; ++module) {
         SortCachedEvents(module);
-        TWTLMesydaq2LMSortCache& cache = SortCache[static_cast<std::size_t>(module)];
-        AEvents.insert(AEvents.end(), cache.CachedEvents.begin(),
-                       cache.CachedEvents.begin() + cache.CachedCount);
-        cache.CachedCount = 0;
-        cache.FreePlaces = WTLMesydaq2CacheEvents;
+        TakeCachedEvents(module, SortCache[static_cast<std::size_t>(module)].CachedCount, ABatch);
     }
 }
 
-TResultCode TDataFile::ReadNextEvents(TListmodeInput& AInput, TWTLMesydaq2LMCachedEvents& AEvents,
-                                      bool ASort) {
-    AEvents.clear();
+TResultCode TDataFile::ReadNextEvents(TListmodeInput& AInput, TWTLMesydaq2LMBatch& ABatch) {
+    ABatch.clear();
+    if (BufferPending) {
+        CacheEvents(PendingHeaderTime, PendingModule);
+        BufferPending = false;
+    }
     std::int32_t number = 0;
     std::int32_t module = 0;
     std::int64_t headerTime = 0;
@@ -268,36 +313,260 @@ TResultCode TDataFile::ReadNextEvents(TListmodeInput& AInput, TWTLMesydaq2LMCach
         if (result != ResultOK) {
             // The end of the file, a file that ends without its closing signature or a damaged
             // buffer: what the caches hold was read and is counted before the reader stops.
-            if (ASort)
-                FlushSortCaches(AEvents);
+            FlushSortCaches(ABatch);
             return result;
         }
         const auto count = static_cast<std::int32_t>(BufferBytes.size() / MesytecEventBytes);
-        if (!ASort) {
-            AEvents.resize(static_cast<std::size_t>(count));
-            PrepareEvents(BufferBytes, headerTime, module, number, AEvents.data());
-            return ResultOK;
-        }
-        TWTLMesydaq2LMSortCache& cache = SortCache[static_cast<std::size_t>(module)];
-        if (count <= cache.FreePlaces) {
-            PrepareEvents(BufferBytes, headerTime, module, number,
-                          cache.CachedEvents.data() + cache.CachedCount);
-            cache.CachedCount += count;
-            cache.FreePlaces -= count;
+        const TWTLMesydaq2LMSortCache& cache = SortCache[static_cast<std::size_t>(module)];
+        if (count <= WTLMesydaq2CacheEvents - cache.CachedCount) {
+            CacheEvents(headerTime, module);
             continue;
         }
         // The cache is full: its earliest events go out, as many as the new buffer brings in.
         SortCachedEvents(module);
-        const auto first = cache.CachedEvents.begin();
-        AEvents.assign(first, first + count);
-        std::copy(first + count, first + cache.CachedCount, first);
-        cache.CachedCount -= count;
-        PrepareEvents(BufferBytes, headerTime, module, number,
-                      cache.CachedEvents.data() + cache.CachedCount);
-        cache.CachedCount += count;
+        TakeCachedEvents(module, count, ABatch);
+        BufferPending = true;
+        PendingHeaderTime = headerTime;
+        PendingModule = module;
         return ResultOK;
     }
 }
+
+namespace {
+
+// What the main pass counts besides the images and counters.
+struct TEventCounts {
+    std::int32_t Total = 0, BeforeRange = 0, AfterRange = 0, InvalidTime = 0;
+    std::int32_t AfterLastChannel = 0, InvalidAddress = 0, InvalidAmplitude = 0;
+};
+
+constexpr std::uint16_t NoColumn = 0xFFFF;
+constexpr std::uint32_t BelowThreshold = 0x80000000;
+constexpr std::int32_t NoTubeRow = -1;
+
+// An event as the counting takes it: its bits, its time and whether its time stamp is valid.
+struct TCountedEvent {
+    TWTLMesydaq2LMEventBits Event;
+    std::int64_t Time;
+    bool Valid;
+};
+
+// The main pass: every event through the checks in their order, into its channel's image or
+// counter and into the statistics. The events of a run of one readout module go by stretches
+// that lie in one channel of one trigger period inside the window: a stretch is decoded
+// without the tests of each event, then its statistics are added, then its cells, each in a
+// short loop of its own.
+struct TMesydaq2Counting {
+    TMesydaq2Counting(std::span<const std::int64_t> AChannelEnds,
+                      std::span<const std::int64_t> ATriggerTimes, std::int64_t ARangeStart,
+                      std::int64_t ARangeEnd, const std::int32_t& ANegativeTimeSteps)
+        : RangeStart(ARangeStart), RangeEnd(ARangeEnd), RelativeTime(ATriggerTimes, ARangeStart),
+          ChannelOf(AChannelEnds), ChannelCount(static_cast<std::int32_t>(AChannelEnds.size())),
+          NegativeTimeSteps(ANegativeTimeSteps) {}
+
+    // ACount events of module AModule; AEventAt(i) gives the bytes and the time of event i.
+    // ResultFileErrorInContent for an event the detector cannot have; what came before it
+    // stays counted.
+    template <typename TEventAt>
+    TResultCode CountRun(std::size_t ACount, std::int32_t AModule, TEventAt AEventAt);
+
+    // What DecodeStretch found: the event after the stretch, the number of neutrons, the
+    // latest time, and ResultFileErrorInContent when the stretch ends at an event
+    // that stops the import.
+    struct TStretch {
+        std::size_t End = 0;
+        std::size_t Neutrons = 0;
+        std::int64_t Latest = 0;
+        TResultCode Result = ResultOK;
+    };
+    // The events from AStart on while they lie in the stretch and are valid: counter events
+    // into its channel, neutrons into Neutrons.
+    template <bool AThreshold, typename TEventAt>
+    [[gnu::noinline]] TStretch DecodeStretch(TEventAt AEventAt, std::size_t AStart,
+                                             std::size_t ACount, TTimeStretch AStretch,
+                                             std::int32_t AModule, TEventCounts& ACounts);
+
+    // A counter event of a channel (or after the last channel) into its counter and the
+    // statistics; ResultFileErrorInContent for an input the detector does not have.
+    TResultCode CountCounter(std::int32_t AInput, std::int64_t ATime, std::int32_t AChannel,
+                             TEventCounts& ACounts) {
+        if (AInput >= CounterCount)
+            return ResultFileErrorInContent;
+        if (AChannel == ChannelCount)
+            ++ACounts.AfterLastChannel;
+        else
+            ++(*Channels)[static_cast<std::size_t>(AChannel)]
+                  .ChannelCounters[static_cast<std::size_t>(AInput)];
+        return Counters->Add(static_cast<std::size_t>(AInput), ATime) == ResultOK
+                   ? ResultOK
+                   : ResultFileErrorInContent;
+    }
+
+    std::int64_t RangeStart;
+    std::int64_t RangeEnd;
+    TRelativeEventTime RelativeTime;
+    TChannelSearch ChannelOf;
+    std::int32_t ChannelCount;
+    const std::uint16_t* Columns = nullptr;  // per tube and position, NoColumn for no cell
+    const std::int32_t* Rows = nullptr;      // per tube
+    std::int32_t* const* CellRows = nullptr; // per channel and row
+    std::size_t RowsPerChannel = 0;
+    TChannels* Channels = nullptr;
+    std::int32_t CounterCount = 0;
+    bool Threshold = false;
+    std::int32_t ThresholdValue = 0;
+    bool StatisticsCell = false;
+    std::int32_t StatisticsCellValue = 0;
+    TStatisticsPass* Modules = nullptr;
+    TStatisticsPass* Tubes = nullptr;
+    TStatisticsPass* Counters = nullptr;
+    TEventCounts Counts;
+    std::int64_t MeasurementEnd = 0; // the latest event time, whatever the order of the events
+    // The neutrons of a stretch: their times, the rows of their tubes in the tube statistics
+    // (NoTubeRow for none) and their places in the map (tube x 1024 + position,
+    // BelowThreshold added for an amplitude below the threshold).
+    std::vector<TStatisticsEvent> Neutrons;
+    const std::int32_t& NegativeTimeSteps;
+};
+
+template <bool AThreshold, typename TEventAt>
+TMesydaq2Counting::TStretch
+TMesydaq2Counting::DecodeStretch(TEventAt AEventAt, std::size_t AStart, std::size_t ACount,
+                                 TTimeStretch AStretch, std::int32_t AModule,
+                                 TEventCounts& ACounts) {
+    TStatisticsEvent* const neutronEvents = Neutrons.data();
+    const std::int32_t* const rows = Rows;
+    const std::int32_t moduleTubes = AModule * WTLMesydaq2TubesPerModule;
+    const std::int32_t thresholdValue = ThresholdValue;
+    TStretch stretch;
+    std::int64_t latest = std::numeric_limits<std::int64_t>::min();
+    std::size_t neutrons = 0;
+    std::size_t i = AStart;
+    for (; i < ACount; ++i) {
+        const auto [event, time, valid] = AEventAt(i);
+        if (!AStretch.Contains(time) || !valid)
+            break;
+        latest = std::max(latest, time);
+        if (!IsNeutronEvent(event)) {
+            if ((stretch.Result = CountCounter(CounterIndex(AModule, event), time, AStretch.Channel,
+                                               ACounts)) != ResultOK)
+                break;
+            continue;
+        }
+        // The bits of module 1 reach beyond the detector's tubes: no such tube exists.
+        const std::int32_t tube = moduleTubes + EventModID(event) * 8 + EventSlotID(event);
+        if (tube >= WTLMesydaq2Tubes) {
+            stretch.Result = ResultFileErrorInContent;
+            break;
+        }
+        std::uint32_t place =
+            static_cast<std::uint32_t>(tube * WTLMesydaq2PositionChannels + EventPosition(event));
+        if constexpr (AThreshold)
+            if (EventAmplitude(event) < thresholdValue)
+                place |= BelowThreshold;
+        neutronEvents[neutrons++] = {time, rows[tube], place};
+    }
+    stretch.End = i;
+    stretch.Neutrons = neutrons;
+    stretch.Latest = latest;
+    return stretch;
+}
+
+template <typename TEventAt>
+TResultCode TMesydaq2Counting::CountRun(std::size_t ACount, std::int32_t AModule,
+                                        TEventAt AEventAt) {
+    TEventCounts counts = Counts;
+    std::int64_t measurementEnd = MeasurementEnd;
+    const auto module = static_cast<std::size_t>(AModule);
+    const std::uint16_t* const columns = Columns;
+    const std::int32_t* const rows = Rows;
+    if (Neutrons.size() < ACount)
+        Neutrons.resize(ACount);
+    TStatisticsEvent* const neutronEvents = Neutrons.data();
+
+    TResultCode result = ResultOK;
+    std::size_t i = 0;
+    while (i < ACount && result == ResultOK) {
+        const auto [event, time, valid] = AEventAt(i);
+        if (time < RangeStart || time >= RangeEnd || !valid) {
+            measurementEnd = std::max(measurementEnd, time);
+            ++counts.Total;
+            ++(time < RangeStart  ? counts.BeforeRange
+               : time >= RangeEnd ? counts.AfterRange
+                                  : counts.InvalidTime);
+            ++i;
+            continue;
+        }
+        // The events from here on that lie in the same window, trigger period and channel go
+        // the same way: the stretch of them is counted without the tests of each event.
+        const TTimeStretch timeStretch =
+            StretchOfTime(time, RangeStart, RangeEnd, RelativeTime, ChannelOf);
+        const std::int32_t channel = timeStretch.Channel;
+
+        // The stretch's neutrons: their places in the map and times; the counter events are
+        // counted at once. It ends before an event that stops the import (which counts in the
+        // total, nothing else). Should the negative steps come near the 32-bit limit, each
+        // event is a stretch of its own, so that a failure happens where it would.
+        const std::size_t start = i;
+        const std::size_t last = static_cast<std::int64_t>(NegativeTimeSteps) +
+                                             2 * static_cast<std::int64_t>(ACount - start) >
+                                         std::numeric_limits<std::int32_t>::max()
+                                     ? start + 1
+                                     : ACount;
+        const TStretch stretch =
+            Threshold ? DecodeStretch<true>(AEventAt, start, last, timeStretch, AModule, counts)
+                      : DecodeStretch<false>(AEventAt, start, last, timeStretch, AModule, counts);
+        i = stretch.End;
+        result = stretch.Result;
+        const std::size_t neutrons = stretch.Neutrons;
+        measurementEnd = std::max(measurementEnd, stretch.Latest);
+        counts.Total += static_cast<std::int32_t>(i - start);
+        if (result != ResultOK && i < ACount) {
+            measurementEnd = std::max(measurementEnd, AEventAt(i).Time);
+            ++counts.Total;
+        }
+        // No tube statistics beside the one column.
+        if (StatisticsCell)
+            for (std::size_t k = 0; k < neutrons; ++k) {
+                const std::uint16_t column = columns[neutronEvents[k].Place & ~BelowThreshold];
+                if ((column == NoColumn ? UndefinedInteger : column) != StatisticsCellValue)
+                    neutronEvents[k].Element = NoTubeRow;
+            }
+
+        // Their statistics: every neutron of the module and, unless restricted to one column,
+        // of its tube.
+        if (const TResultCode counted = AddStretchStatistics(
+                *Modules, module, *Tubes,
+                std::span<const TStatisticsEvent>(neutronEvents, neutrons), NegativeTimeSteps);
+            counted != ResultOK) {
+            result = counted;
+            break;
+        }
+
+        // Their cells.
+        if (channel == ChannelCount) {
+            counts.AfterLastChannel += static_cast<std::int32_t>(neutrons);
+            continue;
+        }
+        std::int32_t* const* const cellRows =
+            CellRows + static_cast<std::size_t>(channel) * RowsPerChannel;
+        for (std::size_t k = 0; k < neutrons; ++k) {
+            const std::uint32_t place = neutronEvents[k].Place & ~BelowThreshold;
+            const std::uint16_t column = columns[place];
+            if (column == NoColumn)
+                ++counts.InvalidAddress;
+            else if (neutronEvents[k].Place & BelowThreshold)
+                ++counts.InvalidAmplitude;
+            else
+                ++cellRows[rows[place / WTLMesydaq2PositionChannels]][column];
+        }
+    }
+    Counts = counts;
+    MeasurementEnd = measurementEnd;
+    return result;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Import
@@ -361,9 +630,7 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
                 break;
             const std::size_t count = BufferBytes.size() / MesytecEventBytes;
             for (std::size_t i = 0; i < count; ++i) {
-                TWTLMesydaq2LMEvent event;
-                std::copy_n(BufferBytes.data() + i * MesytecEventBytes, MesytecEventBytes,
-                            event.begin());
+                const TWTLMesydaq2LMEventBits event(BufferBytes.data() + i * MesytecEventBytes);
                 const std::int64_t time = headerTime + EventTimestamp(event);
                 latestTime = anyEvent ? std::max(latestTime, time) : time;
                 anyEvent = true;
@@ -403,49 +670,50 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
         range != ResultOK)
         return range;
     ForgetFirstHeaderTimes();
-    // The end of the measurement: the latest event time seen, whatever the order of the events.
-    std::int64_t measurementEnd = periodic ? latestTime : 0;
 
     // Everything the loop reads, taken out of the object once.
     const TInt641DArray ends = ChannelEnds(ChannelDefs);
-    const std::span<const std::int64_t> channelEnds(ends);
-    const auto channelCount = static_cast<std::int32_t>(ends.size());
+    std::int32_t negativeSteps = NegativeTimeSteps;
+    TMesydaq2Counting counting(ends, TriggerEventTimes, rangeStart, rangeEnd, negativeSteps);
+    counting.MeasurementEnd = periodic ? latestTime : 0;
+    counting.Counts.Total = EventsTotal;
     // The map as one small table (it is read for every neutron), and the rows of every
     // channel image by pointer.
-    constexpr std::uint16_t noColumn = 0xFFFF;
     MapColumns.assign(static_cast<std::size_t>(WTLMesydaq2Tubes) * WTLMesydaq2PositionChannels,
-                      noColumn);
+                      NoColumn);
     for (std::size_t tube = 0; tube < MapTableX.size(); ++tube)
         for (std::size_t j = 0; j < MapTableX[tube].size(); ++j)
-            if (const std::int32_t column = MapTableX[tube][j]; column >= 0 && column < noColumn)
+            if (const std::int32_t column = MapTableX[tube][j]; column >= 0 && column < NoColumn)
                 MapColumns[tube * WTLMesydaq2PositionChannels + j] =
                     static_cast<std::uint16_t>(column);
-    const std::uint16_t* const columns = MapColumns.data();
+    counting.Columns = MapColumns.data();
+    counting.Rows = MapTableY.data();
     CellRows.clear();
     for (TOneChannel& channel : Channels)
         for (TInteger1DArray& row : channel.ChannelDetector)
             CellRows.push_back(row.data());
-    std::int32_t* const* const cellRows = CellRows.data();
-    const auto rowsPerChannel = static_cast<std::size_t>(DataSizeY);
-    TChannelSearch channelOf(channelEnds);
+    counting.CellRows = CellRows.data();
+    counting.RowsPerChannel = static_cast<std::size_t>(DataSizeY);
+    counting.Channels = &Channels;
+    counting.CounterCount = NumberOfCounters;
+    counting.Threshold = AOptions.WTLMesydaq2Threshold;
+    counting.ThresholdValue = AOptions.WTLMesydaq2ThresholdValue;
+    counting.StatisticsCell = AOptions.StatisticsCell;
+    counting.StatisticsCellValue = AOptions.StatisticsCellValue;
     const THistogramSettings histogram = HistogramSettings(AOptions);
-    std::int32_t negativeSteps = NegativeTimeSteps;
     TStatisticsPass moduleStatistics(StatisticsDetectorModules, histogram, negativeSteps);
     TStatisticsPass tubeStatistics(StatisticsDetectorTubes, histogram, negativeSteps);
     TStatisticsPass counterStatistics(StatisticsCounters, histogram, negativeSteps);
-    const bool threshold = AOptions.WTLMesydaq2Threshold;
-    const std::int32_t thresholdValue = AOptions.WTLMesydaq2ThresholdValue;
-    const bool statisticsCell = AOptions.StatisticsCell;
-    const std::int32_t statisticsCellValue = AOptions.StatisticsCellValue;
-    const auto counterCount = static_cast<std::int32_t>(NumberOfCounters);
-    TRelativeEventTime relativeTime(TriggerEventTimes, rangeStart);
+    counting.Modules = &moduleStatistics;
+    counting.Tubes = &tubeStatistics;
+    counting.Counters = &counterStatistics;
 
-    struct TEventCounts {
-        std::int32_t Total = 0, BeforeRange = 0, AfterRange = 0, InvalidTime = 0;
-        std::int32_t AfterLastChannel = 0, InvalidAddress = 0, InvalidAmplitude = 0;
-    } counts;
-    counts.Total = EventsTotal;
+    // What was counted, also before a failure, stays in the object.
     const auto keepCounts = [&] {
+        bool finished = moduleStatistics.Finish() == ResultOK;
+        finished = tubeStatistics.Finish() == ResultOK && finished;
+        finished = counterStatistics.Finish() == ResultOK && finished;
+        const TEventCounts& counts = counting.Counts;
         NegativeTimeSteps = negativeSteps;
         EventsTotal = counts.Total;
         EventsBeforeRange = counts.BeforeRange;
@@ -454,83 +722,65 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
         EventsAfterLastChannel = counts.AfterLastChannel;
         EventsInvalidAddress = counts.InvalidAddress;
         EventsInvalidAmplitude = counts.InvalidAmplitude;
+        return finished;
     };
-    // What was counted before a failure stays in the object.
     const auto stop = [&](TResultCode code) {
         keepCounts();
         return code;
     };
 
-    TWTLMesydaq2LMCachedEvents events;
+    // Sorted, the events come in batches out of the sort caches (one module after the
+    // other); unsorted, each buffer's events are counted straight from its bytes.
+    const bool sort = AOptions.WTLMesydaq2Sort;
     TResultCode readResult = ResultOK;
     while (readResult == ResultOK) {
-        readResult = ReadNextEvents(AInput, events, AOptions.WTLMesydaq2Sort);
+        std::int32_t number = 0;
+        std::int32_t module = 0;
+        std::int64_t headerTime = 0;
+        std::size_t count = 0;
+        if (sort) {
+            readResult = ReadNextEvents(AInput, SortedEvents);
+            for (const TWTLMesydaq2LMEventSpan& span : SortedEvents)
+                count += static_cast<std::size_t>(span.Count);
+        } else {
+            readResult = ReadDataBuffer(AInput, number, BufferBytes, headerTime, module);
+            if (readResult == ResultOK)
+                readResult = CountDataBlock(number, module);
+            count = readResult == ResultOK ? BufferBytes.size() / MesytecEventBytes : 0;
+        }
         if (readResult == ResultCantReadFile)
             return stop(readResult);
         // Every event lands in one count and the total stays within 32 bits, so no count,
         // cell or statistic can overflow.
-        if (static_cast<std::int64_t>(counts.Total) + static_cast<std::int64_t>(events.size()) >
+        if (static_cast<std::int64_t>(counting.Counts.Total) + static_cast<std::int64_t>(count) >
             std::numeric_limits<std::int32_t>::max())
             return stop(ResultFileErrorInContent);
-        for (const TWTLMesydaq2LMCachedEvent& prepared : events) {
-            const std::int64_t time = prepared.EventTime;
-            measurementEnd = std::max(measurementEnd, time);
-            ++counts.Total;
-            if (time < rangeStart) {
-                ++counts.BeforeRange;
-                continue;
+        TResultCode counted = ResultOK;
+        if (sort) {
+            for (const TWTLMesydaq2LMEventSpan& span : SortedEvents) {
+                const TWTLMesydaq2LMCachedEvent* const events = span.Events;
+                counted = counting.CountRun(
+                    static_cast<std::size_t>(span.Count), span.Module, [events](std::size_t i) {
+                        return TCountedEvent{TWTLMesydaq2LMEventBits(events[i].Event),
+                                             events[i].EventTime, events[i].EventTimeValid()};
+                    });
+                if (counted != ResultOK)
+                    break;
             }
-            if (time >= rangeEnd) {
-                ++counts.AfterRange;
-                continue;
-            }
-            if (!prepared.EventTimeValid) {
-                ++counts.InvalidTime;
-                continue;
-            }
-            const std::int64_t relative = relativeTime(time);
-            const std::int32_t channel = channelOf(relative);
-            const TWTLMesydaq2LMEvent& event = prepared.Event;
-            const std::int32_t module = prepared.EventModule;
-            if (IsNeutronEvent(event)) {
-                // The bits of module 1 reach beyond the detector's tubes: no such tube exists.
-                const std::int32_t tube = EventTube(module, event);
-                if (tube >= WTLMesydaq2Tubes)
-                    return stop(ResultFileErrorInContent);
-                const std::uint16_t column =
-                    columns[static_cast<std::size_t>(tube) * WTLMesydaq2PositionChannels +
-                            static_cast<std::size_t>(EventPosition(event))];
-                const std::int32_t x = column == noColumn ? UndefinedInteger : column;
-                const std::int32_t y = MapTableY[static_cast<std::size_t>(tube)];
-                if (channel == channelCount)
-                    ++counts.AfterLastChannel;
-                else if (column == noColumn)
-                    ++counts.InvalidAddress;
-                else if (threshold && EventAmplitude(event) < thresholdValue)
-                    ++counts.InvalidAmplitude;
-                else
-                    ++cellRows[static_cast<std::size_t>(channel) * rowsPerChannel +
-                               static_cast<std::size_t>(y)][column];
-                if (moduleStatistics.Add(static_cast<std::size_t>(module), time) != ResultOK)
-                    return stop(ResultFileErrorInContent);
-                if ((!statisticsCell || x == statisticsCellValue) &&
-                    tubeStatistics.Add(static_cast<std::size_t>(y), time) != ResultOK)
-                    return stop(ResultFileErrorInContent);
-            } else {
-                const std::int32_t input = CounterIndex(module, event);
-                if (input >= counterCount)
-                    return stop(ResultFileErrorInContent);
-                if (channel == channelCount)
-                    ++counts.AfterLastChannel;
-                else
-                    ++Channels[static_cast<std::size_t>(channel)]
-                          .ChannelCounters[static_cast<std::size_t>(input)];
-                if (counterStatistics.Add(static_cast<std::size_t>(input), time) != ResultOK)
-                    return stop(ResultFileErrorInContent);
-            }
+        } else {
+            const std::uint8_t* const bytes = BufferBytes.data();
+            counted = counting.CountRun(count, module, [bytes, headerTime](std::size_t i) {
+                const auto event = TWTLMesydaq2LMEventBits::Padded(bytes + i * MesytecEventBytes);
+                const std::int32_t stamp = EventTimestamp(event);
+                return TCountedEvent{event, headerTime + stamp, stamp < WTLMesydaq2ValidTimeStamp};
+            });
         }
+        if (counted != ResultOK)
+            return stop(counted);
     }
-    keepCounts();
+    if (!keepCounts())
+        return ResultFileErrorInContent;
+    const std::int64_t measurementEnd = counting.MeasurementEnd;
 
     CountTicks(ListmodeWTLMesydaq2, measurementEnd, rangeEnd, rangeStart);
     if (const TResultCode finished =

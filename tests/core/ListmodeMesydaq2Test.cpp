@@ -327,6 +327,15 @@ TEST_F(ListmodeMesydaq2Test, TriggerInputsStartThePeriods) {
     EXPECT_EQ(summary.BeforeRange, 1);
     EXPECT_EQ(Cell(1, 1, 8), 1); // 500 ticks after its trigger
     EXPECT_EQ(Cell(0, 2, 8), 1); // 200 ticks after its trigger
+    // Out of time order an event of the second period comes before one of the first: each
+    // counts from its own trigger.
+    const QByteArray backwards =
+        Md2(MesytecData({MesytecBuffer(0, 1, 0,
+                                       {MesytecCounter(0, 1000), MesytecCounter(0, 5000),
+                                        NeutronOfTube(2, 8, 5100), NeutronOfTube(1, 8, 1500)})}));
+    ASSERT_EQ(Import(backwards, false, ChannelDefsOfWidths({300, 300})).Result, ResultOK);
+    EXPECT_EQ(Cell(0, 2, 8), 1); // 100 ticks after the second trigger
+    EXPECT_EQ(Cell(1, 1, 8), 1); // 500 ticks after the first
     // Without a trigger event of the chosen input there is no window.
     Options.Trigger = ListmodeTriggerCh3;
     EXPECT_EQ(Import(file).Result, ResultFileErrorInContent);
