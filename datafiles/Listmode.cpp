@@ -459,6 +459,8 @@ TResultCode TStatisticsPass::PutSums(TElement& AElement, std::size_t AIndex) {
 }
 
 TResultCode TStatisticsPass::AddRun(std::size_t AIndex, std::span<const TStatisticsEvent> AEvents) {
+    if (AEvents.empty())
+        return ResultOK;
     if (AIndex >= Size)
         return ResultOutOfRange;
     TElement& element = Elements[AIndex];
@@ -530,18 +532,8 @@ TResultCode TStatisticsPass::AddEach(std::span<const TStatisticsEvent> AEvents) 
 }
 
 TResultCode AddStretchStatistics(TStatisticsPass& AModules, std::size_t AModule,
-                                 TStatisticsPass& ATubes, std::span<const TStatisticsEvent> AEvents,
-                                 std::int32_t ANegativeTimeSteps) {
-    if (static_cast<std::int64_t>(ANegativeTimeSteps) +
-            2 * static_cast<std::int64_t>(AEvents.size()) >
-        std::numeric_limits<std::int32_t>::max()) {
-        for (const TStatisticsEvent& event : AEvents)
-            if (AModules.Add(AModule, event.Time) != ResultOK ||
-                (event.Element >= 0 &&
-                 ATubes.Add(static_cast<std::size_t>(event.Element), event.Time) != ResultOK))
-                return ResultFileErrorInContent;
-        return ResultOK;
-    }
+                                 TStatisticsPass& ATubes,
+                                 std::span<const TStatisticsEvent> AEvents) {
     return AModules.AddRun(AModule, AEvents) == ResultOK && ATubes.AddEach(AEvents) == ResultOK
                ? ResultOK
                : ResultFileErrorInContent;

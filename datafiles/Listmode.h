@@ -361,13 +361,148 @@ private:
 };
 
 // The events of a stretch into the module statistic AModule (all of them, in their order) and
-// the tube statistics (each into the tube its Element names, none when negative). Should the
-// negative steps come near the 32-bit limit, the events go one by one, module and tube, so that
-// a failure happens where it would; otherwise nothing can fail within a stretch and the two
-// sets take the stretch one after the other. ResultFileErrorInContent on a failure.
+// the tube statistics (each into the tube its Element names, none when negative): the one set
+// takes them, then the other. Nothing within a stretch can fail but a count of negative steps
+// near the 32-bit limit, and then a stretch is one event. ResultFileErrorInContent on a
+// failure.
 TResultCode AddStretchStatistics(TStatisticsPass& AModules, std::size_t AModule,
-                                 TStatisticsPass& ATubes, std::span<const TStatisticsEvent> AEvents,
-                                 std::int32_t ANegativeTimeSteps);
+                                 TStatisticsPass& ATubes,
+                                 std::span<const TStatisticsEvent> AEvents);
+
+// What an event pass counts besides the images and the counters.
+struct TEventCounts {
+    std::int32_t Total = 0, BeforeRange = 0, AfterRange = 0, InvalidTime = 0;
+    std::int32_t AfterLastChannel = 0, InvalidAddress = 0, InvalidAmplitude = 0;
+};
+
+// What a reader found in the events of a stretch: the event after them, the number of
+// neutrons it put into the pass's Neutrons, their latest time, and ResultFileErrorInContent
+// when the stretch ends at an event that stops the import.
+struct TDecodedStretch {
+    std::size_t End = 0;
+    std::size_t Neutrons = 0;
+    std::int64_t Latest = std::numeric_limits<std::int64_t>::min();
+    TResultCode Result = ResultOK;
+};
+
+// The main pass of an importer that counts the events of a run by stretches: the events of a
+// stretch lie in one channel of one trigger period inside the window, so it is decoded
+// without the tests of each event, then its statistics are added, then its cells, each in a
+// short loop of its own. The pass holds what stays the same from run to run.
+struct TStretchPass {
+    TStretchPass(std::span<const std::int64_t> AChannelEnds,
+                 std::span<const std::int64_t> ATriggerTimes, std::int64_t ARangeStart,
+                 std::int64_t ARangeEnd, const std::int32_t& ANegativeTimeSteps)
+        : RangeStart(ARangeStart), RangeEnd(ARangeEnd), RelativeTime(ATriggerTimes, ARangeStart),
+          ChannelOf(AChannelEnds), ChannelCount(static_cast<std::int32_t>(AChannelEnds.size())),
+          NegativeTimeSteps(ANegativeTimeSteps) {}
+
+    // ACount events of readout module AModule: ATimeAt(i) gives the time of event i and
+    // whether it is valid (an invalid one inside the window counts as an invalid time);
+    // ADecode(AStart, ALast, AStretch, ACounts) decodes the events from AStart (at most up to
+    // ALast) while they lie in the stretch and are valid, counts their counter events and puts
+    // the neutrons into Neutrons; ACountCells(ANeutrons, ACellRows, ACounts) counts the
+    // neutrons of a stretch into the rows of its channel's image. ResultFileErrorInContent for
+    // an event the detector cannot have; what came before it stays counted.
+    template <typename TTimeAt, typename TDecode, typename TCountCells>
+    TResultCode CountRun(std::size_t ACount, std::size_t AModule, TTimeAt ATimeAt, TDecode ADecode,
+                         TCountCells ACountCells);
+
+    // A counter event of a channel (or after the last channel) into its counter and the
+    // statistics; ResultFileErrorInContent for an input the detector does not have.
+    TResultCode CountCounter(std::int32_t AInput, std::int64_t ATime, std::int32_t AChannel,
+                             TEventCounts& ACounts) {
+        if (AInput < 0 || AInput >= CounterCount)
+            return ResultFileErrorInContent;
+        if (AChannel == ChannelCount)
+            ++ACounts.AfterLastChannel;
+        else
+            ++(*Channels)[static_cast<std::size_t>(AChannel)]
+                  .ChannelCounters[static_cast<std::size_t>(AInput)];
+        return Counters->Add(static_cast<std::size_t>(AInput), ATime) == ResultOK
+                   ? ResultOK
+                   : ResultFileErrorInContent;
+    }
+
+    std::int64_t RangeStart;
+    std::int64_t RangeEnd;
+    TRelativeEventTime RelativeTime;
+    TChannelSearch ChannelOf;
+    std::int32_t ChannelCount;
+    std::int32_t* const* CellRows = nullptr; // per channel and row
+    std::size_t RowsPerChannel = 0;
+    TChannels* Channels = nullptr;
+    std::int32_t CounterCount = 0;
+    TStatisticsPass* Modules = nullptr;
+    TStatisticsPass* Tubes = nullptr;
+    TStatisticsPass* Counters = nullptr;
+    const std::int32_t& NegativeTimeSteps;
+    TEventCounts Counts;
+    std::int64_t MeasurementEnd = 0; // the latest event time, whatever the order of the events
+    // The neutrons of a stretch: their times, tubes in the tube statistics (none when negative)
+    // and what the reader's cell count needs.
+    std::vector<TStatisticsEvent> Neutrons;
+};
+
+template <typename TTimeAt, typename TDecode, typename TCountCells>
+TResultCode TStretchPass::CountRun(std::size_t ACount, std::size_t AModule, TTimeAt ATimeAt,
+                                   TDecode ADecode, TCountCells ACountCells) {
+    TEventCounts counts = Counts;
+    std::int64_t measurementEnd = MeasurementEnd;
+    if (Neutrons.size() < ACount)
+        Neutrons.resize(ACount);
+    TResultCode result = ResultOK;
+    std::size_t i = 0;
+    while (i < ACount && result == ResultOK) {
+        const auto [time, valid] = ATimeAt(i);
+        if (time < RangeStart || time >= RangeEnd || !valid) {
+            measurementEnd = std::max(measurementEnd, time);
+            ++counts.Total;
+            ++(time < RangeStart  ? counts.BeforeRange
+               : time >= RangeEnd ? counts.AfterRange
+                                  : counts.InvalidTime);
+            ++i;
+            continue;
+        }
+        const TTimeStretch stretch =
+            StretchOfTime(time, RangeStart, RangeEnd, RelativeTime, ChannelOf);
+        // Should the negative steps come near the 32-bit limit, each event is a stretch of its
+        // own, so that a failure happens where it would.
+        const std::size_t start = i;
+        const std::size_t last = static_cast<std::int64_t>(NegativeTimeSteps) +
+                                             2 * static_cast<std::int64_t>(ACount - start) >
+                                         std::numeric_limits<std::int32_t>::max()
+                                     ? start + 1
+                                     : ACount;
+        const TDecodedStretch decoded = ADecode(start, last, stretch, counts);
+        i = decoded.End;
+        result = decoded.Result;
+        measurementEnd = std::max(measurementEnd, decoded.Latest);
+        counts.Total += static_cast<std::int32_t>(i - start);
+        // An event that stops the import counts in the total, nothing else.
+        if (result != ResultOK) {
+            measurementEnd = std::max(measurementEnd, ATimeAt(i).first);
+            ++counts.Total;
+        }
+        // The cells before the statistics, as for each event: should a statistic fail (in a
+        // stretch of one event), the event's cell is counted.
+        const std::span<const TStatisticsEvent> neutrons(Neutrons.data(), decoded.Neutrons);
+        if (stretch.Channel == ChannelCount)
+            counts.AfterLastChannel += static_cast<std::int32_t>(neutrons.size());
+        else
+            ACountCells(neutrons,
+                        CellRows + static_cast<std::size_t>(stretch.Channel) * RowsPerChannel,
+                        counts);
+        if (const TResultCode added = AddStretchStatistics(*Modules, AModule, *Tubes, neutrons);
+            added != ResultOK) {
+            result = added;
+            break;
+        }
+    }
+    Counts = counts;
+    MeasurementEnd = measurementEnd;
+    return result;
+}
 
 // One event of a statistics set (see TStatisticsPass).
 inline TResultCode AddEventTime(TStatisticsVariables& AStats, std::size_t AIndex,

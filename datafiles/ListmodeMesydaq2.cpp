@@ -334,122 +334,45 @@ TResultCode TDataFile::ReadNextEvents(TListmodeInput& AInput, TWTLMesydaq2LMBatc
 
 namespace {
 
-// What the main pass counts besides the images and counters.
-struct TEventCounts {
-    std::int32_t Total = 0, BeforeRange = 0, AfterRange = 0, InvalidTime = 0;
-    std::int32_t AfterLastChannel = 0, InvalidAddress = 0, InvalidAmplitude = 0;
-};
-
 constexpr std::uint16_t NoColumn = 0xFFFF;
 constexpr std::uint32_t BelowThreshold = 0x80000000;
-constexpr std::int32_t NoTubeRow = -1;
 
-// An event as the counting takes it: its bits, its time and whether its time stamp is valid.
-struct TCountedEvent {
-    TWTLMesydaq2LMEventBits Event;
-    std::int64_t Time;
-    bool Valid;
-};
-
-// The main pass: every event through the checks in their order, into its channel's image or
-// counter and into the statistics. The events of a run of one readout module go by stretches
-// that lie in one channel of one trigger period inside the window: a stretch is decoded
-// without the tests of each event, then its statistics are added, then its cells, each in a
-// short loop of its own.
-struct TMesydaq2Counting {
-    TMesydaq2Counting(std::span<const std::int64_t> AChannelEnds,
-                      std::span<const std::int64_t> ATriggerTimes, std::int64_t ARangeStart,
-                      std::int64_t ARangeEnd, const std::int32_t& ANegativeTimeSteps)
-        : RangeStart(ARangeStart), RangeEnd(ARangeEnd), RelativeTime(ATriggerTimes, ARangeStart),
-          ChannelOf(AChannelEnds), ChannelCount(static_cast<std::int32_t>(AChannelEnds.size())),
-          NegativeTimeSteps(ANegativeTimeSteps) {}
-
-    // ACount events of module AModule; AEventAt(i) gives the bytes and the time of event i.
-    // ResultFileErrorInContent for an event the detector cannot have; what came before it
-    // stays counted.
-    template <typename TEventAt>
-    TResultCode CountRun(std::size_t ACount, std::int32_t AModule, TEventAt AEventAt);
-
-    // What DecodeStretch found: the event after the stretch, the number of neutrons, the
-    // latest time, and ResultFileErrorInContent when the stretch ends at an event
-    // that stops the import.
-    struct TStretch {
-        std::size_t End = 0;
-        std::size_t Neutrons = 0;
-        std::int64_t Latest = 0;
-        TResultCode Result = ResultOK;
-    };
-    // The events from AStart on while they lie in the stretch and are valid: counter events
-    // into its channel, neutrons into Neutrons.
-    template <bool AThreshold, typename TEventAt>
-    [[gnu::noinline]] TStretch DecodeStretch(TEventAt AEventAt, std::size_t AStart,
-                                             std::size_t ACount, TTimeStretch AStretch,
-                                             std::int32_t AModule, TEventCounts& ACounts);
-
-    // A counter event of a channel (or after the last channel) into its counter and the
-    // statistics; ResultFileErrorInContent for an input the detector does not have.
-    TResultCode CountCounter(std::int32_t AInput, std::int64_t ATime, std::int32_t AChannel,
-                             TEventCounts& ACounts) {
-        if (AInput >= CounterCount)
-            return ResultFileErrorInContent;
-        if (AChannel == ChannelCount)
-            ++ACounts.AfterLastChannel;
-        else
-            ++(*Channels)[static_cast<std::size_t>(AChannel)]
-                  .ChannelCounters[static_cast<std::size_t>(AInput)];
-        return Counters->Add(static_cast<std::size_t>(AInput), ATime) == ResultOK
-                   ? ResultOK
-                   : ResultFileErrorInContent;
-    }
-
-    std::int64_t RangeStart;
-    std::int64_t RangeEnd;
-    TRelativeEventTime RelativeTime;
-    TChannelSearch ChannelOf;
-    std::int32_t ChannelCount;
-    const std::uint16_t* Columns = nullptr;  // per tube and position, NoColumn for no cell
-    const std::int32_t* Rows = nullptr;      // per tube
-    std::int32_t* const* CellRows = nullptr; // per channel and row
-    std::size_t RowsPerChannel = 0;
-    TChannels* Channels = nullptr;
-    std::int32_t CounterCount = 0;
-    bool Threshold = false;
+// What the main pass needs beside the pass: the map as one table of 16-bit columns per tube
+// and position (NoColumn for no cell), the rows of the tubes, and the options of the neutrons.
+struct TMesydaq2Map {
+    const std::uint16_t* Columns = nullptr;
+    const std::int32_t* Rows = nullptr;
     std::int32_t ThresholdValue = 0;
     bool StatisticsCell = false;
     std::int32_t StatisticsCellValue = 0;
-    TStatisticsPass* Modules = nullptr;
-    TStatisticsPass* Tubes = nullptr;
-    TStatisticsPass* Counters = nullptr;
-    TEventCounts Counts;
-    std::int64_t MeasurementEnd = 0; // the latest event time, whatever the order of the events
-    // The neutrons of a stretch: their times, the rows of their tubes in the tube statistics
-    // (NoTubeRow for none) and their places in the map (tube x 1024 + position,
-    // BelowThreshold added for an amplitude below the threshold).
-    std::vector<TStatisticsEvent> Neutrons;
-    const std::int32_t& NegativeTimeSteps;
 };
 
-template <bool AThreshold, typename TEventAt>
-TMesydaq2Counting::TStretch
-TMesydaq2Counting::DecodeStretch(TEventAt AEventAt, std::size_t AStart, std::size_t ACount,
-                                 TTimeStretch AStretch, std::int32_t AModule,
-                                 TEventCounts& ACounts) {
-    TStatisticsEvent* const neutronEvents = Neutrons.data();
-    const std::int32_t* const rows = Rows;
+// The events from AStart on (up to ALast) while they lie in the stretch and are valid: counter
+// events into the pass, neutrons into its Neutrons with their place in the map (tube x 1024 +
+// position, BelowThreshold added for an amplitude below the threshold).
+template <bool AThreshold, bool AStatisticsCell, typename TEventAt>
+[[gnu::noinline]] TDecodedStretch DecodeStretch(TStretchPass& APass, const TMesydaq2Map& AMap,
+                                                TEventAt AEventAt, std::size_t AStart,
+                                                std::size_t ALast, TTimeStretch AStretch,
+                                                std::int32_t AModule, TEventCounts& ACounts) {
+    TStatisticsEvent* const neutronEvents = APass.Neutrons.data();
+    const std::int32_t* const rows = AMap.Rows;
     const std::int32_t moduleTubes = AModule * WTLMesydaq2TubesPerModule;
-    const std::int32_t thresholdValue = ThresholdValue;
-    TStretch stretch;
-    std::int64_t latest = std::numeric_limits<std::int64_t>::min();
+    const std::uint16_t* const columns = AMap.Columns;
+    const std::int32_t thresholdValue = AMap.ThresholdValue;
+    const std::int32_t statisticsCellValue = AMap.StatisticsCellValue;
+    TDecodedStretch stretch;
+    std::int64_t latest = stretch.Latest;
     std::size_t neutrons = 0;
     std::size_t i = AStart;
-    for (; i < ACount; ++i) {
+    for (; i < ALast; ++i) {
         const auto [event, time, valid] = AEventAt(i);
         if (!AStretch.Contains(time) || !valid)
             break;
         latest = std::max(latest, time);
         if (!IsNeutronEvent(event)) {
-            if ((stretch.Result = CountCounter(CounterIndex(AModule, event), time, AStretch.Channel,
-                                               ACounts)) != ResultOK)
+            if ((stretch.Result = APass.CountCounter(CounterIndex(AModule, event), time,
+                                                     AStretch.Channel, ACounts)) != ResultOK)
                 break;
             continue;
         }
@@ -461,10 +384,17 @@ TMesydaq2Counting::DecodeStretch(TEventAt AEventAt, std::size_t AStart, std::siz
         }
         std::uint32_t place =
             static_cast<std::uint32_t>(tube * WTLMesydaq2PositionChannels + EventPosition(event));
+        std::int32_t tubeRow = rows[tube];
+        if constexpr (AStatisticsCell) {
+            // No tube statistics beside the one column.
+            const std::uint16_t column = columns[place];
+            if ((column == NoColumn ? UndefinedInteger : column) != statisticsCellValue)
+                tubeRow = -1;
+        }
         if constexpr (AThreshold)
             if (EventAmplitude(event) < thresholdValue)
                 place |= BelowThreshold;
-        neutronEvents[neutrons++] = {time, rows[tube], place};
+        neutronEvents[neutrons++] = {time, tubeRow, place};
     }
     stretch.End = i;
     stretch.Neutrons = neutrons;
@@ -472,98 +402,45 @@ TMesydaq2Counting::DecodeStretch(TEventAt AEventAt, std::size_t AStart, std::siz
     return stretch;
 }
 
+// ACount events of module AModule; AEventAt(i) gives the bits, time and validity of event i.
 template <typename TEventAt>
-TResultCode TMesydaq2Counting::CountRun(std::size_t ACount, std::int32_t AModule,
-                                        TEventAt AEventAt) {
-    TEventCounts counts = Counts;
-    std::int64_t measurementEnd = MeasurementEnd;
-    const auto module = static_cast<std::size_t>(AModule);
-    const std::uint16_t* const columns = Columns;
-    const std::int32_t* const rows = Rows;
-    if (Neutrons.size() < ACount)
-        Neutrons.resize(ACount);
-    TStatisticsEvent* const neutronEvents = Neutrons.data();
-
-    TResultCode result = ResultOK;
-    std::size_t i = 0;
-    while (i < ACount && result == ResultOK) {
-        const auto [event, time, valid] = AEventAt(i);
-        if (time < RangeStart || time >= RangeEnd || !valid) {
-            measurementEnd = std::max(measurementEnd, time);
-            ++counts.Total;
-            ++(time < RangeStart  ? counts.BeforeRange
-               : time >= RangeEnd ? counts.AfterRange
-                                  : counts.InvalidTime);
-            ++i;
-            continue;
-        }
-        // The events from here on that lie in the same window, trigger period and channel go
-        // the same way: the stretch of them is counted without the tests of each event.
-        const TTimeStretch timeStretch =
-            StretchOfTime(time, RangeStart, RangeEnd, RelativeTime, ChannelOf);
-        const std::int32_t channel = timeStretch.Channel;
-
-        // The stretch's neutrons: their places in the map and times; the counter events are
-        // counted at once. It ends before an event that stops the import (which counts in the
-        // total, nothing else). Should the negative steps come near the 32-bit limit, each
-        // event is a stretch of its own, so that a failure happens where it would.
-        const std::size_t start = i;
-        const std::size_t last = static_cast<std::int64_t>(NegativeTimeSteps) +
-                                             2 * static_cast<std::int64_t>(ACount - start) >
-                                         std::numeric_limits<std::int32_t>::max()
-                                     ? start + 1
-                                     : ACount;
-        const TStretch stretch =
-            Threshold ? DecodeStretch<true>(AEventAt, start, last, timeStretch, AModule, counts)
-                      : DecodeStretch<false>(AEventAt, start, last, timeStretch, AModule, counts);
-        i = stretch.End;
-        result = stretch.Result;
-        const std::size_t neutrons = stretch.Neutrons;
-        measurementEnd = std::max(measurementEnd, stretch.Latest);
-        counts.Total += static_cast<std::int32_t>(i - start);
-        if (result != ResultOK && i < ACount) {
-            measurementEnd = std::max(measurementEnd, AEventAt(i).Time);
-            ++counts.Total;
-        }
-        // No tube statistics beside the one column.
-        if (StatisticsCell)
-            for (std::size_t k = 0; k < neutrons; ++k) {
-                const std::uint16_t column = columns[neutronEvents[k].Place & ~BelowThreshold];
-                if ((column == NoColumn ? UndefinedInteger : column) != StatisticsCellValue)
-                    neutronEvents[k].Element = NoTubeRow;
+TResultCode CountMesydaq2Run(TStretchPass& APass, const TMesydaq2Map& AMap, bool AThreshold,
+                             std::size_t ACount, std::int32_t AModule, TEventAt AEventAt) {
+    const std::uint16_t* const columns = AMap.Columns;
+    const std::int32_t* const rows = AMap.Rows;
+    return APass.CountRun(
+        ACount, static_cast<std::size_t>(AModule),
+        [&](std::size_t i) {
+            const auto [event, time, valid] = AEventAt(i);
+            (void)event;
+            return std::pair(time, valid);
+        },
+        [&](std::size_t AStart, std::size_t ALast, TTimeStretch AStretch, TEventCounts& ACounts) {
+            // The options as template arguments: the loop tests nothing it need not.
+            const auto decode = [&](auto AThresholdOn, auto AStatisticsCellOn) {
+                return DecodeStretch<decltype(AThresholdOn)::value,
+                                     decltype(AStatisticsCellOn)::value>(
+                    APass, AMap, AEventAt, AStart, ALast, AStretch, AModule, ACounts);
+            };
+            if (AThreshold)
+                return AMap.StatisticsCell ? decode(std::true_type(), std::true_type())
+                                           : decode(std::true_type(), std::false_type());
+            return AMap.StatisticsCell ? decode(std::false_type(), std::true_type())
+                                       : decode(std::false_type(), std::false_type());
+        },
+        [&](std::span<const TStatisticsEvent> ANeutrons, std::int32_t* const* ACellRows,
+            TEventCounts& ACounts) {
+            for (const TStatisticsEvent& neutron : ANeutrons) {
+                const std::uint32_t place = neutron.Place & ~BelowThreshold;
+                const std::uint16_t column = columns[place];
+                if (column == NoColumn)
+                    ++ACounts.InvalidAddress;
+                else if (neutron.Place & BelowThreshold)
+                    ++ACounts.InvalidAmplitude;
+                else
+                    ++ACellRows[rows[place / WTLMesydaq2PositionChannels]][column];
             }
-
-        // Their statistics: every neutron of the module and, unless restricted to one column,
-        // of its tube.
-        if (const TResultCode counted = AddStretchStatistics(
-                *Modules, module, *Tubes,
-                std::span<const TStatisticsEvent>(neutronEvents, neutrons), NegativeTimeSteps);
-            counted != ResultOK) {
-            result = counted;
-            break;
-        }
-
-        // Their cells.
-        if (channel == ChannelCount) {
-            counts.AfterLastChannel += static_cast<std::int32_t>(neutrons);
-            continue;
-        }
-        std::int32_t* const* const cellRows =
-            CellRows + static_cast<std::size_t>(channel) * RowsPerChannel;
-        for (std::size_t k = 0; k < neutrons; ++k) {
-            const std::uint32_t place = neutronEvents[k].Place & ~BelowThreshold;
-            const std::uint16_t column = columns[place];
-            if (column == NoColumn)
-                ++counts.InvalidAddress;
-            else if (neutronEvents[k].Place & BelowThreshold)
-                ++counts.InvalidAmplitude;
-            else
-                ++cellRows[rows[place / WTLMesydaq2PositionChannels]][column];
-        }
-    }
-    Counts = counts;
-    MeasurementEnd = measurementEnd;
-    return result;
+        });
 }
 
 } // namespace
@@ -674,7 +551,7 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
     // Everything the loop reads, taken out of the object once.
     const TInt641DArray ends = ChannelEnds(ChannelDefs);
     std::int32_t negativeSteps = NegativeTimeSteps;
-    TMesydaq2Counting counting(ends, TriggerEventTimes, rangeStart, rangeEnd, negativeSteps);
+    TStretchPass counting(ends, TriggerEventTimes, rangeStart, rangeEnd, negativeSteps);
     counting.MeasurementEnd = periodic ? latestTime : 0;
     counting.Counts.Total = EventsTotal;
     // The map as one small table (it is read for every neutron), and the rows of every
@@ -686,8 +563,9 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
             if (const std::int32_t column = MapTableX[tube][j]; column >= 0 && column < NoColumn)
                 MapColumns[tube * WTLMesydaq2PositionChannels + j] =
                     static_cast<std::uint16_t>(column);
-    counting.Columns = MapColumns.data();
-    counting.Rows = MapTableY.data();
+    const TMesydaq2Map map{MapColumns.data(), MapTableY.data(), AOptions.WTLMesydaq2ThresholdValue,
+                           AOptions.StatisticsCell, AOptions.StatisticsCellValue};
+    const bool threshold = AOptions.WTLMesydaq2Threshold;
     CellRows.clear();
     for (TOneChannel& channel : Channels)
         for (TInteger1DArray& row : channel.ChannelDetector)
@@ -696,10 +574,6 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
     counting.RowsPerChannel = static_cast<std::size_t>(DataSizeY);
     counting.Channels = &Channels;
     counting.CounterCount = NumberOfCounters;
-    counting.Threshold = AOptions.WTLMesydaq2Threshold;
-    counting.ThresholdValue = AOptions.WTLMesydaq2ThresholdValue;
-    counting.StatisticsCell = AOptions.StatisticsCell;
-    counting.StatisticsCellValue = AOptions.StatisticsCellValue;
     const THistogramSettings histogram = HistogramSettings(AOptions);
     TStatisticsPass moduleStatistics(StatisticsDetectorModules, histogram, negativeSteps);
     TStatisticsPass tubeStatistics(StatisticsDetectorTubes, histogram, negativeSteps);
@@ -759,21 +633,24 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
         if (sort) {
             for (const TWTLMesydaq2LMEventSpan& span : SortedEvents) {
                 const TWTLMesydaq2LMCachedEvent* const events = span.Events;
-                counted = counting.CountRun(
-                    static_cast<std::size_t>(span.Count), span.Module, [events](std::size_t i) {
-                        return TCountedEvent{TWTLMesydaq2LMEventBits(events[i].Event),
-                                             events[i].EventTime, events[i].EventTimeValid()};
+                counted = CountMesydaq2Run(
+                    counting, map, threshold, static_cast<std::size_t>(span.Count), span.Module,
+                    [events](std::size_t i) {
+                        return std::tuple(TWTLMesydaq2LMEventBits(events[i].Event),
+                                          events[i].EventTime, events[i].EventTimeValid());
                     });
                 if (counted != ResultOK)
                     break;
             }
         } else {
             const std::uint8_t* const bytes = BufferBytes.data();
-            counted = counting.CountRun(count, module, [bytes, headerTime](std::size_t i) {
-                const auto event = TWTLMesydaq2LMEventBits::Padded(bytes + i * MesytecEventBytes);
-                const std::int32_t stamp = EventTimestamp(event);
-                return TCountedEvent{event, headerTime + stamp, stamp < WTLMesydaq2ValidTimeStamp};
-            });
+            counted = CountMesydaq2Run(
+                counting, map, threshold, count, module, [bytes, headerTime](std::size_t i) {
+                    const auto event =
+                        TWTLMesydaq2LMEventBits::Padded(bytes + i * MesytecEventBytes);
+                    const std::int32_t stamp = EventTimestamp(event);
+                    return std::tuple(event, headerTime + stamp, stamp < WTLMesydaq2ValidTimeStamp);
+                });
         }
         if (counted != ResultOK)
             return stop(counted);
