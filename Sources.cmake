@@ -10,6 +10,7 @@ set(TOOLBOX_CORE
     toolbox/MyFormat.h toolbox/MyFormat.cpp
     toolbox/MyColors.h toolbox/MyColors.cpp
     toolbox/Reporting.h toolbox/Reporting.cpp
+    toolbox/AggregateFields.h
 )
 set(OUTPUT_CORE
     output/ExecutionLog.h output/ExecutionLog.cpp
@@ -137,11 +138,11 @@ set(PROCESSING_GUI
     processing/Isoplot.h processing/Isoplot.cpp forms/Isoplot.ui
 )
 set(ACCESSORIES_GUI
-    accessories/Listmode.h accessories/Listmode.cpp
+    accessories/Listmode.h accessories/Listmode.cpp forms/Listmode.ui
     accessories/ForeignWindow.h accessories/ForeignWindow.cpp
-    accessories/LoadExtData.h accessories/LoadExtData.cpp
-    accessories/Import.h accessories/Import.cpp
-    accessories/Export.h accessories/Export.cpp
+    accessories/LoadExtData.h accessories/LoadExtData.cpp forms/LoadExtData.ui
+    accessories/Import.h accessories/Import.cpp forms/Import.ui
+    accessories/Export.h accessories/Export.cpp forms/Export.ui
     accessories/List.h accessories/List.cpp forms/List.ui
     accessories/Modify.h accessories/Modify.cpp forms/Modify.ui
     accessories/Calibration.h accessories/Calibration.cpp forms/Calibration.ui

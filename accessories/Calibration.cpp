@@ -24,57 +24,67 @@
 
 using namespace Qt::StringLiterals;
 
+const TCalibrationTexts CalibrationTexts = {
+    .Caption = {u"Calibrate OKR-R9 instrument"_s, u"OKR-R9 Instrument kalibrieren"_s,
+                u"~Calibrate OKR-R9 instrument"_s},
+    .Save = {u"Save"_s, u"Speichern"_s, u"Guardar"_s},
+    .SourceLabel = {u"Source:"_s, u"Quelle:"_s, u"~Source:"_s},
+    .DestinationLabel = {u"Destination:"_s, u"Ziel:"_s, u"~Destination:"_s},
+    .Distance = {u"Sample-detector distance [m]:"_s, u"Abstand Probe-Detektor [m]:"_s,
+                 u"~Sample-detector distance [m]:"_s},
+    .BeamcenterX = {u"Beamcenter X [cells]:"_s, u"Strahlzentrum X [Zellen]:"_s,
+                    u"~Beamcenter X [cells]:"_s},
+    .BeamcenterY = {u"Beamcenter Y [cells]:"_s, u"Strahlzentrum Y [Zellen]:"_s,
+                    u"~Beamcenter Y [cells]:"_s},
+    .Correction = {u"Collimation correction:"_s, u"Kollimationskorrektur:"_s,
+                   u"~Collimation correction:"_s},
+    .TubesTabSheet = {u"Detector tubes"_s, u"Detektorröhren"_s, u"~Detector tubes"_s},
+    .WaterTabSheet = {u"Water"_s, u"Wasser"_s, u"~Water"_s},
+    .TubesGeometryGroupBox = {u"Pre-Header from detector geometry"_s,
+                              u"Pre-Header aus der Detektorgeometrie"_s,
+                              u"~Pre-Header from detector geometry"_s},
+    .TubesSlitGroupBox = {u"Pre-Header from slit measurement"_s,
+                          u"Pre-Header aus einer Spaltmessung"_s,
+                          u"~Pre-Header from slit measurement"_s},
+    .SourceGroupBox = {u"Source"_s, u"Quelle"_s, u"~Source"_s},
+    .DestinationGroupBox = {u"Destination"_s, u"Ziel"_s, u"~Destination"_s},
+    .ActionGroupBox = {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
+                       u"~What to do with this input"_s},
+    .MinOutputExtensionLabel = {u"Output extension minimum:"_s, u"Ausgabe-Extension minimal:"_s,
+                                u"~Output extension minimum:"_s},
+    .StartBitBtn = {u"Start"_s, u"Start"_s, u"~Start"_s},
+    .OutputGroupBox = {u"Execution log"_s, u"Ausführungsprotokoll"_s, u"~Execution log"_s},
+};
+
 namespace {
 
 // clang-format off
-const TLanguageText CaptionTexts = {
-    u"Calibrate OKR-R9 instrument"_s, u"OKR-R9 Instrument kalibrieren"_s,
-    u"~Calibrate OKR-R9 instrument"_s};
-const TLanguageText SaveTexts = {u"Save"_s, u"Speichern"_s, u"Guardar"_s};
-const TLanguageText SourceLabelTexts = {u"Source:"_s, u"Quelle:"_s, u"~Source:"_s};
-const TLanguageText DestinationLabelTexts = {u"Destination:"_s, u"Ziel:"_s, u"~Destination:"_s};
-const TLanguageText DistanceTexts = {u"Sample-detector distance [m]:"_s,
-                                     u"Abstand Probe-Detektor [m]:"_s,
-                                     u"~Sample-detector distance [m]:"_s};
-const TLanguageText BeamcenterXTexts = {u"Beamcenter X [cells]:"_s, u"Strahlzentrum X [Zellen]:"_s,
-                                        u"~Beamcenter X [cells]:"_s};
-const TLanguageText BeamcenterYTexts = {u"Beamcenter Y [cells]:"_s, u"Strahlzentrum Y [Zellen]:"_s,
-                                        u"~Beamcenter Y [cells]:"_s};
-const TLanguageText CorrectionTexts = {u"Collimation correction:"_s, u"Kollimationskorrektur:"_s,
-                                       u"~Collimation correction:"_s};
-
 const TCaption Captions[] = {
-    {"TubesTabSheet", {u"Detector tubes"_s, u"Detektorröhren"_s, u"~Detector tubes"_s}},
-    {"WaterTabSheet", {u"Water"_s, u"Wasser"_s, u"~Water"_s}},
-    {"TubesGeometryGroupBox", {u"Pre-Header from detector geometry"_s,
-                               u"Pre-Header aus der Detektorgeometrie"_s,
-                               u"~Pre-Header from detector geometry"_s}},
-    {"TubesSlitGroupBox", {u"Pre-Header from slit measurement"_s,
-                           u"Pre-Header aus einer Spaltmessung"_s,
-                           u"~Pre-Header from slit measurement"_s}},
-    {"TubesGeometryDestLabel", DestinationLabelTexts},
-    {"TubesSlitSourceLabel", SourceLabelTexts},
-    {"TubesSlitDestLabel", DestinationLabelTexts},
-    {"TubesGeometrySaveBitBtn", SaveTexts},
-    {"TubesSlitSaveBitBtn", SaveTexts},
-    {"SourceGroupBox", {u"Source"_s, u"Quelle"_s, u"~Source"_s}},
-    {"DestinationGroupBox", {u"Destination"_s, u"Ziel"_s, u"~Destination"_s}},
-    {"SourceSDLabel", DistanceTexts},
-    {"SourceBCXLabel", BeamcenterXTexts},
-    {"SourceBCYLabel", BeamcenterYTexts},
-    {"SourceCorrectionLabel", CorrectionTexts},
-    {"DestSDLabel", DistanceTexts},
-    {"DestBCXLabel", BeamcenterXTexts},
-    {"DestBCYLabel", BeamcenterYTexts},
-    {"DestCorrectionLabel", CorrectionTexts},
-    {"ActionGroupBox", {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
-                        u"~What to do with this input"_s}},
-    {"MinOutputExtensionLabel", {u"Output extension minimum:"_s, u"Ausgabe-Extension minimal:"_s,
-                                 u"~Output extension minimum:"_s}},
-    {"StartBitBtn", {u"Start"_s, u"Start"_s, u"~Start"_s}},
-    {"OutputGroupBox", {u"Execution log"_s, u"Ausführungsprotokoll"_s, u"~Execution log"_s}},
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
+    {"TubesTabSheet", CalibrationTexts.TubesTabSheet},
+    {"WaterTabSheet", CalibrationTexts.WaterTabSheet},
+    {"TubesGeometryGroupBox", CalibrationTexts.TubesGeometryGroupBox},
+    {"TubesSlitGroupBox", CalibrationTexts.TubesSlitGroupBox},
+    {"TubesGeometryDestLabel", CalibrationTexts.DestinationLabel},
+    {"TubesSlitSourceLabel", CalibrationTexts.SourceLabel},
+    {"TubesSlitDestLabel", CalibrationTexts.DestinationLabel},
+    {"TubesGeometrySaveBitBtn", CalibrationTexts.Save},
+    {"TubesSlitSaveBitBtn", CalibrationTexts.Save},
+    {"SourceGroupBox", CalibrationTexts.SourceGroupBox},
+    {"DestinationGroupBox", CalibrationTexts.DestinationGroupBox},
+    {"SourceSDLabel", CalibrationTexts.Distance},
+    {"SourceBCXLabel", CalibrationTexts.BeamcenterX},
+    {"SourceBCYLabel", CalibrationTexts.BeamcenterY},
+    {"SourceCorrectionLabel", CalibrationTexts.Correction},
+    {"DestSDLabel", CalibrationTexts.Distance},
+    {"DestBCXLabel", CalibrationTexts.BeamcenterX},
+    {"DestBCYLabel", CalibrationTexts.BeamcenterY},
+    {"DestCorrectionLabel", CalibrationTexts.Correction},
+    {"ActionGroupBox", CalibrationTexts.ActionGroupBox},
+    {"MinOutputExtensionLabel", CalibrationTexts.MinOutputExtensionLabel},
+    {"StartBitBtn", CalibrationTexts.StartBitBtn},
+    {"OutputGroupBox", CalibrationTexts.OutputGroupBox},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
 };
 // clang-format on
 
@@ -161,7 +171,7 @@ void TCalibrationForm::ToolWindowOnShow() {
 
 void TCalibrationForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(TitlePrefix + LanguageTextOf(CaptionTexts, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(CalibrationTexts.Caption, language));
     ApplyCaptions(this, Captions, language);
     ui->SourceFileNamesListFrame->UpdateLanguage(language);
 }

@@ -10,6 +10,7 @@
 #include "datafiles/DataFiles.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <memory>
@@ -59,3 +60,27 @@ private:
     TAniPoints DestData;
     std::int32_t MaxInputExtension = 0;
 };
+
+// The texts of the calibration window.
+struct TCalibrationTexts {
+    TLanguageText Caption;
+    TLanguageText Save;
+    TLanguageText SourceLabel;
+    TLanguageText DestinationLabel;
+    TLanguageText Distance;
+    TLanguageText BeamcenterX;
+    TLanguageText BeamcenterY;
+    TLanguageText Correction;
+    // The captions of the controls of these names.
+    TLanguageText TubesTabSheet;
+    TLanguageText WaterTabSheet;
+    TLanguageText TubesGeometryGroupBox;
+    TLanguageText TubesSlitGroupBox;
+    TLanguageText SourceGroupBox;
+    TLanguageText DestinationGroupBox;
+    TLanguageText ActionGroupBox;
+    TLanguageText MinOutputExtensionLabel;
+    TLanguageText StartBitBtn;
+    TLanguageText OutputGroupBox;
+};
+extern const TCalibrationTexts CalibrationTexts;

@@ -9,76 +9,72 @@
 #include "shell/frmFileNamesList.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/Reporting.h"
+#include "ui_Export.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
 
+const TExportTexts ExportTexts = {
+    .WindowTitle = {u"All data files: Export to other formats"_s,
+                    u"Alle Datenfiles: In andere Formate exportieren"_s,
+                    u"Todos los archivos: exportar a otros formatos"_s},
+    .InputTabSheet = {u"Input"_s, u"Eingabe"_s, u"Entrada"_s},
+    .OutputTabSheet = {u"Output"_s, u"Ausgabe"_s, u"Salida"_s},
+    .SourceGroupBox = {u"Source: Tolvane format"_s, u"Quelle: Tolvane Format"_s,
+                       u"Fuente: Formato Tolvane"_s},
+    .DestGroupBox = {u"Destination: External format"_s, u"Ziel: Externes Format"_s,
+                     u"Destino: Formato externo"_s},
+    .OptionsGroupBox = {u"Options"_s, u"Optionen"_s, u"Opciones"_s},
+    .ActionGroupBox = {u"What to do"_s, u"Was tun"_s, u"Qué hacer"_s},
+    .DatNameLabel = {u"Output file name:"_s, u"Dateiname für Ausgabe:"_s, u"~Output file name:"_s},
+    .StartBitBtn = {u"Start"_s, u"Start"_s, u"Iniciar"_s},
+};
+
 namespace {
 
 // clang-format off
 const TCaption Captions[] = {
-    {"InputTabSheet", {u"Input"_s, u"Eingabe"_s, u"Entrada"_s}},
-    {"OutputTabSheet", {u"Output"_s, u"Ausgabe"_s, u"Salida"_s}},
-    {"SourceGroupBox", {u"Source: Tolvane format"_s, u"Quelle: Tolvane Format"_s,
-                        u"Fuente: Formato Tolvane"_s}},
-    {"DestGroupBox", {u"Destination: External format"_s, u"Ziel: Externes Format"_s,
-                      u"Destino: Formato externo"_s}},
-    {"OptionsGroupBox", {u"Options"_s, u"Optionen"_s, u"Opciones"_s}},
-    {"ActionGroupBox", {u"What to do"_s, u"Was tun"_s, u"Qué hacer"_s}},
-    {"DatNameLabel", {u"Output file name:"_s, u"Dateiname für Ausgabe:"_s, u"~Output file name:"_s}},
-    {"StartBitBtn", {u"Start"_s, u"Start"_s, u"Iniciar"_s}},
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
+    {"InputTabSheet", ExportTexts.InputTabSheet},
+    {"OutputTabSheet", ExportTexts.OutputTabSheet},
+    {"SourceGroupBox", ExportTexts.SourceGroupBox},
+    {"DestGroupBox", ExportTexts.DestGroupBox},
+    {"OptionsGroupBox", ExportTexts.OptionsGroupBox},
+    {"ActionGroupBox", ExportTexts.ActionGroupBox},
+    {"DatNameLabel", ExportTexts.DatNameLabel},
+    {"StartBitBtn", ExportTexts.StartBitBtn},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
 };
-const TLanguageText WindowTitles = {u" Tolvane - All data files: Export to other formats"_s,
-                                    u" Tolvane - Alle Datenfiles: In andere Formate exportieren"_s,
-                                    u" Tolvane - Todos los archivos: exportar a otros formatos"_s};
 // clang-format on
 
 } // namespace
 
-TExportForm::TExportForm(QWidget* parent) : TSubWindow1Form(ExportWindow, parent) {
+TExportForm::TExportForm(QWidget* parent)
+    : TSubWindow1Form(ExportWindow, parent), ui(std::make_unique<Ui::TExportForm>()) {
+    ui->setupUi(this);
     setObjectName(u"ExportForm"_s);
-    SourceFileNamesListFrame = new TFileNamesListFrame();
+    SourceComboBox = ui->SourceComboBox;
+    DestComboBox = ui->DestComboBox;
+    SourceFileNamesListFrame = ui->SourceFileNamesListFrame;
+    DatOptionsPanel = ui->DatOptionsPanel;
+    DatName1RadioButton = ui->DatName1RadioButton;
+    DatName2RadioButton = ui->DatName2RadioButton;
+    StartBitBtn = ui->StartBitBtn;
+    PageControl = ui->PageControl;
+    LogTextMemoFrame = ui->OutputTabSheet;
     SourceFileNamesListFrame->DesignFrame(frmDataFiles);
-    const TForeignWindowFrame frame = BuildForeignWindowFrame(this, SourceFileNamesListFrame);
-    PageControl = frame.PageControl;
-    LogTextMemoFrame = frame.LogTextMemoFrame;
-    ConnectMainProgramAndCloseButtons(frame.MainProgramBitBtn, frame.CloseBitBtn);
+    DesignForeignWindowFrame(this, {LogTextMemoFrame, StartBitBtn});
+    ConnectMainProgramAndCloseButtons(ui->MainProgramBitBtn, ui->CloseBitBtn);
     SetOutputFrames(LogTextMemoFrame);
-    SourceComboBox = frame.SourceComboBox;
-    DestComboBox = frame.DestComboBox;
-    StartBitBtn = frame.StartBitBtn;
-
-    DatOptionsPanel = new QWidget(frame.OptionsGroupBox);
-    auto* nameLabel = new QLabel(DatOptionsPanel);
-    nameLabel->setObjectName(u"DatNameLabel"_s);
-    DatName1RadioButton = new QRadioButton(u"1234567X890.DAT"_s, DatOptionsPanel);
-    DatName2RadioButton = new QRadioButton(u"SampleName_1234567X890.DAT"_s, DatOptionsPanel);
-    auto* datLayout = new QVBoxLayout(DatOptionsPanel);
-    datLayout->setContentsMargins(0, 0, 0, 0);
-    datLayout->addWidget(nameLabel);
-    datLayout->addWidget(DatName1RadioButton);
-    datLayout->addWidget(DatName2RadioButton);
-    auto* optionsLayout = new QVBoxLayout(frame.OptionsGroupBox);
-    optionsLayout->addWidget(DatOptionsPanel);
-    optionsLayout->addStretch(1);
-    resize(700, 520);
 
     connect(SourceComboBox, &QComboBox::activated, this, &TExportForm::SourceComboBoxOnChange);
     connect(DestComboBox, &QComboBox::activated, this, &TExportForm::DestComboBoxOnChange);
@@ -97,6 +93,7 @@ TExportForm::TExportForm(QWidget* parent) : TSubWindow1Form(ExportWindow, parent
 
     TExportForm::UpdateLanguage();
     SourceComboBoxOnChange(GlobalSettings.ExportSource);
+    RemeasureComboBoxes(this);
     PageControl->setCurrentIndex(0);
 }
 
@@ -122,7 +119,7 @@ void TExportForm::FillSourceComboBox() {
 
 void TExportForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(LanguageTextOf(WindowTitles, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(ExportTexts.WindowTitle, language));
     ApplyCaptions(this, Captions, language);
     PageControl->setTabText(0, LanguageTextOf(Captions[0].Text, language));
     PageControl->setTabText(1, LanguageTextOf(Captions[1].Text, language));

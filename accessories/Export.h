@@ -8,7 +8,9 @@
 #include "accessories/ExportRun.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +21,10 @@ class QTabWidget;
 class QWidget;
 class TFileNamesListFrame;
 class TTextMemoFrame;
+
+namespace Ui {
+class TExportForm;
+}
 
 class TExportForm final : public TSubWindow1Form, public TDataSetTarget {
     Q_OBJECT
@@ -54,6 +60,7 @@ private:
     void StartBitBtnOnClick();
     bool OperationRefused() const;
 
+    std::unique_ptr<Ui::TExportForm> ui;
     // True while Start's export runs (and lets window messages through).
     bool ExportRunning = false;
     // The source the list holds files of; the list stays filled between shows.
@@ -62,3 +69,18 @@ private:
     TFileType DestType = IsoDAT;
     std::vector<TFileType> ApplicableDestTypes;
 };
+
+// The texts of the export window.
+struct TExportTexts {
+    TLanguageText WindowTitle;
+    // The captions of the controls of these names.
+    TLanguageText InputTabSheet;
+    TLanguageText OutputTabSheet;
+    TLanguageText SourceGroupBox;
+    TLanguageText DestGroupBox;
+    TLanguageText OptionsGroupBox;
+    TLanguageText ActionGroupBox;
+    TLanguageText DatNameLabel;
+    TLanguageText StartBitBtn;
+};
+extern const TExportTexts ExportTexts;

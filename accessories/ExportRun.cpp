@@ -21,19 +21,20 @@ const std::array<TExportSourceRecord, ExportSourceCount> SourceTable = {{
     {u"2-dim - SANSDAni: \"D1234567.890\""_s, AniData, {AniDAT, AniILLZee}},
     {u"1-dim - SANSDIso: \"D1234567.890\""_s, IsoData, {IsoDAT, IsoEPW, IsoPDH, IsoPRN}},
 }};
-
-const TLanguageText ShortenedTexts = {
-    u" - Run or extension number shortened."_s,
-    u" - Run- oder Extensionnummer gekürzt."_s,
-    u" - ~Run or extension number shortened."_s,
-};
-
-const TLanguageText ZDetectorTexts = {
-    u"The ILL \"Z\" format holds 64 x 64 cells."_s,
-    u"Das ILL \"Z\" Format enthält 64 x 64 Zellen."_s,
-    u"El formato ILL \"Z\" contiene 64 x 64 celdas."_s,
-};
 // clang-format on
+
+} // namespace
+
+const TExportRunTexts ExportRunTexts = {
+    .Shortened = {u" - Run or extension number shortened."_s,
+                  u" - Run- oder Extensionnummer gekürzt."_s,
+                  u" - ~Run or extension number shortened."_s},
+    .ZDetector = {u"The ILL \"Z\" format holds 64 x 64 cells."_s,
+                  u"Das ILL \"Z\" Format enthält 64 x 64 Zellen."_s,
+                  u"El formato ILL \"Z\" contiene 64 x 64 celdas."_s},
+};
+
+namespace {
 
 // The lines of the output of one source file, the source read just before.
 TResultCode MakeExportLines(TFileType destType, const QString& outName, std::int32_t outRun,
@@ -91,15 +92,15 @@ bool ExportDestIsDAT(TFileType destType) {
 }
 
 QString RunExtensionShortenedText(TLanguage language) {
-    return LanguageTextOf(ShortenedTexts, language);
+    return LanguageTextOf(ExportRunTexts.Shortened, language);
 }
 
 bool ExportCanStart(TFileType destType) {
     if ((destType == RawILLZ01 || destType == AniILLZee) &&
         (GlobalSettings.DetectorSizeX != ILLZDetectorSize ||
          GlobalSettings.DetectorSizeY != ILLZDetectorSize)) {
-        ShowMessageBox(LanguageTextOf(ZDetectorTexts, GlobalSettings.Language), TitlePrefix, OK,
-                       Error);
+        ShowMessageBox(LanguageTextOf(ExportRunTexts.ZDetector, GlobalSettings.Language),
+                       TitlePrefix, OK, Error);
         return false;
     }
     return true;

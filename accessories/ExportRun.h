@@ -44,3 +44,10 @@ bool ExportCanStart(TFileType destType);
 // a message line of the log, shown together at the end. Returns the number of files written.
 int RunExport(const TDataFileNames& fileNames, TExportSource source, TFileType destType,
               std::int32_t nameType, TExecutionLog& log);
+
+// The report lines of export runs.
+struct TExportRunTexts {
+    TLanguageText Shortened;
+    TLanguageText ZDetector;
+};
+extern const TExportRunTexts ExportRunTexts;

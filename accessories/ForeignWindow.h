@@ -2,8 +2,8 @@
 
 // What the import and the export window share: their frame (an input page with the source and
 // destination lists, a box for the files, a box for the options and the Start button; an output
-// page with the log; "Main program" and "Close" below) and their refusal of actions while a run
-// lets window messages through.
+// page with the log; "Main program" and "Close" below, each laid out by the window's form) and
+// their refusal of actions while a run lets window messages through.
 
 #include "datafiles/BlockFile.h"
 #include "shell/ToolWindowFramework.h"
@@ -11,29 +11,20 @@
 #include <QStringList>
 #include <optional>
 
-class QComboBox;
-class QGroupBox;
 class QKeyEvent;
 class QPlainTextEdit;
-class QGridLayout;
 class QPushButton;
-class QTabWidget;
-class QWidget;
 class TTextMemoFrame;
 
+// The parts of the frame that both windows' forms hold and that are prepared alike.
 struct TForeignWindowFrame {
-    QTabWidget* PageControl = nullptr;
     TTextMemoFrame* LogTextMemoFrame = nullptr; // designed as every tool window's log
-    QComboBox* SourceComboBox = nullptr;
-    QComboBox* DestComboBox = nullptr;
-    QGroupBox* OptionsGroupBox = nullptr;
     QPushButton* StartBitBtn = nullptr;
-    QPushButton* MainProgramBitBtn = nullptr;
-    QPushButton* CloseBitBtn = nullptr;
 };
 
-// Builds the frame into the window; filesBox goes left of the options.
-TForeignWindowFrame BuildForeignWindowFrame(TSubWindow1Form* window, QWidget* filesBox);
+// Prepares the frame the window's form built: the window's title bar, the Start button's icon
+// and the log page. "Main program" and "Close" are the base window's.
+void DesignForeignWindowFrame(TSubWindow1Form* window, const TForeignWindowFrame& frame);
 
 // True, with a beep, while a run lets window messages through: actions are refused then.
 bool ForeignWindowActionRefused();

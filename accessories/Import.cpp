@@ -12,13 +12,10 @@
 #include "toolbox/MyStrings.h"
 #include "toolbox/NumericEdit.h"
 #include "toolbox/Reporting.h"
+#include "ui_Import.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,50 +27,68 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+const TImportTexts ImportTexts = {
+    .WindowTitle = {u"All data files: Import from other formats"_s,
+                    u"Alle Datenfiles: Aus anderen Formaten importieren"_s,
+                    u"Todos los archivos: Importar desde otros formatos"_s},
+    .GridHeader = {{{u"Channel"_s, u"Kanal"_s, u"Canal"_s},
+                    {u"ILL parameter"_s, u"ILL Parameter"_s, u"~ILL parameter"_s}}},
+    .NumberOfFiles = {u"%d data files"_s, u"%d Datenfiles"_s, u"%d archivos de datos"_s},
+    .InputTabSheet = {u"Input"_s, u"Eingabe"_s, u"Entrada"_s},
+    .OutputTabSheet = {u"Output"_s, u"Ausgabe"_s, u"Salida"_s},
+    .SourceGroupBox = {u"Source: External format"_s, u"Quelle: Externes Format"_s,
+                       u"Fuente: Formato externo"_s},
+    .DestGroupBox = {u"Destination: Tolvane format"_s, u"Ziel: Tolvane Format"_s,
+                     u"Destino: Formato Tolvane"_s},
+    .OptionsGroupBox = {u"Options"_s, u"Optionen"_s, u"Opciones"_s},
+    .ActionGroupBox = {u"What to do"_s, u"Was tun"_s, u"Qué hacer"_s},
+    .FilesGroupBox = {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s},
+    .SourceFilesBitBtn = {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s},
+    .StartBitBtn = {u"Start"_s, u"Start"_s, u"Iniciar"_s},
+    .WTLDrimDetectorLabel = {u"Detector size [cells]:"_s, u"Detektorgröße [Zellen]:"_s,
+                             u"~Detector size [cells]:"_s},
+    .WTLDrimChannelsLabel = {u"Time channels:"_s, u"Zeitkanäle:"_s, u"~Time channels:"_s},
+    .WTLDrimOutputRunsLabel = {u"Output run numbers:"_s, u"Ausgabe-Runnummern:"_s,
+                               u"~Output run numbers:"_s},
+    .ILLD11D22IEEELabel = {u"Assign IEEE channels:"_s, u"IEEE Kanäle zuordnen:"_s,
+                           u"~Assign IEEE channels:"_s},
+    .ILLD11D22WaitLabel = {u"Wait for unzipping [s]:"_s, u"Beim Auspacken warten [s]:"_s,
+                           u"~Wait for unzipping [s]:"_s},
+    .ILLD11D22OutputRunsLabel = {u"Output run numbers:"_s, u"Ausgabe-Runnummern:"_s,
+                                 u"~Output run numbers:"_s},
+    .ILLD11D22SuggestionsLabel = {u"Suggestions:"_s, u"Vorschläge:"_s, u"Suggestions:"_s},
+    .LLBPaxePaxySampleWindowLabel = {u"Sample-Window distance"_s, u"Probe-Fenster Abstand"_s,
+                                     u"~Sample-Window distance"_s},
+};
 
 namespace {
 
 // clang-format off
 const TCaption Captions[] = {
-    {"InputTabSheet", {u"Input"_s, u"Eingabe"_s, u"Entrada"_s}},
-    {"OutputTabSheet", {u"Output"_s, u"Ausgabe"_s, u"Salida"_s}},
-    {"SourceGroupBox", {u"Source: External format"_s, u"Quelle: Externes Format"_s,
-                        u"Fuente: Formato externo"_s}},
-    {"DestGroupBox", {u"Destination: Tolvane format"_s, u"Ziel: Tolvane Format"_s,
-                      u"Destino: Formato Tolvane"_s}},
-    {"OptionsGroupBox", {u"Options"_s, u"Optionen"_s, u"Opciones"_s}},
-    {"ActionGroupBox", {u"What to do"_s, u"Was tun"_s, u"Qué hacer"_s}},
-    {"FilesGroupBox", {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s}},
-    {"SourceFilesBitBtn", {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s}},
-    {"StartBitBtn", {u"Start"_s, u"Start"_s, u"Iniciar"_s}},
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
-    {"WTLDrimDetectorLabel", {u"Detector size [cells]:"_s, u"Detektorgröße [Zellen]:"_s,
-                              u"~Detector size [cells]:"_s}},
-    {"WTLDrimChannelsLabel", {u"Time channels:"_s, u"Zeitkanäle:"_s, u"~Time channels:"_s}},
-    {"WTLDrimOutputRunsLabel", {u"Output run numbers:"_s, u"Ausgabe-Runnummern:"_s,
-                                u"~Output run numbers:"_s}},
-    {"ILLD11D22IEEELabel", {u"Assign IEEE channels:"_s, u"IEEE Kanäle zuordnen:"_s,
-                            u"~Assign IEEE channels:"_s}},
-    {"ILLD11D22WaitLabel", {u"Wait for unzipping [s]:"_s, u"Beim Auspacken warten [s]:"_s,
-                            u"~Wait for unzipping [s]:"_s}},
-    {"ILLD11D22OutputRunsLabel", {u"Output run numbers:"_s, u"Ausgabe-Runnummern:"_s,
-                                  u"~Output run numbers:"_s}},
-    {"ILLD11D22SuggestionsLabel", {u"Suggestions:"_s, u"Vorschläge:"_s, u"Suggestions:"_s}},
-    {"LLBPaxePaxySampleWindowLabel", {u"Sample-Window distance"_s, u"Probe-Fenster Abstand"_s,
-                                      u"~Sample-Window distance"_s}},
+    {"InputTabSheet", ImportTexts.InputTabSheet},
+    {"OutputTabSheet", ImportTexts.OutputTabSheet},
+    {"SourceGroupBox", ImportTexts.SourceGroupBox},
+    {"DestGroupBox", ImportTexts.DestGroupBox},
+    {"OptionsGroupBox", ImportTexts.OptionsGroupBox},
+    {"ActionGroupBox", ImportTexts.ActionGroupBox},
+    {"FilesGroupBox", ImportTexts.FilesGroupBox},
+    {"SourceFilesBitBtn", ImportTexts.SourceFilesBitBtn},
+    {"StartBitBtn", ImportTexts.StartBitBtn},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
+    {"WTLDrimDetectorLabel", ImportTexts.WTLDrimDetectorLabel},
+    {"WTLDrimChannelsLabel", ImportTexts.WTLDrimChannelsLabel},
+    {"WTLDrimOutputRunsLabel", ImportTexts.WTLDrimOutputRunsLabel},
+    {"ILLD11D22IEEELabel", ImportTexts.ILLD11D22IEEELabel},
+    {"ILLD11D22WaitLabel", ImportTexts.ILLD11D22WaitLabel},
+    {"ILLD11D22OutputRunsLabel", ImportTexts.ILLD11D22OutputRunsLabel},
+    {"ILLD11D22SuggestionsLabel", ImportTexts.ILLD11D22SuggestionsLabel},
+    {"LLBPaxePaxySampleWindowLabel", ImportTexts.LLBPaxePaxySampleWindowLabel},
 };
-const TLanguageText WindowTitles = {u" Tolvane - All data files: Import from other formats"_s,
-                                    u" Tolvane - Alle Datenfiles: Aus anderen Formaten importieren"_s,
-                                    u" Tolvane - Todos los archivos: Importar desde otros formatos"_s};
-const TLanguageText GridHeaderTexts[] = {{u"Channel"_s, u"Kanal"_s, u"Canal"_s},
-                                         {u"ILL parameter"_s, u"ILL Parameter"_s, u"~ILL parameter"_s}};
-const TLanguageText NumberOfFilesTexts = {u"%d data files"_s, u"%d Datenfiles"_s,
-                                          u"%d archivos de datos"_s};
 // clang-format on
 
 const QString SuggestionCaption = u"3456-000"_s;
@@ -89,77 +104,40 @@ std::int32_t& IEEESetting(int index) {
     return *settings[std::clamp(index, 0, IEEECount - 1)];
 }
 
-QLabel* NamedLabel(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPlainTextEdit* RunsMemo(QWidget* parent) {
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setTabChangesFocus(true);
-    return memo;
-}
-
 } // namespace
 
-TImportForm::TImportForm(QWidget* parent) : TSubWindow1Form(ImportWindow, parent) {
+TImportForm::TImportForm(QWidget* parent)
+    : TSubWindow1Form(ImportWindow, parent), ui(std::make_unique<Ui::TImportForm>()) {
+    ui->setupUi(this);
     setObjectName(u"ImportForm"_s);
-    const QStyle* appearance = style();
-    auto* filesGroup = new QGroupBox();
-    filesGroup->setObjectName(u"FilesGroupBox"_s);
-    SourceFilesListBox = new QListWidget(filesGroup);
-    SourceFilesListBox->setSortingEnabled(true);
-    SourceFilesListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-    SourceFilesLabel = new QLabel(filesGroup);
-    SourceFilesBitBtn = new QPushButton(filesGroup);
-    SourceFilesBitBtn->setObjectName(u"SourceFilesBitBtn"_s);
-    SourceFilesBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogOpenButton));
-    auto* filesLayout = new QGridLayout(filesGroup);
-    filesLayout->addWidget(SourceFilesListBox, 0, 0, 1, 2);
-    filesLayout->addWidget(SourceFilesLabel, 1, 0);
-    filesLayout->addWidget(SourceFilesBitBtn, 1, 1);
-
-    const TForeignWindowFrame frame = BuildForeignWindowFrame(this, filesGroup);
-    PageControl = frame.PageControl;
-    LogTextMemoFrame = frame.LogTextMemoFrame;
-    ConnectMainProgramAndCloseButtons(frame.MainProgramBitBtn, frame.CloseBitBtn);
+    SourceComboBox = ui->SourceComboBox;
+    DestComboBox = ui->DestComboBox;
+    SourceFilesListBox = ui->SourceFilesListBox;
+    SourceFilesLabel = ui->SourceFilesLabel;
+    SourceFilesBitBtn = ui->SourceFilesBitBtn;
+    WTLDrimChannelsComboBox = ui->WTLDrimChannelsComboBox;
+    WTLDrimDetectorComboBox = ui->WTLDrimDetectorComboBox;
+    WTLDrimOutputRunsMemo = ui->WTLDrimOutputRunsMemo;
+    WTLDrimOutputRunsLabel = ui->WTLDrimOutputRunsLabel;
+    ILLD11D22IEEEStringGrid = ui->ILLD11D22IEEEStringGrid;
+    ILLD11D22WaitEdit = ui->ILLD11D22WaitEdit;
+    ILLD11D22OutputRunsMemo = ui->ILLD11D22OutputRunsMemo;
+    ILLD11D22OutputRunsLabel = ui->ILLD11D22OutputRunsLabel;
+    ILLD11D22OutputSuggestion1BitBtn = ui->ILLD11D22OutputSuggestion1BitBtn;
+    LLBPaxePaxySampleWindowEdit = ui->LLBPaxePaxySampleWindowEdit;
+    LLBPaxePaxySampleWindowLabel = ui->LLBPaxePaxySampleWindowLabel;
+    WTLDrimOptionsPanel = ui->WTLDrimOptionsPanel;
+    ILLD11D22OptionsPanel = ui->ILLD11D22OptionsPanel;
+    LLBPaxePaxyOptionsPanel = ui->LLBPaxePaxyOptionsPanel;
+    StartBitBtn = ui->StartBitBtn;
+    PageControl = ui->PageControl;
+    LogTextMemoFrame = ui->OutputTabSheet;
+    DesignForeignWindowFrame(this, {LogTextMemoFrame, StartBitBtn});
+    ConnectMainProgramAndCloseButtons(ui->MainProgramBitBtn, ui->CloseBitBtn);
     SetOutputFrames(LogTextMemoFrame);
-    SourceComboBox = frame.SourceComboBox;
-    DestComboBox = frame.DestComboBox;
-    StartBitBtn = frame.StartBitBtn;
-    OptionsGroupBox = frame.OptionsGroupBox;
-    auto* optionsLayout = new QVBoxLayout(OptionsGroupBox);
+    SourceFilesBitBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
 
-    // DRIM: the limits of time channels and cells, then the output runs.
-    WTLDrimOptionsPanel = new QWidget(OptionsGroupBox);
-    WTLDrimChannelsComboBox = new QComboBox(WTLDrimOptionsPanel);
-    WTLDrimDetectorComboBox = new QComboBox(WTLDrimOptionsPanel);
-    WTLDrimOutputRunsLabel = NamedLabel(u"WTLDrimOutputRunsLabel"_s, WTLDrimOptionsPanel);
-    WTLDrimOutputRunsMemo = RunsMemo(WTLDrimOptionsPanel);
-    auto* drimLayout = new QGridLayout(WTLDrimOptionsPanel);
-    drimLayout->setContentsMargins(0, 0, 0, 0);
-    drimLayout->addWidget(NamedLabel(u"WTLDrimChannelsLabel"_s, WTLDrimOptionsPanel), 0, 0);
-    drimLayout->addWidget(new QLabel(u"≤"_s, WTLDrimOptionsPanel), 0, 1);
-    drimLayout->addWidget(WTLDrimChannelsComboBox, 0, 2);
-    drimLayout->addWidget(NamedLabel(u"WTLDrimDetectorLabel"_s, WTLDrimOptionsPanel), 1, 0);
-    drimLayout->addWidget(new QLabel(u"≤"_s, WTLDrimOptionsPanel), 1, 1);
-    drimLayout->addWidget(WTLDrimDetectorComboBox, 1, 2);
-    drimLayout->addWidget(WTLDrimOutputRunsLabel, 2, 0, 1, 3);
-    drimLayout->addWidget(WTLDrimOutputRunsMemo, 3, 0, 1, 3);
-    drimLayout->setColumnStretch(2, 1);
-    drimLayout->setRowStretch(3, 1);
-
-    // ILL numors: the IEEE parameters, the wait for the decompressor and the output runs.
-    ILLD11D22OptionsPanel = new QWidget(OptionsGroupBox);
-    ILLD11D22IEEEStringGrid = new QTableWidget(IEEECount + 1, 2, ILLD11D22OptionsPanel);
-    ILLD11D22IEEEStringGrid->horizontalHeader()->hide();
-    ILLD11D22IEEEStringGrid->verticalHeader()->hide();
-    ILLD11D22IEEEStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ILLD11D22IEEEStringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    ILLD11D22IEEEStringGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ILLD11D22IEEEStringGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The IEEE table: a header row and a column of channel names, shown whole.
     for (int row = 0; row <= IEEECount; ++row) {
         ILLD11D22IEEEStringGrid->setRowHeight(row, 20);
         for (int column = 0; column < 2; ++column) {
@@ -177,46 +155,14 @@ TImportForm::TImportForm(QWidget* parent) : TSubWindow1Form(ImportWindow, parent
     ILLD11D22IEEEStringGrid->setFixedSize(90 + 110 + 2 * ILLD11D22IEEEStringGrid->frameWidth(),
                                           (IEEECount + 1) * 20 +
                                               2 * ILLD11D22IEEEStringGrid->frameWidth());
+    // The cell editor lies on the table and follows it in the tab order.
     ILLD11D22IEEEEdit = new QLineEdit(ILLD11D22IEEEStringGrid->viewport());
     ILLD11D22IEEEEdit->setAlignment(Qt::AlignCenter);
     ILLD11D22IEEEEdit->hide();
+    QWidget::setTabOrder(ILLD11D22IEEEStringGrid, ILLD11D22IEEEEdit);
     BindNumericEdit(ILLD11D22IEEEEdit, InputKindCount, [this] { return IEEEEditOnExit(); });
-    ILLD11D22WaitEdit = new QSpinBox(ILLD11D22OptionsPanel);
     ILLD11D22WaitEdit->setRange(1, WaitMaximum);
-    ILLD11D22OutputRunsLabel = NamedLabel(u"ILLD11D22OutputRunsLabel"_s, ILLD11D22OptionsPanel);
-    ILLD11D22OutputRunsMemo = RunsMemo(ILLD11D22OptionsPanel);
-    ILLD11D22OutputSuggestion1BitBtn = new QPushButton(SuggestionCaption, ILLD11D22OptionsPanel);
-    auto* illLayout = new QGridLayout(ILLD11D22OptionsPanel);
-    illLayout->setContentsMargins(0, 0, 0, 0);
-    illLayout->addWidget(NamedLabel(u"ILLD11D22IEEELabel"_s, ILLD11D22OptionsPanel), 0, 0);
-    illLayout->addWidget(ILLD11D22IEEEStringGrid, 1, 0, 4, 1);
-    illLayout->addWidget(NamedLabel(u"ILLD11D22WaitLabel"_s, ILLD11D22OptionsPanel), 0, 1);
-    illLayout->addWidget(ILLD11D22WaitEdit, 0, 2);
-    illLayout->addWidget(ILLD11D22OutputRunsLabel, 1, 1, 1, 2);
-    illLayout->addWidget(ILLD11D22OutputRunsMemo, 2, 1, 1, 2);
-    illLayout->addWidget(NamedLabel(u"ILLD11D22SuggestionsLabel"_s, ILLD11D22OptionsPanel), 3, 1);
-    illLayout->addWidget(ILLD11D22OutputSuggestion1BitBtn, 3, 2);
-    illLayout->setRowStretch(2, 1);
-    illLayout->setRowStretch(4, 1);
 
-    // LLB: the distance between sample and window.
-    LLBPaxePaxyOptionsPanel = new QWidget(OptionsGroupBox);
-    LLBPaxePaxySampleWindowLabel =
-        NamedLabel(u"LLBPaxePaxySampleWindowLabel"_s, LLBPaxePaxyOptionsPanel);
-    LLBPaxePaxySampleWindowEdit = new QLineEdit(LLBPaxePaxyOptionsPanel);
-    LLBPaxePaxySampleWindowEdit->setMaximumWidth(90);
-    auto* llbLayout = new QHBoxLayout(LLBPaxePaxyOptionsPanel);
-    llbLayout->setContentsMargins(0, 0, 0, 0);
-    llbLayout->addWidget(LLBPaxePaxySampleWindowLabel);
-    llbLayout->addWidget(LLBPaxePaxySampleWindowEdit);
-    llbLayout->addStretch(1);
-    for (QWidget* panel : {WTLDrimOptionsPanel, ILLD11D22OptionsPanel, LLBPaxePaxyOptionsPanel})
-        optionsLayout->addWidget(panel);
-    optionsLayout->addStretch(0);
-
-    resize(760, 560);
-
-    ILLD11D22OutputSuggestion1BitBtn->setEnabled(false);
     for (QPlainTextEdit* memo : {WTLDrimOutputRunsMemo, ILLD11D22OutputRunsMemo})
         memo->installEventFilter(this);
 
@@ -251,6 +197,7 @@ TImportForm::TImportForm(QWidget* parent) : TSubWindow1Form(ImportWindow, parent
 
     TImportForm::UpdateLanguage();
     SourceComboBoxOnChange(GlobalSettings.ImportSource);
+    RemeasureComboBoxes(this);
     PageControl->setCurrentIndex(0);
 }
 
@@ -300,7 +247,7 @@ void TImportForm::FillOptionLists() {
 
 void TImportForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(LanguageTextOf(WindowTitles, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(ImportTexts.WindowTitle, language));
     ApplyCaptions(this, Captions, language);
     PageControl->setTabText(0, LanguageTextOf(Captions[0].Text, language));
     PageControl->setTabText(1, LanguageTextOf(Captions[1].Text, language));
@@ -309,8 +256,8 @@ void TImportForm::UpdateLanguage() {
     ILLD11D22OutputSuggestion1BitBtn->setText(SuggestionCaption);
     for (int column = 0; column < 2; ++column)
         ILLD11D22IEEEStringGrid->item(0, column)->setText(
-            LanguageTextOf(GridHeaderTexts[column], language));
-    NumberOfFilesText = LanguageTextOf(NumberOfFilesTexts, language);
+            LanguageTextOf(ImportTexts.GridHeader[column], language));
+    NumberOfFilesText = LanguageTextOf(ImportTexts.NumberOfFiles, language);
     SourceFilesLabel->setText(
         FormatText(NumberOfFilesText, {QString::number(SourceFilesListBox->count())}));
     LogTextMemoFrame->UpdateLanguage(language);

@@ -8,15 +8,17 @@
 #include "accessories/ImportRun.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -27,6 +29,10 @@ class QTabWidget;
 class QTableWidget;
 class QWidget;
 class TTextMemoFrame;
+
+namespace Ui {
+class TImportForm;
+}
 
 class TImportForm final : public TSubWindow1Form {
     Q_OBJECT
@@ -89,11 +95,37 @@ private:
     QStringList ListedFiles() const;
     static QStringList MemoLines(const QPlainTextEdit* memo);
 
+    std::unique_ptr<Ui::TImportForm> ui;
     // The source the lists hold files of; they stay filled between shows.
     std::optional<TImportSource> ListedSource;
     TFileType SourceType = AniILLD22gz;
     TFileType DestType = RawData;
     std::vector<TFileType> ApplicableDestTypes;
     QString NumberOfFilesText;
-    QGroupBox* OptionsGroupBox;
 };
+
+// The texts of the import window.
+struct TImportTexts {
+    TLanguageText WindowTitle;
+    std::array<TLanguageText, 2> GridHeader;
+    TLanguageText NumberOfFiles;
+    // The captions of the controls of these names.
+    TLanguageText InputTabSheet;
+    TLanguageText OutputTabSheet;
+    TLanguageText SourceGroupBox;
+    TLanguageText DestGroupBox;
+    TLanguageText OptionsGroupBox;
+    TLanguageText ActionGroupBox;
+    TLanguageText FilesGroupBox;
+    TLanguageText SourceFilesBitBtn;
+    TLanguageText StartBitBtn;
+    TLanguageText WTLDrimDetectorLabel;
+    TLanguageText WTLDrimChannelsLabel;
+    TLanguageText WTLDrimOutputRunsLabel;
+    TLanguageText ILLD11D22IEEELabel;
+    TLanguageText ILLD11D22WaitLabel;
+    TLanguageText ILLD11D22OutputRunsLabel;
+    TLanguageText ILLD11D22SuggestionsLabel;
+    TLanguageText LLBPaxePaxySampleWindowLabel;
+};
+extern const TImportTexts ImportTexts;

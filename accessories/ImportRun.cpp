@@ -31,13 +31,17 @@ const std::array<TImportSourceRecord, ImportSourceCount> SourceTable = {{
     {u"2-dim - LLB-Paxe: \"xe1234.dat\""_s, AniLLBPaxe, u"SANSDRaw: \"D0001234.001\""_s, RawData, ImportPanelLLB},
     {u"2-dim - LLB-Paxy: \"xy1234.dat\""_s, AniLLBPaxy, u"SANSDRaw: \"D0001234.001\""_s, RawData, ImportPanelLLB},
 }};
-
-const TLanguageText AlreadyWrittenTexts = {
-    u"\"%s\": Output file \"%s\" was already written in this run."_s,
-    u"\"%s\": Die Ausgabedatei \"%s\" wurde in diesem Lauf schon geschrieben."_s,
-    u"\"%s\": El archivo de salida \"%s\" ya se escribió en esta ejecución."_s,
-};
 // clang-format on
+
+} // namespace
+
+const TImportRunTexts ImportRunTexts = {
+    .AlreadyWritten = {u"\"%s\": Output file \"%s\" was already written in this run."_s,
+                       u"\"%s\": Die Ausgabedatei \"%s\" wurde in diesem Lauf schon geschrieben."_s,
+                       u"\"%s\": El archivo de salida \"%s\" ya se escribió en esta ejecución."_s},
+};
+
+namespace {
 
 // The LLB sample-window distance a run accepts, in metres.
 constexpr double SampleWindowMinimum = 0.0;
@@ -302,7 +306,7 @@ TImportInputCheck CheckImportInput(const TImportRunInput& input) {
 }
 
 QString AlreadyWrittenText(TLanguage language) {
-    return LanguageTextOf(AlreadyWrittenTexts, language);
+    return LanguageTextOf(ImportRunTexts.AlreadyWritten, language);
 }
 
 bool ImportCanStart(const TImportRunInput& input, TImportInputCheck& check,

@@ -90,3 +90,9 @@ bool ImportCanStart(const TImportRunInput& input, TImportInputCheck& check,
 // Every failure becomes a message line of the log, shown together at the end. sampleWindow is
 // the LLB distance the check accepted. Returns the number of source files written.
 int RunImport(const TImportRunInput& input, double sampleWindow, TExecutionLog& log);
+
+// The report lines of import runs.
+struct TImportRunTexts {
+    TLanguageText AlreadyWritten;
+};
+extern const TImportRunTexts ImportRunTexts;

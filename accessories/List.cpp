@@ -36,66 +36,92 @@
 
 using namespace Qt::StringLiterals;
 
+const TListWindowTexts ListWindowTexts = {
+    .Caption = {u"All data files: List and calculate information"_s,
+                u"Alle Datenfiles: Informationen listen und berechnen"_s,
+                u"~All data files: List and calculate information"_s},
+    .AreaGridTitle = {{
+        {u"Area"_s, u"Fläche"_s, u"~Area"_s},
+        {u"X-Min"_s, u"X-Min"_s, u"X-Min"_s},
+        {u"X-Max"_s, u"X-Max"_s, u"X-Max"_s},
+        {u"Y-Min"_s, u"Y-Min"_s, u"Y-Min"_s},
+        {u"Y-Max"_s, u"Y-Max"_s, u"Y-Max"_s},
+        {u"Mask file"_s, u"Maskenfile"_s, u"~Mask file"_s},
+        {QString(), QString(), QString()},
+        {QString(), QString(), QString()},
+    }},
+    .InputTabSheet = {u"Input"_s, u"Eingabe"_s, u"~Input"_s},
+    .OutputTabSheet = {u"Output"_s, u"Ausgabe"_s, u"~Output"_s},
+    .PlotTabSheet = {u"Plot"_s, u"Grafik"_s, u"~Plot"_s},
+    .AreaTabSheet = {u"Area in 2D file"_s, u"Fläche in 2D-File"_s, u"~Area in 2D file"_s},
+    .AreaCalculateCheckBox = {u"Calculate this feature"_s, u"Diese Größe berechnen"_s,
+                              u"~Calculate this feature"_s},
+    .AreaAddBitBtn = {u"Add an area"_s, u"Fläche hinzufügen"_s, u"~Add an area"_s},
+    .AreaClearTableBitBtn = {u"Clear table"_s, u"Tabelle löschen"_s, u"~Clear table"_s},
+    .AreaSumCheckBox = {u"Sum"_s, u"Summe"_s, u"~Sum"_s},
+    .AreaErrorSumCheckBox = {u"Error of Sum"_s, u"Fehler der Summe"_s, u"~Error of Sum"_s},
+    .AreaCenterXYCheckBox = {u"Center (X,Y)"_s, u"Zentrum (X,Y)"_s, u"~Center (X,Y)"_s},
+    .AreaGravityXYCheckBox = {u"Center of gravity (X,Y)"_s, u"Schwerpunkt (X,Y)"_s,
+                              u"~Center of gravity (X,Y)"_s},
+    .AreaCenterQCheckBox = {u"Center (Q)"_s, u"Zentrum (Q)"_s, u"~Center (Q)"_s},
+    .AreaGravityQCheckBox = {u"Center of gravity (Q)"_s, u"Schwerpunkt (Q)"_s,
+                             u"~Center of gravity (Q)"_s},
+    .AreaBeamWidthCheckBox = {u"Beam width"_s, u"Strahlbreite"_s, u"~Beam width"_s},
+    .AreaNormalizeMonitorCheckBox = {u"Normalize on monitor"_s, u"Auf Monitor normieren"_s,
+                                     u"~Normalize on monitor"_s},
+    .AreaNormalizeDeadtimeCheckBox = {u"Normalize on deadtime"_s, u"Auf Totzeit normieren"_s,
+                                      u"~Normalize on deadtime"_s},
+    .AreaNormalizeCellsCheckBox = {u"Normalize on number of used cells"_s,
+                                   u"Auf Anzahl benutzter Zellen normieren"_s,
+                                   u"~Normalize on number of used cells"_s},
+    .AreaLambdaLabel = {u"Wavelength [nm]:"_s, u"Wellenlänge [nm]:"_s, u"~Wavelength [nm]:"_s},
+    .AreaSDLabel = {u"Sample-detector [m]:"_s, u"Probe-Detektor [m]:"_s,
+                    u"~Sample-detector [m]:"_s},
+    .AreaBCXLabel = {u"Beamcenter X [cells]:"_s, u"Strahlzentrum X [Zellen]:"_s,
+                     u"~Beamcenter X [cells]:"_s},
+    .AreaBCYLabel = {u"Beamcenter Y [cells]:"_s, u"Strahlzentrum Y [Zellen]:"_s,
+                     u"~Beamcenter Y [cells]:"_s},
+    .ActionGroupBox = {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
+                       u"~What to do with this input"_s},
+    .AutomaticCheckBox = {u"Automatic update"_s, u"Automatisch aktualisieren"_s,
+                          u"~Automatic update"_s},
+    .TimeUnitLabel = {u"Time unit [s]:"_s, u"Zeiteinheit [s]:"_s, u"~Time unit [s]:"_s},
+    .StartBitBtn = {u"Start"_s, u"Start"_s, u"~Start"_s},
+};
+
 namespace {
 
 // clang-format off
-const TLanguageText CaptionTexts = {
-    u"All data files: List and calculate information"_s,
-    u"Alle Datenfiles: Informationen listen und berechnen"_s,
-    u"~All data files: List and calculate information"_s};
-
 const TCaption Captions[] = {
-    {"InputTabSheet", {u"Input"_s, u"Eingabe"_s, u"~Input"_s}},
-    {"OutputTabSheet", {u"Output"_s, u"Ausgabe"_s, u"~Output"_s}},
-    {"PlotTabSheet", {u"Plot"_s, u"Grafik"_s, u"~Plot"_s}},
-    {"AreaTabSheet", {u"Area in 2D file"_s, u"Fläche in 2D-File"_s, u"~Area in 2D file"_s}},
-    {"AreaCalculateCheckBox", {u"Calculate this feature"_s, u"Diese Größe berechnen"_s,
-                               u"~Calculate this feature"_s}},
-    {"AreaAddBitBtn", {u"Add an area"_s, u"Fläche hinzufügen"_s, u"~Add an area"_s}},
-    {"AreaClearTableBitBtn", {u"Clear table"_s, u"Tabelle löschen"_s, u"~Clear table"_s}},
-    {"AreaSumCheckBox", {u"Sum"_s, u"Summe"_s, u"~Sum"_s}},
-    {"AreaErrorSumCheckBox", {u"Error of Sum"_s, u"Fehler der Summe"_s, u"~Error of Sum"_s}},
-    {"AreaCenterXYCheckBox", {u"Center (X,Y)"_s, u"Zentrum (X,Y)"_s, u"~Center (X,Y)"_s}},
-    {"AreaGravityXYCheckBox", {u"Center of gravity (X,Y)"_s, u"Schwerpunkt (X,Y)"_s,
-                               u"~Center of gravity (X,Y)"_s}},
-    {"AreaCenterQCheckBox", {u"Center (Q)"_s, u"Zentrum (Q)"_s, u"~Center (Q)"_s}},
-    {"AreaGravityQCheckBox", {u"Center of gravity (Q)"_s, u"Schwerpunkt (Q)"_s,
-                              u"~Center of gravity (Q)"_s}},
-    {"AreaBeamWidthCheckBox", {u"Beam width"_s, u"Strahlbreite"_s, u"~Beam width"_s}},
-    {"AreaNormalizeMonitorCheckBox", {u"Normalize on monitor"_s, u"Auf Monitor normieren"_s,
-                                      u"~Normalize on monitor"_s}},
-    {"AreaNormalizeDeadtimeCheckBox", {u"Normalize on deadtime"_s, u"Auf Totzeit normieren"_s,
-                                       u"~Normalize on deadtime"_s}},
-    {"AreaNormalizeCellsCheckBox", {u"Normalize on number of used cells"_s,
-                                    u"Auf Anzahl benutzter Zellen normieren"_s,
-                                    u"~Normalize on number of used cells"_s}},
-    {"AreaLambdaLabel", {u"Wavelength [nm]:"_s, u"Wellenlänge [nm]:"_s, u"~Wavelength [nm]:"_s}},
-    {"AreaSDLabel", {u"Sample-detector [m]:"_s, u"Probe-Detektor [m]:"_s,
-                     u"~Sample-detector [m]:"_s}},
-    {"AreaBCXLabel", {u"Beamcenter X [cells]:"_s, u"Strahlzentrum X [Zellen]:"_s,
-                      u"~Beamcenter X [cells]:"_s}},
-    {"AreaBCYLabel", {u"Beamcenter Y [cells]:"_s, u"Strahlzentrum Y [Zellen]:"_s,
-                      u"~Beamcenter Y [cells]:"_s}},
-    {"ActionGroupBox", {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
-                        u"~What to do with this input"_s}},
-    {"AutomaticCheckBox", {u"Automatic update"_s, u"Automatisch aktualisieren"_s,
-                           u"~Automatic update"_s}},
-    {"TimeUnitLabel", {u"Time unit [s]:"_s, u"Zeiteinheit [s]:"_s, u"~Time unit [s]:"_s}},
-    {"StartBitBtn", {u"Start"_s, u"Start"_s, u"~Start"_s}},
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
+    {"InputTabSheet", ListWindowTexts.InputTabSheet},
+    {"OutputTabSheet", ListWindowTexts.OutputTabSheet},
+    {"PlotTabSheet", ListWindowTexts.PlotTabSheet},
+    {"AreaTabSheet", ListWindowTexts.AreaTabSheet},
+    {"AreaCalculateCheckBox", ListWindowTexts.AreaCalculateCheckBox},
+    {"AreaAddBitBtn", ListWindowTexts.AreaAddBitBtn},
+    {"AreaClearTableBitBtn", ListWindowTexts.AreaClearTableBitBtn},
+    {"AreaSumCheckBox", ListWindowTexts.AreaSumCheckBox},
+    {"AreaErrorSumCheckBox", ListWindowTexts.AreaErrorSumCheckBox},
+    {"AreaCenterXYCheckBox", ListWindowTexts.AreaCenterXYCheckBox},
+    {"AreaGravityXYCheckBox", ListWindowTexts.AreaGravityXYCheckBox},
+    {"AreaCenterQCheckBox", ListWindowTexts.AreaCenterQCheckBox},
+    {"AreaGravityQCheckBox", ListWindowTexts.AreaGravityQCheckBox},
+    {"AreaBeamWidthCheckBox", ListWindowTexts.AreaBeamWidthCheckBox},
+    {"AreaNormalizeMonitorCheckBox", ListWindowTexts.AreaNormalizeMonitorCheckBox},
+    {"AreaNormalizeDeadtimeCheckBox", ListWindowTexts.AreaNormalizeDeadtimeCheckBox},
+    {"AreaNormalizeCellsCheckBox", ListWindowTexts.AreaNormalizeCellsCheckBox},
+    {"AreaLambdaLabel", ListWindowTexts.AreaLambdaLabel},
+    {"AreaSDLabel", ListWindowTexts.AreaSDLabel},
+    {"AreaBCXLabel", ListWindowTexts.AreaBCXLabel},
+    {"AreaBCYLabel", ListWindowTexts.AreaBCYLabel},
+    {"ActionGroupBox", ListWindowTexts.ActionGroupBox},
+    {"AutomaticCheckBox", ListWindowTexts.AutomaticCheckBox},
+    {"TimeUnitLabel", ListWindowTexts.TimeUnitLabel},
+    {"StartBitBtn", ListWindowTexts.StartBitBtn},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
 };
 
-const TLanguageText AreaGridTitleTexts[] = {
-    {u"Area"_s, u"Fläche"_s, u"~Area"_s},
-    {u"X-Min"_s, u"X-Min"_s, u"X-Min"_s},
-    {u"X-Max"_s, u"X-Max"_s, u"X-Max"_s},
-    {u"Y-Min"_s, u"Y-Min"_s, u"Y-Min"_s},
-    {u"Y-Max"_s, u"Y-Max"_s, u"Y-Max"_s},
-    {u"Mask file"_s, u"Maskenfile"_s, u"~Mask file"_s},
-    {QString(), QString(), QString()},
-    {QString(), QString(), QString()},
-};
 // clang-format on
 
 constexpr int AreaColumns = 8;
@@ -318,11 +344,12 @@ void TListForm::ShowPage(QWidget* page) {
 
 void TListForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(TitlePrefix + LanguageTextOf(CaptionTexts, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(ListWindowTexts.Caption, language));
     ApplyCaptions(this, Captions, language);
     for (int column = 0; column < AreaColumns; ++column)
         ui->AreaStringGrid->setHorizontalHeaderItem(
-            column, new QTableWidgetItem(LanguageTextOf(AreaGridTitleTexts[column], language)));
+            column,
+            new QTableWidgetItem(LanguageTextOf(ListWindowTexts.AreaGridTitle[column], language)));
     SetAreaRowNumbers();
     ui->SourceFileNamesListFrame->UpdateLanguage(language);
     ui->ListItemPanelFrame->UpdateLanguage(language);
@@ -332,7 +359,8 @@ void TListForm::UpdateLanguage() {
 
 void TListForm::SetAreaRowNumbers() {
     QTableWidget* grid = ui->AreaStringGrid;
-    const QString& pattern = LanguageTextOf(ReductionTypeTexts[SampleN], GlobalSettings.Language);
+    const QString& pattern =
+        LanguageTextOf(DataCommonTexts.ReductionType[SampleN], GlobalSettings.Language);
     for (int row = 0; row < grid->rowCount(); ++row)
         grid->setItem(row, 0,
                       new QTableWidgetItem(FormatText(pattern, {QString::number(row + 1)})));
@@ -587,8 +615,9 @@ void TListForm::ListPageControlOnChange(int AIndex) {
     AutomaticUpdateOn = false;
     StopTimer(*AutomaticTimer);
     if (!ErrorMessageList.isEmpty())
-        ShowMessageBoxWithDetails(ListTexts(GlobalSettings.Language).ExecutionIncomplete,
-                                  ErrorMessageList, TitlePrefix, OK, Warning);
+        ShowMessageBoxWithDetails(
+            LanguageTextOf(ListTexts.ExecutionIncomplete, GlobalSettings.Language),
+            ErrorMessageList, TitlePrefix, OK, Warning);
     else
         ShowMessageBox(CommonTexts().CalculationExecuted, TitlePrefix, OK, Info);
 }
@@ -740,10 +769,10 @@ void TListForm::StartBitBtnOnClick() {
     if (AutomaticUpdateOn)
         std::ignore = StartTimer(*AutomaticTimer, GlobalSettings.ListTimeUnit);
     else if (!ErrorMessageList.isEmpty())
-        ShowMessageBoxWithDetails(ListTexts(language).ExecutionIncomplete, ErrorMessageList,
-                                  TitlePrefix, OK, Warning);
-    grid.SetOutputPrinterPageTitle(
-        FormatText(ListTexts(language).OutputPageTitle, {QString::number(NumberOfFilesProcessed)}));
+        ShowMessageBoxWithDetails(LanguageTextOf(ListTexts.ExecutionIncomplete, language),
+                                  ErrorMessageList, TitlePrefix, OK, Warning);
+    grid.SetOutputPrinterPageTitle(FormatText(LanguageTextOf(ListTexts.OutputPageTitle, language),
+                                              {QString::number(NumberOfFilesProcessed)}));
 }
 
 void TListForm::ProcessDataFile(const TDataFileName& AFileName) {

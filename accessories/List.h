@@ -9,10 +9,12 @@
 #include "accessories/ListCalculation.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -112,3 +114,36 @@ private:
     bool AutomaticUpdateOn = false;
     QTimer* AutomaticTimer = nullptr;
 };
+
+// The texts of the list window.
+struct TListWindowTexts {
+    TLanguageText Caption;
+    std::array<TLanguageText, 8> AreaGridTitle;
+    // The captions of the controls of these names.
+    TLanguageText InputTabSheet;
+    TLanguageText OutputTabSheet;
+    TLanguageText PlotTabSheet;
+    TLanguageText AreaTabSheet;
+    TLanguageText AreaCalculateCheckBox;
+    TLanguageText AreaAddBitBtn;
+    TLanguageText AreaClearTableBitBtn;
+    TLanguageText AreaSumCheckBox;
+    TLanguageText AreaErrorSumCheckBox;
+    TLanguageText AreaCenterXYCheckBox;
+    TLanguageText AreaGravityXYCheckBox;
+    TLanguageText AreaCenterQCheckBox;
+    TLanguageText AreaGravityQCheckBox;
+    TLanguageText AreaBeamWidthCheckBox;
+    TLanguageText AreaNormalizeMonitorCheckBox;
+    TLanguageText AreaNormalizeDeadtimeCheckBox;
+    TLanguageText AreaNormalizeCellsCheckBox;
+    TLanguageText AreaLambdaLabel;
+    TLanguageText AreaSDLabel;
+    TLanguageText AreaBCXLabel;
+    TLanguageText AreaBCYLabel;
+    TLanguageText ActionGroupBox;
+    TLanguageText AutomaticCheckBox;
+    TLanguageText TimeUnitLabel;
+    TLanguageText StartBitBtn;
+};
+extern const TListWindowTexts ListWindowTexts;

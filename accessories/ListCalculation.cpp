@@ -290,32 +290,37 @@ TAreaRowCheck CheckAreaRow(const std::array<QString, 4>& limits, std::int32_t si
 // ---------------------------------------------------------------------------------------------
 // Results columns and overview
 
-namespace {
+const TListTexts ListTexts = {
+    .LegendNumber = {u"(No.)"_s, u"(Nr.)"_s, u"(Nº)"_s},
+    .LegendRun = {u"(Run)"_s, u"(Run)"_s, u"(Run)"_s},
+    .LegendAreaSum = {u"%d-Sum"_s, u"%d-Summe"_s, u"%d-~Sum"_s},
+    .LegendAreaErrorSum = {u"%d-Error"_s, u"%d-Fehler"_s, u"%d-~Error"_s},
+    .LegendAreaCenterX = {u"%d-XCenter"_s, u"%d-XZentrum"_s, u"%d-~XCenter"_s},
+    .LegendAreaCenterY = {u"%d-YCenter"_s, u"%d-YZentrum"_s, u"%d-~YCenter"_s},
+    .LegendAreaGravityX = {u"%d-XGravity"_s, u"%d-XSchwerpunkt"_s, u"%d-~XGravity"_s},
+    .LegendAreaGravityY = {u"%d-YGravity"_s, u"%d-YSchwerpunkt"_s, u"%d-~YGravity"_s},
+    .LegendAreaCenterQ = {u"%d-QCenter"_s, u"%d-QZentrum"_s, u"%d-~QCenter"_s},
+    .LegendAreaGravityQ = {u"%d-QGravity"_s, u"%d-QSchwerpunkt"_s, u"%d-~QGravity"_s},
+    .LegendAreaBeamWidth = {u"%d-BeamWidth"_s, u"%d-Strahlbreite"_s, u"%d-~BeamWidth"_s},
+    .OverviewArea = {u"Area No.%s: X=(%s,%s), Y=(%s,%s)"_s, u"Fläche Nr.%s: X=(%s,%s), Y=(%s,%s)"_s,
+                     u"Área Nº%s: X=(%s,%s), Y=(%s,%s)"_s},
+    .OverviewMask = {u", Mask file=\"%s\""_s, u", Maskendatei=\"%s\""_s, u", ~Mask file=\"%s\""_s},
+    .OverviewNormalizeMonitor = {u"Normalize on monitor: %s"_s, u"Normierung auf Monitor: %s"_s,
+                                 u"~Normalize on monitor: %s"_s},
+    .OverviewNormalizeDeadtime = {u"Normalize on deadtime: %s"_s, u"Normierung auf Totzeit: %s"_s,
+                                  u"~Normalize on deadtime: %s"_s},
+    .OverviewNormalizeCells = {u"Normalize on number of used cells: %s"_s,
+                               u"Normierung auf Anzahl benutzter Zellen: %s"_s,
+                               u"~Normalize on number of used cells: %s"_s},
+    .OutputPageTitle = {u"Tolvane - %d data files listed"_s, u"Tolvane - %d Datenfiles gelistet"_s,
+                        u"~Tolvane - %d data files listed"_s},
+    .ExecutionIncomplete =
+        {u"Some data files have not been completely processed due to the following errors."_s,
+         u"Einige Datenfiles wurden wegen der folgenden Fehler nicht vollständig bearbeitet."_s,
+         u"~Some data files have not been completely processed due to the following errors."_s},
+};
 
-// clang-format off
-const std::array<TListTexts, LanguageCount> ListTextsTable = {{
-    {u"(No.)"_s, u"(Run)"_s, u"%d-Sum"_s, u"%d-Error"_s, u"%d-XCenter"_s, u"%d-YCenter"_s,
-     u"%d-XGravity"_s, u"%d-YGravity"_s, u"%d-QCenter"_s, u"%d-QGravity"_s, u"%d-BeamWidth"_s,
-     u"Area No.%s: X=(%s,%s), Y=(%s,%s)"_s, u", Mask file=\"%s\""_s,
-     u"Normalize on monitor: %s"_s, u"Normalize on deadtime: %s"_s,
-     u"Normalize on number of used cells: %s"_s, u"Tolvane - %d data files listed"_s,
-     u"Some data files have not been completely processed due to the following errors."_s},
-    {u"(Nr.)"_s, u"(Run)"_s, u"%d-Summe"_s, u"%d-Fehler"_s, u"%d-XZentrum"_s, u"%d-YZentrum"_s,
-     u"%d-XSchwerpunkt"_s, u"%d-YSchwerpunkt"_s, u"%d-QZentrum"_s, u"%d-QSchwerpunkt"_s,
-     u"%d-Strahlbreite"_s,
-     u"Fläche Nr.%s: X=(%s,%s), Y=(%s,%s)"_s, u", Maskendatei=\"%s\""_s,
-     u"Normierung auf Monitor: %s"_s, u"Normierung auf Totzeit: %s"_s,
-     u"Normierung auf Anzahl benutzter Zellen: %s"_s, u"Tolvane - %d Datenfiles gelistet"_s,
-     u"Einige Datenfiles wurden wegen der folgenden Fehler nicht vollständig bearbeitet."_s},
-    {u"(Nº)"_s, u"(Run)"_s, u"%d-~Sum"_s, u"%d-~Error"_s, u"%d-~XCenter"_s, u"%d-~YCenter"_s,
-     u"%d-~XGravity"_s, u"%d-~YGravity"_s, u"%d-~QCenter"_s, u"%d-~QGravity"_s,
-     u"%d-~BeamWidth"_s,
-     u"Área Nº%s: X=(%s,%s), Y=(%s,%s)"_s, u", ~Mask file=\"%s\""_s,
-     u"~Normalize on monitor: %s"_s, u"~Normalize on deadtime: %s"_s,
-     u"~Normalize on number of used cells: %s"_s, u"~Tolvane - %d data files listed"_s,
-     u"~Some data files have not been completely processed due to the following errors."_s},
-}};
-// clang-format on
+namespace {
 
 bool isNumberItem(TItem item) {
     switch (ItemTable[item].ItemType) {
@@ -335,15 +340,9 @@ QString rightAligned(const QString& text, int width) {
 
 } // namespace
 
-const TListTexts& ListTexts(TLanguage language) {
-    return ListTextsTable[static_cast<std::size_t>(language) < ListTextsTable.size() ? language
-                                                                                     : English];
-}
-
 TResultsTableColumns BuildResultsColumns(const std::vector<TListItem>& items, bool areaCalculate,
                                          int areaCount, const TListAreaFeatures& features,
                                          TLanguage language) {
-    const TListTexts& texts = ListTexts(language);
     TResultsTableColumns columns;
     std::int32_t plotNumber = 0;
     const auto add = [&columns, &plotNumber](const QString& name, bool plottable) {
@@ -352,54 +351,56 @@ TResultsTableColumns BuildResultsColumns(const std::vector<TListItem>& items, bo
         column.NumberInPlot = plottable ? plotNumber++ : UndefinedInteger;
         columns.push_back(std::move(column));
     };
-    add(texts.LegendNumber, true);
-    add(texts.LegendRun, true);
+    add(LanguageTextOf(ListTexts.LegendNumber, language), true);
+    add(LanguageTextOf(ListTexts.LegendRun, language), true);
     for (const TListItem& item : items)
         add(ItemTable[item.Item].ItemNameShort, isNumberItem(item.Item));
     if (!areaCalculate)
         return columns;
     for (int area = 1; area <= areaCount; ++area) {
         const QStringList number{QString::number(area)};
-        const std::pair<bool, const QString*> legends[] = {
-            {features.Sum, &texts.LegendAreaSum},
-            {features.ErrorSum, &texts.LegendAreaErrorSum},
-            {features.CenterXY, &texts.LegendAreaCenterX},
-            {features.CenterXY, &texts.LegendAreaCenterY},
-            {features.GravityXY, &texts.LegendAreaGravityX},
-            {features.GravityXY, &texts.LegendAreaGravityY},
-            {features.CenterQ, &texts.LegendAreaCenterQ},
-            {features.GravityQ, &texts.LegendAreaGravityQ},
-            {features.BeamWidth, &texts.LegendAreaBeamWidth},
+        const std::pair<bool, const TLanguageText*> legends[] = {
+            {features.Sum, &ListTexts.LegendAreaSum},
+            {features.ErrorSum, &ListTexts.LegendAreaErrorSum},
+            {features.CenterXY, &ListTexts.LegendAreaCenterX},
+            {features.CenterXY, &ListTexts.LegendAreaCenterY},
+            {features.GravityXY, &ListTexts.LegendAreaGravityX},
+            {features.GravityXY, &ListTexts.LegendAreaGravityY},
+            {features.CenterQ, &ListTexts.LegendAreaCenterQ},
+            {features.GravityQ, &ListTexts.LegendAreaGravityQ},
+            {features.BeamWidth, &ListTexts.LegendAreaBeamWidth},
         };
         for (const auto& [on, legend] : legends)
             if (on)
-                add(FormatText(*legend, number), true);
+                add(FormatText(LanguageTextOf(*legend, language), number), true);
     }
     return columns;
 }
 
 QStringList AreaOverviewLines(const std::vector<TListArea>& areas, const QStringList& maskFiles,
                               const TListAreaFeatures& features, TLanguage language) {
-    const TListTexts& texts = ListTexts(language);
     QStringList lines;
     for (std::size_t index = 0; index < areas.size(); ++index) {
         const TListArea& area = areas[index];
-        QString line =
-            FormatText(texts.OverviewArea, {FormatInteger(static_cast<std::int64_t>(index) + 1, 2),
-                                            rightAligned(QString::number(area.XMin), 3),
-                                            rightAligned(QString::number(area.XMax), 3),
-                                            rightAligned(QString::number(area.YMin), 3),
-                                            rightAligned(QString::number(area.YMax), 3)});
+        QString line = FormatText(LanguageTextOf(ListTexts.OverviewArea, language),
+                                  {FormatInteger(static_cast<std::int64_t>(index) + 1, 2),
+                                   rightAligned(QString::number(area.XMin), 3),
+                                   rightAligned(QString::number(area.XMax), 3),
+                                   rightAligned(QString::number(area.YMin), 3),
+                                   rightAligned(QString::number(area.YMax), 3)});
         const QString maskFile = index < static_cast<std::size_t>(maskFiles.size())
                                      ? maskFiles[qsizetype(index)]
                                      : QString();
         if (!maskFile.isEmpty())
-            line += FormatText(texts.OverviewMask, {maskFile});
+            line += FormatText(LanguageTextOf(ListTexts.OverviewMask, language), {maskFile});
         lines << line;
     }
-    lines << FormatText(texts.OverviewNormalizeMonitor, {YesNoText(features.NormalizeMonitor)})
-          << FormatText(texts.OverviewNormalizeDeadtime, {YesNoText(features.NormalizeDeadtime)})
-          << FormatText(texts.OverviewNormalizeCells, {YesNoText(features.NormalizeCells)})
+    lines << FormatText(LanguageTextOf(ListTexts.OverviewNormalizeMonitor, language),
+                        {YesNoText(features.NormalizeMonitor)})
+          << FormatText(LanguageTextOf(ListTexts.OverviewNormalizeDeadtime, language),
+                        {YesNoText(features.NormalizeDeadtime)})
+          << FormatText(LanguageTextOf(ListTexts.OverviewNormalizeCells, language),
+                        {YesNoText(features.NormalizeCells)})
           << QString();
     return lines;
 }

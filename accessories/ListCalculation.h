@@ -138,28 +138,28 @@ struct TResultsTableColumn {
 };
 using TResultsTableColumns = std::vector<TResultsTableColumn>;
 
-// The texts of the list window's results, by language.
+// The texts of the list window's results.
 struct TListTexts {
-    QString LegendNumber;
-    QString LegendRun;
-    QString LegendAreaSum;
-    QString LegendAreaErrorSum;
-    QString LegendAreaCenterX;
-    QString LegendAreaCenterY;
-    QString LegendAreaGravityX;
-    QString LegendAreaGravityY;
-    QString LegendAreaCenterQ;
-    QString LegendAreaGravityQ;
-    QString LegendAreaBeamWidth;
-    QString OverviewArea;
-    QString OverviewMask;
-    QString OverviewNormalizeMonitor;
-    QString OverviewNormalizeDeadtime;
-    QString OverviewNormalizeCells;
-    QString OutputPageTitle;
-    QString ExecutionIncomplete;
+    TLanguageText LegendNumber;
+    TLanguageText LegendRun;
+    TLanguageText LegendAreaSum;
+    TLanguageText LegendAreaErrorSum;
+    TLanguageText LegendAreaCenterX;
+    TLanguageText LegendAreaCenterY;
+    TLanguageText LegendAreaGravityX;
+    TLanguageText LegendAreaGravityY;
+    TLanguageText LegendAreaCenterQ;
+    TLanguageText LegendAreaGravityQ;
+    TLanguageText LegendAreaBeamWidth;
+    TLanguageText OverviewArea;
+    TLanguageText OverviewMask;
+    TLanguageText OverviewNormalizeMonitor;
+    TLanguageText OverviewNormalizeDeadtime;
+    TLanguageText OverviewNormalizeCells;
+    TLanguageText OutputPageTitle;
+    TLanguageText ExecutionIncomplete;
 };
-const TListTexts& ListTexts(TLanguage language);
+extern const TListTexts ListTexts;
 
 // "(No.)" and "(Run)", then a column per item (plottable when the item is a number), then per
 // area, in this order, the switched-on values: sum, error, centre x and y, gravity x and y,

@@ -9,6 +9,7 @@
 #include "accessories/ListmodeRun.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,10 @@ class QTableWidget;
 class QWidget;
 class TFileNamesListFrame;
 class TTextMemoFrame;
+
+namespace Ui {
+class TListmodeForm;
+}
 
 class TListmodeForm final : public TSubWindow1Form {
     Q_OBJECT
@@ -117,7 +122,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildInputPage(QWidget* page);
+    // The form's controls into the fields the window and its tests work with.
+    void TakeControls();
+    // What the form cannot say about the time channels: the range of the number, the table's
+    // columns and cells, and the editor of a channel's width.
+    void DesignChannelControls();
     void ConnectControls();
     void FillComboBoxes();
 
@@ -155,6 +164,7 @@ private:
     // The same for an edit of an integer setting, which then shows the setting again.
     static bool SettingRefused(QLineEdit* AEdit, std::int32_t ASetting);
 
+    std::unique_ptr<Ui::TListmodeForm> ui;
     TFileType SourceType = ListmodeWTLMesydaq2;
     double TimeBase = 1e-7;
     TListmodeChannelTable Channels;
@@ -165,3 +175,64 @@ private:
     int ChannelsWidthEditRow = -1;
     QList<QWidget*> Labels; // the labels a check marks, to clear them
 };
+
+// The texts of the listmode window.
+struct TListmodeTexts {
+    TLanguageText WindowTitle;
+    std::array<TLanguageText, 3> GridHeader;
+    TLanguageText None;
+    TLanguageText Counter;
+    TLanguageText Frequency;
+    TLanguageText Period;
+    TLanguageText FileStart;
+    TLanguageText FirstTrigger;
+    TLanguageText Fast;
+    TLanguageText Slow;
+    TLanguageText StaticFile;
+    TLanguageText ThisValue;
+    std::array<TLanguageText, 3> AUnit;
+    // The captions of the controls of these names.
+    TLanguageText InputTabSheet;
+    TLanguageText OutputTabSheet;
+    TLanguageText SourceGroupBox;
+    TLanguageText ChannelsGroupBox;
+    TLanguageText TriggerGroupBox;
+    TLanguageText RangeGroupBox;
+    TLanguageText MonitorGroupBox;
+    TLanguageText StatisticsGroupBox;
+    TLanguageText OutputGroupBox;
+    TLanguageText OptionsGroupBox;
+    TLanguageText ActionGroupBox;
+    TLanguageText StartBitBtn;
+    TLanguageText ChannelsNumberLabel;
+    TLanguageText ChannelsWidthLabel;
+    TLanguageText TriggerValueLabel;
+    TLanguageText TriggerStartLabel;
+    TLanguageText RangeAllRadioButton;
+    TLanguageText RangeTimeRadioButton;
+    TLanguageText RangeTriggersRadioButton;
+    TLanguageText RangeTimeToLabel;
+    TLanguageText RangeTriggersToLabel;
+    TLanguageText Monitor1Label;
+    TLanguageText Monitor2Label;
+    TLanguageText Monitor1AverageLabel;
+    TLanguageText Monitor2AverageLabel;
+    TLanguageText StatisticsHistogramCheckBox;
+    TLanguageText StatisticsHistogramMinimumLabel;
+    TLanguageText StatisticsHistogramMaximumLabel;
+    TLanguageText StatisticsHistogramStepwidthLabel;
+    TLanguageText StatisticsCellCheckBox;
+    TLanguageText StatisticsCellLabel;
+    TLanguageText WTLMesydaq1TriggersLabel;
+    TLanguageText WTLMesydaq1PresetLabel;
+    TLanguageText WTLMesydaq1ClockLabel;
+    TLanguageText WTLMesydaq1RepairCheckBox;
+    TLanguageText WTLMesydaq2SortCheckBox;
+    TLanguageText WTLMesydaq2ThresholdCheckBox;
+    TLanguageText WTLMesydaq2ThresholdLabel;
+    TLanguageText OutputIndividualRadioButton;
+    TLanguageText OutputAddRadioButton;
+    TLanguageText OutputRunsLabel;
+    TLanguageText TransferListCheckBox;
+};
+extern const TListmodeTexts ListmodeTexts;

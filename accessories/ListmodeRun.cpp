@@ -15,106 +15,82 @@
 
 using namespace Qt::StringLiterals;
 
+const TListmodeRunTexts ListmodeRunTexts = {
+    .OutputSuggestions = {u"Suggestions for \"%s\":"_s, u"Vorschläge für \"%s\":"_s,
+                          u"~Suggestions for \"%s\":"_s},
+    .CalculatedTriggerNumbers = {u"=> Calculated trigger numbers: %d to %d"_s,
+                                 u"=> Berechnete Triggernummern: %d bis %d"_s,
+                                 u"~=> Calculated trigger numbers: %d to %d"_s},
+    .FileProcessed = {u"\"%s\":"_s, u"\"%s\":"_s, u"\"%s\":"_s},
+    .SumProcessed = {u"=> Sum:"_s, u"=> Summe:"_s, u"~=> Sum:"_s},
+    .StaticIncluded = {u" Additional information included from static file \"%s\"."_s,
+                       u" Zusätzliche Informationen aus statischem File \"%s\" übernommen."_s,
+                       u"~ Additional information included from static file \"%s\"."_s},
+    .StaticNotFound = {u" No matching static file found."_s,
+                       u" Kein passendes statisches File gefunden."_s,
+                       u"~ No matching static file found."_s},
+    .DataBlocksUsed = {u"Data blocks: %d used."_s, u"Datenblöcke: %d benutzt."_s,
+                       u"~Data blocks: %d used."_s},
+    .DataBlocksUsedLost = {u"Data blocks: %d used, %d lost."_s,
+                           u"Datenblöcke: %d benutzt, %d verloren."_s,
+                           u"~Data blocks: %d used, %d lost."_s},
+    .NegativeTimeSteps = {u"Negative time steps in range: %d."_s,
+                          u"Negative Zeitschritte im Bereich: %d."_s,
+                          u"~Negative time steps in range: %d."_s},
+    .Events = {u"Events: %d total."_s, u"Ereignisse: %d gesamt."_s, u"~Events: %d total."_s},
+    .EventsNotUsedOutside = {u"Events not used outside range: %d before range, %d after range, "
+                             u"%d after last time channel."_s,
+                             u"Nicht benutzte Ereignisse außerhalb des Bereichs: %d vor dem "
+                             u"Bereich, %d nach dem Bereich, %d nach dem letzten Zeitkanal."_s,
+                             u"~Events not used outside range: %d before range, %d after range, "
+                             u"%d after last time channel."_s},
+    .EventsNotUsedInside = {u"Events not used inside range: %d invalid time, %d invalid "
+                            u"X/Y-address, %d invalid amplitude."_s,
+                            u"Nicht benutzte Ereignisse innerhalb des Bereichs: %d ungültige "
+                            u"Zeit, %d ungültige X/Y-Adresse, %d ungültige Amplitude."_s,
+                            u"~Events not used inside range: %d invalid time, %d invalid "
+                            u"X/Y-address, %d invalid amplitude."_s},
+    .Time = {u"Time: %s s total."_s, u"Zeit: %s s gesamt."_s, u"~Time: %s s total."_s},
+    .TimeNotUsed = {u"Time not used: %s s before range, %s s after range, %s s after last time "
+                    u"channel."_s,
+                    u"Nicht benutzte Zeit: %s s vor dem Bereich, %s s nach dem Bereich, %s s "
+                    u"nach dem letzten Zeitkanal."_s,
+                    u"~Time not used: %s s before range, %s s after range, %s s after last time "
+                    u"channel."_s},
+    .DetectorStatistics = {u"Detector_%d: %d used. Period: %s ± %s ms. Min = %s ms, Max = %s ms. "
+                           u"Rate: %s Hz."_s,
+                           u"Detektor_%d: %d benutzt. Periode: %s ± %s ms. Min = %s ms, "
+                           u"Max = %s ms. Rate: %s Hz."_s,
+                           u"~Detector_%d: %d used. Period: %s ± %s ms. Min = %s ms, Max = %s ms. "
+                           u"Rate: %s Hz."_s},
+    .DetectorNoStatistics = {u"Detector_%d: %d used."_s, u"Detektor_%d: %d benutzt."_s,
+                             u"~Detector_%d: %d used."_s},
+    .CounterStatistics = {u"Counter_%d: %d used. Period: %s ± %s ms. Min = %s ms, Max = %s ms. "
+                          u"Rate: %s Hz."_s,
+                          u"Zähler_%d: %d benutzt. Periode: %s ± %s ms. Min = %s ms, "
+                          u"Max = %s ms. Rate: %s Hz."_s,
+                          u"~Counter_%d: %d used. Period: %s ± %s ms. Min = %s ms, Max = %s ms. "
+                          u"Rate: %s Hz."_s},
+    .CounterNoStatistics = {u"Counter_%d: %d used."_s, u"Zähler_%d: %d benutzt."_s,
+                            u"~Counter_%d: %d used."_s},
+    .WTLMesydaq1Events = {u"Events: %d valid, %d invalid."_s,
+                          u"Ereignisse: %d gültig, %d ungültig."_s,
+                          u"~Events: %d valid, %d invalid."_s},
+    .WTLMesydaq1Triggers = {u"Triggers: %d used."_s, u"Trigger: %d benutzt."_s,
+                            u"~Triggers: %d used."_s},
+    .WTLMesydaq1MoreEventsAvailable = {u"More available."_s, u"Weitere vorhanden."_s,
+                                       u"~More available."_s},
+    .WTLMesydaq1BrokenEnding = {u" *** Unexpected end of data file ***"_s,
+                                u" *** Unerwartetes Ende des Datenfiles ***"_s,
+                                u"~ *** Unexpected end of data file ***"_s},
+    .SummaryFileName = {u"Data file"_s, u"Datenfile"_s, u"~Data file"_s},
+    .SummaryDetector = {u"Detector"_s, u"Detektor"_s, u"~Detector"_s},
+    .SummaryCounter = {u"Counter %d"_s, u"Zähler %d"_s, u"~Counter %d"_s},
+};
+
 namespace {
 
 constexpr std::int32_t LargestInt32 = std::numeric_limits<std::int32_t>::max();
-
-TListmodeRunTexts MakeTexts(TLanguage language) {
-    const bool german = language == German;
-    TListmodeRunTexts t;
-    if (german) {
-        t.OutputSuggestions = u"Vorschläge für \"%s\":"_s;
-        t.CalculatedTriggerNumbers = u"=> Berechnete Triggernummern: %d bis %d"_s;
-        t.FileProcessed = u"\"%s\":"_s;
-        t.SumProcessed = u"=> Summe:"_s;
-        t.StaticIncluded = u" Zusätzliche Informationen aus statischem File \"%s\" übernommen."_s;
-        t.StaticNotFound = u" Kein passendes statisches File gefunden."_s;
-        t.DataBlocksUsed = u"Datenblöcke: %d benutzt."_s;
-        t.DataBlocksUsedLost = u"Datenblöcke: %d benutzt, %d verloren."_s;
-        t.NegativeTimeSteps = u"Negative Zeitschritte im Bereich: %d."_s;
-        t.Events = u"Ereignisse: %d gesamt."_s;
-        t.EventsNotUsedOutside = u"Nicht benutzte Ereignisse außerhalb des Bereichs: %d vor dem "
-                                 u"Bereich, %d nach dem Bereich, %d nach dem letzten Zeitkanal."_s;
-        t.EventsNotUsedInside = u"Nicht benutzte Ereignisse innerhalb des Bereichs: %d ungültige "
-                                u"Zeit, %d ungültige X/Y-Adresse, %d ungültige Amplitude."_s;
-        t.Time = u"Zeit: %s s gesamt."_s;
-        t.TimeNotUsed = u"Nicht benutzte Zeit: %s s vor dem Bereich, %s s nach dem Bereich, %s s "
-                        u"nach dem letzten Zeitkanal."_s;
-        t.DetectorStatistics = u"Detektor_%d: %d benutzt. Periode: %s ± %s ms. Min = %s ms, "
-                               u"Max = %s ms. Rate: %s Hz."_s;
-        t.DetectorNoStatistics = u"Detektor_%d: %d benutzt."_s;
-        t.CounterStatistics = u"Zähler_%d: %d benutzt. Periode: %s ± %s ms. Min = %s ms, "
-                              u"Max = %s ms. Rate: %s Hz."_s;
-        t.CounterNoStatistics = u"Zähler_%d: %d benutzt."_s;
-        t.WTLMesydaq1Events = u"Ereignisse: %d gültig, %d ungültig."_s;
-        t.WTLMesydaq1Triggers = u"Trigger: %d benutzt."_s;
-        t.WTLMesydaq1MoreEventsAvailable = u"Weitere vorhanden."_s;
-        t.WTLMesydaq1BrokenEnding = u" *** Unerwartetes Ende des Datenfiles ***"_s;
-        t.SummaryFileName = u"Datenfile"_s;
-        t.SummaryDetector = u"Detektor"_s;
-        t.SummaryCounter = u"Zähler %d"_s;
-        return t;
-    }
-    t.OutputSuggestions = u"Suggestions for \"%s\":"_s;
-    t.CalculatedTriggerNumbers = u"=> Calculated trigger numbers: %d to %d"_s;
-    t.FileProcessed = u"\"%s\":"_s;
-    t.SumProcessed = u"=> Sum:"_s;
-    t.StaticIncluded = u" Additional information included from static file \"%s\"."_s;
-    t.StaticNotFound = u" No matching static file found."_s;
-    t.DataBlocksUsed = u"Data blocks: %d used."_s;
-    t.DataBlocksUsedLost = u"Data blocks: %d used, %d lost."_s;
-    t.NegativeTimeSteps = u"Negative time steps in range: %d."_s;
-    t.Events = u"Events: %d total."_s;
-    t.EventsNotUsedOutside = u"Events not used outside range: %d before range, %d after range, "
-                             u"%d after last time channel."_s;
-    t.EventsNotUsedInside = u"Events not used inside range: %d invalid time, %d invalid "
-                            u"X/Y-address, %d invalid amplitude."_s;
-    t.Time = u"Time: %s s total."_s;
-    t.TimeNotUsed = u"Time not used: %s s before range, %s s after range, %s s after last time "
-                    u"channel."_s;
-    t.DetectorStatistics = u"Detector_%d: %d used. Period: %s ± %s ms. Min = %s ms, Max = %s ms. "
-                           u"Rate: %s Hz."_s;
-    t.DetectorNoStatistics = u"Detector_%d: %d used."_s;
-    t.CounterStatistics = u"Counter_%d: %d used. Period: %s ± %s ms. Min = %s ms, Max = %s ms. "
-                          u"Rate: %s Hz."_s;
-    t.CounterNoStatistics = u"Counter_%d: %d used."_s;
-    t.WTLMesydaq1Events = u"Events: %d valid, %d invalid."_s;
-    t.WTLMesydaq1Triggers = u"Triggers: %d used."_s;
-    t.WTLMesydaq1MoreEventsAvailable = u"More available."_s;
-    t.WTLMesydaq1BrokenEnding = u" *** Unexpected end of data file ***"_s;
-    t.SummaryFileName = u"Data file"_s;
-    t.SummaryDetector = u"Detector"_s;
-    t.SummaryCounter = u"Counter %d"_s;
-    if (language == Spanish) {
-        // Not translated yet: the English texts marked as such.
-        for (QString* text : {&t.OutputSuggestions,
-                              &t.CalculatedTriggerNumbers,
-                              &t.SumProcessed,
-                              &t.StaticIncluded,
-                              &t.StaticNotFound,
-                              &t.DataBlocksUsed,
-                              &t.DataBlocksUsedLost,
-                              &t.NegativeTimeSteps,
-                              &t.Events,
-                              &t.EventsNotUsedOutside,
-                              &t.EventsNotUsedInside,
-                              &t.Time,
-                              &t.TimeNotUsed,
-                              &t.DetectorStatistics,
-                              &t.DetectorNoStatistics,
-                              &t.CounterStatistics,
-                              &t.CounterNoStatistics,
-                              &t.WTLMesydaq1Events,
-                              &t.WTLMesydaq1Triggers,
-                              &t.WTLMesydaq1MoreEventsAvailable,
-                              &t.WTLMesydaq1BrokenEnding,
-                              &t.SummaryFileName,
-                              &t.SummaryDetector,
-                              &t.SummaryCounter})
-            text->prepend(u'~');
-    }
-    return t;
-}
 
 QString Number(std::int64_t value) {
     return QString::number(value);
@@ -233,7 +209,7 @@ public:
                  const TChannelDefs& channelDefs, TListmodeImporter& importer, TExecutionLog& log,
                  TTextTable& summary)
         : Input(input), Check(check), ChannelDefs(channelDefs), Importer(importer), Log(log),
-          Summary(summary), Texts(ListmodeRunTexts(GlobalSettings.Language)) {}
+          Summary(summary), Language(GlobalSettings.Language) {}
 
     TListmodeRunResult Run();
 
@@ -249,7 +225,7 @@ private:
     TListmodeImporter& Importer;
     TExecutionLog& Log;
     TTextTable& Summary;
-    const TListmodeRunTexts& Texts;
+    const TLanguage Language;
     QString SettingsText;
     TDataFile Import;
     TDataFile Sum;
@@ -285,7 +261,7 @@ TListmodeRunResult TListmodeRun::Run() {
     // Added output whose last entry failed: what the others imported is still the user's sum.
     if (Input.Output == ListmodeOutputAdd && LastEntryFailed && SumDimensioned && !aborted) {
         Sum.WriteItem(HistoryBlock, HistoryImport, SettingsText);
-        Report(Sum, Texts.SumProcessed);
+        Report(Sum, LanguageTextOf(ListmodeRunTexts.SumProcessed, Language));
         WriteOutput(Check.OutputRuns.front(), Sum.ImportNameOfFile);
         Log.AddScreenLineBlank();
     }
@@ -366,14 +342,15 @@ void TListmodeRun::ProcessEntry(int index) {
     if (output)
         Sum.WriteItem(HistoryBlock, HistoryImport, SettingsText);
 
-    QString title = FormatText(Texts.FileProcessed, {entry});
+    QString title = FormatText(LanguageTextOf(ListmodeRunTexts.FileProcessed, Language), {entry});
     if (staticNeeded)
-        title +=
-            staticFound ? FormatText(Texts.StaticIncluded, {staticName}) : Texts.StaticNotFound;
+        title += staticFound ? FormatText(LanguageTextOf(ListmodeRunTexts.StaticIncluded, Language),
+                                          {staticName})
+                             : LanguageTextOf(ListmodeRunTexts.StaticNotFound, Language);
     Report(Import, title);
     if (Input.Output == ListmodeOutputAdd && output) {
         Log.AddScreenLineBlank();
-        Report(Sum, Texts.SumProcessed);
+        Report(Sum, LanguageTextOf(ListmodeRunTexts.SumProcessed, Language));
     }
     if (output) {
         const std::size_t line = Input.Output == ListmodeOutputAdd ? 0 : std::size_t(index);
@@ -385,8 +362,8 @@ void TListmodeRun::ProcessEntry(int index) {
 
 void TListmodeRun::Report(const TDataFile& file, const QString& title) {
     Log.AddScreenLine(title);
-    Log.AddScreenLineList(ListmodeReportLines(file, Input.Source, Texts));
-    AddListmodeSummaryRow(file, Input.Source, Texts, Summary);
+    Log.AddScreenLineList(ListmodeReportLines(file, Input.Source, Language));
+    AddListmodeSummaryRow(file, Input.Source, Language, Summary);
 }
 
 void TListmodeRun::WriteOutput(std::int32_t run, const QString& entryName) {
@@ -399,12 +376,6 @@ void TListmodeRun::WriteOutput(std::int32_t run, const QString& entryName) {
 }
 
 } // namespace
-
-const TListmodeRunTexts& ListmodeRunTexts(TLanguage language) {
-    static const std::array<TListmodeRunTexts, LanguageCount> texts = {
-        MakeTexts(English), MakeTexts(German), MakeTexts(Spanish)};
-    return texts[std::min<std::size_t>(language, LanguageCount - 1)];
-}
 
 std::optional<TTriggerNumbers> CalculateTriggerNumbers(const TListmodeEditTexts& texts,
                                                        TListmodeMarks& marks, int& errors) {
@@ -441,7 +412,7 @@ QString CalculatedTriggerNumbersLine(const TListmodeEditTexts& texts, TLanguage 
     const auto numbers = CalculateTriggerNumbers(texts, marks, errors);
     if (!numbers)
         return {};
-    return FormatText(ListmodeRunTexts(language).CalculatedTriggerNumbers,
+    return FormatText(LanguageTextOf(ListmodeRunTexts.CalculatedTriggerNumbers, language),
                       {Number(numbers->First), Number(numbers->Last)});
 }
 
@@ -463,7 +434,7 @@ QStringList ListmodeRunSuggestions(const QStringList& fileNames, TFileType sourc
 
 TOutputSuggestionCaptions OutputSuggestionCaptions(TListmodeSource source, TLanguage language) {
     const bool mesydaq = source != ListmodeSourceILLD22;
-    return {FormatText(ListmodeRunTexts(language).OutputSuggestions,
+    return {FormatText(LanguageTextOf(ListmodeRunTexts.OutputSuggestions, language),
                        {mesydaq ? u"M1234567"_s : u"123456"_s}),
             mesydaq ? u"567-0000"_s : u"456-0000"_s, mesydaq ? u"4567-000"_s : u"3456-000"_s};
 }
@@ -581,71 +552,79 @@ TResultCode StaticFileName(TListmodeSource source, const QString& entryName, QSt
     return ResultOK;
 }
 
-QStringList ListmodeReportLines(const TDataFile& file, TListmodeSource source,
-                                const TListmodeRunTexts& texts) {
+QStringList ListmodeReportLines(const TDataFile& file, TListmodeSource source, TLanguage language) {
     QStringList lines;
     if (!ListmodeSourceRecord(source).WithCounters) {
-        lines << FormatText(texts.WTLMesydaq1Events,
+        lines << FormatText(LanguageTextOf(ListmodeRunTexts.WTLMesydaq1Events, language),
                             {Number(file.EventsValid), Number(file.EventsInvalidAddress)})
-              << FormatText(texts.WTLMesydaq1Triggers, {Number(file.TriggersUsed)});
+              << FormatText(LanguageTextOf(ListmodeRunTexts.WTLMesydaq1Triggers, language),
+                            {Number(file.TriggersUsed)});
         if (file.MoreEventsAvailable)
-            lines << texts.WTLMesydaq1MoreEventsAvailable;
+            lines << LanguageTextOf(ListmodeRunTexts.WTLMesydaq1MoreEventsAvailable, language);
         if (file.BrokenEnding)
-            lines << texts.WTLMesydaq1BrokenEnding;
+            lines << LanguageTextOf(ListmodeRunTexts.WTLMesydaq1BrokenEnding, language);
         return lines;
     }
     const auto seconds = [](double value) { return FormatItemValue(CounterTime, value); };
     if (source == ListmodeSourceWTLMesydaq2)
         lines << (file.DataBlocksLost == 0
-                      ? FormatText(texts.DataBlocksUsed, {Number(file.DataBlocksUsed)})
-                      : FormatText(texts.DataBlocksUsedLost,
+                      ? FormatText(LanguageTextOf(ListmodeRunTexts.DataBlocksUsed, language),
+                                   {Number(file.DataBlocksUsed)})
+                      : FormatText(LanguageTextOf(ListmodeRunTexts.DataBlocksUsedLost, language),
                                    {Number(file.DataBlocksUsed), Number(file.DataBlocksLost)}));
-    lines << FormatText(texts.NegativeTimeSteps, {Number(file.NegativeTimeSteps)})
-          << FormatText(texts.Events, {Number(file.EventsTotal)})
-          << FormatText(texts.EventsNotUsedOutside,
+    lines << FormatText(LanguageTextOf(ListmodeRunTexts.NegativeTimeSteps, language),
+                        {Number(file.NegativeTimeSteps)})
+          << FormatText(LanguageTextOf(ListmodeRunTexts.Events, language),
+                        {Number(file.EventsTotal)})
+          << FormatText(LanguageTextOf(ListmodeRunTexts.EventsNotUsedOutside, language),
                         {Number(file.EventsBeforeRange), Number(file.EventsAfterRange),
                          Number(file.EventsAfterLastChannel)})
-          << FormatText(texts.EventsNotUsedInside,
+          << FormatText(LanguageTextOf(ListmodeRunTexts.EventsNotUsedInside, language),
                         {Number(file.EventsInvalidTime), Number(file.EventsInvalidAddress),
                          Number(file.EventsInvalidAmplitude)})
-          << FormatText(texts.Time, {seconds(file.TimeTotal)})
-          << FormatText(texts.TimeNotUsed,
+          << FormatText(LanguageTextOf(ListmodeRunTexts.Time, language), {seconds(file.TimeTotal)})
+          << FormatText(LanguageTextOf(ListmodeRunTexts.TimeNotUsed, language),
                         {seconds(file.TimeBeforeRange), seconds(file.TimeAfterRange),
                          seconds(file.TimeAfterLastChannel)});
     const TStatisticsVariables& modules = file.StatisticsDetectorModules;
     for (std::size_t k = 0; k < modules.size(); ++k) {
         const TStatisticsX& statistic = modules.Statistics[ModuleOfLine(file, source, k)];
         const int number = static_cast<int>(k) + 1;
-        lines << (statistic.ResultExists ? StatisticsLine(texts.DetectorStatistics, number,
-                                                          file.SumChannels, statistic)
-                                         : FormatText(texts.DetectorNoStatistics,
-                                                      {Number(number), Number(file.SumChannels)}));
+        lines << (statistic.ResultExists
+                      ? StatisticsLine(
+                            LanguageTextOf(ListmodeRunTexts.DetectorStatistics, language), number,
+                            file.SumChannels, statistic)
+                      : FormatText(LanguageTextOf(ListmodeRunTexts.DetectorNoStatistics, language),
+                                   {Number(number), Number(file.SumChannels)}));
     }
     const TStatisticsVariables& counters = file.StatisticsCounters;
     for (std::size_t k = 0; k < static_cast<std::size_t>(std::max(file.NumberOfCounters, 0)); ++k) {
         const int number = static_cast<int>(k) + 1;
         const std::int64_t count = ElementAt(file.Counters, std::int64_t(k)).value_or(0);
         const bool exists = k < counters.size() && counters.Statistics[k].ResultExists;
-        lines << (exists ? StatisticsLine(texts.CounterStatistics, number, count,
-                                          counters.Statistics[k])
-                         : FormatText(texts.CounterNoStatistics, {Number(number), Number(count)}));
+        lines << (exists
+                      ? StatisticsLine(LanguageTextOf(ListmodeRunTexts.CounterStatistics, language),
+                                       number, count, counters.Statistics[k])
+                      : FormatText(LanguageTextOf(ListmodeRunTexts.CounterNoStatistics, language),
+                                   {Number(number), Number(count)}));
     }
     return lines;
 }
 
-void AddListmodeSummaryRow(const TDataFile& file, TListmodeSource source,
-                           const TListmodeRunTexts& texts, TTextTable& summary) {
+void AddListmodeSummaryRow(const TDataFile& file, TListmodeSource source, TLanguage language,
+                           TTextTable& summary) {
     const bool withCounters = ListmodeSourceRecord(source).WithCounters;
     const std::size_t modules = withCounters ? file.StatisticsDetectorModules.size() : 0;
     const std::size_t counters =
         withCounters ? static_cast<std::size_t>(std::max(file.NumberOfCounters, 0)) : 0;
     if (!summary.AnyRows()) {
         // One heading over each column it names.
-        TString1DArray head = {texts.SummaryFileName};
+        TString1DArray head = {LanguageTextOf(ListmodeRunTexts.SummaryFileName, language)};
         for (std::size_t k = 0; k < modules; ++k)
-            head.push_back(texts.SummaryDetector);
+            head.push_back(LanguageTextOf(ListmodeRunTexts.SummaryDetector, language));
         for (std::size_t k = 0; k < counters; ++k)
-            head.push_back(FormatText(texts.SummaryCounter, {Number(std::int64_t(k) + 1)}));
+            head.push_back(FormatText(LanguageTextOf(ListmodeRunTexts.SummaryCounter, language),
+                                      {Number(std::int64_t(k) + 1)}));
         summary.AddRow(head);
     }
     TString1DArray row = {file.ImportNameOfFile};

@@ -24,35 +24,35 @@
 
 class TExecutionLog;
 
-// The texts of the listmode window that its run and trigger display use, in one language.
+// The texts of the listmode window that its run and trigger display use.
 struct TListmodeRunTexts {
-    QString OutputSuggestions;
-    QString CalculatedTriggerNumbers;
-    QString FileProcessed;
-    QString SumProcessed;
-    QString StaticIncluded;
-    QString StaticNotFound;
-    QString DataBlocksUsed;
-    QString DataBlocksUsedLost;
-    QString NegativeTimeSteps;
-    QString Events;
-    QString EventsNotUsedOutside;
-    QString EventsNotUsedInside;
-    QString Time;
-    QString TimeNotUsed;
-    QString DetectorStatistics;
-    QString DetectorNoStatistics;
-    QString CounterStatistics;
-    QString CounterNoStatistics;
-    QString WTLMesydaq1Events;
-    QString WTLMesydaq1Triggers;
-    QString WTLMesydaq1MoreEventsAvailable;
-    QString WTLMesydaq1BrokenEnding;
-    QString SummaryFileName;
-    QString SummaryDetector;
-    QString SummaryCounter;
+    TLanguageText OutputSuggestions;
+    TLanguageText CalculatedTriggerNumbers;
+    TLanguageText FileProcessed;
+    TLanguageText SumProcessed;
+    TLanguageText StaticIncluded;
+    TLanguageText StaticNotFound;
+    TLanguageText DataBlocksUsed;
+    TLanguageText DataBlocksUsedLost;
+    TLanguageText NegativeTimeSteps;
+    TLanguageText Events;
+    TLanguageText EventsNotUsedOutside;
+    TLanguageText EventsNotUsedInside;
+    TLanguageText Time;
+    TLanguageText TimeNotUsed;
+    TLanguageText DetectorStatistics;
+    TLanguageText DetectorNoStatistics;
+    TLanguageText CounterStatistics;
+    TLanguageText CounterNoStatistics;
+    TLanguageText WTLMesydaq1Events;
+    TLanguageText WTLMesydaq1Triggers;
+    TLanguageText WTLMesydaq1MoreEventsAvailable;
+    TLanguageText WTLMesydaq1BrokenEnding;
+    TLanguageText SummaryFileName;
+    TLanguageText SummaryDetector;
+    TLanguageText SummaryCounter;
 };
-const TListmodeRunTexts& ListmodeRunTexts(TLanguage language);
+extern const TListmodeRunTexts ListmodeRunTexts;
 
 // The controls whose label an input check marks.
 enum TListmodeMark : std::uint8_t {
@@ -154,10 +154,9 @@ TResultCode StaticFileName(TListmodeSource source, const QString& entryName, QSt
 // The file report of an imported file (or the sum) under its title: the screen lines, and a row
 // of the summary table (headed by the first report of a run: one "Detector" cell per module,
 // one "Counter k" cell per counter).
-QStringList ListmodeReportLines(const TDataFile& file, TListmodeSource source,
-                                const TListmodeRunTexts& texts);
-void AddListmodeSummaryRow(const TDataFile& file, TListmodeSource source,
-                           const TListmodeRunTexts& texts, TTextTable& summary);
+QStringList ListmodeReportLines(const TDataFile& file, TListmodeSource source, TLanguage language);
+void AddListmodeSummaryRow(const TDataFile& file, TListmodeSource source, TLanguage language,
+                           TTextTable& summary);
 
 // The arguments of one importer call.
 struct TListmodeImportCall {

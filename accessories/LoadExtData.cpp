@@ -4,51 +4,47 @@
 #include "datafiles/CommonDefs.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/Reporting.h"
+#include "ui_LoadExtData.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+const TLoadExtDataTexts LoadExtDataTexts = {
+    .WindowTitle = {u"Select external data files"_s, u"Externe Datenfiles auswählen"_s,
+                    u"Seleccione archivo externos"_s},
+    .NumberOfEntries = {u"%d total."_s, u"%d gesamt."_s, u"%d total."_s},
+    .NumberOfSelectedEntries = {u"%d marked."_s, u"%d markiert."_s, u"%d marcados."_s},
+    .NoFilesFound = {u"The current directory does not contain any files \"%s\"."_s,
+                     u"Das aktuelle Verzeichnis enthält keine Dateien \"%s\"."_s,
+                     u"El directorio actual no contiene archivos \"%s\"."_s},
+    .AvailableGroupBox = {u"Available files"_s, u"Vorhandene Dateien"_s, u"Archivos disponibles"_s},
+    .FinalGroupBox = {u"Final selection"_s, u"Endauswahl"_s, u"Selección final"_s},
+    .AvailableSelectedBitBtn = {u">> Marked >>"_s, u">> Markierte >>"_s, u">> Marcados >>"_s},
+    .AvailableAllBitBtn = {u">> All >>"_s, u">> Alle >>"_s, u">> Todos >>"_s},
+    .FinalClearSelectedBitBtn = {u"Clear marked"_s, u"Markierte entfernen"_s, u"Quitar marcados"_s},
+    .FinalClearAllBitBtn = {u"Clear all"_s, u"Alle entfernen"_s, u"Quitar todos"_s},
+    .OKBitBtn = {u"OK"_s, u"OK"_s, u"OK"_s},
+    .CancelBitBtn = {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s},
+};
 
 namespace {
 
 // clang-format off
 const TCaption Captions[] = {
-    {"AvailableGroupBox", {u"Available files"_s, u"Vorhandene Dateien"_s, u"Archivos disponibles"_s}},
-    {"FinalGroupBox", {u"Final selection"_s, u"Endauswahl"_s, u"Selección final"_s}},
-    {"AvailableSelectedBitBtn", {u">> Marked >>"_s, u">> Markierte >>"_s, u">> Marcados >>"_s}},
-    {"AvailableAllBitBtn", {u">> All >>"_s, u">> Alle >>"_s, u">> Todos >>"_s}},
-    {"FinalClearSelectedBitBtn", {u"Clear marked"_s, u"Markierte entfernen"_s, u"Quitar marcados"_s}},
-    {"FinalClearAllBitBtn", {u"Clear all"_s, u"Alle entfernen"_s, u"Quitar todos"_s}},
-    {"OKBitBtn", {u"OK"_s, u"OK"_s, u"OK"_s}},
-    {"CancelBitBtn", {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s}},
+    {"AvailableGroupBox", LoadExtDataTexts.AvailableGroupBox},
+    {"FinalGroupBox", LoadExtDataTexts.FinalGroupBox},
+    {"AvailableSelectedBitBtn", LoadExtDataTexts.AvailableSelectedBitBtn},
+    {"AvailableAllBitBtn", LoadExtDataTexts.AvailableAllBitBtn},
+    {"FinalClearSelectedBitBtn", LoadExtDataTexts.FinalClearSelectedBitBtn},
+    {"FinalClearAllBitBtn", LoadExtDataTexts.FinalClearAllBitBtn},
+    {"OKBitBtn", LoadExtDataTexts.OKBitBtn},
+    {"CancelBitBtn", LoadExtDataTexts.CancelBitBtn},
 };
-const TLanguageText WindowTitles = {u" Tolvane - Select external data files"_s,
-                                    u" Tolvane - Externe Datenfiles auswählen"_s,
-                                    u" Tolvane - Seleccione archivo externos"_s};
-const TLanguageText NumberOfEntriesTexts = {u"%d total."_s, u"%d gesamt."_s, u"%d total."_s};
-const TLanguageText NumberOfSelectedEntriesTexts = {u"%d marked."_s, u"%d markiert."_s,
-                                                    u"%d marcados."_s};
-const TLanguageText NoFilesFoundTexts = {
-    u"The current directory does not contain any files \"%s\"."_s,
-    u"Das aktuelle Verzeichnis enthält keine Dateien \"%s\"."_s,
-    u"El directorio actual no contiene archivos \"%s\"."_s};
 // clang-format on
-
-constexpr int DialogWidth = 640;
-
-QListWidget* MakeListBox(QWidget* parent) {
-    auto* list = new QListWidget(parent);
-    list->setSortingEnabled(true);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    return list;
-}
 
 QStringList ItemTexts(const QListWidget* list) {
     QStringList texts;
@@ -60,199 +56,148 @@ QStringList ItemTexts(const QListWidget* list) {
 } // namespace
 
 TLoadExtDataForm::TLoadExtDataForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui(std::make_unique<Ui::TLoadExtDataForm>()) {
+    ui->setupUi(this);
     setObjectName(u"LoadExtDataForm"_s);
-    setModal(true);
     const QStyle* appearance = style();
-
-    AvailableGroupBox = new QGroupBox(this);
-    AvailableGroupBox->setObjectName(u"AvailableGroupBox"_s);
-    AvailableListBox = MakeListBox(AvailableGroupBox);
-    AvailableNumberOfEntriesLabel = new QLabel(AvailableGroupBox);
-    AvailableNumberOfSelectedEntriesLabel = new QLabel(AvailableGroupBox);
-    auto* availableLayout = new QVBoxLayout(AvailableGroupBox);
-    availableLayout->addWidget(AvailableListBox, 1);
-    availableLayout->addWidget(AvailableNumberOfEntriesLabel);
-    availableLayout->addWidget(AvailableNumberOfSelectedEntriesLabel);
-
-    ButtonsPanel = new QWidget(this);
-    ButtonsPanel->setObjectName(u"ButtonsPanel"_s);
-    AvailableSelectedBitBtn = new QPushButton(ButtonsPanel);
-    AvailableSelectedBitBtn->setObjectName(u"AvailableSelectedBitBtn"_s);
-    AvailableAllBitBtn = new QPushButton(ButtonsPanel);
-    AvailableAllBitBtn->setObjectName(u"AvailableAllBitBtn"_s);
-    auto* buttonsLayout = new QVBoxLayout(ButtonsPanel);
-    buttonsLayout->addWidget(AvailableSelectedBitBtn);
-    buttonsLayout->addWidget(AvailableAllBitBtn);
-    ButtonsPanel->setFixedWidth(140);
-    ButtonsPanel->adjustSize();
-
-    FinalGroupBox = new QGroupBox(this);
-    FinalGroupBox->setObjectName(u"FinalGroupBox"_s);
-    FinalListBox = MakeListBox(FinalGroupBox);
-    FinalNumberOfEntriesLabel = new QLabel(FinalGroupBox);
-    FinalNumberOfSelectedEntriesLabel = new QLabel(FinalGroupBox);
-    FinalClearSelectedBitBtn = new QPushButton(FinalGroupBox);
-    FinalClearSelectedBitBtn->setObjectName(u"FinalClearSelectedBitBtn"_s);
-    FinalClearAllBitBtn = new QPushButton(FinalGroupBox);
-    FinalClearAllBitBtn->setObjectName(u"FinalClearAllBitBtn"_s);
-    auto* finalLayout = new QGridLayout(FinalGroupBox);
-    finalLayout->addWidget(FinalListBox, 0, 0, 1, 2);
-    finalLayout->setRowStretch(0, 1);
-    finalLayout->addWidget(FinalNumberOfEntriesLabel, 1, 0);
-    finalLayout->addWidget(FinalClearAllBitBtn, 1, 1);
-    finalLayout->addWidget(FinalNumberOfSelectedEntriesLabel, 2, 0);
-    finalLayout->addWidget(FinalClearSelectedBitBtn, 2, 1);
-
-    OKBitBtn = new QPushButton(this);
-    OKBitBtn->setObjectName(u"OKBitBtn"_s);
-    OKBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogOkButton));
-    CancelBitBtn = new QPushButton(this);
-    CancelBitBtn->setObjectName(u"CancelBitBtn"_s);
-    CancelBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogCancelButton));
-
+    ui->OKBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogOkButton));
+    ui->CancelBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogCancelButton));
     // The button panel is placed by hand beside the available group (see resizeEvent).
-    auto* lists = new QHBoxLayout();
-    lists->addWidget(AvailableGroupBox, 1);
-    lists->addSpacing(ButtonsPanel->width() + 8);
-    lists->addWidget(FinalGroupBox, 1);
-    auto* bottom = new QHBoxLayout();
-    bottom->addStretch(1);
-    bottom->addWidget(OKBitBtn);
-    bottom->addWidget(CancelBitBtn);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(lists, 1);
-    layout->addLayout(bottom);
-    setFixedWidth(DialogWidth);
-    resize(DialogWidth, 440);
+    ui->ButtonsPanel->adjustSize();
 
-    connect(AvailableListBox, &QListWidget::itemSelectionChanged, this,
+    connect(ui->AvailableListBox, &QListWidget::itemSelectionChanged, this,
             &TLoadExtDataForm::UpdateAvailableCounters);
-    connect(AvailableListBox, &QListWidget::itemDoubleClicked, this, [this] {
+    connect(ui->AvailableListBox, &QListWidget::itemDoubleClicked, this, [this] {
         UpdateAvailableCounters();
         AvailableSelectedBitBtnOnClick();
     });
-    connect(FinalListBox, &QListWidget::itemSelectionChanged, this,
+    connect(ui->FinalListBox, &QListWidget::itemSelectionChanged, this,
             &TLoadExtDataForm::UpdateFinalCounters);
-    connect(AvailableSelectedBitBtn, &QPushButton::clicked, this,
+    connect(ui->AvailableSelectedBitBtn, &QPushButton::clicked, this,
             &TLoadExtDataForm::AvailableSelectedBitBtnOnClick);
-    connect(AvailableAllBitBtn, &QPushButton::clicked, this,
+    connect(ui->AvailableAllBitBtn, &QPushButton::clicked, this,
             &TLoadExtDataForm::AvailableAllBitBtnOnClick);
-    connect(FinalClearSelectedBitBtn, &QPushButton::clicked, this,
+    connect(ui->FinalClearSelectedBitBtn, &QPushButton::clicked, this,
             &TLoadExtDataForm::FinalClearSelectedBitBtnOnClick);
-    connect(FinalClearAllBitBtn, &QPushButton::clicked, this,
+    connect(ui->FinalClearAllBitBtn, &QPushButton::clicked, this,
             &TLoadExtDataForm::FinalClearAllBitBtnOnClick);
-    connect(OKBitBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->OKBitBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
     TLoadExtDataForm::UpdateLanguage();
 }
+
+TLoadExtDataForm::~TLoadExtDataForm() = default;
 
 TResultCode TLoadExtDataForm::ConnectToCallingWindow(const QStringList& AFileNames,
                                                      TFileType AFileType) {
     const TBusyScope busy;
     UpdateLanguage();
-    FinalListBox->clear();
-    FinalListBox->addItems(AFileNames);
+    ui->FinalListBox->clear();
+    ui->FinalListBox->addItems(AFileNames);
     UpdateFinalCounters();
-    OKBitBtn->setEnabled(false);
-    AvailableListBox->clear();
-    AvailableListBox->addItems(ListForeignFileCandidates(AFileType));
+    ui->OKBitBtn->setEnabled(false);
+    ui->AvailableListBox->clear();
+    ui->AvailableListBox->addItems(ListForeignFileCandidates(AFileType));
     TResultCode result = ResultOK;
-    if (AvailableListBox->count() == 0) {
+    if (ui->AvailableListBox->count() == 0) {
         ShowMessageBox(FormatText(NoFilesFoundText, {ForeignFilePattern(AFileType)}), TitlePrefix,
                        OK, Info);
         result = ResultNotOK;
     } else {
-        AvailableListBox->scrollToItem(AvailableListBox->item(AvailableListBox->count() - 1),
-                                       QAbstractItemView::PositionAtTop);
+        ui->AvailableListBox->scrollToItem(
+            ui->AvailableListBox->item(ui->AvailableListBox->count() - 1),
+            QAbstractItemView::PositionAtTop);
     }
     UpdateAvailableCounters();
     return result;
 }
 
 QStringList TLoadExtDataForm::GetLoadedFiles() const {
-    return ItemTexts(FinalListBox);
+    return ItemTexts(ui->FinalListBox);
 }
 
 void TLoadExtDataForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(LanguageTextOf(WindowTitles, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(LoadExtDataTexts.WindowTitle, language));
     ApplyCaptions(this, Captions, language);
-    NumberOfEntriesText = LanguageTextOf(NumberOfEntriesTexts, language);
-    NumberOfSelectedEntriesText = LanguageTextOf(NumberOfSelectedEntriesTexts, language);
-    NoFilesFoundText = LanguageTextOf(NoFilesFoundTexts, language);
+    NumberOfEntriesText = LanguageTextOf(LoadExtDataTexts.NumberOfEntries, language);
+    NumberOfSelectedEntriesText =
+        LanguageTextOf(LoadExtDataTexts.NumberOfSelectedEntries, language);
+    NoFilesFoundText = LanguageTextOf(LoadExtDataTexts.NoFilesFound, language);
     UpdateAvailableCounters();
     UpdateFinalCounters();
 }
 
 void TLoadExtDataForm::UpdateAvailableCounters() {
-    const auto marked = static_cast<int>(AvailableListBox->selectedItems().size());
-    const int total = AvailableListBox->count();
-    AvailableSelectedBitBtn->setEnabled(marked > 0);
-    AvailableNumberOfSelectedEntriesLabel->setText(
+    const auto marked = static_cast<int>(ui->AvailableListBox->selectedItems().size());
+    const int total = ui->AvailableListBox->count();
+    ui->AvailableSelectedBitBtn->setEnabled(marked > 0);
+    ui->AvailableNumberOfSelectedEntriesLabel->setText(
         FormatText(NumberOfSelectedEntriesText, {QString::number(marked)}));
-    AvailableAllBitBtn->setEnabled(total > 0);
-    AvailableNumberOfEntriesLabel->setText(
+    ui->AvailableAllBitBtn->setEnabled(total > 0);
+    ui->AvailableNumberOfEntriesLabel->setText(
         FormatText(NumberOfEntriesText, {QString::number(total)}));
 }
 
 void TLoadExtDataForm::UpdateFinalCounters() {
-    const auto marked = static_cast<int>(FinalListBox->selectedItems().size());
-    const int total = FinalListBox->count();
-    FinalClearSelectedBitBtn->setEnabled(marked > 0);
-    FinalNumberOfSelectedEntriesLabel->setText(
+    const auto marked = static_cast<int>(ui->FinalListBox->selectedItems().size());
+    const int total = ui->FinalListBox->count();
+    ui->FinalClearSelectedBitBtn->setEnabled(marked > 0);
+    ui->FinalNumberOfSelectedEntriesLabel->setText(
         FormatText(NumberOfSelectedEntriesText, {QString::number(marked)}));
-    FinalClearAllBitBtn->setEnabled(total > 0);
-    FinalNumberOfEntriesLabel->setText(FormatText(NumberOfEntriesText, {QString::number(total)}));
+    ui->FinalClearAllBitBtn->setEnabled(total > 0);
+    ui->FinalNumberOfEntriesLabel->setText(
+        FormatText(NumberOfEntriesText, {QString::number(total)}));
 }
 
 void TLoadExtDataForm::AddToFinal(const QStringList& names) {
-    const QStringList held = ItemTexts(FinalListBox);
+    const QStringList held = ItemTexts(ui->FinalListBox);
     for (const QString& name : names)
         if (!held.contains(name))
-            FinalListBox->addItem(name);
+            ui->FinalListBox->addItem(name);
     FinalListChanged();
 }
 
 void TLoadExtDataForm::FinalListChanged() {
     UpdateFinalCounters();
-    OKBitBtn->setEnabled(true);
+    ui->OKBitBtn->setEnabled(true);
 }
 
 void TLoadExtDataForm::AvailableSelectedBitBtnOnClick() {
     QStringList marked;
-    for (const QListWidgetItem* item : AvailableListBox->selectedItems())
+    for (const QListWidgetItem* item : ui->AvailableListBox->selectedItems())
         marked << item->text();
     AddToFinal(marked);
 }
 
 void TLoadExtDataForm::AvailableAllBitBtnOnClick() {
-    AddToFinal(ItemTexts(AvailableListBox));
+    AddToFinal(ItemTexts(ui->AvailableListBox));
 }
 
 void TLoadExtDataForm::FinalClearSelectedBitBtnOnClick() {
-    for (QListWidgetItem* item : FinalListBox->selectedItems())
-        delete FinalListBox->takeItem(FinalListBox->row(item));
+    for (QListWidgetItem* item : ui->FinalListBox->selectedItems())
+        delete ui->FinalListBox->takeItem(ui->FinalListBox->row(item));
     FinalListChanged();
 }
 
 void TLoadExtDataForm::FinalClearAllBitBtnOnClick() {
-    FinalListBox->clear();
+    ui->FinalListBox->clear();
     FinalListChanged();
 }
 
 void TLoadExtDataForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    AvailableNumberOfSelectedEntriesLabel->setText(
+    ui->AvailableNumberOfSelectedEntriesLabel->setText(
         FormatText(NumberOfSelectedEntriesText, {u"0"_s}));
-    AvailableNumberOfEntriesLabel->setText(FormatText(NumberOfEntriesText, {u"0"_s}));
+    ui->AvailableNumberOfEntriesLabel->setText(FormatText(NumberOfEntriesText, {u"0"_s}));
     UpdateAvailableCounters();
 }
 
 void TLoadExtDataForm::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    ButtonsPanel->move(AvailableGroupBox->geometry().right() + 4, ButtonsPanel->y());
+    ui->ButtonsPanel->move(ui->AvailableGroupBox->geometry().right() + 4, ui->ButtonsPanel->y());
     // The group's own top as the offset: the buttons sit a little below its middle, nearer the
     // list than its caption.
-    CentreControlVertically(AvailableGroupBox, ButtonsPanel, AvailableGroupBox->y());
+    CentreControlVertically(ui->AvailableGroupBox, ui->ButtonsPanel, ui->AvailableGroupBox->y());
 }

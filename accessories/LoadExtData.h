@@ -12,18 +12,20 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
 class QWidget;
+
+namespace Ui {
+class TLoadExtDataForm;
+}
 
 class TLoadExtDataForm final : public QDialog, public TLanguageService {
     Q_OBJECT
 
 public:
     explicit TLoadExtDataForm(QWidget* parent = nullptr);
+    ~TLoadExtDataForm() override;
 
     // Fills the dialog for the kind, the caller's chosen names (without folder) in the final
     // list. ResultNotOK, after a message naming the kind's pattern, when no file of the kind is
@@ -48,23 +50,27 @@ private:
     // After any of the four list buttons: the final side's counters, and OK may be pressed.
     void FinalListChanged();
 
-    QGroupBox* AvailableGroupBox;
-    QListWidget* AvailableListBox;
-    QLabel* AvailableNumberOfEntriesLabel;
-    QLabel* AvailableNumberOfSelectedEntriesLabel;
-    QWidget* ButtonsPanel;
-    QPushButton* AvailableSelectedBitBtn;
-    QPushButton* AvailableAllBitBtn;
-    QGroupBox* FinalGroupBox;
-    QListWidget* FinalListBox;
-    QLabel* FinalNumberOfEntriesLabel;
-    QLabel* FinalNumberOfSelectedEntriesLabel;
-    QPushButton* FinalClearSelectedBitBtn;
-    QPushButton* FinalClearAllBitBtn;
-    QPushButton* OKBitBtn;
-    QPushButton* CancelBitBtn;
+    std::unique_ptr<Ui::TLoadExtDataForm> ui;
 
     QString NumberOfEntriesText;
     QString NumberOfSelectedEntriesText;
     QString NoFilesFoundText;
 };
+
+// The texts of the dialog that selects external data files.
+struct TLoadExtDataTexts {
+    TLanguageText WindowTitle;
+    TLanguageText NumberOfEntries;
+    TLanguageText NumberOfSelectedEntries;
+    TLanguageText NoFilesFound;
+    // The captions of the controls of these names.
+    TLanguageText AvailableGroupBox;
+    TLanguageText FinalGroupBox;
+    TLanguageText AvailableSelectedBitBtn;
+    TLanguageText AvailableAllBitBtn;
+    TLanguageText FinalClearSelectedBitBtn;
+    TLanguageText FinalClearAllBitBtn;
+    TLanguageText OKBitBtn;
+    TLanguageText CancelBitBtn;
+};
+extern const TLoadExtDataTexts LoadExtDataTexts;

@@ -28,62 +28,84 @@
 
 using namespace Qt::StringLiterals;
 
+const TModifyTexts ModifyTexts = {
+    .Caption = {u"All data files: Modify information"_s, u"Alle Datenfiles: Informationen ändern"_s,
+                u"~All data files: Modify information"_s},
+    .Apply = {u"Apply this feature"_s, u"Änderung ausführen"_s, u"~Apply this feature"_s},
+    .All = {u"All"_s, u"Alle"_s, u"~All"_s},
+    .InputTabSheet = {u"Input"_s, u"Eingabe"_s, u"~Input"_s},
+    .OutputTabSheet = {u"Output"_s, u"Ausgabe"_s, u"~Output"_s},
+    .SourceGroupBox = {u"Source"_s, u"Quelle"_s, u"~Source"_s},
+    .TimeSeriesTabSheet = {u"Time series"_s, u"Zeitserie"_s, u"~Time series"_s},
+    .CalculationsTabSheet = {u"Calculations"_s, u"Berechnungen"_s, u"~Calculations"_s},
+    .TimeSeriesStartLabel = {u"Starting point \" t = 0 \":"_s, u"Startpunkt \" t = 0 \":"_s,
+                             u"~Starting point \" t = 0 \":"_s},
+    .TimeSeriesStartFirstFileLabel = {u"Start of first file"_s, u"Start des ersten Files"_s,
+                                      u"~Start of first file"_s},
+    .TimeSeriesStartBeforeFirstFileLabel = {u"HH:MM:SS.sss before start of first file"_s,
+                                            u"HH:MM:SS.sss vor Start des ersten Files"_s,
+                                            u"~HH:MM:SS.sss before start of first file"_s},
+    .TimeSeriesStartAfterFirstFileLabel = {u"HH:MM:SS.sss after start of first file"_s,
+                                           u"HH:MM:SS.sss nach Start des ersten Files"_s,
+                                           u"~HH:MM:SS.sss after start of first file"_s},
+    .CalculationsOperandLabel = {u"Operand:"_s, u"Operand:"_s, u"~Operand:"_s},
+    .CalculationsOperationLabel = {u"Operation:"_s, u"Operation:"_s, u"~Operation:"_s},
+    .CalculationsOperandFileRadioButton = {u"Data file:"_s, u"Datenfile:"_s, u"~Data file:"_s},
+    .CalculationsFileBitBtn = {u"Data manager"_s, u"Datenmanager"_s, u"Gestor de datos"_s},
+    .CalculationsOperandScalarRadioButton = {u"Scalar:"_s, u"Skalar:"_s, u"~Scalar:"_s},
+    .CalculationsOperationAdditionRadioButton = {u"Addition:  File + Operand"_s,
+                                                 u"Addition:  File + Operand"_s,
+                                                 u"~Addition:  File + Operand"_s},
+    .CalculationsOperationSubtractionRadioButton = {u"Subtraction:  File - Operand"_s,
+                                                    u"Subtraktion:  File - Operand"_s,
+                                                    u"~Subtraction:  File - Operand"_s},
+    .CalculationsOperationMultiplicationRadioButton = {u"Multiplication:  File * Operand"_s,
+                                                       u"Multiplikation:  File * Operand"_s,
+                                                       u"~Multiplication:  File * Operand"_s},
+    .CalculationsOperationDivisionRadioButton = {u"Division:  File / Operand"_s,
+                                                 u"Division:  File / Operand"_s,
+                                                 u"~Division:  File / Operand"_s},
+    .ActionGroupBox = {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
+                       u"~What to do with this input"_s},
+    .OverwriteRadioButton = {u"Overwrite source files"_s, u"Quelldateien überschreiben"_s,
+                             u"~Overwrite source files"_s},
+    .MinOutputExtensionRadioButton = {u"Output extension minimum:"_s,
+                                      u"Ausgabe-Extension minimal:"_s,
+                                      u"~Output extension minimum:"_s},
+    .StartBitBtn = {u"Start"_s, u"Start"_s, u"~Start"_s},
+};
+
 namespace {
 
 // clang-format off
-const TLanguageText CaptionTexts = {
-    u"All data files: Modify information"_s, u"Alle Datenfiles: Informationen ändern"_s,
-    u"~All data files: Modify information"_s};
-const TLanguageText ApplyTexts = {
-    u"Apply this feature"_s, u"Änderung ausführen"_s, u"~Apply this feature"_s};
-
 const TCaption Captions[] = {
-    {"InputTabSheet", {u"Input"_s, u"Eingabe"_s, u"~Input"_s}},
-    {"OutputTabSheet", {u"Output"_s, u"Ausgabe"_s, u"~Output"_s}},
-    {"SourceGroupBox", {u"Source"_s, u"Quelle"_s, u"~Source"_s}},
-    {"TimeSeriesTabSheet", {u"Time series"_s, u"Zeitserie"_s, u"~Time series"_s}},
-    {"CalculationsTabSheet", {u"Calculations"_s, u"Berechnungen"_s, u"~Calculations"_s}},
-    {"TimeSeriesApplyCheckBox", ApplyTexts},
-    {"CalculationsApplyCheckBox", ApplyTexts},
-    {"TimeSeriesStartLabel", {u"Starting point \" t = 0 \":"_s, u"Startpunkt \" t = 0 \":"_s,
-                              u"~Starting point \" t = 0 \":"_s}},
-    {"TimeSeriesStartFirstFileLabel", {u"Start of first file"_s, u"Start des ersten Files"_s,
-                                       u"~Start of first file"_s}},
-    {"TimeSeriesStartBeforeFirstFileLabel", {u"HH:MM:SS.sss before start of first file"_s,
-                                             u"HH:MM:SS.sss vor Start des ersten Files"_s,
-                                             u"~HH:MM:SS.sss before start of first file"_s}},
-    {"TimeSeriesStartAfterFirstFileLabel", {u"HH:MM:SS.sss after start of first file"_s,
-                                            u"HH:MM:SS.sss nach Start des ersten Files"_s,
-                                            u"~HH:MM:SS.sss after start of first file"_s}},
-    {"CalculationsOperandLabel", {u"Operand:"_s, u"Operand:"_s, u"~Operand:"_s}},
-    {"CalculationsOperationLabel", {u"Operation:"_s, u"Operation:"_s, u"~Operation:"_s}},
-    {"CalculationsOperandFileRadioButton", {u"Data file:"_s, u"Datenfile:"_s, u"~Data file:"_s}},
-    {"CalculationsFileBitBtn", {u"Data manager"_s, u"Datenmanager"_s, u"Gestor de datos"_s}},
-    {"CalculationsOperandScalarRadioButton", {u"Scalar:"_s, u"Skalar:"_s, u"~Scalar:"_s}},
-    {"CalculationsOperationAdditionRadioButton",
-     {u"Addition:  File + Operand"_s, u"Addition:  File + Operand"_s,
-      u"~Addition:  File + Operand"_s}},
-    {"CalculationsOperationSubtractionRadioButton",
-     {u"Subtraction:  File - Operand"_s, u"Subtraktion:  File - Operand"_s,
-      u"~Subtraction:  File - Operand"_s}},
-    {"CalculationsOperationMultiplicationRadioButton",
-     {u"Multiplication:  File * Operand"_s, u"Multiplikation:  File * Operand"_s,
-      u"~Multiplication:  File * Operand"_s}},
-    {"CalculationsOperationDivisionRadioButton",
-     {u"Division:  File / Operand"_s, u"Division:  File / Operand"_s,
-      u"~Division:  File / Operand"_s}},
-    {"ActionGroupBox", {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
-                        u"~What to do with this input"_s}},
-    {"OverwriteRadioButton", {u"Overwrite source files"_s, u"Quelldateien überschreiben"_s,
-                              u"~Overwrite source files"_s}},
-    {"MinOutputExtensionRadioButton", {u"Output extension minimum:"_s,
-                                       u"Ausgabe-Extension minimal:"_s,
-                                       u"~Output extension minimum:"_s}},
-    {"StartBitBtn", {u"Start"_s, u"Start"_s, u"~Start"_s}},
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
+    {"InputTabSheet", ModifyTexts.InputTabSheet},
+    {"OutputTabSheet", ModifyTexts.OutputTabSheet},
+    {"SourceGroupBox", ModifyTexts.SourceGroupBox},
+    {"TimeSeriesTabSheet", ModifyTexts.TimeSeriesTabSheet},
+    {"CalculationsTabSheet", ModifyTexts.CalculationsTabSheet},
+    {"TimeSeriesApplyCheckBox", ModifyTexts.Apply},
+    {"CalculationsApplyCheckBox", ModifyTexts.Apply},
+    {"TimeSeriesStartLabel", ModifyTexts.TimeSeriesStartLabel},
+    {"TimeSeriesStartFirstFileLabel", ModifyTexts.TimeSeriesStartFirstFileLabel},
+    {"TimeSeriesStartBeforeFirstFileLabel", ModifyTexts.TimeSeriesStartBeforeFirstFileLabel},
+    {"TimeSeriesStartAfterFirstFileLabel", ModifyTexts.TimeSeriesStartAfterFirstFileLabel},
+    {"CalculationsOperandLabel", ModifyTexts.CalculationsOperandLabel},
+    {"CalculationsOperationLabel", ModifyTexts.CalculationsOperationLabel},
+    {"CalculationsOperandFileRadioButton", ModifyTexts.CalculationsOperandFileRadioButton},
+    {"CalculationsFileBitBtn", ModifyTexts.CalculationsFileBitBtn},
+    {"CalculationsOperandScalarRadioButton", ModifyTexts.CalculationsOperandScalarRadioButton},
+    {"CalculationsOperationAdditionRadioButton", ModifyTexts.CalculationsOperationAdditionRadioButton},
+    {"CalculationsOperationSubtractionRadioButton", ModifyTexts.CalculationsOperationSubtractionRadioButton},
+    {"CalculationsOperationMultiplicationRadioButton", ModifyTexts.CalculationsOperationMultiplicationRadioButton},
+    {"CalculationsOperationDivisionRadioButton", ModifyTexts.CalculationsOperationDivisionRadioButton},
+    {"ActionGroupBox", ModifyTexts.ActionGroupBox},
+    {"OverwriteRadioButton", ModifyTexts.OverwriteRadioButton},
+    {"MinOutputExtensionRadioButton", ModifyTexts.MinOutputExtensionRadioButton},
+    {"StartBitBtn", ModifyTexts.StartBitBtn},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
 };
-const TLanguageText AllTexts = {u"All"_s, u"Alle"_s, u"~All"_s};
 // clang-format on
 
 // The scalar of raw data is a whole number >= 1, of other data a number > 0.
@@ -210,7 +232,7 @@ void TModifyForm::ToolWindowOnShow() {
 
 void TModifyForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(TitlePrefix + LanguageTextOf(CaptionTexts, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(ModifyTexts.Caption, language));
     ApplyCaptions(this, Captions, language);
     FillSourceComboBox();
     ui->SourceFileNamesListFrame->UpdateLanguage(language);
@@ -222,7 +244,7 @@ void TModifyForm::FillSourceComboBox() {
     QComboBox* box = ui->SourceComboBox;
     const QSignalBlocker blocker(box);
     box->clear();
-    box->addItem(LanguageTextOf(AllTexts, GlobalSettings.Language));
+    box->addItem(LanguageTextOf(ModifyTexts.All, GlobalSettings.Language));
     for (TFileType type : {RawData, AniData, IsoData})
         box->addItem(FileTypeTable[type].Code);
     box->setCurrentIndex(GlobalSettings.ModifySource);

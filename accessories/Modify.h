@@ -8,6 +8,7 @@
 #include "accessories/ModifyRun.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <array>
@@ -82,3 +83,34 @@ private:
     std::int32_t MaxInputExtension = 0;
     TDataFileNames OperandFileNames;
 };
+
+// The texts of the modify window.
+struct TModifyTexts {
+    TLanguageText Caption;
+    TLanguageText Apply;
+    TLanguageText All;
+    // The captions of the controls of these names.
+    TLanguageText InputTabSheet;
+    TLanguageText OutputTabSheet;
+    TLanguageText SourceGroupBox;
+    TLanguageText TimeSeriesTabSheet;
+    TLanguageText CalculationsTabSheet;
+    TLanguageText TimeSeriesStartLabel;
+    TLanguageText TimeSeriesStartFirstFileLabel;
+    TLanguageText TimeSeriesStartBeforeFirstFileLabel;
+    TLanguageText TimeSeriesStartAfterFirstFileLabel;
+    TLanguageText CalculationsOperandLabel;
+    TLanguageText CalculationsOperationLabel;
+    TLanguageText CalculationsOperandFileRadioButton;
+    TLanguageText CalculationsFileBitBtn;
+    TLanguageText CalculationsOperandScalarRadioButton;
+    TLanguageText CalculationsOperationAdditionRadioButton;
+    TLanguageText CalculationsOperationSubtractionRadioButton;
+    TLanguageText CalculationsOperationMultiplicationRadioButton;
+    TLanguageText CalculationsOperationDivisionRadioButton;
+    TLanguageText ActionGroupBox;
+    TLanguageText OverwriteRadioButton;
+    TLanguageText MinOutputExtensionRadioButton;
+    TLanguageText StartBitBtn;
+};
+extern const TModifyTexts ModifyTexts;

@@ -62,12 +62,15 @@ QString OperationItemText(TCalculationsOperation operation) {
     return {};
 }
 
+const TModifyRunTexts ModifyRunTexts = {
+    .WrongNumberOfPoints =
+        {u"\"%s\": Number of points in data file and operand file do not match."_s,
+         u"\"%s\": Die Anzahl der Punkte in Datenfile und Operandenfile stimmt nicht überein."_s,
+         u"~\"%s\": Number of points in data file and operand file do not match."_s},
+};
+
 QString WrongNumberOfPointsText(TLanguage language) {
-    static const TLanguageText texts = {
-        u"\"%s\": Number of points in data file and operand file do not match."_s,
-        u"\"%s\": Die Anzahl der Punkte in Datenfile und Operandenfile stimmt nicht überein."_s,
-        u"~\"%s\": Number of points in data file and operand file do not match."_s};
-    return LanguageTextOf(texts, language < LanguageCount ? language : English);
+    return LanguageTextOf(ModifyRunTexts.WrongNumberOfPoints, language);
 }
 
 namespace {

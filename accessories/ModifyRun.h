@@ -163,3 +163,9 @@ TResultCode CalculateIsoPoints(TIsoPoints& points, const TModifyOperand& operand
 // together at the end). Returns the number of files written.
 int ExecuteModifyRun(const TDataFileNames& sources, const TModifyRunOptions& options,
                      TExecutionLog& log);
+
+// The messages of modify runs.
+struct TModifyRunTexts {
+    TLanguageText WrongNumberOfPoints;
+};
+extern const TModifyRunTexts ModifyRunTexts;

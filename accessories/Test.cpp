@@ -23,22 +23,27 @@
 
 using namespace Qt::StringLiterals;
 
+const TTestTexts TestTexts = {
+    .Caption = {u"Test window - no user-relevant functions"_s,
+                u"Testfenster - keine user-relevanten Funktionen"_s,
+                u"~Test area - no user-relevant functions"_s},
+    .PolarizationTabSheet = {u"Polarization"_s, u"Polarisation"_s, u"~Polarization"_s},
+    .OutputTabSheet = {u"Output"_s, u"Ausgabe"_s, u"Salida"_s},
+    .ActionGroupBox = {u"What to do with this input"_s, u"Was tun mit diesen Eingaben"_s,
+                       u"Qué hacer con esta entrada"_s},
+    .StartBitBtn = {u"Start"_s, u"Start"_s, u"Comenzar"_s},
+};
+
 namespace {
 
 // clang-format off
-const TLanguageText CaptionTexts = {
-    u"Test window - no user-relevant functions"_s,
-    u"Testfenster - keine user-relevanten Funktionen"_s,
-    u"~Test area - no user-relevant functions"_s};
-
 const TCaption Captions[] = {
-    {"PolarizationTabSheet", {u"Polarization"_s, u"Polarisation"_s, u"~Polarization"_s}},
-    {"OutputTabSheet", {u"Output"_s, u"Ausgabe"_s, u"Salida"_s}},
-    {"ActionGroupBox", {u"What to do with this input"_s, u"Was tun mit diesen Eingaben"_s,
-                        u"Qué hacer con esta entrada"_s}},
-    {"StartBitBtn", {u"Start"_s, u"Start"_s, u"Comenzar"_s}},
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
+    {"PolarizationTabSheet", TestTexts.PolarizationTabSheet},
+    {"OutputTabSheet", TestTexts.OutputTabSheet},
+    {"ActionGroupBox", TestTexts.ActionGroupBox},
+    {"StartBitBtn", TestTexts.StartBitBtn},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
 };
 // clang-format on
 
@@ -97,7 +102,7 @@ void TTestForm::ToolWindowOnShow() {
 
 void TTestForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(TitlePrefix + LanguageTextOf(CaptionTexts, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(TestTexts.Caption, language));
     ApplyCaptions(this, Captions, language);
     ui->SourceFileNamesListFrame->UpdateLanguage(language);
     ui->LogTextMemoFrame->UpdateLanguage(language);

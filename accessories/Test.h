@@ -6,6 +6,7 @@
 
 #include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <memory>
@@ -50,3 +51,14 @@ private:
     QString ZippedString;
     QString ErgebnisString;
 };
+
+// The texts of the test window.
+struct TTestTexts {
+    TLanguageText Caption;
+    // The captions of the controls of these names.
+    TLanguageText PolarizationTabSheet;
+    TLanguageText OutputTabSheet;
+    TLanguageText ActionGroupBox;
+    TLanguageText StartBitBtn;
+};
+extern const TTestTexts TestTexts;

@@ -1,29 +1,39 @@
-// Decoding listmode events of the second Mesydaq source into time channels, against a bare
-// loop over the same bytes that only unpacks each event and increments one histogram.
+// Decoding listmode events into time channels, against bare loops over the same bytes that
+// only decode each event into its cell and time and add them up.
 //
-// A listmode file holds tens of millions of events; the importer should stay within twice
-// the bare loop. Both runs take the same 10^7 synthetic events in memory: 99 in 100 neutrons
-// spread over the tubes and positions, one in 100 a counter event, in buffers of 243 events of
-// the two readout modules, with rising times. The importer sorts by time (the default), maps
-// tube and position to a cell, tests the time window, finds one of 100 channels, counts, and
-// keeps the time-difference statistics of modules and tubes.
+// A listmode file holds tens of millions of events; each importer should stay within twice
+// the bare loop of its layout, with sorting on and off. Every pair takes the same 10^7
+// synthetic events in memory, with rising times:
+// - second Mesydaq source: 99 in 100 neutrons spread over the tubes and positions, one in 100
+//   a counter event, in buffers of 243 events of the two readout modules. The importer sorts
+//   by time (or not), maps tube and position to a cell, tests the time window, finds one of
+//   100 channels, counts, and keeps the time-difference statistics of modules and tubes;
+// - first Mesydaq source: buffers of 1000 events, 99 in 100 neutrons spread over the cells,
+//   the rest invalid addresses; the importer follows the 17-bit timer, finds one of 100
+//   channels, counts, shares the buffer monitors and repairs rows 11 to 17;
+// - ILL D22: 99 in 100 neutrons spread over the cells, the rest counter events; the importer
+//   tests the window, finds one of 100 channels, counts and keeps the statistics.
 
 #include "BenchMain.h"
 #include "ListmodeFixtures.h"
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/DataFile.h"
 #include "datafiles/Listmode.h"
+#include "datafiles/ListmodeILLD22.h"
+#include "datafiles/ListmodeMesydaq1.h"
 #include "datafiles/ListmodeMesydaq2.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 using namespace ListmodeFixtures;
 
 namespace {
 
 constexpr std::int64_t EventCount = 10'000'000;
+constexpr std::int32_t AllTriggers = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t BufferSpacing = 243 * 40; // ticks between the buffers of a module
 
 struct TBenchData {
@@ -32,30 +42,135 @@ struct TBenchData {
     TChannelDefs Defs;
 };
 
-const TBenchData& Data() {
-    static const TBenchData data = [] {
+// 100 channels of equal width up to the end of the measurement.
+TChannelDefs HundredChannels(std::int64_t total) {
+    TChannelDefs defs;
+    std::int64_t end = 0;
+    for (int c = 0; c < 100; ++c) {
+        TOneChannelDef def;
+        def.ChannelNumber = c;
+        def.ChannelWidthInt64 = total / 100;
+        end += def.ChannelWidthInt64;
+        def.ChannelEndInt64 = end;
+        defs.push_back(def);
+    }
+    return defs;
+}
+
+// The detector and location tables, filled once before any import.
+void FillTables() {
+    static const bool filled = [] {
         FillLocationTable();
         FillDetectorTable();
+        return true;
+    }();
+    (void)filled;
+}
+
+const TBenchData& Data() {
+    static const TBenchData data = [] {
+        FillTables();
         TBenchData built;
         built.Buffers = SyntheticMesytecBuffers(EventCount, 12345, BufferSpacing);
         built.Md2 = Md2(MesytecData(built.Buffers));
-        // 100 channels over the whole measurement.
-        const std::int64_t total =
-            static_cast<std::int64_t>(built.Buffers.size() / 2 + 1) * BufferSpacing;
-        TChannelDefs defs;
-        std::int64_t end = 0;
-        for (int c = 0; c < 100; ++c) {
-            TOneChannelDef def;
-            def.ChannelNumber = c;
-            def.ChannelWidthInt64 = total / 100;
-            end += def.ChannelWidthInt64;
-            def.ChannelEndInt64 = end;
-            defs.push_back(def);
-        }
-        built.Defs = defs;
+        built.Defs = HundredChannels(static_cast<std::int64_t>(built.Buffers.size() / 2 + 1) *
+                                     BufferSpacing);
         return built;
     }();
     return data;
+}
+
+// A pseudo-random sequence, the same in every run.
+struct TRandom {
+    std::uint32_t State;
+    std::uint32_t operator()() {
+        State = State * 1103515245u + 12345u;
+        return State >> 8;
+    }
+};
+
+struct TFileData {
+    QByteArray Bytes;
+    TChannelDefs Defs;
+};
+
+// First Mesydaq source: buffers of 1000 events, 1 to 20 µs apart.
+const TFileData& Mesydaq1Data() {
+    static const TFileData data = [] {
+        FillTables();
+        TFileData built;
+        TRandom next{23456};
+        std::int64_t time = 0;
+        std::uint32_t monitor = 0;
+        for (std::int64_t made = 0; made < EventCount;) {
+            const auto count = static_cast<int>(std::min<std::int64_t>(1000, EventCount - made));
+            QByteArray buffer(48, '\0');
+            buffer[0] = static_cast<char>(0xFF);
+            buffer[1] = static_cast<char>(0xAA);
+            const auto put32 = [&buffer](int at, std::uint32_t value) {
+                for (int i = 0; i < 4; ++i)
+                    buffer[at + i] = static_cast<char>(value >> (24 - 8 * i) & 0xFF);
+            };
+            put32(2, static_cast<std::uint32_t>(48 + 4 * count));
+            buffer[9] = 48;
+            monitor += 1000;
+            put32(26, monitor);
+            put32(30, monitor / 2);
+            for (int i = 0; i < count; ++i) {
+                time += 1 + next() % 20;
+                if (time % WTLMesydaq1TimerWrap == 0)
+                    ++time; // a time stamp of 0 is no event of a channel
+                const int stamp = static_cast<int>(time % WTLMesydaq1TimerWrap);
+                const bool neutron = next() % 100 != 0;
+                const int x = static_cast<int>(next() % 128);
+                const int y = static_cast<int>(next() % 128);
+                buffer += Mesydaq1Event(neutron, x, y, stamp);
+            }
+            built.Bytes += buffer;
+            made += count;
+        }
+        built.Defs = HundredChannels(time + 100); // the last event in the last channel
+        return built;
+    }();
+    return data;
+}
+
+// ILL D22: events 1 to 20 ticks apart.
+const TFileData& D22Data() {
+    static const TFileData data = [] {
+        FillTables();
+        TFileData built;
+        TRandom next{34567};
+        std::int64_t time = 0;
+        std::vector<QByteArray> events;
+        events.reserve(static_cast<std::size_t>(EventCount));
+        for (std::int64_t i = 0; i < EventCount; ++i) {
+            time += 1 + next() % 20;
+            if (next() % 100 == 0)
+                events.push_back(D22Counter(static_cast<int>(next() % 4), time));
+            else
+                events.push_back(D22Neutron(static_cast<int>(next() % 128),
+                                            static_cast<int>(next() % 128), time));
+        }
+        built.Bytes = D22File(events);
+        built.Defs = HundredChannels(time + 100); // the last event in the last channel
+        return built;
+    }();
+    return data;
+}
+
+// Stops the benchmark run when an import failed: a timing of a failed import says nothing.
+void RequireImport(TResultCode result, const TDataFile& file, std::int32_t events) {
+    if (result != ResultOK || events != EventCount) {
+        std::fprintf(stderr, "import failed: %d, %d events\n", int(result), events);
+        std::abort();
+    }
+    benchmark::DoNotOptimize(file.SumChannels);
+}
+
+void SetRate(benchmark::State& state) {
+    state.counters["events/s"] = benchmark::Counter(static_cast<double>(EventCount),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void ImportEvents(benchmark::State& state, bool sort) {
@@ -68,14 +183,9 @@ void ImportEvents(benchmark::State& state, bool sort) {
         input.OpenBytes(data.Md2);
         const TResultCode result = file.ImportFromWTLMesydaq2LM(input, data.Defs, 0, 0, 0.0, 0,
                                                                 LargestInt64, 0, 0, options);
-        if (result != ResultOK || file.EventsTotal != EventCount) {
-            std::fprintf(stderr, "import failed: %d, %d events\n", int(result), file.EventsTotal);
-            std::abort();
-        }
-        benchmark::DoNotOptimize(file.SumChannels);
+        RequireImport(result, file, file.EventsTotal);
     }
-    state.counters["events/s"] = benchmark::Counter(static_cast<double>(EventCount),
-                                                    benchmark::Counter::kIsIterationInvariantRate);
+    SetRate(state);
 }
 
 void BM_ImportSorted(benchmark::State& state) {
@@ -115,10 +225,98 @@ void BM_BareUnpack(benchmark::State& state) {
 }
 BENCHMARK(BM_BareUnpack)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+void BM_ImportMesydaq1(benchmark::State& state) {
+    const TFileData& data = Mesydaq1Data();
+    const TListmodeOptions options;
+    TDataFile file;
+    for (auto _ : state) {
+        TListmodeInput input;
+        input.OpenBytes(data.Bytes);
+        const TResultCode result =
+            file.ImportFromWTLMesydaq1LM(input, data.Defs, 1, AllTriggers, options);
+        RequireImport(result, file, file.EventsValid + file.EventsInvalidAddress);
+    }
+    SetRate(state);
+}
+BENCHMARK(BM_ImportMesydaq1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The bare loop of the first source: each buffer's events decoded into cell and running time
+// (the 17-bit timer unwrapped), the cell's count and the times added up.
+void BM_BareUnpackMesydaq1(benchmark::State& state) {
+    const TFileData& data = Mesydaq1Data();
+    std::vector<std::int32_t> histogram(128 * 128);
+    for (auto _ : state) {
+        std::fill(histogram.begin(), histogram.end(), 0);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.Bytes.constData());
+        const auto* const end = bytes + data.Bytes.size();
+        std::int64_t time = 0;
+        std::int64_t timeSum = 0;
+        std::int32_t previous = 0;
+        while (bytes < end) {
+            const std::int64_t count = (ReadBigEndian32(bytes + 2) - bytes[9]) / 4;
+            bytes += 48;
+            for (std::int64_t i = 0; i < count; ++i, bytes += 4) {
+                TWTLMesydaq1Event event;
+                std::copy_n(bytes, 4, event.begin());
+                const std::int32_t stamp = WTLMesydaq1EventTime(event);
+                time += stamp - previous + (stamp < previous ? WTLMesydaq1TimerWrap : 0);
+                previous = stamp;
+                timeSum += time;
+                if (IsWTLMesydaq1Neutron(event))
+                    ++histogram[static_cast<std::size_t>(WTLMesydaq1EventY(event)) * 128 +
+                                static_cast<std::size_t>(WTLMesydaq1EventX(event))];
+            }
+        }
+        benchmark::DoNotOptimize(histogram.data());
+        benchmark::DoNotOptimize(timeSum);
+    }
+    SetRate(state);
+}
+BENCHMARK(BM_BareUnpackMesydaq1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ImportD22(benchmark::State& state) {
+    const TFileData& data = D22Data();
+    const TListmodeOptions options;
+    TDataFile file;
+    for (auto _ : state) {
+        TListmodeInput input;
+        input.OpenBytes(data.Bytes);
+        const TResultCode result =
+            file.ImportFromILLD22LM(input, data.Defs, 0, 0, 0.0, 0, LargestInt64, 0, 0, options);
+        RequireImport(result, file, file.EventsTotal);
+    }
+    SetRate(state);
+}
+BENCHMARK(BM_ImportD22)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The bare loop of ILL D22: each event decoded into cell and time, the neutron's cell count
+// and the times added up.
+void BM_BareUnpackD22(benchmark::State& state) {
+    const TFileData& data = D22Data();
+    std::vector<std::int32_t> histogram(128 * 128);
+    for (auto _ : state) {
+        std::fill(histogram.begin(), histogram.end(), 0);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.Bytes.constData());
+        const auto count = static_cast<std::size_t>(EventCount);
+        std::int64_t timeSum = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t* event = bytes + ILLD22LMHeaderBytes + i * ILLD22LMEventBytes;
+            timeSum += ILLD22LMEventTime(event);
+            if (!IsILLD22LMTrigger(event))
+                ++histogram[static_cast<std::size_t>(ILLD22LMEventY(event)) * 128 +
+                            static_cast<std::size_t>(ILLD22LMEventX(event))];
+        }
+        benchmark::DoNotOptimize(histogram.data());
+        benchmark::DoNotOptimize(timeSum);
+    }
+    SetRate(state);
+}
+BENCHMARK(BM_BareUnpackD22)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // The most an import can be asked to do with periodic triggers: the largest number of them
 // (MaximumPeriodicTriggers), each period sampled for its channels. A bound, not a comparison.
 void BM_MostPeriodicTriggers(benchmark::State& state) {
-    Data();                           // the tables
+    FillTables();
     const std::int64_t period = 1000; // ticks of 100 ns
     const QByteArray file =
         D22File({D22Neutron(1, 1, 10), D22Neutron(2, 2, (MaximumPeriodicTriggers - 1) * period)});

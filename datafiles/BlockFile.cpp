@@ -109,20 +109,20 @@ TResultCode MakeStatisticsFileName(std::int32_t run, std::int32_t extension, QSt
     return ResultOK;
 }
 
-const TLanguageText BlockFileReadTexts = {u"Read: \"%s\""_s, u"Gelesen: \"%s\""_s,
-                                          u"Leído: \"%s\""_s};
-const TLanguageText BlockFileWrittenTexts = {u" => Written: \"%s\""_s, u" => Geschrieben: \"%s\""_s,
-                                             u" => Escrito: \"%s\""_s};
+const TBlockFileTexts BlockFileTexts = {
+    .Read = {u"Read: \"%s\""_s, u"Gelesen: \"%s\""_s, u"Leído: \"%s\""_s},
+    .Written = {u" => Written: \"%s\""_s, u" => Geschrieben: \"%s\""_s, u" => Escrito: \"%s\""_s},
+};
 
-QString BlockFileReadText = BlockFileReadTexts[English];
-QString BlockFileWrittenText = BlockFileWrittenTexts[English];
+QString BlockFileReadText = BlockFileTexts.Read[English];
+QString BlockFileWrittenText = BlockFileTexts.Written[English];
 
 void UpdateBlockFileTexts() {
     const TLanguage language = static_cast<int>(GlobalSettings.Language) < LanguageCount
                                    ? GlobalSettings.Language
                                    : English;
-    BlockFileReadText = LanguageTextOf(BlockFileReadTexts, language);
-    BlockFileWrittenText = LanguageTextOf(BlockFileWrittenTexts, language);
+    BlockFileReadText = LanguageTextOf(BlockFileTexts.Read, language);
+    BlockFileWrittenText = LanguageTextOf(BlockFileTexts.Written, language);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -107,10 +107,13 @@ TResultCode MakeDataFileName(std::int32_t run, std::int32_t extension, TDataFile
 // range.
 TResultCode MakeStatisticsFileName(std::int32_t run, std::int32_t extension, QString& name);
 
-// The report texts of the writers of data-file sets: the file read, then the file written. In
-// the user's language after UpdateBlockFileTexts, English before.
-extern const TLanguageText BlockFileReadTexts; // the two texts in the three languages
-extern const TLanguageText BlockFileWrittenTexts;
+// The report texts of the writers of data-file sets: the file read, then the file written.
+struct TBlockFileTexts {
+    TLanguageText Read;
+    TLanguageText Written;
+};
+extern const TBlockFileTexts BlockFileTexts;
+// The two in the user's language after UpdateBlockFileTexts, English before.
 extern QString BlockFileReadText;    // 'Read: "%s"'
 extern QString BlockFileWrittenText; // ' => Written: "%s"'
 void UpdateBlockFileTexts();

@@ -49,15 +49,17 @@ void SortUnique(TDataFileNames& names) {
 
 } // namespace
 
-const std::array<TLanguageText, SampleN + 1> ReductionTypeTexts = {{
-    {QString(), QString(), QString()},
-    {u"Cadmium"_s, u"Cadmium"_s, u"Cadmio"_s},
-    {u"Water"_s, u"Wasser"_s, u"Agua"_s},
-    {u"Water-BG"_s, u"Wasser-UG"_s, u"Fondo-Agua"_s},
-    {u"Sample-BG"_s, u"Probe-UG"_s, u"Fondo-Muestra"_s},
-    {u"Empty"_s, u"Leer"_s, u"Vacío"_s},
-    {u"No. %d"_s, u"Nr. %d"_s, u"No. %d"_s},
-}};
+const TDataCommonTexts DataCommonTexts = {
+    .ReductionType = {{
+        {QString(), QString(), QString()},
+        {u"Cadmium"_s, u"Cadmium"_s, u"Cadmio"_s},
+        {u"Water"_s, u"Wasser"_s, u"Agua"_s},
+        {u"Water-BG"_s, u"Wasser-UG"_s, u"Fondo-Agua"_s},
+        {u"Sample-BG"_s, u"Probe-UG"_s, u"Fondo-Muestra"_s},
+        {u"Empty"_s, u"Leer"_s, u"Vacío"_s},
+        {u"No. %d"_s, u"Nr. %d"_s, u"No. %d"_s},
+    }},
+};
 
 // clang-format off
 const std::array<TFileContentsYRecord, FileContentsYCount> FileContentsTable = {{

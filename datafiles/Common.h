@@ -26,9 +26,11 @@ enum TReductionType : std::uint8_t {
     SampleN
 };
 
-// The names of the roles on screen, by TReductionType; SampleN is a pattern of the sample
-// number.
-extern const std::array<TLanguageText, SampleN + 1> ReductionTypeTexts;
+// The names of the roles on screen, by TReductionType; SampleN is a pattern of the sample number.
+struct TDataCommonTexts {
+    std::array<TLanguageText, SampleN + 1> ReductionType;
+};
+extern const TDataCommonTexts DataCommonTexts;
 
 // Per content of a data file: the value of its "ContentY" item, the letter of export file
 // names and the short text of report lines.
@@ -51,8 +53,8 @@ struct TDataSetRole {
 };
 
 // True for a name that stays inside the directory it is joined to: not empty, no "/" or "\",
-// no drive ("C:"), not "." or "..". Names read from inside a file pass this before they are joined to a
-// directory.
+// no drive ("C:"), not "." or "..". Names read from inside a file pass this before they are joined
+// to a directory.
 bool IsPlainFileName(const QString& name);
 
 // Accepts exactly "D" + 7 decimal digits + "." + 3 decimal digits with a run of 1 .. 9999999

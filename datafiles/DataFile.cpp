@@ -118,9 +118,11 @@ void TDataFile::ClearVar() {
     FirstHeaderTimeKnownForModule = {};
     FirstDataBlockProcessedForModule = {};
     for (TWTLMesydaq2LMSortCache& cache : SortCache) {
+        cache.First = 0;
         cache.CachedCount = 0;
-        cache.FreePlaces = WTLMesydaq2CacheEvents;
+        cache.Sorted = true;
     }
+    BufferPending = false;
     DataBlocksUsed = DataBlocksLost = 0;
     EventsTotal = EventsValid = EventsInvalidTime = EventsInvalidAddress = 0;
     EventsInvalidAmplitude = EventsBeforeRange = EventsAfterRange = EventsAfterLastChannel = 0;

@@ -69,15 +69,15 @@ struct TStatisticsVariables {
 // high byte first.
 using TWTLMesydaq2LMEvent = std::array<std::uint8_t, 6>;
 
-// An event prepared for counting: its time relative to the first buffer of its readout module,
-// its time stamp alone and whether that lies less than 50 ms after the buffer time.
+// An event prepared for counting: its time relative to the first buffer of its readout module
+// (the buffer time plus the time stamp) and one word with its 48 bits (stored byte i in bits
+// 8i .. 8i + 7) and in bit 48 whether its time stamp lies less than 50 ms after the buffer
+// time. Sixteen bytes: an import moves every event through a sort cache.
 struct TWTLMesydaq2LMCachedEvent {
-    TWTLMesydaq2LMEvent Event{};
     std::int64_t EventTime = 0;
-    std::int32_t EventTimePure = 0;
-    bool EventTimeValid = false;
-    std::int32_t EventModule = 0;
-    std::int32_t EventDataBlock = 0;
+    std::uint64_t Event = 0;
+
+    bool EventTimeValid() const { return (Event >> 48 & 1) != 0; }
 };
 using TWTLMesydaq2LMCachedEvents = std::vector<TWTLMesydaq2LMCachedEvent>;
 
@@ -85,12 +85,25 @@ using TWTLMesydaq2LMCachedEvents = std::vector<TWTLMesydaq2LMCachedEvent>;
 inline constexpr std::int32_t WTLMesydaq2BufferEvents = 243;
 inline constexpr std::int32_t WTLMesydaq2CacheEvents = 3 * WTLMesydaq2BufferEvents;
 
-// The time-sorting cache of one readout module.
+// The time-sorting cache of one readout module: a ring of CachedCount events from place First
+// on, in the order they were read or, once sorted, in time order. Sorted tells that they are
+// known to be in time order, as the events of a module mostly come: then nothing is sorted
+// and nothing moved.
 struct TWTLMesydaq2LMSortCache {
     std::array<TWTLMesydaq2LMCachedEvent, WTLMesydaq2CacheEvents> CachedEvents{};
+    std::int32_t First = 0;
     std::int32_t CachedCount = 0;
-    std::int32_t FreePlaces = WTLMesydaq2CacheEvents;
+    bool Sorted = true;
 };
+
+// Events of one readout module, in the order they are counted, where a sort cache holds them.
+struct TWTLMesydaq2LMEventSpan {
+    const TWTLMesydaq2LMCachedEvent* Events = nullptr;
+    std::int32_t Count = 0;
+    std::int32_t Module = 0;
+};
+// A batch of events out of the sort caches: up to two spans of each module's ring.
+using TWTLMesydaq2LMBatch = std::vector<TWTLMesydaq2LMEventSpan>;
 
 class TDataFile : public TBlockFile {
 public:
@@ -250,18 +263,27 @@ private:
                                std::vector<std::uint8_t>& AEvents, std::int64_t& AHeaderTime,
                                std::int32_t& AModule);
     TResultCode CountDataBlock(std::int32_t ABufferNumber, std::int32_t AModule);
-    TResultCode ReadNextEvents(TListmodeInput& AInput, TWTLMesydaq2LMCachedEvents& AEvents,
-                               bool ASort);
+    // The next batch of events sorted by time within their module: the earliest of a module's
+    // cache when a buffer does not fit in beside them, or at the end of the file (also a
+    // damaged one) all that both caches hold. The batch lies in the caches: the buffer that
+    // pushed it out joins its cache at the next call.
+    TResultCode ReadNextEvents(TListmodeInput& AInput, TWTLMesydaq2LMBatch& ABatch);
     void SortCachedEvents(std::int32_t AModule);
-    // The events of a buffer, prepared, appended to the list.
-    static void PrepareEvents(const std::vector<std::uint8_t>& ABytes, std::int64_t AHeaderTime,
-                              std::int32_t AModule, std::int32_t ABufferNumber,
-                              TWTLMesydaq2LMCachedEvent* ATarget);
-    // Both caches, sorted, module 0 first, into the list; the caches are emptied.
-    void FlushSortCaches(TWTLMesydaq2LMCachedEvents& AEvents);
+    // The events of the buffer read last, prepared, appended to the module's cache.
+    void CacheEvents(std::int64_t AHeaderTime, std::int32_t AModule);
+    // The first ACount events of the module's cache into the batch, and taken out (they stay
+    // where they are until the cache takes new events).
+    void TakeCachedEvents(std::int32_t AModule, std::int32_t ACount, TWTLMesydaq2LMBatch& ABatch);
+    // Both caches, sorted, module 0 first, into the batch; the caches are emptied.
+    void FlushSortCaches(TWTLMesydaq2LMBatch& ABatch);
     void ForgetFirstHeaderTimes();
 
     std::vector<std::uint8_t> BufferBytes; // the events of the buffer read last
+    TWTLMesydaq2LMBatch SortedEvents;      // the batch out of the sort caches
+    // The buffer (in BufferBytes) that waits to join its module's cache.
+    bool BufferPending = false;
+    std::int64_t PendingHeaderTime = 0;
+    std::int32_t PendingModule = 0;
     // MapTableX as one table of 16-bit columns, and the rows of every channel image: what the
     // event loop of the second Mesydaq source reads, kept so that an import allocates nothing.
     std::vector<std::uint16_t> MapColumns;

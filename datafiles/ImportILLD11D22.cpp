@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -242,9 +243,9 @@ TResultCode TDataFile::ImportFromILLD11D22Lines(const QStringList& ALines, const
         TInteger1DArray list;
         if (const TResultCode read = ReadValueBlock(text, *s1 + 1, list, next); read != ResultOK)
             return read;
-        if (list.size() < monitors.size())
+        if (list.size() != monitors.size())
             return ResultFileErrorInContent;
-        std::copy_n(list.begin(), monitors.size(), monitors.begin());
+        monitors = std::move(list);
         for (TOneChannel& channel : Channels) {
             if (const TResultCode read = ReadValueBlock(text, next, values, next); read != ResultOK)
                 return read;

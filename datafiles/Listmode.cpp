@@ -139,6 +139,40 @@ std::int64_t TRelativeEventTime::Search(std::int64_t ATime) {
     return ATime - Triggers[Index];
 }
 
+namespace {
+
+// a + b within the 64-bit range.
+std::int64_t SaturatedAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
+}
+
+} // namespace
+
+TTimeStretch StretchOfTime(std::int64_t ATime, std::int64_t ARangeStart, std::int64_t ARangeEnd,
+                           TRelativeEventTime& ARelativeTime, TChannelSearch& AChannelOf) {
+    TTimeStretch stretch;
+    stretch.Channel = AChannelOf(ARelativeTime(ATime));
+    // Relative times count from the period's start: the channel's relative times are a stretch
+    // of absolute times there.
+    const std::int64_t periodStart = ARelativeTime.PeriodStart();
+    stretch.First =
+        std::max({ARangeStart, periodStart, SaturatedAdd(periodStart, AChannelOf.ChannelStart())});
+    const std::int64_t end = std::min(
+        {ARangeEnd, ARelativeTime.PeriodEnd(), SaturatedAdd(periodStart, AChannelOf.ChannelEnd())});
+    stretch.Length = static_cast<std::uint64_t>(end) - static_cast<std::uint64_t>(stretch.First);
+    // A time before the first trigger counts from it too (the window starts at a trigger, so
+    // no event of a pass is one); alone, it is its own stretch.
+    if (!stretch.Contains(ATime)) {
+        stretch.First = ATime;
+        stretch.Length = 1;
+    }
+    return stretch;
+}
+
 std::int64_t TickStep(std::int64_t AMinChannelWidth) {
     const double step = Round(static_cast<double>(AMinChannelWidth) / 10.0);
     // A channel of 5 ticks or less would give a step of 0, and the sampling would never end.
@@ -340,6 +374,180 @@ void ScaleStatisticsVariables(TStatisticsVariables& AStats, double AScaler) {
         statistic.ScaleData(AScaler);
         statistic.Calculate();
     }
+}
+
+TStatisticsPass::TStatisticsPass(TStatisticsVariables& AStats, const THistogramSettings& AHistogram,
+                                 std::int32_t& ANegativeTimeSteps)
+    : Statistics(AStats), Histograms(AStats.Histograms.data()), Histogram(AHistogram),
+      NegativeTimeSteps(ANegativeTimeSteps) {
+    const std::size_t count =
+        std::min({AStats.Statistics.size(), AStats.Histograms.size(),
+                  AStats.PreviousEventTime.size(), AStats.FirstEventProcessed.size()});
+    Elements.resize(count);
+    Size = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        TElement& element = Elements[i];
+        element.Previous = AStats.PreviousEventTime[i];
+        element.Seen = AStats.FirstEventProcessed[i] != 0;
+        element.Exact = AStats.Statistics[i].DataNum == 0;
+        element.Limit = element.Seen ? QuickLimit(element) : 0;
+    }
+}
+
+std::uint64_t TStatisticsPass::QuickLimit(const TElement& AElement) const {
+    return AElement.Exact && !Histogram.On ? ExactDifference : 0;
+}
+
+TResultCode TStatisticsPass::AddSlowly(TElement& AElement, std::size_t AIndex, std::int64_t ATime,
+                                       std::int64_t APrevious) {
+    if (!AElement.Seen) {
+        AElement.Seen = true;
+        AElement.Limit = QuickLimit(AElement);
+        return ResultOK;
+    }
+    const auto difference = CheckedSub(ATime, APrevious);
+    if (!difference)
+        return ResultOutOfRange;
+    const auto value = static_cast<std::uint64_t>(*difference);
+    if (*difference < 0) {
+        const auto negative = CheckedAdd(NegativeTimeSteps, 1);
+        if (!negative)
+            return ResultOutOfRange;
+        NegativeTimeSteps = *negative;
+    } else if (AElement.Exact && value < ExactDifference &&
+               AElement.SumXX + value * value < ExactSum) {
+        AElement.SumXX += value * value;
+        AElement.SumX += value;
+        AElement.Minimum = std::min(AElement.Minimum, value);
+        AElement.Maximum = std::max(AElement.Maximum, value);
+        ++AElement.Count;
+    } else {
+        // From here on this element sums in doubles, value by value, as the statistic does.
+        if (PutSums(AElement, AIndex) != ResultOK)
+            return ResultOutOfRange;
+        AElement.Exact = false;
+        AElement.Limit = 0;
+        if (Statistics.Statistics[AIndex].AddX(static_cast<double>(*difference)) != ResultOK)
+            return ResultOutOfRange;
+    }
+    return Histogram.On ? AddToHistogram(Histograms[AIndex], *difference, Histogram) : ResultOK;
+}
+
+TResultCode TStatisticsPass::PutSums(TElement& AElement, std::size_t AIndex) {
+    if (AElement.Count == 0)
+        return ResultOK;
+    TStatisticsX& statistic = Statistics.Statistics[AIndex];
+    const auto count = CheckedAdd<std::int64_t>(statistic.DataNum, AElement.Count);
+    if (!count || *count > std::numeric_limits<std::int32_t>::max())
+        return ResultOutOfRange;
+    // Every partial sum was an integer below 2^53: the doubles would have held it exactly.
+    statistic.DataSumX += static_cast<double>(AElement.SumX);
+    statistic.DataSumXX += static_cast<double>(AElement.SumXX);
+    const auto minimum = static_cast<double>(AElement.Minimum);
+    const auto maximum = static_cast<double>(AElement.Maximum);
+    if (minimum <= statistic.DataMinX)
+        statistic.DataMinX = minimum;
+    if (maximum >= statistic.DataMaxX)
+        statistic.DataMaxX = maximum;
+    statistic.DataNum = static_cast<std::int32_t>(*count);
+    // The statistic holds values now: whatever comes is added in doubles.
+    TElement emptied;
+    emptied.Previous = AElement.Previous;
+    emptied.Seen = AElement.Seen;
+    AElement = emptied;
+    return ResultOK;
+}
+
+TResultCode TStatisticsPass::AddRun(std::size_t AIndex, std::span<const TStatisticsEvent> AEvents) {
+    if (AEvents.empty())
+        return ResultOK;
+    if (AIndex >= Size)
+        return ResultOutOfRange;
+    TElement& element = Elements[AIndex];
+    // Differences below 2^20 ticks and fewer than 2^12 of them add less than 2^52 to the sum
+    // of squares: from below 2^52 it stays below 2^53, where the doubles count exactly.
+    constexpr std::uint64_t smallDifference = std::uint64_t{1} << 20;
+    constexpr std::size_t runLength = std::size_t{1} << 12;
+    const std::size_t count = AEvents.size();
+    const TStatisticsEvent* const events = AEvents.data();
+    std::size_t k = 0;
+    while (k < count) {
+        if (element.Limit < ExactDifference || element.SumXX >= (std::uint64_t{1} << 52)) {
+            if (Add(element, AIndex, events[k].Time) != ResultOK)
+                return ResultOutOfRange;
+            ++k;
+            continue;
+        }
+        // The sums in locals, so that they stay in registers.
+        std::int64_t previous = element.Previous;
+        std::uint64_t sumX = element.SumX;
+        std::uint64_t sumXX = element.SumXX;
+        std::uint64_t minimum = element.Minimum;
+        std::uint64_t maximum = element.Maximum;
+        std::uint32_t added = element.Count;
+        const std::size_t end = std::min(count, k + runLength);
+        for (; k < end; ++k) {
+            const std::int64_t time = events[k].Time;
+            const std::uint64_t value =
+                static_cast<std::uint64_t>(time) - static_cast<std::uint64_t>(previous);
+            if (value >= smallDifference)
+                break;
+            previous = time;
+            sumX += value;
+            sumXX += value * value;
+            minimum = std::min(minimum, value);
+            maximum = std::max(maximum, value);
+            ++added;
+        }
+        element.Previous = previous;
+        element.SumX = sumX;
+        element.SumXX = sumXX;
+        element.Minimum = minimum;
+        element.Maximum = maximum;
+        element.Count = added;
+        // A larger or negative difference goes the usual way.
+        if (k < end) {
+            if (Add(element, AIndex, events[k].Time) != ResultOK)
+                return ResultOutOfRange;
+            ++k;
+        }
+    }
+    return ResultOK;
+}
+
+TResultCode TStatisticsPass::AddEach(std::span<const TStatisticsEvent> AEvents) {
+    // Locals: the elements' stores cannot change them.
+    TElement* const elements = Elements.data();
+    const std::size_t size = Size;
+    for (const TStatisticsEvent& event : AEvents) {
+        if (event.Element < 0)
+            continue;
+        const auto index = static_cast<std::size_t>(event.Element);
+        if (index >= size)
+            return ResultOutOfRange;
+        if (Add(elements[index], index, event.Time) != ResultOK)
+            return ResultOutOfRange;
+    }
+    return ResultOK;
+}
+
+TResultCode AddStretchStatistics(TStatisticsPass& AModules, std::size_t AModule,
+                                 TStatisticsPass& ATubes,
+                                 std::span<const TStatisticsEvent> AEvents) {
+    return AModules.AddRun(AModule, AEvents) == ResultOK && ATubes.AddEach(AEvents) == ResultOK
+               ? ResultOK
+               : ResultFileErrorInContent;
+}
+
+TResultCode TStatisticsPass::Finish() {
+    TResultCode result = ResultOK;
+    for (std::size_t i = 0; i < Elements.size(); ++i) {
+        if (PutSums(Elements[i], i) != ResultOK)
+            result = ResultOutOfRange;
+        Statistics.PreviousEventTime[i] = Elements[i].Previous;
+        Statistics.FirstEventProcessed[i] = Elements[i].Seen ? 1 : 0;
+    }
+    return result;
 }
 
 TResultCode AddToHistogram(TInteger1DArray& AHistogram, std::int64_t ADifference,

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <tuple>
 #include <vector>
 
 // Seconds per timer tick of each source.
@@ -112,6 +113,11 @@ public:
         return Channel;
     }
 
+    // The relative times of the channel found last: [Start, End), the first channel from the
+    // smallest time on, after the last channel up to the largest.
+    std::int64_t ChannelStart() const { return Start; }
+    std::int64_t ChannelEnd() const { return End; }
+
 private:
     std::span<const std::int64_t> Ends;
     std::int32_t Channel = 0;
@@ -149,6 +155,16 @@ public:
         return Search(ATime);
     }
     std::int32_t TriggerIndex() const { return Index; }
+    // The period of the time given last: the times from PeriodStart (the time relative times
+    // count from) up to, not including, PeriodEnd share its trigger.
+    std::int64_t PeriodStart() const {
+        return Triggers.empty() ? RangeStart : Triggers[static_cast<std::size_t>(Index)];
+    }
+    std::int64_t PeriodEnd() const {
+        return Triggers.empty() || static_cast<std::size_t>(Index) + 1 == Triggers.size()
+                   ? std::numeric_limits<std::int64_t>::max()
+                   : Triggers[static_cast<std::size_t>(Index) + 1];
+    }
 
 private:
     std::int64_t Search(std::int64_t ATime);
@@ -157,6 +173,24 @@ private:
     std::int64_t RangeStart;
     std::int32_t Index = 0;
 };
+
+// The events of a pass that go the way of an event at a time inside the window: those inside
+// the window, in the same trigger period and in the same channel (or after the last one),
+// that is those whose time lies in [First, First + Length). A pass counts such a stretch of
+// events without testing each of them.
+struct TTimeStretch {
+    std::int64_t First = 0;
+    std::uint64_t Length = 0;
+    std::int32_t Channel = 0;
+
+    bool Contains(std::int64_t ATime) const {
+        return static_cast<std::uint64_t>(ATime) - static_cast<std::uint64_t>(First) < Length;
+    }
+};
+// The stretch of ATime, which lies inside the window [ARangeStart, ARangeEnd); the relative
+// time and the channel search are moved to it.
+TTimeStretch StretchOfTime(std::int64_t ATime, std::int64_t ARangeStart, std::int64_t ARangeEnd,
+                           TRelativeEventTime& ARelativeTime, TChannelSearch& AChannelOf);
 
 // The sampling step of the open-time measurement: a tenth of the smallest channel width,
 // rounded, at most 100 and at least 1 tick.
@@ -217,62 +251,267 @@ THistogramSettings HistogramSettings(const TListmodeOptions& AOptions);
 TResultCode AddToHistogram(TInteger1DArray& AHistogram, std::int64_t ADifference,
                            const THistogramSettings& ASettings);
 
+// An event of a statistics set as an event pass collects them: its time, its element (none
+// when negative) and what else the pass keeps of it.
+struct TStatisticsEvent {
+    std::int64_t Time = 0;
+    std::int32_t Element = 0;
+    std::uint32_t Place = 0;
+};
+
 // The time differences of one statistics set during an event pass: an event of element
 // AIndex at time ATime gives the difference to the element's previous event, which goes into
 // its statistic (a negative one only counts in the negative steps) and, when in the
-// histogram's range, into its bin. The set's arrays are held by pointer for the pass, as it
-// runs for every event; the set keeps its number of elements meanwhile.
+// histogram's range, into its bin. It runs for every event, so the sums are kept in integers
+// while that gives exactly the statistic's own sums in doubles (every difference below 2^26
+// ticks and every sum below 2^53, where doubles count without rounding); beyond that the
+// element goes on in doubles. Finish (or the destructor) puts the sums, the previous times
+// and which elements had events into the set; meanwhile the set keeps its number of elements.
 class TStatisticsPass {
 public:
     TStatisticsPass(TStatisticsVariables& AStats, const THistogramSettings& AHistogram,
-                    std::int32_t& ANegativeTimeSteps)
-        : Statistics(AStats.Statistics.data()), Histograms(AStats.Histograms.data()),
-          Previous(AStats.PreviousEventTime.data()), Seen(AStats.FirstEventProcessed.data()),
-          Count(std::min({AStats.Statistics.size(), AStats.Histograms.size(),
-                          AStats.PreviousEventTime.size(), AStats.FirstEventProcessed.size()})),
-          Histogram(AHistogram), NegativeTimeSteps(ANegativeTimeSteps) {}
+                    std::int32_t& ANegativeTimeSteps);
+    ~TStatisticsPass() { std::ignore = Finish(); }
+    TStatisticsPass(const TStatisticsPass&) = delete;
+    TStatisticsPass& operator=(const TStatisticsPass&) = delete;
+
+    // What the pass keeps of one element. Limit is the difference below which the integer
+    // sums take it at once: 0 while the element has had no event, sums in doubles or bins
+    // its differences.
+    struct TElement {
+        std::int64_t Previous = 0;
+        std::uint64_t SumX = 0;
+        std::uint64_t SumXX = 0;
+        std::uint64_t Minimum = std::numeric_limits<std::uint64_t>::max();
+        std::uint64_t Maximum = 0;
+        std::uint64_t Limit = 0;
+        std::uint32_t Count = 0;
+        bool Seen = false;
+        bool Exact = false;        // the statistic was empty, its sums are kept here
+        std::uint64_t Padding = 0; // 64 bytes: an element is found by a shift
+    };
 
     // ResultOutOfRange for an element the set does not have or a count that would leave the
     // 32-bit range.
     TResultCode Add(std::size_t AIndex, std::int64_t ATime) {
-        if (AIndex >= Count)
+        if (AIndex >= Size)
             return ResultOutOfRange;
-        std::int64_t& previous = Previous[AIndex];
-        if (!Seen[AIndex]) {
-            Seen[AIndex] = 1;
-            previous = ATime;
-            return ResultOK;
-        }
-        const auto difference = CheckedSub(ATime, previous);
-        previous = ATime;
-        if (!difference)
-            return ResultOutOfRange;
-        if (*difference < 0) {
-            const auto negative = CheckedAdd(NegativeTimeSteps, 1);
-            if (!negative)
-                return ResultOutOfRange;
-            NegativeTimeSteps = *negative;
-        } else if (Statistics[AIndex].AddX(static_cast<double>(*difference)) != ResultOK) {
-            return ResultOutOfRange;
-        }
-        return Histogram.On ? AddToHistogram(Histograms[AIndex], *difference, Histogram) : ResultOK;
+        return Add(Elements[AIndex], AIndex, ATime);
     }
+    // The same with the element AIndex (of the set) held elsewhere: a run of events of one
+    // element keeps it in registers and puts it back into Element(AIndex) afterwards.
+    TResultCode Add(TElement& AElement, std::size_t AIndex, std::int64_t ATime) {
+        const std::int64_t previous = AElement.Previous;
+        AElement.Previous = ATime;
+        // Unsigned, so that nothing overflows: a negative difference is far beyond the limit.
+        const std::uint64_t value =
+            static_cast<std::uint64_t>(ATime) - static_cast<std::uint64_t>(previous);
+        if (value < AElement.Limit) {
+            const std::uint64_t squares = AElement.SumXX + value * value;
+            if (squares < ExactSum) {
+                AElement.SumXX = squares;
+                AElement.SumX += value;
+                // Rarely a new limit: a test, no store.
+                if (value < AElement.Minimum)
+                    AElement.Minimum = value;
+                if (value > AElement.Maximum)
+                    AElement.Maximum = value;
+                ++AElement.Count;
+                return ResultOK;
+            }
+        }
+        // A copy for the rare way, so that an element held in registers stays there.
+        TElement element = AElement;
+        const TResultCode added = AddSlowly(element, AIndex, ATime, previous);
+        AElement = element;
+        return added;
+    }
+    TElement& Element(std::size_t AIndex) { return Elements[AIndex]; }
+    std::size_t size() const { return Size; }
+
+    // The events of one element in their order: as Add for each, faster.
+    TResultCode AddRun(std::size_t AIndex, std::span<const TStatisticsEvent> AEvents);
+    // The events in their order, each of its own element (none when negative): as Add for
+    // each.
+    TResultCode AddEach(std::span<const TStatisticsEvent> AEvents);
+
+    // The sums, previous times and flags into the set; the pass can go on afterwards.
+    // ResultOutOfRange when a count leaves the 32-bit range.
+    TResultCode Finish();
 
 private:
-    TStatisticsX* Statistics;
+    static constexpr std::uint64_t ExactDifference = std::uint64_t{1} << 26;
+    static constexpr std::uint64_t ExactSum = std::uint64_t{1} << 53;
+
+    // The first event of an element, a negative difference, a difference to be binned, or
+    // one that the integers cannot take exactly.
+    TResultCode AddSlowly(TElement& AElement, std::size_t AIndex, std::int64_t ATime,
+                          std::int64_t APrevious);
+    // ExactDifference for an element that sums in integers and bins nothing, else 0.
+    std::uint64_t QuickLimit(const TElement& AElement) const;
+    // The integer sums of the element into the statistic AIndex.
+    TResultCode PutSums(TElement& AElement, std::size_t AIndex);
+
+    TStatisticsVariables& Statistics;
     TInteger1DArray* Histograms;
-    std::int64_t* Previous;
-    std::uint8_t* Seen;
-    std::size_t Count;
+    std::vector<TElement> Elements;
+    std::size_t Size = 0;
     THistogramSettings Histogram;
     std::int32_t& NegativeTimeSteps;
 };
+
+// The events of a stretch into the module statistic AModule (all of them, in their order) and
+// the tube statistics (each into the tube its Element names, none when negative): the one set
+// takes them, then the other. Nothing within a stretch can fail but a count of negative steps
+// near the 32-bit limit, and then a stretch is one event. ResultFileErrorInContent on a
+// failure.
+TResultCode AddStretchStatistics(TStatisticsPass& AModules, std::size_t AModule,
+                                 TStatisticsPass& ATubes,
+                                 std::span<const TStatisticsEvent> AEvents);
+
+// What an event pass counts besides the images and the counters.
+struct TEventCounts {
+    std::int32_t Total = 0, BeforeRange = 0, AfterRange = 0, InvalidTime = 0;
+    std::int32_t AfterLastChannel = 0, InvalidAddress = 0, InvalidAmplitude = 0;
+};
+
+// What a reader found in the events of a stretch: the event after them, the number of
+// neutrons it put into the pass's Neutrons, their latest time, and ResultFileErrorInContent
+// when the stretch ends at an event that stops the import.
+struct TDecodedStretch {
+    std::size_t End = 0;
+    std::size_t Neutrons = 0;
+    std::int64_t Latest = std::numeric_limits<std::int64_t>::min();
+    TResultCode Result = ResultOK;
+};
+
+// The main pass of an importer that counts the events of a run by stretches: the events of a
+// stretch lie in one channel of one trigger period inside the window, so it is decoded
+// without the tests of each event, then its statistics are added, then its cells, each in a
+// short loop of its own. The pass holds what stays the same from run to run.
+struct TStretchPass {
+    TStretchPass(std::span<const std::int64_t> AChannelEnds,
+                 std::span<const std::int64_t> ATriggerTimes, std::int64_t ARangeStart,
+                 std::int64_t ARangeEnd, const std::int32_t& ANegativeTimeSteps)
+        : RangeStart(ARangeStart), RangeEnd(ARangeEnd), RelativeTime(ATriggerTimes, ARangeStart),
+          ChannelOf(AChannelEnds), ChannelCount(static_cast<std::int32_t>(AChannelEnds.size())),
+          NegativeTimeSteps(ANegativeTimeSteps) {}
+
+    // ACount events of readout module AModule: ATimeAt(i) gives the time of event i and
+    // whether it is valid (an invalid one inside the window counts as an invalid time);
+    // ADecode(AStart, ALast, AStretch, ACounts) decodes the events from AStart (at most up to
+    // ALast) while they lie in the stretch and are valid, counts their counter events and puts
+    // the neutrons into Neutrons; ACountCells(ANeutrons, ACellRows, ACounts) counts the
+    // neutrons of a stretch into the rows of its channel's image. ResultFileErrorInContent for
+    // an event the detector cannot have; what came before it stays counted.
+    template <typename TTimeAt, typename TDecode, typename TCountCells>
+    TResultCode CountRun(std::size_t ACount, std::size_t AModule, TTimeAt ATimeAt, TDecode ADecode,
+                         TCountCells ACountCells);
+
+    // A counter event of a channel (or after the last channel) into its counter and the
+    // statistics; ResultFileErrorInContent for an input the detector does not have.
+    TResultCode CountCounter(std::int32_t AInput, std::int64_t ATime, std::int32_t AChannel,
+                             TEventCounts& ACounts) {
+        if (AInput < 0 || AInput >= CounterCount)
+            return ResultFileErrorInContent;
+        if (AChannel == ChannelCount)
+            ++ACounts.AfterLastChannel;
+        else
+            ++(*Channels)[static_cast<std::size_t>(AChannel)]
+                  .ChannelCounters[static_cast<std::size_t>(AInput)];
+        return Counters->Add(static_cast<std::size_t>(AInput), ATime) == ResultOK
+                   ? ResultOK
+                   : ResultFileErrorInContent;
+    }
+
+    std::int64_t RangeStart;
+    std::int64_t RangeEnd;
+    TRelativeEventTime RelativeTime;
+    TChannelSearch ChannelOf;
+    std::int32_t ChannelCount;
+    std::int32_t* const* CellRows = nullptr; // per channel and row
+    std::size_t RowsPerChannel = 0;
+    TChannels* Channels = nullptr;
+    std::int32_t CounterCount = 0;
+    TStatisticsPass* Modules = nullptr;
+    TStatisticsPass* Tubes = nullptr;
+    TStatisticsPass* Counters = nullptr;
+    const std::int32_t& NegativeTimeSteps;
+    TEventCounts Counts;
+    std::int64_t MeasurementEnd = 0; // the latest event time, whatever the order of the events
+    // The neutrons of a stretch: their times, tubes in the tube statistics (none when negative)
+    // and what the reader's cell count needs.
+    std::vector<TStatisticsEvent> Neutrons;
+};
+
+template <typename TTimeAt, typename TDecode, typename TCountCells>
+TResultCode TStretchPass::CountRun(std::size_t ACount, std::size_t AModule, TTimeAt ATimeAt,
+                                   TDecode ADecode, TCountCells ACountCells) {
+    TEventCounts counts = Counts;
+    std::int64_t measurementEnd = MeasurementEnd;
+    if (Neutrons.size() < ACount)
+        Neutrons.resize(ACount);
+    TResultCode result = ResultOK;
+    std::size_t i = 0;
+    while (i < ACount && result == ResultOK) {
+        const auto [time, valid] = ATimeAt(i);
+        if (time < RangeStart || time >= RangeEnd || !valid) {
+            measurementEnd = std::max(measurementEnd, time);
+            ++counts.Total;
+            ++(time < RangeStart  ? counts.BeforeRange
+               : time >= RangeEnd ? counts.AfterRange
+                                  : counts.InvalidTime);
+            ++i;
+            continue;
+        }
+        const TTimeStretch stretch =
+            StretchOfTime(time, RangeStart, RangeEnd, RelativeTime, ChannelOf);
+        // Should the negative steps come near the 32-bit limit, each event is a stretch of its
+        // own, so that a failure happens where it would.
+        const std::size_t start = i;
+        const std::size_t last = static_cast<std::int64_t>(NegativeTimeSteps) +
+                                             2 * static_cast<std::int64_t>(ACount - start) >
+                                         std::numeric_limits<std::int32_t>::max()
+                                     ? start + 1
+                                     : ACount;
+        const TDecodedStretch decoded = ADecode(start, last, stretch, counts);
+        i = decoded.End;
+        result = decoded.Result;
+        measurementEnd = std::max(measurementEnd, decoded.Latest);
+        counts.Total += static_cast<std::int32_t>(i - start);
+        // An event that stops the import counts in the total, nothing else.
+        if (result != ResultOK) {
+            measurementEnd = std::max(measurementEnd, ATimeAt(i).first);
+            ++counts.Total;
+        }
+        // The cells before the statistics, as for each event: should a statistic fail (in a
+        // stretch of one event), the event's cell is counted.
+        const std::span<const TStatisticsEvent> neutrons(Neutrons.data(), decoded.Neutrons);
+        if (stretch.Channel == ChannelCount)
+            counts.AfterLastChannel += static_cast<std::int32_t>(neutrons.size());
+        else
+            ACountCells(neutrons,
+                        CellRows + static_cast<std::size_t>(stretch.Channel) * RowsPerChannel,
+                        counts);
+        if (const TResultCode added = AddStretchStatistics(*Modules, AModule, *Tubes, neutrons);
+            added != ResultOK) {
+            result = added;
+            break;
+        }
+    }
+    Counts = counts;
+    MeasurementEnd = measurementEnd;
+    return result;
+}
 
 // One event of a statistics set (see TStatisticsPass).
 inline TResultCode AddEventTime(TStatisticsVariables& AStats, std::size_t AIndex,
                                 std::int64_t ATime, const THistogramSettings& AHistogram,
                                 std::int32_t& ANegativeTimeSteps) {
-    return TStatisticsPass(AStats, AHistogram, ANegativeTimeSteps).Add(AIndex, ATime);
+    TStatisticsPass pass(AStats, AHistogram, ANegativeTimeSteps);
+    const TResultCode added = pass.Add(AIndex, ATime);
+    const TResultCode finished = pass.Finish();
+    return added != ResultOK ? added : finished;
 }
 
 // The text of the "Import" history item of a listmode import: trigger, trigger start, range,

@@ -48,6 +48,88 @@ ReadEvents(TListmodeInput& input, std::int64_t events, std::vector<std::uint8_t>
     return ResultOK;
 }
 
+// What the count of a neutron needs beside the pass: the detector's size, the number of tubes
+// in the statistics and the restriction of their statistics to one row.
+struct TD22Cells {
+    std::int32_t SizeX = 0;
+    std::int32_t SizeY = 0;
+    std::int32_t Tubes = 0;
+    bool StatisticsCell = false;
+    std::int32_t StatisticsCellValue = 0;
+};
+
+// A neutron's place in the pass: its row and column.
+constexpr std::uint32_t Place(std::int32_t AX, std::int32_t AY) {
+    return static_cast<std::uint32_t>(AY) << 16 | static_cast<std::uint32_t>(AX);
+}
+
+// The events from AStart on (up to ALast) while they lie in the stretch: counter events into
+// the pass, neutrons into its Neutrons. Tubes are columns; a column beyond the statistics has
+// none.
+template <bool AStatisticsCell>
+[[gnu::noinline]] TDecodedStretch
+DecodeStretch(TStretchPass& APass, const TD22Cells& ACells, const std::uint8_t* ABytes,
+              std::size_t AStart, std::size_t ALast, TTimeStretch AStretch, TEventCounts& ACounts) {
+    TStatisticsEvent* const neutronEvents = APass.Neutrons.data();
+    const std::int32_t sizeX = ACells.SizeX;
+    const std::int32_t sizeY = ACells.SizeY;
+    const std::int32_t tubes = ACells.Tubes;
+    const std::int32_t statisticsCellValue = ACells.StatisticsCellValue;
+    TDecodedStretch stretch;
+    std::int64_t latest = stretch.Latest;
+    std::size_t neutrons = 0;
+    std::size_t i = AStart;
+    for (; i < ALast; ++i) {
+        const TILLD22LMEventBits event(ABytes + i * ILLD22LMEventBytes);
+        const std::int64_t time = ILLD22LMEventTime(event);
+        if (!AStretch.Contains(time))
+            break;
+        latest = std::max(latest, time);
+        if (IsILLD22LMTrigger(event)) {
+            if ((stretch.Result = APass.CountCounter(ILLD22LMCounter(event), time, AStretch.Channel,
+                                                     ACounts)) != ResultOK)
+                break;
+            continue;
+        }
+        const std::int32_t x = ILLD22LMEventX(event);
+        const std::int32_t y = ILLD22LMEventY(event);
+        if (x < 0 || x >= sizeX || y >= sizeY) {
+            stretch.Result = ResultFileErrorInContent;
+            break;
+        }
+        std::int32_t tube = x < tubes ? x : -1;
+        if constexpr (AStatisticsCell)
+            if (y != statisticsCellValue)
+                tube = -1;
+        neutronEvents[neutrons++] = {time, tube, Place(x, y)};
+    }
+    stretch.End = i;
+    stretch.Neutrons = neutrons;
+    stretch.Latest = latest;
+    return stretch;
+}
+
+// The events of a part.
+template <bool AStatisticsCell>
+TResultCode CountD22Run(TStretchPass& APass, const TD22Cells& ACells, const std::uint8_t* ABytes,
+                        std::size_t ACount) {
+    return APass.CountRun(
+        ACount, 0,
+        [ABytes](std::size_t i) {
+            return std::pair(ILLD22LMEventTime(TILLD22LMEventBits(ABytes + i * ILLD22LMEventBytes)),
+                             true);
+        },
+        [&](std::size_t AStart, std::size_t ALast, TTimeStretch AStretch, TEventCounts& ACounts) {
+            return DecodeStretch<AStatisticsCell>(APass, ACells, ABytes, AStart, ALast, AStretch,
+                                                  ACounts);
+        },
+        [](std::span<const TStatisticsEvent> ANeutrons, std::int32_t* const* ACellRows,
+           TEventCounts&) {
+            for (const TStatisticsEvent& neutron : ANeutrons)
+                ++ACellRows[neutron.Place >> 16][neutron.Place & 0xFFFF];
+        });
+}
+
 } // namespace
 
 TResultCode TDataFile::ImportFromILLD22LM(const QString& AFileName,
@@ -143,69 +225,47 @@ TResultCode TDataFile::ImportFromILLD22LM(TListmodeInput& AInput, const TChannel
         return range;
 
     const TInt641DArray ends = ChannelEnds(ChannelDefs);
-    const std::span<const std::int64_t> channelEnds(ends);
-    const auto channelCount = static_cast<std::int32_t>(ends.size());
+    std::int32_t negativeSteps = NegativeTimeSteps;
+    TStretchPass counting(ends, TriggerEventTimes, rangeStart, rangeEnd, negativeSteps);
+    counting.Counts.Total = EventsTotal;
+    CellRows.clear();
+    for (TOneChannel& channel : Channels)
+        for (TInteger1DArray& row : channel.ChannelDetector)
+            CellRows.push_back(row.data());
+    counting.CellRows = CellRows.data();
+    counting.RowsPerChannel = static_cast<std::size_t>(DataSizeY);
+    counting.Channels = &Channels;
+    counting.CounterCount = NumberOfCounters;
     const THistogramSettings histogram = HistogramSettings(AOptions);
-    const bool statisticsCell = AOptions.StatisticsCell;
-    const std::int32_t statisticsCellValue = AOptions.StatisticsCellValue;
-    TRelativeEventTime relativeTime(TriggerEventTimes, rangeStart);
-    // The end of the measurement: the latest event time, whatever the order of the events.
-    std::int64_t latest = 0;
+    TStatisticsPass moduleStatistics(StatisticsDetectorModules, histogram, negativeSteps);
+    TStatisticsPass tubeStatistics(StatisticsDetectorTubes, histogram, negativeSteps);
+    TStatisticsPass counterStatistics(StatisticsCounters, histogram, negativeSteps);
+    counting.Modules = &moduleStatistics;
+    counting.Tubes = &tubeStatistics;
+    counting.Counters = &counterStatistics;
+    const TD22Cells cells{DataSizeX, DataSizeY, static_cast<std::int32_t>(tubeStatistics.size()),
+                          AOptions.StatisticsCell, AOptions.StatisticsCellValue};
 
+    // The header's count is at most 2^31 - 1, so no count or cell can overflow.
     const TResultCode read =
         ReadEvents(AInput, events, part, [&](const std::uint8_t* bytes, std::size_t count) {
-            // The header's count is at most 2^31 - 1, so no count or cell can overflow.
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint8_t* event = bytes + i * ILLD22LMEventBytes;
-                const std::int64_t time = ILLD22LMEventTime(event);
-                ++EventsTotal;
-                latest = std::max(latest, time);
-                if (time < rangeStart) {
-                    ++EventsBeforeRange;
-                    continue;
-                }
-                if (time >= rangeEnd) {
-                    ++EventsAfterRange;
-                    continue;
-                }
-                const std::int32_t channel = ChannelOfTime(channelEnds, relativeTime(time));
-                if (IsILLD22LMTrigger(event)) {
-                    const std::int32_t input = ILLD22LMCounter(event);
-                    if (input >= NumberOfCounters)
-                        return ResultFileErrorInContent;
-                    if (channel == channelCount)
-                        ++EventsAfterLastChannel;
-                    else
-                        ++Channels[static_cast<std::size_t>(channel)]
-                              .ChannelCounters[static_cast<std::size_t>(input)];
-                    if (AddEventTime(StatisticsCounters, static_cast<std::size_t>(input), time,
-                                     histogram, NegativeTimeSteps) != ResultOK)
-                        return ResultFileErrorInContent;
-                    continue;
-                }
-                const std::int32_t x = ILLD22LMEventX(event);
-                const std::int32_t y = ILLD22LMEventY(event);
-                if (x < 0 || x >= DataSizeX || y >= DataSizeY)
-                    return ResultFileErrorInContent;
-                if (channel == channelCount)
-                    ++EventsAfterLastChannel;
-                else
-                    ++Channels[static_cast<std::size_t>(channel)]
-                          .ChannelDetector[static_cast<std::size_t>(y)]
-                                          [static_cast<std::size_t>(x)];
-                if (AddEventTime(StatisticsDetectorModules, 0, time, histogram,
-                                 NegativeTimeSteps) != ResultOK)
-                    return ResultFileErrorInContent;
-                if ((!statisticsCell || y == statisticsCellValue) &&
-                    static_cast<std::size_t>(x) < StatisticsDetectorTubes.size() &&
-                    AddEventTime(StatisticsDetectorTubes, static_cast<std::size_t>(x), time,
-                                 histogram, NegativeTimeSteps) != ResultOK)
-                    return ResultFileErrorInContent;
-            }
-            return ResultOK;
+            return AOptions.StatisticsCell ? CountD22Run<true>(counting, cells, bytes, count)
+                                           : CountD22Run<false>(counting, cells, bytes, count);
         });
+    bool finished = moduleStatistics.Finish() == ResultOK;
+    finished = tubeStatistics.Finish() == ResultOK && finished;
+    finished = counterStatistics.Finish() == ResultOK && finished;
+    const TEventCounts& counts = counting.Counts;
+    NegativeTimeSteps = negativeSteps;
+    EventsTotal = counts.Total;
+    EventsBeforeRange = counts.BeforeRange;
+    EventsAfterRange = counts.AfterRange;
+    EventsAfterLastChannel = counts.AfterLastChannel;
     if (read != ResultOK)
         return read;
+    if (!finished)
+        return ResultFileErrorInContent;
+    const std::int64_t latest = counting.MeasurementEnd;
 
     CountTicks(ListmodeILLD22, latest, rangeEnd, rangeStart);
     if (const TResultCode finished =

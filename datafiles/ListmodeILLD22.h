@@ -8,7 +8,9 @@
 // inputs.
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 inline constexpr int ILLD22LMHeaderBytes = 16;
 inline constexpr int ILLD22LMEventBytes = 8;
@@ -17,24 +19,40 @@ inline constexpr std::int64_t ILLD22LMPartEvents = 65536;
 
 using TILLD22LMEvent = std::array<std::uint8_t, ILLD22LMEventBytes>;
 
-inline bool IsILLD22LMTrigger(const std::uint8_t* AEvent) {
-    return (AEvent[2] & 1) != 0;
+// The 8 bytes of an event in one word, byte i in bits 8i .. 8i + 7: what a decoding loop
+// reads at once and keeps in a register.
+struct TILLD22LMEventBits {
+    // Eight stored bytes.
+    TILLD22LMEventBits(const std::uint8_t* ABytes) {
+        std::memcpy(&Bits, ABytes, sizeof Bits);
+        if constexpr (std::endian::native == std::endian::big) {
+            std::uint64_t swapped = 0;
+            for (int i = 0; i < 8; ++i)
+                swapped |= (Bits >> (8 * i) & 0xFF) << (56 - 8 * i);
+            Bits = swapped;
+        }
+    }
+    std::int32_t Byte(int AIndex) const {
+        return static_cast<std::int32_t>(Bits >> (8 * AIndex) & 0xFF);
+    }
+
+    std::uint64_t Bits = 0;
+};
+
+inline bool IsILLD22LMTrigger(TILLD22LMEventBits AEvent) {
+    return (AEvent.Byte(2) & 1) != 0;
 }
-inline std::int32_t ILLD22LMCounter(const std::uint8_t* AEvent) {
-    return AEvent[0];
+inline std::int32_t ILLD22LMCounter(TILLD22LMEventBits AEvent) {
+    return AEvent.Byte(0);
 }
 // Negative for a byte above 127: no column of the detector.
-inline std::int32_t ILLD22LMEventX(const std::uint8_t* AEvent) {
-    return 127 - AEvent[1];
+inline std::int32_t ILLD22LMEventX(TILLD22LMEventBits AEvent) {
+    return 127 - AEvent.Byte(1);
 }
-inline std::int32_t ILLD22LMEventY(const std::uint8_t* AEvent) {
-    return AEvent[0] >> 1;
+inline std::int32_t ILLD22LMEventY(TILLD22LMEventBits AEvent) {
+    return AEvent.Byte(0) >> 1;
 }
-inline std::int64_t ILLD22LMEventTime(const std::uint8_t* AEvent) {
-    const std::uint64_t bits = static_cast<std::uint64_t>(AEvent[7] & 0x7F) << 40 |
-                               static_cast<std::uint64_t>(AEvent[6]) << 32 |
-                               static_cast<std::uint64_t>(AEvent[5]) << 24 |
-                               static_cast<std::uint64_t>(AEvent[4]) << 16 |
-                               static_cast<std::uint64_t>(AEvent[3]) << 8 | (AEvent[2] & 0xFE);
-    return static_cast<std::int64_t>(bits >> 1);
+// Bits 1 .. 46 of the 48 bits in bytes 2 .. 7.
+inline std::int64_t ILLD22LMEventTime(TILLD22LMEventBits AEvent) {
+    return static_cast<std::int64_t>(AEvent.Bits >> 17 & ((std::uint64_t{1} << 46) - 1));
 }

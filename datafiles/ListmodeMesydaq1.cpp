@@ -110,13 +110,63 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
     std::vector<std::size_t> touched;
     touched.reserve(Channels.size());
 
+    // The rows of every channel image by pointer. What an event changes is held in locals:
+    // the counts, and the time and valid neutrons of the current channel, which go into the
+    // channel when the events move on to another one.
+    CellRows.clear();
+    for (TOneChannel& target : Channels)
+        for (TInteger1DArray& row : target.ChannelDetector)
+            CellRows.push_back(row.data());
+    const auto sizeX = static_cast<std::uint32_t>(DataSizeX);
+    const auto sizeY = static_cast<std::uint32_t>(DataSizeY);
+    // The event bits give rows and columns 0 .. 127: a detector of that size takes each.
+    const bool checkCell = sizeX < 128 || sizeY < 128;
+    // Whether the trigger period lies in the window; it changes only at a trigger.
+    bool inWindow = triggerCounter >= ATriggerMin && triggerCounter <= ATriggerMax;
+    std::int32_t* const* rows = CellRows.data();
+    std::int64_t channelTime = 0;
+    std::int64_t channelNeutrons = 0;
+    std::int32_t eventsValid = EventsValid;
+    std::int32_t eventsInvalidAddress = EventsInvalidAddress;
+    std::int32_t triggersUsed = TriggersUsed;
+    const auto leaveChannel = [&] {
+        Channels[channel].ChannelTimeInt64 += channelTime;
+        eventsValid += static_cast<std::int32_t>(channelNeutrons);
+        if (channelNeutrons > 0) {
+            if (bufferCounts[channel] == 0)
+                touched.push_back(channel);
+            bufferCounts[channel] += channelNeutrons;
+        }
+        channelTime = 0;
+        channelNeutrons = 0;
+    };
+    std::int64_t channelEnd = ends[channel];
+    const auto enterChannel = [&](std::size_t AChannel) {
+        leaveChannel();
+        channel = AChannel;
+        channelEnd = ends[channel];
+        rows = CellRows.data() + channel * sizeY;
+    };
+    // What was counted, also before a failure, stays in the object.
+    const auto keepCounts = [&] {
+        leaveChannel();
+        EventsValid = eventsValid;
+        EventsInvalidAddress = eventsInvalidAddress;
+        TriggersUsed = triggersUsed;
+    };
+    const auto stop = [&](TResultCode code) {
+        keepCounts();
+        return code;
+    };
+
     TResultCode result = ResultOK;
     std::array<std::uint8_t, WTLMesydaq1BufferHeaderBytes> header{};
+    std::vector<std::uint8_t> events;
     bool reading = true;
     while (reading) {
         std::size_t got = 0;
         if ((result = AInput.Read(header.data(), header.size(), got)) != ResultOK)
-            return result;
+            return stop(result);
         if (got == 0 && anyEvent)
             break; // the normal end of the file
         if (got < header.size() || header[0] != 0xFF || header[1] != 0xAA) {
@@ -132,96 +182,108 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
             bufferCounts[c] = 0;
         touched.clear();
 
-        for (std::int64_t e = 0; e < eventCount; ++e) {
-            TWTLMesydaq1Event event{};
-            if ((result = AInput.Read(event.data(), event.size(), got)) != ResultOK)
-                return result;
-            if (got < event.size()) {
+        // The events in parts of a bounded size, whatever the header announces.
+        for (std::int64_t done = 0; done < eventCount && reading;) {
+            const std::int64_t part = std::min<std::int64_t>(eventCount - done, 4096);
+            events.resize(static_cast<std::size_t>(part) * WTLMesydaq1EventBytes);
+            if ((result = AInput.Read(events.data(), events.size(), got)) != ResultOK)
+                return stop(result);
+            // An event cut by the end of the file ends the reading after the whole ones.
+            const std::size_t whole = got / WTLMesydaq1EventBytes;
+            if (got < events.size()) {
                 BrokenEnding = true;
                 reading = false;
-                break;
             }
-            if (event == TWTLMesydaq1Event{})
-                continue; // a filler changes nothing
-            anyEvent = true;
-            std::int32_t stamp = WTLMesydaq1EventTime(event);
-            if (trigger == ListmodeTriggerWTLMesydaq1None) {
-                if (firstEvent) {
-                    time = 0;
-                    channel = 0;
-                    delta = 0;
-                    triggerCounter = 1;
-                } else {
-                    std::int64_t advanced = stamp;
-                    if (stamp < previousStamp)
-                        advanced += WTLMesydaq1TimerWrap;
-                    delta = advanced - previousStamp;
-                    time += delta;
-                }
-            } else {
-                const bool restart = (stamp == 0 && previousStamp == 0);
-                const bool isTrigger =
-                    firstEvent || restart ||
-                    (trigger == ListmodeTriggerWTLMesydaq1Fast && stamp < previousStamp);
-                if (isTrigger) {
-                    time = trigger == ListmodeTriggerWTLMesydaq1Fast ? stamp : 0;
-                    delta = time;
-                    channel = 0;
-                    if (armed) {
-                        ++triggerCounter;
-                        if (triggerCounter >= ATriggerMin && triggerCounter <= ATriggerMax) {
-                            if (TriggersUsed == std::numeric_limits<std::int32_t>::max())
-                                return ResultFileErrorInContent;
-                            ++TriggersUsed;
-                        }
+            done += part;
+            for (std::size_t e = 0; e < whole; ++e) {
+                const TWTLMesydaq1EventBits event(events.data() + e * WTLMesydaq1EventBytes);
+                if (event.Bits == 0)
+                    continue; // a filler changes nothing
+                anyEvent = true;
+                const std::int32_t stamp = WTLMesydaq1EventTime(event);
+                if (trigger == ListmodeTriggerWTLMesydaq1None) {
+                    if (firstEvent) {
+                        time = 0;
+                        enterChannel(0);
+                        delta = 0;
+                        triggerCounter = 1;
+                        inWindow = triggerCounter >= ATriggerMin && triggerCounter <= ATriggerMax;
+                    } else {
+                        std::int64_t advanced = stamp;
+                        if (stamp < previousStamp)
+                            advanced += WTLMesydaq1TimerWrap;
+                        delta = advanced - previousStamp;
+                        time += delta;
                     }
-                    armed = false;
                 } else {
-                    std::int64_t advanced = stamp;
-                    if (stamp < previousStamp) // the Slow kind: the timer wrapped
-                        advanced += WTLMesydaq1TimerWrap;
-                    delta = advanced - previousStamp;
-                    time += delta;
-                    armed = true;
+                    const bool restart = (stamp == 0 && previousStamp == 0);
+                    const bool isTrigger =
+                        firstEvent || restart ||
+                        (trigger == ListmodeTriggerWTLMesydaq1Fast && stamp < previousStamp);
+                    if (isTrigger) {
+                        time = trigger == ListmodeTriggerWTLMesydaq1Fast ? stamp : 0;
+                        delta = time;
+                        enterChannel(0);
+                        if (armed) {
+                            ++triggerCounter;
+                            inWindow =
+                                triggerCounter >= ATriggerMin && triggerCounter <= ATriggerMax;
+                            if (inWindow) {
+                                if (triggersUsed == std::numeric_limits<std::int32_t>::max())
+                                    return stop(ResultFileErrorInContent);
+                                ++triggersUsed;
+                            }
+                        }
+                        armed = false;
+                    } else {
+                        std::int64_t advanced = stamp;
+                        if (stamp < previousStamp) // the Slow kind: the timer wrapped
+                            advanced += WTLMesydaq1TimerWrap;
+                        delta = advanced - previousStamp;
+                        time += delta;
+                        armed = true;
+                    }
                 }
-            }
-            firstEvent = false;
-            previousStamp = stamp;
+                firstEvent = false;
+                previousStamp = stamp;
 
-            if (stamp == 0 || triggerCounter < ATriggerMin || triggerCounter > ATriggerMax) {
+                if (stamp == 0 || !inWindow) {
+                    ++bufferCount;
+                    continue;
+                }
+                if (time >= channelEnd) {
+                    if (time >= lastEnd) {
+                        ++bufferCount;
+                        if (trigger == ListmodeTriggerWTLMesydaq1None)
+                            MoreEventsAvailable = true;
+                        continue;
+                    }
+                    std::size_t next = channel;
+                    while (ends[next] <= time)
+                        ++next;
+                    enterChannel(next);
+                }
+                channelTime += delta;
+                if (++eventsCounted > std::numeric_limits<std::int32_t>::max())
+                    return stop(ResultFileErrorInContent);
+                if (!IsWTLMesydaq1Neutron(event)) {
+                    ++eventsInvalidAddress;
+                    continue;
+                }
+                const auto x = static_cast<std::uint32_t>(WTLMesydaq1EventX(event));
+                const auto y = static_cast<std::uint32_t>(WTLMesydaq1EventY(event));
+                if (checkCell && (y >= sizeY || x >= sizeX))
+                    return stop(ResultFileErrorInContent);
+                ++rows[y][x];
                 ++bufferCount;
-                continue;
+                ++channelNeutrons;
             }
-            if (time >= lastEnd) {
-                ++bufferCount;
-                if (trigger == ListmodeTriggerWTLMesydaq1None)
-                    MoreEventsAvailable = true;
-                continue;
-            }
-            while (ends[channel] <= time)
-                ++channel;
-            TOneChannel& target = Channels[channel];
-            target.ChannelTimeInt64 += delta;
-            if (++eventsCounted > std::numeric_limits<std::int32_t>::max())
-                return ResultFileErrorInContent;
-            if (!IsWTLMesydaq1Neutron(event)) {
-                ++EventsInvalidAddress;
-                continue;
-            }
-            const auto x = static_cast<std::size_t>(WTLMesydaq1EventX(event));
-            const auto y = static_cast<std::size_t>(WTLMesydaq1EventY(event));
-            if (y >= target.ChannelDetector.size() || x >= target.ChannelDetector[y].size())
-                return ResultFileErrorInContent;
-            ++target.ChannelDetector[y][x];
-            ++bufferCount;
-            if (bufferCounts[channel]++ == 0)
-                touched.push_back(channel);
-            ++EventsValid;
         }
         if (!reading)
             break;
 
         // The monitor counts of the buffer are shared by the channels as their neutrons are.
+        leaveChannel();
         const std::int64_t monitor1 = BufferMonitor1(header.data());
         const std::int64_t monitor2 = BufferMonitor2(header.data());
         if (bufferCount > 0) {
@@ -239,6 +301,7 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
         if (MoreEventsAvailable || triggerCounter > ATriggerMax)
             break;
     }
+    keepCounts();
     // Nothing of this layout was found: the file is of another kind, not a measurement with
     // an empty ending.
     if (buffersDecoded == 0 && BrokenEnding)

@@ -17,8 +17,6 @@ inline constexpr std::int64_t WTLMesydaq1TimerWrap = 131072;
 inline constexpr int WTLMesydaq1RepairFirstRow = 11;
 inline constexpr int WTLMesydaq1RepairLastRow = 17;
 
-using TWTLMesydaq1Event = std::array<std::uint8_t, WTLMesydaq1EventBytes>;
-
 // Four bytes, the first one highest, as a signed 32-bit number.
 inline std::int32_t ReadBigEndian32(const std::uint8_t* ABytes) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(ABytes[0]) << 24 |
@@ -32,17 +30,34 @@ inline std::int32_t BufferMonitor2(const std::uint8_t* AHeader) {
     return ReadBigEndian32(AHeader + 30);
 }
 
+using TWTLMesydaq1Event = std::array<std::uint8_t, WTLMesydaq1EventBytes>;
+
+// The 4 bytes of an event in one word, byte i in bits 8i .. 8i + 7: what a decoding loop
+// reads at once and keeps in a register. All four bytes 0 is a filler.
+struct TWTLMesydaq1EventBits {
+    TWTLMesydaq1EventBits(const std::uint8_t* ABytes)
+        : Bits(static_cast<std::uint32_t>(ABytes[0]) | static_cast<std::uint32_t>(ABytes[1]) << 8 |
+               static_cast<std::uint32_t>(ABytes[2]) << 16 |
+               static_cast<std::uint32_t>(ABytes[3]) << 24) {}
+    TWTLMesydaq1EventBits(const TWTLMesydaq1Event& AEvent) : TWTLMesydaq1EventBits(AEvent.data()) {}
+    std::int32_t Byte(int AIndex) const {
+        return static_cast<std::int32_t>(Bits >> (8 * AIndex) & 0xFF);
+    }
+
+    std::uint32_t Bits = 0;
+};
+
 // Bit 0 of the first byte clear: a neutron; set: something else, an invalid address.
-inline bool IsWTLMesydaq1Neutron(const TWTLMesydaq1Event& AEvent) {
-    return (AEvent[0] & 1) == 0;
+inline bool IsWTLMesydaq1Neutron(TWTLMesydaq1EventBits AEvent) {
+    return (AEvent.Byte(0) & 1) == 0;
 }
-inline std::int32_t WTLMesydaq1EventX(const TWTLMesydaq1Event& AEvent) {
-    return AEvent[1] >> 1;
+inline std::int32_t WTLMesydaq1EventX(TWTLMesydaq1EventBits AEvent) {
+    return AEvent.Byte(1) >> 1;
 }
-inline std::int32_t WTLMesydaq1EventY(const TWTLMesydaq1Event& AEvent) {
-    return AEvent[0] >> 1;
+inline std::int32_t WTLMesydaq1EventY(TWTLMesydaq1EventBits AEvent) {
+    return AEvent.Byte(0) >> 1;
 }
 // The 17-bit time stamp in 1 µs ticks.
-inline std::int32_t WTLMesydaq1EventTime(const TWTLMesydaq1Event& AEvent) {
-    return (AEvent[1] & 1) * 65536 + AEvent[3] * 256 + AEvent[2];
+inline std::int32_t WTLMesydaq1EventTime(TWTLMesydaq1EventBits AEvent) {
+    return (AEvent.Byte(1) & 1) * 65536 + AEvent.Byte(3) * 256 + AEvent.Byte(2);
 }

@@ -5,6 +5,7 @@
 #include "toolbox/MyStrings.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -185,10 +186,12 @@ TResultCode TDataFile::ReadDataBuffer(TListmodeInput& AInput, std::int32_t& ABuf
     const std::int32_t events = (Word(header.data(), 0) - Word(header.data(), 2)) / 3;
     if (events < 0 || events > WTLMesydaq2BufferEvents)
         return ResultFileErrorInContent;
-    AEvents.resize(static_cast<std::size_t>(events) * MesytecEventBytes);
-    if (const TResultCode read = AInput.Read(AEvents.data(), AEvents.size(), got); read != ResultOK)
+    // Two bytes beyond the last event, so that each event can be read as one word.
+    const std::size_t bytes = static_cast<std::size_t>(events) * MesytecEventBytes;
+    AEvents.resize(bytes + WTLMesydaq2EventPadding);
+    if (const TResultCode read = AInput.Read(AEvents.data(), bytes, got); read != ResultOK)
         return read;
-    if (got < AEvents.size())
+    if (got < bytes)
         return ResultFileErrorInContent;
     return ReadSignature(AInput, MesytecDataSeparator);
 }
@@ -214,50 +217,92 @@ TResultCode TDataFile::CountDataBlock(std::int32_t ABufferNumber, std::int32_t A
     return ResultOK;
 }
 
-void TDataFile::PrepareEvents(const std::vector<std::uint8_t>& ABytes, std::int64_t AHeaderTime,
-                              std::int32_t AModule, std::int32_t ABufferNumber,
-                              TWTLMesydaq2LMCachedEvent* ATarget) {
-    const std::size_t count = ABytes.size() / MesytecEventBytes;
-    for (std::size_t i = 0; i < count; ++i) {
-        TWTLMesydaq2LMCachedEvent& prepared = ATarget[i];
-        std::copy_n(ABytes.data() + i * MesytecEventBytes, MesytecEventBytes,
-                    prepared.Event.begin());
-        prepared.EventTimePure = EventTimestamp(prepared.Event);
-        prepared.EventTime = AHeaderTime + prepared.EventTimePure;
-        prepared.EventTimeValid = prepared.EventTimePure < WTLMesydaq2ValidTimeStamp;
-        prepared.EventModule = AModule;
-        prepared.EventDataBlock = ABufferNumber;
+namespace {
+
+// The events of a buffer's bytes, prepared; whether they come in time order after the time
+// ALatest, which becomes the time of the last one.
+bool PrepareEvents(const std::uint8_t* ABytes, std::size_t ACount, std::int64_t AHeaderTime,
+                   TWTLMesydaq2LMCachedEvent* ATarget, std::int64_t& ALatest) {
+    std::int64_t latest = ALatest;
+    bool ordered = true;
+    for (std::size_t i = 0; i < ACount; ++i) {
+        const auto event = TWTLMesydaq2LMEventBits::Padded(ABytes + i * MesytecEventBytes);
+        const std::int32_t stamp = EventTimestamp(event);
+        const std::int64_t time = AHeaderTime + stamp;
+        ATarget[i].EventTime = time;
+        ATarget[i].Event =
+            event.Bits | static_cast<std::uint64_t>(stamp < WTLMesydaq2ValidTimeStamp) << 48;
+        ordered &= time >= latest;
+        latest = time;
     }
+    ALatest = latest;
+    return ordered;
+}
+
+} // namespace
+
+void TDataFile::CacheEvents(std::int64_t AHeaderTime, std::int32_t AModule) {
+    TWTLMesydaq2LMSortCache& cache = SortCache[static_cast<std::size_t>(AModule)];
+    const auto count = static_cast<std::int32_t>(BufferBytes.size() / MesytecEventBytes);
+    // The ring's free places from its end on, up to the end of the array and then from its
+    // start.
+    const std::int32_t end = (cache.First + cache.CachedCount) % WTLMesydaq2CacheEvents;
+    const std::int32_t run = std::min(count, WTLMesydaq2CacheEvents - end);
+    std::int64_t latest = std::numeric_limits<std::int64_t>::min();
+    if (cache.CachedCount > 0)
+        latest = cache
+                     .CachedEvents[static_cast<std::size_t>((end + WTLMesydaq2CacheEvents - 1) %
+                                                            WTLMesydaq2CacheEvents)]
+                     .EventTime;
+    const bool first = PrepareEvents(BufferBytes.data(), static_cast<std::size_t>(run), AHeaderTime,
+                                     cache.CachedEvents.data() + end, latest);
+    const bool second = PrepareEvents(
+        BufferBytes.data() + static_cast<std::size_t>(run) * MesytecEventBytes,
+        static_cast<std::size_t>(count - run), AHeaderTime, cache.CachedEvents.data(), latest);
+    cache.Sorted = cache.Sorted && first && second;
+    cache.CachedCount += count;
 }
 
 void TDataFile::SortCachedEvents(std::int32_t AModule) {
     TWTLMesydaq2LMSortCache& cache = SortCache[static_cast<std::size_t>(AModule)];
-    const auto first = cache.CachedEvents.begin();
-    const auto last = first + cache.CachedCount;
-    const auto earlier = [](const TWTLMesydaq2LMCachedEvent& a,
-                            const TWTLMesydaq2LMCachedEvent& b) {
-        return a.EventTime < b.EventTime;
-    };
-    // Stable: events of equal times keep their order. Events of one module mostly come in
-    // order, and then nothing is moved.
-    if (!std::is_sorted(first, last, earlier))
-        std::stable_sort(first, last, earlier);
+    if (cache.Sorted)
+        return;
+    // The ring from place 0 on, then sorted. Stable: events of equal times keep their order.
+    const auto begin = cache.CachedEvents.begin();
+    std::rotate(begin, begin + cache.First, cache.CachedEvents.end());
+    cache.First = 0;
+    std::stable_sort(begin, begin + cache.CachedCount,
+                     [](const TWTLMesydaq2LMCachedEvent& a, const TWTLMesydaq2LMCachedEvent& b) {
+                         return a.EventTime < b.EventTime;
+                     });
+    cache.Sorted = true;
 }
 
-void TDataFile::FlushSortCaches(TWTLMesydaq2LMCachedEvents& AEvents) {
+void TDataFile::TakeCachedEvents(std::int32_t AModule, std::int32_t ACount,
+                                 TWTLMesydaq2LMBatch& ABatch) {
+    TWTLMesydaq2LMSortCache& cache = SortCache[static_cast<std::size_t>(AModule)];
+    const TWTLMesydaq2LMCachedEvent* const events = cache.CachedEvents.data();
+    const std::int32_t run = std::min(ACount, WTLMesydaq2CacheEvents - cache.First);
+    ABatch.push_back({events + cache.First, run, AModule});
+    if (ACount > run)
+        ABatch.push_back({events, ACount - run, AModule});
+    cache.First = (cache.First + ACount) % WTLMesydaq2CacheEvents;
+    cache.CachedCount -= ACount;
+}
+
+void TDataFile::FlushSortCaches(TWTLMesydaq2LMBatch& ABatch) {
     for (std::int32_t module = 0; module < 2; ++module) {
         SortCachedEvents(module);
-        TWTLMesydaq2LMSortCache& cache = SortCache[static_cast<std::size_t>(module)];
-        AEvents.insert(AEvents.end(), cache.CachedEvents.begin(),
-                       cache.CachedEvents.begin() + cache.CachedCount);
-        cache.CachedCount = 0;
-        cache.FreePlaces = WTLMesydaq2CacheEvents;
+        TakeCachedEvents(module, SortCache[static_cast<std::size_t>(module)].CachedCount, ABatch);
     }
 }
 
-TResultCode TDataFile::ReadNextEvents(TListmodeInput& AInput, TWTLMesydaq2LMCachedEvents& AEvents,
-                                      bool ASort) {
-    AEvents.clear();
+TResultCode TDataFile::ReadNextEvents(TListmodeInput& AInput, TWTLMesydaq2LMBatch& ABatch) {
+    ABatch.clear();
+    if (BufferPending) {
+        CacheEvents(PendingHeaderTime, PendingModule);
+        BufferPending = false;
+    }
     std::int32_t number = 0;
     std::int32_t module = 0;
     std::int64_t headerTime = 0;
@@ -268,36 +313,137 @@ TResultCode TDataFile::ReadNextEvents(TListmodeInput& AInput, TWTLMesydaq2LMCach
         if (result != ResultOK) {
             // The end of the file, a file that ends without its closing signature or a damaged
             // buffer: what the caches hold was read and is counted before the reader stops.
-            if (ASort)
-                FlushSortCaches(AEvents);
+            FlushSortCaches(ABatch);
             return result;
         }
         const auto count = static_cast<std::int32_t>(BufferBytes.size() / MesytecEventBytes);
-        if (!ASort) {
-            AEvents.resize(static_cast<std::size_t>(count));
-            PrepareEvents(BufferBytes, headerTime, module, number, AEvents.data());
-            return ResultOK;
-        }
-        TWTLMesydaq2LMSortCache& cache = SortCache[static_cast<std::size_t>(module)];
-        if (count <= cache.FreePlaces) {
-            PrepareEvents(BufferBytes, headerTime, module, number,
-                          cache.CachedEvents.data() + cache.CachedCount);
-            cache.CachedCount += count;
-            cache.FreePlaces -= count;
+        const TWTLMesydaq2LMSortCache& cache = SortCache[static_cast<std::size_t>(module)];
+        if (count <= WTLMesydaq2CacheEvents - cache.CachedCount) {
+            CacheEvents(headerTime, module);
             continue;
         }
         // The cache is full: its earliest events go out, as many as the new buffer brings in.
         SortCachedEvents(module);
-        const auto first = cache.CachedEvents.begin();
-        AEvents.assign(first, first + count);
-        std::copy(first + count, first + cache.CachedCount, first);
-        cache.CachedCount -= count;
-        PrepareEvents(BufferBytes, headerTime, module, number,
-                      cache.CachedEvents.data() + cache.CachedCount);
-        cache.CachedCount += count;
+        TakeCachedEvents(module, count, ABatch);
+        BufferPending = true;
+        PendingHeaderTime = headerTime;
+        PendingModule = module;
         return ResultOK;
     }
 }
+
+namespace {
+
+constexpr std::uint16_t NoColumn = 0xFFFF;
+constexpr std::uint32_t BelowThreshold = 0x80000000;
+
+// What the main pass needs beside the pass: the map as one table of 16-bit columns per tube
+// and position (NoColumn for no cell), the rows of the tubes, and the options of the neutrons.
+struct TMesydaq2Map {
+    const std::uint16_t* Columns = nullptr;
+    const std::int32_t* Rows = nullptr;
+    std::int32_t ThresholdValue = 0;
+    bool StatisticsCell = false;
+    std::int32_t StatisticsCellValue = 0;
+};
+
+// The events from AStart on (up to ALast) while they lie in the stretch and are valid: counter
+// events into the pass, neutrons into its Neutrons with their place in the map (tube x 1024 +
+// position, BelowThreshold added for an amplitude below the threshold).
+template <bool AThreshold, bool AStatisticsCell, typename TEventAt>
+[[gnu::noinline]] TDecodedStretch DecodeStretch(TStretchPass& APass, const TMesydaq2Map& AMap,
+                                                TEventAt AEventAt, std::size_t AStart,
+                                                std::size_t ALast, TTimeStretch AStretch,
+                                                std::int32_t AModule, TEventCounts& ACounts) {
+    TStatisticsEvent* const neutronEvents = APass.Neutrons.data();
+    const std::int32_t* const rows = AMap.Rows;
+    const std::int32_t moduleTubes = AModule * WTLMesydaq2TubesPerModule;
+    const std::uint16_t* const columns = AMap.Columns;
+    const std::int32_t thresholdValue = AMap.ThresholdValue;
+    const std::int32_t statisticsCellValue = AMap.StatisticsCellValue;
+    TDecodedStretch stretch;
+    std::int64_t latest = stretch.Latest;
+    std::size_t neutrons = 0;
+    std::size_t i = AStart;
+    for (; i < ALast; ++i) {
+        const auto [event, time, valid] = AEventAt(i);
+        if (!AStretch.Contains(time) || !valid)
+            break;
+        latest = std::max(latest, time);
+        if (!IsNeutronEvent(event)) {
+            if ((stretch.Result = APass.CountCounter(CounterIndex(AModule, event), time,
+                                                     AStretch.Channel, ACounts)) != ResultOK)
+                break;
+            continue;
+        }
+        // The bits of module 1 reach beyond the detector's tubes: no such tube exists.
+        const std::int32_t tube = moduleTubes + EventModID(event) * 8 + EventSlotID(event);
+        if (tube >= WTLMesydaq2Tubes) {
+            stretch.Result = ResultFileErrorInContent;
+            break;
+        }
+        std::uint32_t place =
+            static_cast<std::uint32_t>(tube * WTLMesydaq2PositionChannels + EventPosition(event));
+        std::int32_t tubeRow = rows[tube];
+        if constexpr (AStatisticsCell) {
+            // No tube statistics beside the one column.
+            const std::uint16_t column = columns[place];
+            if ((column == NoColumn ? UndefinedInteger : column) != statisticsCellValue)
+                tubeRow = -1;
+        }
+        if constexpr (AThreshold)
+            if (EventAmplitude(event) < thresholdValue)
+                place |= BelowThreshold;
+        neutronEvents[neutrons++] = {time, tubeRow, place};
+    }
+    stretch.End = i;
+    stretch.Neutrons = neutrons;
+    stretch.Latest = latest;
+    return stretch;
+}
+
+// ACount events of module AModule; AEventAt(i) gives the bits, time and validity of event i.
+template <typename TEventAt>
+TResultCode CountMesydaq2Run(TStretchPass& APass, const TMesydaq2Map& AMap, bool AThreshold,
+                             std::size_t ACount, std::int32_t AModule, TEventAt AEventAt) {
+    const std::uint16_t* const columns = AMap.Columns;
+    const std::int32_t* const rows = AMap.Rows;
+    return APass.CountRun(
+        ACount, static_cast<std::size_t>(AModule),
+        [&](std::size_t i) {
+            const auto [event, time, valid] = AEventAt(i);
+            (void)event;
+            return std::pair(time, valid);
+        },
+        [&](std::size_t AStart, std::size_t ALast, TTimeStretch AStretch, TEventCounts& ACounts) {
+            // The options as template arguments: the loop tests nothing it need not.
+            const auto decode = [&](auto AThresholdOn, auto AStatisticsCellOn) {
+                return DecodeStretch<decltype(AThresholdOn)::value,
+                                     decltype(AStatisticsCellOn)::value>(
+                    APass, AMap, AEventAt, AStart, ALast, AStretch, AModule, ACounts);
+            };
+            if (AThreshold)
+                return AMap.StatisticsCell ? decode(std::true_type(), std::true_type())
+                                           : decode(std::true_type(), std::false_type());
+            return AMap.StatisticsCell ? decode(std::false_type(), std::true_type())
+                                       : decode(std::false_type(), std::false_type());
+        },
+        [&](std::span<const TStatisticsEvent> ANeutrons, std::int32_t* const* ACellRows,
+            TEventCounts& ACounts) {
+            for (const TStatisticsEvent& neutron : ANeutrons) {
+                const std::uint32_t place = neutron.Place & ~BelowThreshold;
+                const std::uint16_t column = columns[place];
+                if (column == NoColumn)
+                    ++ACounts.InvalidAddress;
+                else if (neutron.Place & BelowThreshold)
+                    ++ACounts.InvalidAmplitude;
+                else
+                    ++ACellRows[rows[place / WTLMesydaq2PositionChannels]][column];
+            }
+        });
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Import
@@ -361,9 +507,7 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
                 break;
             const std::size_t count = BufferBytes.size() / MesytecEventBytes;
             for (std::size_t i = 0; i < count; ++i) {
-                TWTLMesydaq2LMEvent event;
-                std::copy_n(BufferBytes.data() + i * MesytecEventBytes, MesytecEventBytes,
-                            event.begin());
+                const TWTLMesydaq2LMEventBits event(BufferBytes.data() + i * MesytecEventBytes);
                 const std::int64_t time = headerTime + EventTimestamp(event);
                 latestTime = anyEvent ? std::max(latestTime, time) : time;
                 anyEvent = true;
@@ -403,49 +547,47 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
         range != ResultOK)
         return range;
     ForgetFirstHeaderTimes();
-    // The end of the measurement: the latest event time seen, whatever the order of the events.
-    std::int64_t measurementEnd = periodic ? latestTime : 0;
 
     // Everything the loop reads, taken out of the object once.
     const TInt641DArray ends = ChannelEnds(ChannelDefs);
-    const std::span<const std::int64_t> channelEnds(ends);
-    const auto channelCount = static_cast<std::int32_t>(ends.size());
+    std::int32_t negativeSteps = NegativeTimeSteps;
+    TStretchPass counting(ends, TriggerEventTimes, rangeStart, rangeEnd, negativeSteps);
+    counting.MeasurementEnd = periodic ? latestTime : 0;
+    counting.Counts.Total = EventsTotal;
     // The map as one small table (it is read for every neutron), and the rows of every
     // channel image by pointer.
-    constexpr std::uint16_t noColumn = 0xFFFF;
     MapColumns.assign(static_cast<std::size_t>(WTLMesydaq2Tubes) * WTLMesydaq2PositionChannels,
-                      noColumn);
+                      NoColumn);
     for (std::size_t tube = 0; tube < MapTableX.size(); ++tube)
         for (std::size_t j = 0; j < MapTableX[tube].size(); ++j)
-            if (const std::int32_t column = MapTableX[tube][j]; column >= 0 && column < noColumn)
+            if (const std::int32_t column = MapTableX[tube][j]; column >= 0 && column < NoColumn)
                 MapColumns[tube * WTLMesydaq2PositionChannels + j] =
                     static_cast<std::uint16_t>(column);
-    const std::uint16_t* const columns = MapColumns.data();
+    const TMesydaq2Map map{MapColumns.data(), MapTableY.data(), AOptions.WTLMesydaq2ThresholdValue,
+                           AOptions.StatisticsCell, AOptions.StatisticsCellValue};
+    const bool threshold = AOptions.WTLMesydaq2Threshold;
     CellRows.clear();
     for (TOneChannel& channel : Channels)
         for (TInteger1DArray& row : channel.ChannelDetector)
             CellRows.push_back(row.data());
-    std::int32_t* const* const cellRows = CellRows.data();
-    const auto rowsPerChannel = static_cast<std::size_t>(DataSizeY);
-    TChannelSearch channelOf(channelEnds);
+    counting.CellRows = CellRows.data();
+    counting.RowsPerChannel = static_cast<std::size_t>(DataSizeY);
+    counting.Channels = &Channels;
+    counting.CounterCount = NumberOfCounters;
     const THistogramSettings histogram = HistogramSettings(AOptions);
-    std::int32_t negativeSteps = NegativeTimeSteps;
     TStatisticsPass moduleStatistics(StatisticsDetectorModules, histogram, negativeSteps);
     TStatisticsPass tubeStatistics(StatisticsDetectorTubes, histogram, negativeSteps);
     TStatisticsPass counterStatistics(StatisticsCounters, histogram, negativeSteps);
-    const bool threshold = AOptions.WTLMesydaq2Threshold;
-    const std::int32_t thresholdValue = AOptions.WTLMesydaq2ThresholdValue;
-    const bool statisticsCell = AOptions.StatisticsCell;
-    const std::int32_t statisticsCellValue = AOptions.StatisticsCellValue;
-    const auto counterCount = static_cast<std::int32_t>(NumberOfCounters);
-    TRelativeEventTime relativeTime(TriggerEventTimes, rangeStart);
+    counting.Modules = &moduleStatistics;
+    counting.Tubes = &tubeStatistics;
+    counting.Counters = &counterStatistics;
 
-    struct TEventCounts {
-        std::int32_t Total = 0, BeforeRange = 0, AfterRange = 0, InvalidTime = 0;
-        std::int32_t AfterLastChannel = 0, InvalidAddress = 0, InvalidAmplitude = 0;
-    } counts;
-    counts.Total = EventsTotal;
+    // What was counted, also before a failure, stays in the object.
     const auto keepCounts = [&] {
+        bool finished = moduleStatistics.Finish() == ResultOK;
+        finished = tubeStatistics.Finish() == ResultOK && finished;
+        finished = counterStatistics.Finish() == ResultOK && finished;
+        const TEventCounts& counts = counting.Counts;
         NegativeTimeSteps = negativeSteps;
         EventsTotal = counts.Total;
         EventsBeforeRange = counts.BeforeRange;
@@ -454,83 +596,68 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
         EventsAfterLastChannel = counts.AfterLastChannel;
         EventsInvalidAddress = counts.InvalidAddress;
         EventsInvalidAmplitude = counts.InvalidAmplitude;
+        return finished;
     };
-    // What was counted before a failure stays in the object.
     const auto stop = [&](TResultCode code) {
         keepCounts();
         return code;
     };
 
-    TWTLMesydaq2LMCachedEvents events;
+    // Sorted, the events come in batches out of the sort caches (one module after the
+    // other); unsorted, each buffer's events are counted straight from its bytes.
+    const bool sort = AOptions.WTLMesydaq2Sort;
     TResultCode readResult = ResultOK;
     while (readResult == ResultOK) {
-        readResult = ReadNextEvents(AInput, events, AOptions.WTLMesydaq2Sort);
+        std::int32_t number = 0;
+        std::int32_t module = 0;
+        std::int64_t headerTime = 0;
+        std::size_t count = 0;
+        if (sort) {
+            readResult = ReadNextEvents(AInput, SortedEvents);
+            for (const TWTLMesydaq2LMEventSpan& span : SortedEvents)
+                count += static_cast<std::size_t>(span.Count);
+        } else {
+            readResult = ReadDataBuffer(AInput, number, BufferBytes, headerTime, module);
+            if (readResult == ResultOK)
+                readResult = CountDataBlock(number, module);
+            count = readResult == ResultOK ? BufferBytes.size() / MesytecEventBytes : 0;
+        }
         if (readResult == ResultCantReadFile)
             return stop(readResult);
         // Every event lands in one count and the total stays within 32 bits, so no count,
         // cell or statistic can overflow.
-        if (static_cast<std::int64_t>(counts.Total) + static_cast<std::int64_t>(events.size()) >
+        if (static_cast<std::int64_t>(counting.Counts.Total) + static_cast<std::int64_t>(count) >
             std::numeric_limits<std::int32_t>::max())
             return stop(ResultFileErrorInContent);
-        for (const TWTLMesydaq2LMCachedEvent& prepared : events) {
-            const std::int64_t time = prepared.EventTime;
-            measurementEnd = std::max(measurementEnd, time);
-            ++counts.Total;
-            if (time < rangeStart) {
-                ++counts.BeforeRange;
-                continue;
+        TResultCode counted = ResultOK;
+        if (sort) {
+            for (const TWTLMesydaq2LMEventSpan& span : SortedEvents) {
+                const TWTLMesydaq2LMCachedEvent* const events = span.Events;
+                counted = CountMesydaq2Run(
+                    counting, map, threshold, static_cast<std::size_t>(span.Count), span.Module,
+                    [events](std::size_t i) {
+                        return std::tuple(TWTLMesydaq2LMEventBits(events[i].Event),
+                                          events[i].EventTime, events[i].EventTimeValid());
+                    });
+                if (counted != ResultOK)
+                    break;
             }
-            if (time >= rangeEnd) {
-                ++counts.AfterRange;
-                continue;
-            }
-            if (!prepared.EventTimeValid) {
-                ++counts.InvalidTime;
-                continue;
-            }
-            const std::int64_t relative = relativeTime(time);
-            const std::int32_t channel = channelOf(relative);
-            const TWTLMesydaq2LMEvent& event = prepared.Event;
-            const std::int32_t module = prepared.EventModule;
-            if (IsNeutronEvent(event)) {
-                const std::int32_t tube = EventTube(module, event);
-                const bool tubeKnown = tube < WTLMesydaq2Tubes;
-                const std::uint16_t column =
-                    tubeKnown
-                        ? columns[static_cast<std::size_t>(tube) * WTLMesydaq2PositionChannels +
-                                  static_cast<std::size_t>(EventPosition(event))]
-                        : noColumn;
-                const std::int32_t x = column == noColumn ? UndefinedInteger : column;
-                const std::int32_t y = tubeKnown ? MapTableY[static_cast<std::size_t>(tube)] : 0;
-                if (channel == channelCount)
-                    ++counts.AfterLastChannel;
-                else if (column == noColumn)
-                    ++counts.InvalidAddress;
-                else if (threshold && EventAmplitude(event) < thresholdValue)
-                    ++counts.InvalidAmplitude;
-                else
-                    ++cellRows[static_cast<std::size_t>(channel) * rowsPerChannel +
-                               static_cast<std::size_t>(y)][column];
-                if (moduleStatistics.Add(static_cast<std::size_t>(module), time) != ResultOK)
-                    return stop(ResultFileErrorInContent);
-                if (tubeKnown && (!statisticsCell || x == statisticsCellValue) &&
-                    tubeStatistics.Add(static_cast<std::size_t>(y), time) != ResultOK)
-                    return stop(ResultFileErrorInContent);
-            } else {
-                const std::int32_t input = CounterIndex(module, event);
-                if (input >= counterCount)
-                    return stop(ResultFileErrorInContent);
-                if (channel == channelCount)
-                    ++counts.AfterLastChannel;
-                else
-                    ++Channels[static_cast<std::size_t>(channel)]
-                          .ChannelCounters[static_cast<std::size_t>(input)];
-                if (counterStatistics.Add(static_cast<std::size_t>(input), time) != ResultOK)
-                    return stop(ResultFileErrorInContent);
-            }
+        } else {
+            const std::uint8_t* const bytes = BufferBytes.data();
+            counted = CountMesydaq2Run(
+                counting, map, threshold, count, module, [bytes, headerTime](std::size_t i) {
+                    const auto event =
+                        TWTLMesydaq2LMEventBits::Padded(bytes + i * MesytecEventBytes);
+                    const std::int32_t stamp = EventTimestamp(event);
+                    return std::tuple(event, headerTime + stamp, stamp < WTLMesydaq2ValidTimeStamp);
+                });
         }
+        if (counted != ResultOK)
+            return stop(counted);
     }
-    keepCounts();
+    if (!keepCounts())
+        return ResultFileErrorInContent;
+    const std::int64_t measurementEnd = counting.MeasurementEnd;
 
     CountTicks(ListmodeWTLMesydaq2, measurementEnd, rangeEnd, rangeStart);
     if (const TResultCode finished =

@@ -26,7 +26,9 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 using TMesytecSignature = std::array<std::uint8_t, 8>;
@@ -39,6 +41,9 @@ inline constexpr TMesytecSignature MesytecClosingSignature = {0xFF, 0xFF, 0xAA, 
 
 inline constexpr int MesytecBufferHeaderBytes = 42;
 inline constexpr int MesytecEventBytes = 6;
+// The bytes a buffer's events are followed by in memory, so that the last one, too, can be read
+// as one 8-byte word.
+inline constexpr std::size_t WTLMesydaq2EventPadding = 2;
 inline constexpr std::int32_t WTLMesydaq2Tubes = 112;
 inline constexpr std::int32_t WTLMesydaq2TubesPerModule = 56;
 inline constexpr std::int32_t WTLMesydaq2PositionChannels = 1024;
@@ -51,36 +56,81 @@ inline const QString WTLMesydaq2PreHeaderEnd = QStringLiteral("EndOfPreHeader");
 inline const QString MesytecHeaderLine = QStringLiteral("mesytec psd listmode data");
 inline const QString MesytecHeaderLengthLine = QStringLiteral("header length: ");
 
-// The fields of an event.
-inline bool IsNeutronEvent(const TWTLMesydaq2LMEvent& AEvent) {
-    return (AEvent[4] & 0x80) == 0;
+// The 48 bits of an event in one word: stored byte i in bits 8i .. 8i + 7. The fields are
+// read from the word, where a decoding loop has it in a register.
+struct TWTLMesydaq2LMEventBits {
+    constexpr explicit TWTLMesydaq2LMEventBits(std::uint64_t ABits) : Bits(ABits & EventMask) {}
+    // Six stored bytes.
+    explicit TWTLMesydaq2LMEventBits(const std::uint8_t* ABytes)
+        : Bits(static_cast<std::uint64_t>(ABytes[0]) | static_cast<std::uint64_t>(ABytes[1]) << 8 |
+               static_cast<std::uint64_t>(ABytes[2]) << 16 |
+               static_cast<std::uint64_t>(ABytes[3]) << 24 |
+               static_cast<std::uint64_t>(ABytes[4]) << 32 |
+               static_cast<std::uint64_t>(ABytes[5]) << 40) {}
+    TWTLMesydaq2LMEventBits(const TWTLMesydaq2LMEvent& AEvent)
+        : TWTLMesydaq2LMEventBits(AEvent.data()) {}
+    // Six stored bytes followed by two more that belong to the same array: one read.
+    static TWTLMesydaq2LMEventBits Padded(const std::uint8_t* ABytes) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, ABytes, sizeof bits);
+        if constexpr (std::endian::native == std::endian::big)
+            bits = ByteSwapped(bits);
+        return TWTLMesydaq2LMEventBits(bits);
+    }
+
+    // Bits ALow .. ALow + ACount - 1 of the word.
+    std::int32_t Field(int ALow, int ACount) const {
+        return static_cast<std::int32_t>(Bits >> ALow & ((std::uint64_t{1} << ACount) - 1));
+    }
+
+    static constexpr std::uint64_t EventMask = (std::uint64_t{1} << 48) - 1;
+    std::uint64_t Bits;
+
+private:
+    static std::uint64_t ByteSwapped(std::uint64_t AValue) {
+        std::uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i)
+            swapped |= (AValue >> (8 * i) & 0xFF) << (56 - 8 * i);
+        return swapped;
+    }
+};
+
+// The fields of an event: bits 15 .. 0 of the event are stored bytes 0 and 1, bits 31 .. 16
+// bytes 2 and 3, bits 47 .. 32 bytes 4 and 5, each pair high byte first.
+inline bool IsNeutronEvent(TWTLMesydaq2LMEventBits AEvent) {
+    return AEvent.Field(39, 1) == 0; // event bit 47
 }
-inline bool IsTriggerEvent(const TWTLMesydaq2LMEvent& AEvent) {
+inline bool IsTriggerEvent(TWTLMesydaq2LMEventBits AEvent) {
     return !IsNeutronEvent(AEvent);
 }
-// The 19-bit time stamp in 100 ns ticks after the buffer time.
-inline std::int32_t EventTimestamp(const TWTLMesydaq2LMEvent& AEvent) {
-    return (AEvent[3] & 7) * 65536 + AEvent[0] * 256 + AEvent[1];
+// The 19-bit time stamp in 100 ns ticks after the buffer time: event bits 18 .. 0.
+inline std::int32_t EventTimestamp(TWTLMesydaq2LMEventBits AEvent) {
+    return AEvent.Field(24, 3) << 16 | AEvent.Field(0, 8) << 8 | AEvent.Field(8, 8);
 }
-inline std::int32_t EventModID(const TWTLMesydaq2LMEvent& AEvent) {
-    return (AEvent[4] >> 4) & 7;
+// Event bits 46 .. 44.
+inline std::int32_t EventModID(TWTLMesydaq2LMEventBits AEvent) {
+    return AEvent.Field(36, 3);
 }
-inline std::int32_t EventSlotID(const TWTLMesydaq2LMEvent& AEvent) {
-    return (AEvent[4] & 15) * 2 + (AEvent[5] >> 7);
+// Event bits 43 .. 39.
+inline std::int32_t EventSlotID(TWTLMesydaq2LMEventBits AEvent) {
+    return AEvent.Field(32, 4) << 1 | AEvent.Field(47, 1);
 }
-inline std::int32_t EventAmplitude(const TWTLMesydaq2LMEvent& AEvent) {
-    return (AEvent[5] & 0x7F) * 8 + (AEvent[2] >> 5);
+// Event bits 38 .. 29.
+inline std::int32_t EventAmplitude(TWTLMesydaq2LMEventBits AEvent) {
+    return AEvent.Field(40, 7) << 3 | AEvent.Field(21, 3);
 }
-inline std::int32_t EventPosition(const TWTLMesydaq2LMEvent& AEvent) {
-    return (AEvent[2] & 31) * 32 + (AEvent[3] >> 3);
+// Event bits 28 .. 19.
+inline std::int32_t EventPosition(TWTLMesydaq2LMEventBits AEvent) {
+    return AEvent.Field(16, 5) << 5 | AEvent.Field(27, 5);
 }
 // The tube of a neutron: 0 .. 111 for the detector's tubes; the bits allow more.
-inline std::int32_t EventTube(std::int32_t AModule, const TWTLMesydaq2LMEvent& AEvent) {
+inline std::int32_t EventTube(std::int32_t AModule, TWTLMesydaq2LMEventBits AEvent) {
     return AModule * WTLMesydaq2TubesPerModule + EventModID(AEvent) * 8 + EventSlotID(AEvent);
 }
-// Counter input of a trigger or counter event: module 0 has inputs 0 .. 3, module 1 4 .. 7.
-inline std::int32_t CounterIndex(std::int32_t AModule, const TWTLMesydaq2LMEvent& AEvent) {
-    return (AEvent[4] & 15) + 4 * AModule;
+// Counter input of a trigger or counter event (data source, event bits 43 .. 40): module 0 has
+// inputs 0 .. 3, module 1 4 .. 7.
+inline std::int32_t CounterIndex(std::int32_t AModule, TWTLMesydaq2LMEventBits AEvent) {
+    return AEvent.Field(32, 4) + 4 * AModule;
 }
 
 // One tube line of the pre-header.

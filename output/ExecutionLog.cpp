@@ -4,27 +4,23 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+const TExecutionLogTexts ExecutionLogTexts = {
+    .ScreenExecutionStarted = {u"Execution started: %s %s"_s, u"Ausführung begonnen: %s %s"_s,
+                               u"Ejecución empezada: %s %s"_s},
+    .ScreenExecutionFinished = {u"Execution finished: %s %s"_s, u"Ausführung beendet: %s %s"_s,
+                                u"Ejecución terminada: %s %s"_s},
+    .FilesProcessed = {u"Processed successfully: %d, not processed: %d"_s,
+                       u"Erfolgreich bearbeitet: %d, nicht bearbeitet: %d"_s,
+                       u"Procesado correctamente: %d, no procesado: %d"_s},
+    .Summary = {u"Summary of results:"_s, u"Zusammenfassung der Ergebnisse:"_s,
+                u"Lista de resultados:"_s},
+    .PageTitleFileName = {u" - \"%s\" executed"_s, u" - \"%s\" ausgeführt"_s,
+                          u" - \"%s\" ejecutados"_s},
+    .PageTitleNumberOfFiles = {u" - %d data files processed"_s, u" - %d Datenfiles bearbeitet"_s,
+                               u" - %d Archivos procesados"_s},
+};
 
-// clang-format off
-const TLanguageText ScreenExecutionStartedTexts = {
-    u"Execution started: %s %s"_s, u"Ausführung begonnen: %s %s"_s,
-    u"Ejecución empezada: %s %s"_s};
-const TLanguageText ScreenExecutionFinishedTexts = {
-    u"Execution finished: %s %s"_s, u"Ausführung beendet: %s %s"_s,
-    u"Ejecución terminada: %s %s"_s};
-const TLanguageText FilesProcessedTexts = {
-    u"Processed successfully: %d, not processed: %d"_s,
-    u"Erfolgreich bearbeitet: %d, nicht bearbeitet: %d"_s,
-    u"Procesado correctamente: %d, no procesado: %d"_s};
-const TLanguageText SummaryTexts = {
-    u"Summary of results:"_s, u"Zusammenfassung der Ergebnisse:"_s, u"Lista de resultados:"_s};
-const TLanguageText PageTitleFileNameTexts = {
-    u" - \"%s\" executed"_s, u" - \"%s\" ausgeführt"_s, u" - \"%s\" ejecutados"_s};
-const TLanguageText PageTitleNumberOfFilesTexts = {
-    u" - %d data files processed"_s, u" - %d Datenfiles bearbeitet"_s,
-    u" - %d Archivos procesados"_s};
-// clang-format on
+namespace {
 
 // The log is read by people who may not share the user's language, so it is always English.
 const QString LogExecutionStartedPattern = u"Execution started: %s %s"_s;
@@ -74,12 +70,15 @@ void TExecutionLog::UpdateLanguage(TLanguage ALanguage) {
 }
 
 void TExecutionLog::setTexts(TLanguage language) {
-    ScreenExecutionStartedText = LanguageTextOf(ScreenExecutionStartedTexts, language);
-    ScreenExecutionFinishedText = LanguageTextOf(ScreenExecutionFinishedTexts, language);
-    FilesProcessedText = LanguageTextOf(FilesProcessedTexts, language);
-    SummaryText = LanguageTextOf(SummaryTexts, language);
-    OutputPrinterPageTitleTextFileName = LanguageTextOf(PageTitleFileNameTexts, language);
-    OutputPrinterPageTitleTextNumberOfFiles = LanguageTextOf(PageTitleNumberOfFilesTexts, language);
+    ScreenExecutionStartedText = LanguageTextOf(ExecutionLogTexts.ScreenExecutionStarted, language);
+    ScreenExecutionFinishedText =
+        LanguageTextOf(ExecutionLogTexts.ScreenExecutionFinished, language);
+    FilesProcessedText = LanguageTextOf(ExecutionLogTexts.FilesProcessed, language);
+    SummaryText = LanguageTextOf(ExecutionLogTexts.Summary, language);
+    OutputPrinterPageTitleTextFileName =
+        LanguageTextOf(ExecutionLogTexts.PageTitleFileName, language);
+    OutputPrinterPageTitleTextNumberOfFiles =
+        LanguageTextOf(ExecutionLogTexts.PageTitleNumberOfFiles, language);
 }
 
 void TExecutionLog::SetOutputDirectory(const QString& ADirectory) {

@@ -118,3 +118,14 @@ private:
     QString OutputPrinterPageTitleTextFileName;
     QString OutputPrinterPageTitleTextNumberOfFiles;
 };
+
+// The texts of the execution log.
+struct TExecutionLogTexts {
+    TLanguageText ScreenExecutionStarted;
+    TLanguageText ScreenExecutionFinished;
+    TLanguageText FilesProcessed;
+    TLanguageText Summary;
+    TLanguageText PageTitleFileName;
+    TLanguageText PageTitleNumberOfFiles;
+};
+extern const TExecutionLogTexts ExecutionLogTexts;

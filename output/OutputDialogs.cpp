@@ -4,6 +4,7 @@
 #include "output/OutputPages.h"
 #include "toolbox/Metafile.h"
 #include "toolbox/MyInterface.h"
+#include "toolbox/MyStrings.h"
 #include "toolbox/MySystemGraphics.h"
 #include "toolbox/Reporting.h"
 
@@ -18,14 +19,14 @@
 
 using namespace Qt::StringLiterals;
 
-const TLanguageText PreviewGroupBoxTexts = {u"Preview"_s, u"Vorschau"_s, u"Previsualizar"_s};
-const TLanguageText OptionsGroupBoxTexts = {u"Options"_s, u"Optionen"_s, u"Opciones"_s};
-const TLanguageText CancelButtonTexts = {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s};
-const TLanguageText PrinterLabelTexts = {u"Printer:"_s, u"Drucker:"_s, u"Impresora:"_s};
-const TLanguageText OrientationLabelTexts = {u"Orientation:"_s, u"Orientierung:"_s,
-                                             u"Orientación:"_s};
-const TLanguageText FileNameLabelTexts = {u"File name (*%s):"_s, u"Dateiname (*%s):"_s,
-                                          u"Nombre del archivo (*%s):"_s};
+const TOutputDialogTexts OutputDialogTexts = {
+    .PreviewGroupBox = {u"Preview"_s, u"Vorschau"_s, u"Previsualizar"_s},
+    .OptionsGroupBox = {u"Options"_s, u"Optionen"_s, u"Opciones"_s},
+    .CancelButton = {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s},
+    .PrinterLabel = {u"Printer:"_s, u"Drucker:"_s, u"Impresora:"_s},
+    .OrientationLabel = {u"Orientation:"_s, u"Orientierung:"_s, u"Orientación:"_s},
+    .FileNameLabel = {u"File name (*%s):"_s, u"Dateiname (*%s):"_s, u"Nombre del archivo (*%s):"_s},
+};
 
 namespace {
 
@@ -84,7 +85,7 @@ void ShowPrintState(const TPrintControls& controls, const QPrinter& printer, TLa
     const bool intoFile = PrinterPrintsIntoFile(printer);
     const bool canPrint = PrinterCanPrint(printer);
     controls.FileNameLabel->setText(
-        FormatText(LanguageTextOf(FileNameLabelTexts, language), {PdfExtension}));
+        FormatText(LanguageTextOf(OutputDialogTexts.FileNameLabel, language), {PdfExtension}));
     controls.FileNameLabel->setVisible(intoFile);
     controls.FileNameEdit->setVisible(intoFile);
     controls.PrintButton->setEnabled(intoFile ? !controls.FileNameEdit->text().isEmpty()
@@ -115,7 +116,7 @@ std::optional<QString> TypedOutputFileName(QLineEdit* edit, const QString& title
     const QString name = edit->text();
     // Typed keys are filtered, pasted text is not: the whole name is checked here, so that no
     // folder or ".." can lead the file out of the output directory.
-    if (IsOutputFileName(name))
+    if (IsIdentifierName(name))
         return name;
     ShowResultMessage(ResultCantCreateFileName, name, title);
     edit->setFocus();

@@ -19,13 +19,16 @@ class QPushButton;
 class QWidget;
 class TMetafile;
 
-extern const TLanguageText PreviewGroupBoxTexts;
-extern const TLanguageText OptionsGroupBoxTexts;
-extern const TLanguageText CancelButtonTexts;
-extern const TLanguageText PrinterLabelTexts;
-extern const TLanguageText OrientationLabelTexts;
-// "File name (*%s):", the %s for the extension.
-extern const TLanguageText FileNameLabelTexts;
+// The captions the chart and text output dialogs share.
+struct TOutputDialogTexts {
+    TLanguageText PreviewGroupBox;
+    TLanguageText OptionsGroupBox;
+    TLanguageText CancelButton;
+    TLanguageText PrinterLabel;
+    TLanguageText OrientationLabel;
+    TLanguageText FileNameLabel; // "File name (*%s):", the %s for the extension
+};
+extern const TOutputDialogTexts OutputDialogTexts;
 
 // A dialog without title-bar buttons (Escape and the Cancel button close it).
 void SetOutputDialogFlags(QDialog* dialog);

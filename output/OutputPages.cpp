@@ -181,13 +181,3 @@ int LegendRowsThatFit(int height, int entryHeight, int spacing) {
         return 1;
     return std::max((height + spacing) / (entryHeight + spacing), 1);
 }
-
-bool IsOutputFileName(const QString& name) {
-    if (name.isEmpty())
-        return false;
-    return std::all_of(name.begin(), name.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
-               u == u'_' || u == u'+' || u == u'-';
-    });
-}

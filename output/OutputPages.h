@@ -81,10 +81,3 @@ std::vector<QPoint> LayOutLegendEntries(int count, int columns, int columnWidth,
 // The number of entries a legend column holds when it may be the height high: entries of
 // entryHeight, spacing apart; at least one, so that an entry higher than the room still shows.
 int LegendRowsThatFit(int height, int entryHeight, int spacing);
-
-// ---------------------------------------------------------------------------------------------
-// File names
-
-// A file name as the output dialogs save it: not empty, only the letters A-Z and a-z, digits,
-// "_", "+" and "-". So it never names a folder or leaves the output directory.
-bool IsOutputFileName(const QString& name);

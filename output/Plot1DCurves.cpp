@@ -7,20 +7,19 @@
 
 using namespace Qt::StringLiterals;
 
-// clang-format off
-const TLanguageText WrongNumberOfDataFilesTexts = {
-    u"Different number of data files is loaded than described in the mask."_s,
-    u"Andere Anzahl von Datenfiles geladen als in der Maske beschrieben."_s,
-    u"~Different number of data files is loaded than described in the mask."_s};
-const TLanguageText WrongNumberOfPointsTexts = {
-    u"\"%s\": Number of points in data file and mask do not match."_s,
-    u"\"%s\": Punktanzahl in Datenfile und Maske verschieden."_s,
-    u"\"%s\": Número de puntos que no corresponden entre el archivo de datos y la máscara."_s};
-const TLanguageText Only1YPerXAllowedTexts = {
-    u"\"Points=\" and \"Only1YPerX=\" do not match."_s,
-    u"\"Points=\" und \"Only1YPerX=\" passen nicht zusammen."_s,
-    u"\"Puntos=\" y \"Solo1YPorX=\" no corresponden."_s};
-// clang-format on
+const TPlot1DCurvesTexts Plot1DCurvesTexts = {
+    .WrongNumberOfDataFiles =
+        {u"Different number of data files is loaded than described in the mask."_s,
+         u"Andere Anzahl von Datenfiles geladen als in der Maske beschrieben."_s,
+         u"~Different number of data files is loaded than described in the mask."_s},
+    .WrongNumberOfPoints =
+        {u"\"%s\": Number of points in data file and mask do not match."_s,
+         u"\"%s\": Punktanzahl in Datenfile und Maske verschieden."_s,
+         u"\"%s\": Número de puntos que no corresponden entre el archivo de datos y la máscara."_s},
+    .Only1YPerXAllowed = {u"\"Points=\" and \"Only1YPerX=\" do not match."_s,
+                          u"\"Points=\" und \"Only1YPerX=\" passen nicht zusammen."_s,
+                          u"\"Puntos=\" y \"Solo1YPorX=\" no corresponden."_s},
+};
 
 bool IsUndefinedValue(double value) {
     return IsUndefinedFloat(value) || value == static_cast<double>(UndefinedInteger);
@@ -348,7 +347,7 @@ TResultCode TPlot1DCurves::CheckMask(bool AOnly1YPerX, const TPointFlags& APoint
                                      const QStringList& ACurveNames) {
     AResultTextList.clear();
     if (static_cast<std::size_t>(NumberOfCurves()) != APointsExcluded.size()) {
-        AddLine(AResultTextList, WrongNumberOfDataFilesTexts, ALanguage);
+        AddLine(AResultTextList, Plot1DCurvesTexts.WrongNumberOfDataFiles, ALanguage);
         return ResultNotOK;
     }
     for (int curve = Plot1DFirstCurve; curve <= LastCurve(); ++curve) {
@@ -356,7 +355,7 @@ TResultCode TPlot1DCurves::CheckMask(bool AOnly1YPerX, const TPointFlags& APoint
         const int external = ExternalOfCurveIndex(curve);
         const TBoolean1DArray& excluded = APointsExcluded[static_cast<std::size_t>(external)];
         if (excluded.size() != points.DataX.size())
-            AddLine(AResultTextList, WrongNumberOfPointsTexts, ALanguage,
+            AddLine(AResultTextList, Plot1DCurvesTexts.WrongNumberOfPoints, ALanguage,
                     ACurveNames.value(external, points.LegendNameYLong));
     }
     if (AResultTextList.isEmpty() && AOnly1YPerX) {
@@ -376,7 +375,7 @@ TResultCode TPlot1DCurves::CheckMask(bool AOnly1YPerX, const TPointFlags& APoint
             rowsOwnedOnce = included == 1;
         }
         if (!rowsOwnedOnce)
-            AddLine(AResultTextList, Only1YPerXAllowedTexts, ALanguage);
+            AddLine(AResultTextList, Plot1DCurvesTexts.Only1YPerXAllowed, ALanguage);
     }
     return AResultTextList.isEmpty() ? ResultOK : ResultNotOK;
 }
@@ -391,7 +390,7 @@ TResultCode TPlot1DCurves::CheckMaskArrays(const TFloat1DArray& AIndividualMulti
     const auto curves = static_cast<std::size_t>(NumberOfCurves());
     if (AIndividualMultipliers.size() != curves || AIndividualOffsets.size() != curves ||
         APointsExcluded.size() != curves || APointsMasked.size() != curves) {
-        AddLine(AResultTextList, WrongNumberOfDataFilesTexts, ALanguage);
+        AddLine(AResultTextList, Plot1DCurvesTexts.WrongNumberOfDataFiles, ALanguage);
         return ResultNotOK;
     }
     for (int curve = Plot1DFirstCurve; curve <= LastCurve(); ++curve) {
@@ -399,7 +398,8 @@ TResultCode TPlot1DCurves::CheckMaskArrays(const TFloat1DArray& AIndividualMulti
         const auto external = static_cast<std::size_t>(ExternalOfCurveIndex(curve));
         if (APointsExcluded[external].size() != points.DataX.size() ||
             APointsMasked[external].size() != points.DataX.size())
-            AddLine(AResultTextList, WrongNumberOfPointsTexts, ALanguage, points.LegendNameYLong);
+            AddLine(AResultTextList, Plot1DCurvesTexts.WrongNumberOfPoints, ALanguage,
+                    points.LegendNameYLong);
     }
     return AResultTextList.isEmpty() ? ResultOK : ResultNotOK;
 }

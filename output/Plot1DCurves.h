@@ -117,10 +117,13 @@ private:
     std::array<bool, PointTypeCount> TypeFree{};
 };
 
-// Texts of the mask checks.
-extern const TLanguageText WrongNumberOfDataFilesTexts;
-extern const TLanguageText WrongNumberOfPointsTexts; // "%s": the curve's long name
-extern const TLanguageText Only1YPerXAllowedTexts;
+// The lines of a curve set that cannot be plotted.
+struct TPlot1DCurvesTexts {
+    TLanguageText WrongNumberOfDataFiles;
+    TLanguageText WrongNumberOfPoints; // "%s": the curve's long name
+    TLanguageText Only1YPerXAllowed;
+};
+extern const TPlot1DCurvesTexts Plot1DCurvesTexts;
 
 class TPlot1DCurves {
 public:

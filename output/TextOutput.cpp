@@ -5,9 +5,11 @@
 
 using namespace Qt::StringLiterals;
 
-const TLanguageText PrintButtonTexts = {u"Print"_s, u"Drucken"_s, u"Imprimir"_s};
-const TLanguageText SaveButtonTexts = {u"Save"_s, u"Speichern"_s, u"Guardar"_s};
-const TLanguageText ClipboardButtonTexts = {u"Clipboard"_s, u"Ablage"_s, u"Copiar"_s};
+const TTextOutputTexts TextOutputTexts = {
+    .PrintButton = {u"Print"_s, u"Drucken"_s, u"Imprimir"_s},
+    .SaveButton = {u"Save"_s, u"Speichern"_s, u"Guardar"_s},
+    .ClipboardButton = {u"Clipboard"_s, u"Ablage"_s, u"Copiar"_s},
+};
 
 namespace {
 

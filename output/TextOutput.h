@@ -70,10 +70,13 @@ void OpenChart1DOutput(TPlot1DChartFrame& chart, TPlot1DContentFrame* contentY,
                        TOutputDestination destination);
 void OpenChart2DOutput(TPlot2DChartFrame& chart, TOutputDestination destination);
 
-// Captions of the Print, Save and Clipboard buttons of the frames and the output dialog.
-extern const TLanguageText PrintButtonTexts;
-extern const TLanguageText SaveButtonTexts;
-extern const TLanguageText ClipboardButtonTexts;
+// The captions of the Print, Save and Clipboard buttons of the frames and the output dialogs.
+struct TTextOutputTexts {
+    TLanguageText PrintButton;
+    TLanguageText SaveButton;
+    TLanguageText ClipboardButton;
+};
+extern const TTextOutputTexts TextOutputTexts;
 
 // The index of the system's default printer in its list of printers; 0 when there is none.
 int CurrentPrinterIndex();

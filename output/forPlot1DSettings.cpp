@@ -8,12 +8,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const TLanguageText CaptionTexts = {u"Plot settings"_s, u"Grafikeinstellungen"_s,
-                                    u"~Plot settings"_s};
-
-} // namespace
+const TPlot1DSettingsFormTexts Plot1DSettingsFormTexts = {
+    .Caption = {u"Plot settings"_s, u"Grafikeinstellungen"_s, u"~Plot settings"_s},
+};
 
 TPlot1DSettingsForm::TPlot1DSettingsForm(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TPlot1DSettingsForm>()) {
@@ -45,7 +42,8 @@ void TPlot1DSettingsForm::UpdateLanguage() {
         ThisLanguage = AssociatedPlot1DChartFrame->Properties.Language;
         ThisOutputWindowTitle = AssociatedPlot1DChartFrame->Properties.OutputWindowTitle;
     }
-    setWindowTitle(ThisOutputWindowTitle + LanguageTextOf(CaptionTexts, ThisLanguage));
+    setWindowTitle(ThisOutputWindowTitle +
+                   LanguageTextOf(Plot1DSettingsFormTexts.Caption, ThisLanguage));
     ui->OKBitBtn->setText(u"OK"_s);
 }
 

@@ -43,3 +43,9 @@ private:
     TLanguage ThisLanguage = English;
     QString ThisOutputWindowTitle;
 };
+
+// The texts of the 1-D plot settings window.
+struct TPlot1DSettingsFormTexts {
+    TLanguageText Caption;
+};
+extern const TPlot1DSettingsFormTexts Plot1DSettingsFormTexts;

@@ -23,20 +23,19 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+const TPlotOutTexts PlotOutTexts = {
+    .Caption = {u"Output graph"_s, u"Grafik ausgeben"_s, u"Gráfica de salida"_s},
+    .Legend = {u"Legend"_s, u"Legende"_s, u"Leyenda"_s},
+    .FormatLabel = {u"Graphics format:"_s, u"Grafikformat:"_s, u"Formato de gráficas:"_s},
+    .Axes = {u"Axes"_s, u"Achsen"_s, u"~Axes"_s},
+    .Portrait = {u"Portrait"_s, u"Hochformat"_s, u"Vertical"_s},
+    .Square = {u"Square"_s, u"Quadrat"_s, u"Cuadrado"_s},
+    .Landscape = {u"Landscape"_s, u"Querformat"_s, u"Panorámico"_s},
+    .CurvesPrinted = {u" - %d data files printed"_s, u" - %d Datenfiles gedruckt"_s,
+                      u" - %d archivos imprimidos"_s},
+};
 
-// clang-format off
-const TLanguageText CaptionTexts = {u"Output graph"_s, u"Grafik ausgeben"_s, u"Gráfica de salida"_s};
-const TLanguageText LegendTexts = {u"Legend"_s, u"Legende"_s, u"Leyenda"_s};
-const TLanguageText FormatLabelTexts = {
-    u"Graphics format:"_s, u"Grafikformat:"_s, u"Formato de gráficas:"_s};
-const TLanguageText AxesTexts = {u"Axes"_s, u"Achsen"_s, u"~Axes"_s};
-const TLanguageText PortraitTexts = {u"Portrait"_s, u"Hochformat"_s, u"Vertical"_s};
-const TLanguageText SquareTexts = {u"Square"_s, u"Quadrat"_s, u"Cuadrado"_s};
-const TLanguageText LandscapeTexts = {u"Landscape"_s, u"Querformat"_s, u"Panorámico"_s};
-const TLanguageText CurvesPrintedTexts = {
-    u" - %d data files printed"_s, u" - %d Datenfiles gedruckt"_s, u" - %d archivos imprimidos"_s};
-// clang-format on
+namespace {
 
 const QStringList FormatRows = {u"Windows metafile (*.WMF)"_s, u"Enhanced metafile (*.EMF)"_s};
 // Letters, digits, "_", "+" and "-".
@@ -124,26 +123,26 @@ void TPlotOutForm::withProperties(Action action) {
 
 void TPlotOutForm::UpdateLanguage() {
     const TLanguage language = ThisLanguage;
-    setWindowTitle(ThisOutputWindowTitle + LanguageTextOf(CaptionTexts, language));
-    ui->PreviewGroupBox->setTitle(LanguageTextOf(PreviewGroupBoxTexts, language));
-    ui->OptionsGroupBox->setTitle(LanguageTextOf(OptionsGroupBoxTexts, language));
-    ui->PrintBitBtn->setText(LanguageTextOf(PrintButtonTexts, language));
-    ui->SaveBitBtn->setText(LanguageTextOf(SaveButtonTexts, language));
-    ui->ClipboardBitBtn->setText(LanguageTextOf(ClipboardButtonTexts, language));
-    ui->CancelBitBtn->setText(LanguageTextOf(CancelButtonTexts, language));
-    ui->LegendCheckBox->setText(LanguageTextOf(LegendTexts, language));
-    ui->PrinterLabel->setText(LanguageTextOf(PrinterLabelTexts, language));
+    setWindowTitle(ThisOutputWindowTitle + LanguageTextOf(PlotOutTexts.Caption, language));
+    ui->PreviewGroupBox->setTitle(LanguageTextOf(OutputDialogTexts.PreviewGroupBox, language));
+    ui->OptionsGroupBox->setTitle(LanguageTextOf(OutputDialogTexts.OptionsGroupBox, language));
+    ui->PrintBitBtn->setText(LanguageTextOf(TextOutputTexts.PrintButton, language));
+    ui->SaveBitBtn->setText(LanguageTextOf(TextOutputTexts.SaveButton, language));
+    ui->ClipboardBitBtn->setText(LanguageTextOf(TextOutputTexts.ClipboardButton, language));
+    ui->CancelBitBtn->setText(LanguageTextOf(OutputDialogTexts.CancelButton, language));
+    ui->LegendCheckBox->setText(LanguageTextOf(PlotOutTexts.Legend, language));
+    ui->PrinterLabel->setText(LanguageTextOf(OutputDialogTexts.PrinterLabel, language));
     ui->NoPrinterLabel->setText(ResultCodeToText(ResultCantPrint, language));
-    ui->FormatLabel->setText(LanguageTextOf(FormatLabelTexts, language));
-    ui->AxesCheckBox->setText(LanguageTextOf(AxesTexts, language));
-    ui->OrientationLabel->setText(LanguageTextOf(OrientationLabelTexts, language));
+    ui->FormatLabel->setText(LanguageTextOf(PlotOutTexts.FormatLabel, language));
+    ui->AxesCheckBox->setText(LanguageTextOf(PlotOutTexts.Axes, language));
+    ui->OrientationLabel->setText(LanguageTextOf(OutputDialogTexts.OrientationLabel, language));
     {
         const QSignalBlocker blocker(ui->FormatComboBox);
         ui->FormatComboBox->clear();
         ui->FormatComboBox->addItems(FormatRows);
         ui->FormatComboBox->setCurrentIndex(ThisOutputFormat);
     }
-    FileNameLabelText = LanguageTextOf(FileNameLabelTexts, language);
+    FileNameLabelText = LanguageTextOf(OutputDialogTexts.FileNameLabel, language);
     showFileNameLabel();
     if (AssociatedPlot2DChartFrame != nullptr)
         PrinterPageTitleText = PageTitlePattern(
@@ -151,12 +150,12 @@ void TPlotOutForm::UpdateLanguage() {
     if (AssociatedPlot1DChartFrame != nullptr) {
         PrinterPageTitleText =
             PageTitlePattern(AssociatedPlot1DChartFrame->Properties.OutputPrinterPageTitle,
-                             LanguageTextOf(CurvesPrintedTexts, language));
+                             LanguageTextOf(PlotOutTexts.CurvesPrinted, language));
         const QSignalBlocker blocker(ui->OrientationComboBox);
         ui->OrientationComboBox->clear();
-        ui->OrientationComboBox->addItems({LanguageTextOf(PortraitTexts, language),
-                                           LanguageTextOf(SquareTexts, language),
-                                           LanguageTextOf(LandscapeTexts, language)});
+        ui->OrientationComboBox->addItems({LanguageTextOf(PlotOutTexts.Portrait, language),
+                                           LanguageTextOf(PlotOutTexts.Square, language),
+                                           LanguageTextOf(PlotOutTexts.Landscape, language)});
         ui->OrientationComboBox->setCurrentIndex(
             AssociatedPlot1DChartFrame->Properties.OutputOrientation);
     }

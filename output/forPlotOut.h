@@ -103,3 +103,16 @@ private:
     QPrinter Printer{QPrinter::ScreenResolution};
     bool Showing = false; // controls are being filled: their change handlers wait
 };
+
+// The texts of the chart output dialog.
+struct TPlotOutTexts {
+    TLanguageText Caption;
+    TLanguageText Legend;
+    TLanguageText FormatLabel;
+    TLanguageText Axes;
+    TLanguageText Portrait;
+    TLanguageText Square;
+    TLanguageText Landscape;
+    TLanguageText CurvesPrinted;
+};
+extern const TPlotOutTexts PlotOutTexts;

@@ -19,21 +19,19 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+const TTextOutTexts TextOutTexts = {
+    .Caption = {u"Output text"_s, u"Text ausgeben"_s, u"Texto de salida"_s},
+    .Portrait = {u"Portrait"_s, u"Hochformat"_s, u"Vertical"_s},
+    .Landscape = {u"Landscape"_s, u"Querformat"_s, u"Panorámico"_s},
+    .Automatic = {u"Automatic"_s, u"Automatisch"_s, u"~Automatic"_s},
+    .Fixed = {u"Fixed"_s, u"Fest"_s, u"~Fixed"_s},
+    .ColWidthLabel = {u"Column width:"_s, u"Spaltenbreite:"_s, u"Ancho de columna:"_s},
+    .CharSizeLabel = {u"Character size:"_s, u"Zeichengröße:"_s, u"~Character size:"_s},
+    .PageLabel = {u"Page %d / %d"_s, u"Seite %d / %d"_s, u"Página %d / %d"_s},
+    .PageSuffix = {u" - page %d"_s, u" - Seite %d"_s, u" - página %d"_s},
+};
 
-// clang-format off
-const TLanguageText CaptionTexts = {u"Output text"_s, u"Text ausgeben"_s, u"Texto de salida"_s};
-const TLanguageText PortraitTexts = {u"Portrait"_s, u"Hochformat"_s, u"Vertical"_s};
-const TLanguageText LandscapeTexts = {u"Landscape"_s, u"Querformat"_s, u"Panorámico"_s};
-const TLanguageText AutomaticTexts = {u"Automatic"_s, u"Automatisch"_s, u"~Automatic"_s};
-const TLanguageText FixedTexts = {u"Fixed"_s, u"Fest"_s, u"~Fixed"_s};
-const TLanguageText ColWidthLabelTexts = {
-    u"Column width:"_s, u"Spaltenbreite:"_s, u"Ancho de columna:"_s};
-const TLanguageText CharSizeLabelTexts = {
-    u"Character size:"_s, u"Zeichengröße:"_s, u"~Character size:"_s};
-const TLanguageText PageLabelTexts = {u"Page %d / %d"_s, u"Seite %d / %d"_s, u"Página %d / %d"_s};
-const TLanguageText PageSuffixTexts = {u" - page %d"_s, u" - Seite %d"_s, u" - página %d"_s};
-// clang-format on
+namespace {
 
 const QString TextExtension = u".txt"_s;
 
@@ -137,40 +135,40 @@ void TTextOutForm::UpdateLanguage(TLanguage ALanguage) {
     if (ALanguage > Spanish)
         return;
     Language = ALanguage;
-    ui->PreviewGroupBox->setTitle(LanguageTextOf(PreviewGroupBoxTexts, Language));
-    ui->OptionsGroupBox->setTitle(LanguageTextOf(OptionsGroupBoxTexts, Language));
-    ui->PrintBitBtn->setText(LanguageTextOf(PrintButtonTexts, Language));
-    ui->SaveBitBtn->setText(LanguageTextOf(SaveButtonTexts, Language));
-    ui->ClipboardBitBtn->setText(LanguageTextOf(ClipboardButtonTexts, Language));
-    ui->CancelBitBtn->setText(LanguageTextOf(CancelButtonTexts, Language));
-    ui->PrinterLabel->setText(LanguageTextOf(PrinterLabelTexts, Language));
+    ui->PreviewGroupBox->setTitle(LanguageTextOf(OutputDialogTexts.PreviewGroupBox, Language));
+    ui->OptionsGroupBox->setTitle(LanguageTextOf(OutputDialogTexts.OptionsGroupBox, Language));
+    ui->PrintBitBtn->setText(LanguageTextOf(TextOutputTexts.PrintButton, Language));
+    ui->SaveBitBtn->setText(LanguageTextOf(TextOutputTexts.SaveButton, Language));
+    ui->ClipboardBitBtn->setText(LanguageTextOf(TextOutputTexts.ClipboardButton, Language));
+    ui->CancelBitBtn->setText(LanguageTextOf(OutputDialogTexts.CancelButton, Language));
+    ui->PrinterLabel->setText(LanguageTextOf(OutputDialogTexts.PrinterLabel, Language));
     ui->NoPrinterLabel->setText(ResultCodeToText(ResultCantPrint, Language));
     if (OutputDestination == OutputDestinationPrint)
         ShowPrintState(printControls(), Printer, Language);
     else
         ui->FileNameLabel->setText(
-            FormatText(LanguageTextOf(FileNameLabelTexts, Language), {TextExtension}));
-    ui->OrientationLabel->setText(LanguageTextOf(OrientationLabelTexts, Language));
-    ui->ColWidthLabel->setText(LanguageTextOf(ColWidthLabelTexts, Language));
-    ui->CharSizeLabel->setText(LanguageTextOf(CharSizeLabelTexts, Language));
-    PageLabelText = LanguageTextOf(PageLabelTexts, Language);
+            FormatText(LanguageTextOf(OutputDialogTexts.FileNameLabel, Language), {TextExtension}));
+    ui->OrientationLabel->setText(LanguageTextOf(OutputDialogTexts.OrientationLabel, Language));
+    ui->ColWidthLabel->setText(LanguageTextOf(TextOutTexts.ColWidthLabel, Language));
+    ui->CharSizeLabel->setText(LanguageTextOf(TextOutTexts.CharSizeLabel, Language));
+    PageLabelText = LanguageTextOf(TextOutTexts.PageLabel, Language);
     if (AssociatedTextFrame == nullptr) {
-        setWindowTitle(LanguageTextOf(CaptionTexts, Language));
+        setWindowTitle(LanguageTextOf(TextOutTexts.Caption, Language));
         return;
     }
     TTextOutputProperties& settings = properties();
-    setWindowTitle(settings.OutputWindowTitle + LanguageTextOf(CaptionTexts, Language));
-    FillComboBox(
-        ui->OrientationComboBox,
-        {LanguageTextOf(PortraitTexts, Language), LanguageTextOf(LandscapeTexts, Language)},
-        settings.OutputOrientation);
+    setWindowTitle(settings.OutputWindowTitle + LanguageTextOf(TextOutTexts.Caption, Language));
+    FillComboBox(ui->OrientationComboBox,
+                 {LanguageTextOf(TextOutTexts.Portrait, Language),
+                  LanguageTextOf(TextOutTexts.Landscape, Language)},
+                 settings.OutputOrientation);
     if (const TTextGridFrame* grid = gridFrame())
-        FillComboBox(
-            ui->ColWidthModeComboBox,
-            {LanguageTextOf(AutomaticTexts, Language), LanguageTextOf(FixedTexts, Language)},
-            grid->Properties.OutputColWidthMode);
+        FillComboBox(ui->ColWidthModeComboBox,
+                     {LanguageTextOf(TextOutTexts.Automatic, Language),
+                      LanguageTextOf(TextOutTexts.Fixed, Language)},
+                     grid->Properties.OutputColWidthMode);
     PrinterPageTitleText = PageTitlePattern(settings.OutputPrinterPageTitle,
-                                            LanguageTextOf(PageSuffixTexts, Language));
+                                            LanguageTextOf(TextOutTexts.PageSuffix, Language));
 }
 
 void TTextOutForm::showEvent(QShowEvent* event) {

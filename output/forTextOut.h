@@ -86,3 +86,17 @@ private:
     QPrinter Printer{QPrinter::ScreenResolution};
     bool Showing = false; // controls are being filled: their change handlers wait
 };
+
+// The texts of the text output dialog.
+struct TTextOutTexts {
+    TLanguageText Caption;
+    TLanguageText Portrait;
+    TLanguageText Landscape;
+    TLanguageText Automatic;
+    TLanguageText Fixed;
+    TLanguageText ColWidthLabel;
+    TLanguageText CharSizeLabel;
+    TLanguageText PageLabel;
+    TLanguageText PageSuffix;
+};
+extern const TTextOutTexts TextOutTexts;

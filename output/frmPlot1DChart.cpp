@@ -33,13 +33,16 @@
 
 using namespace Qt::StringLiterals;
 
+const TPlot1DChartTexts Plot1DChartTexts = {
+    .PlotGroupBox = {u"Plot"_s, u"Grafik"_s, u"Trazar"_s},
+    .DataFile = {u"Data file:"_s, u"Datenfile:"_s, u"Archivo:"_s},
+    .Multiplier = {u"Multiplier:"_s, u"Faktor:"_s, u"Factor:"_s},
+    .Offset = {u"Offset:"_s, u"Offset:"_s, u"Offset:"_s},
+};
+
 namespace {
 
 // clang-format off
-const TLanguageText PlotGroupBoxTexts = {u"Plot"_s, u"Grafik"_s, u"Trazar"_s};
-const TLanguageText DataFileTexts = {u"Data file:"_s, u"Datenfile:"_s, u"Archivo:"_s};
-const TLanguageText MultiplierTexts = {u"Multiplier:"_s, u"Faktor:"_s, u"Factor:"_s};
-const TLanguageText OffsetTexts = {u"Offset:"_s, u"Offset:"_s, u"Offset:"_s};
 
 // Colours of the point types, by the type's colour number.
 const std::array<QColor, PointColorCount> PointColors = {
@@ -555,13 +558,13 @@ void TPlot1DChartFrame::UpdateLanguage(TLanguage ALanguage) {
     if (ALanguage > Spanish)
         return;
     Properties.Language = ALanguage;
-    ui->PlotGroupBox->setTitle(LanguageTextOf(PlotGroupBoxTexts, ALanguage));
+    ui->PlotGroupBox->setTitle(LanguageTextOf(Plot1DChartTexts.PlotGroupBox, ALanguage));
     TableCornerPanel->findChild<QLabel*>(u"DataFileLabel"_s)
-        ->setText(LanguageTextOf(DataFileTexts, ALanguage));
+        ->setText(LanguageTextOf(Plot1DChartTexts.DataFile, ALanguage));
     TableCornerPanel->findChild<QLabel*>(u"MultiplierLabel"_s)
-        ->setText(LanguageTextOf(MultiplierTexts, ALanguage));
+        ->setText(LanguageTextOf(Plot1DChartTexts.Multiplier, ALanguage));
     TableCornerPanel->findChild<QLabel*>(u"OffsetLabel"_s)
-        ->setText(LanguageTextOf(OffsetTexts, ALanguage));
+        ->setText(LanguageTextOf(Plot1DChartTexts.Offset, ALanguage));
     if (AssociatedPlotSettingsFrame)
         AssociatedPlotSettingsFrame->UpdateLanguage();
     if (AssociatedPlotContentXFrame)

@@ -299,3 +299,12 @@ private:
     int PressedOnCurrentColumn = -1;
     QPoint ChartPressPosition;
 };
+
+// The captions of the 1-D chart frame.
+struct TPlot1DChartTexts {
+    TLanguageText PlotGroupBox;
+    TLanguageText DataFile;
+    TLanguageText Multiplier;
+    TLanguageText Offset;
+};
+extern const TPlot1DChartTexts Plot1DChartTexts;

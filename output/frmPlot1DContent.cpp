@@ -12,12 +12,12 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+const TPlot1DContentTexts Plot1DContentTexts = {
+    .XAxis = {u"X - Axis"_s, u"X - Achse"_s, u"Eje - X"_s},
+    .YAxis = {u"Y - Axis"_s, u"Y - Achse"_s, u"Eje - Y"_s},
+};
 
-// clang-format off
-const TLanguageText XAxisTexts = {u"X - Axis"_s, u"X - Achse"_s, u"Eje - X"_s};
-const TLanguageText YAxisTexts = {u"Y - Axis"_s, u"Y - Achse"_s, u"Eje - Y"_s};
-// clang-format on
+namespace {
 
 constexpr int EntryStep = 16;
 constexpr int EmptyLastPosY = -14;
@@ -166,8 +166,8 @@ bool TPlot1DContentFrame::EntryIsSelectedForY(int AEntryNumber) const {
 void TPlot1DContentFrame::UpdateLanguage() {
     const TLanguage language =
         AssociatedPlotChartFrame ? AssociatedPlotChartFrame->Properties.Language : English;
-    ui->ContentGroupBox->setTitle(
-        LanguageTextOf(DesignOption == frmXAxis ? XAxisTexts : YAxisTexts, language));
+    ui->ContentGroupBox->setTitle(LanguageTextOf(
+        DesignOption == frmXAxis ? Plot1DContentTexts.XAxis : Plot1DContentTexts.YAxis, language));
 }
 
 void TPlot1DContentFrame::radioButtonClicked(int entry) {

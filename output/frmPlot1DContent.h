@@ -9,6 +9,7 @@
 // Entries are numbered like the chart's curves: the first has the index FirstCurve().
 
 #include "toolbox/Metafile.h"
+#include "toolbox/MySystem.h"
 
 #include <QFrame>
 #include <QString>
@@ -90,3 +91,10 @@ private:
     std::vector<TEntry> Entries;
     int LastEntryTop = -14;
 };
+
+// The texts of the 1-D content frame.
+struct TPlot1DContentTexts {
+    TLanguageText XAxis;
+    TLanguageText YAxis;
+};
+extern const TPlot1DContentTexts Plot1DContentTexts;

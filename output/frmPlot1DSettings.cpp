@@ -35,24 +35,26 @@ namespace {
 
 constexpr int LogLogPreset = 7;
 
+} // namespace
+
+const TPlot1DSettingsFrameTexts Plot1DSettingsFrameTexts = {
+    .SettingsGroupBox = {u"Plot settings"_s, u"Grafikeinstellungen"_s, u"Opciones de gráfica"_s},
+    .Auto = {u"auto"_s, u"auto"_s, u"auto"_s},
+    .PlotType = {{{u"Line"_s, u"Linie"_s, u"Línea"_s},
+                  {u"Points"_s, u"Punkte"_s, u"Puntos"_s},
+                  {u"Line + Points"_s, u"Linie + Punkte"_s, u"Línea + Puntos"_s},
+                  {u"Area"_s, u"Fläche"_s, u"~Area"_s}}},
+    .ErrorBars = {u"Error bars"_s, u"Fehlerbalken"_s, u"~Error bars"_s},
+    .To = {u"to"_s, u"bis"_s, u"a"_s},
+    .InfoTotal = {u" Curves: %d, Points: %d total"_s, u" Kurven: %d, Punkte: %d gesamt"_s,
+                  u" Curvas: %d, Puntos: %d total"_s},
+    .InfoInvalid = {u", %d invalid for axis"_s, u", %d ungültig"_s, u", %d inválido para eje"_s},
+    .InfoOutOfLimits = {u", %d outside limits"_s, u", %d außerhalb"_s, u", %d fuera de límite"_s},
+};
+
+namespace {
+
 // clang-format off
-const TLanguageText SettingsGroupBoxTexts = {
-    u"Plot settings"_s, u"Grafikeinstellungen"_s, u"Opciones de gráfica"_s};
-const TLanguageText AutoTexts = {u"auto"_s, u"auto"_s, u"auto"_s};
-const std::array<TLanguageText, 4> PlotTypeTexts = {{
-    {u"Line"_s, u"Linie"_s, u"Línea"_s},
-    {u"Points"_s, u"Punkte"_s, u"Puntos"_s},
-    {u"Line + Points"_s, u"Linie + Punkte"_s, u"Línea + Puntos"_s},
-    {u"Area"_s, u"Fläche"_s, u"~Area"_s}}};
-const TLanguageText ErrorBarsTexts = {u"Error bars"_s, u"Fehlerbalken"_s, u"~Error bars"_s};
-const TLanguageText ToTexts = {u"to"_s, u"bis"_s, u"a"_s};
-const TLanguageText InfoTotalTexts = {
-    u" Curves: %d, Points: %d total"_s, u" Kurven: %d, Punkte: %d gesamt"_s,
-    u" Curvas: %d, Puntos: %d total"_s};
-const TLanguageText InfoInvalidTexts = {
-    u", %d invalid for axis"_s, u", %d ungültig"_s, u", %d inválido para eje"_s};
-const TLanguageText InfoOutOfLimitsTexts = {
-    u", %d outside limits"_s, u", %d außerhalb"_s, u", %d fuera de límite"_s};
 const QString InfoCursorPattern = u"X = %s  |  Y = %s  "_s;
 const QStringList AxisStyleNames = {u"lin"_s, u"log"_s};
 // clang-format on
@@ -374,21 +376,21 @@ void TPlot1DSettingsFrame::UpdateLanguage() {
     FillBox(ui->PlotTrafoComboBox, ToList(Plot1DPresetNames), Plot1DBlankPreset);
     selectMatchingPreset();
 
-    ui->SettingsGroupBox->setTitle(LanguageTextOf(SettingsGroupBoxTexts, lang));
-    ui->XAutoRadioButton->setText(LanguageTextOf(AutoTexts, lang));
-    ui->YAutoRadioButton->setText(LanguageTextOf(AutoTexts, lang));
-    ui->XToLabel->setText(LanguageTextOf(ToTexts, lang));
-    ui->YToLabel->setText(LanguageTextOf(ToTexts, lang));
-    ui->ErrorBarsCheckBox->setText(LanguageTextOf(ErrorBarsTexts, lang));
-    ui->PrintBitBtn->setText(LanguageTextOf(PrintButtonTexts, lang));
-    ui->SaveBitBtn->setText(LanguageTextOf(SaveButtonTexts, lang));
-    ui->ClipboardBitBtn->setText(LanguageTextOf(ClipboardButtonTexts, lang));
+    ui->SettingsGroupBox->setTitle(LanguageTextOf(Plot1DSettingsFrameTexts.SettingsGroupBox, lang));
+    ui->XAutoRadioButton->setText(LanguageTextOf(Plot1DSettingsFrameTexts.Auto, lang));
+    ui->YAutoRadioButton->setText(LanguageTextOf(Plot1DSettingsFrameTexts.Auto, lang));
+    ui->XToLabel->setText(LanguageTextOf(Plot1DSettingsFrameTexts.To, lang));
+    ui->YToLabel->setText(LanguageTextOf(Plot1DSettingsFrameTexts.To, lang));
+    ui->ErrorBarsCheckBox->setText(LanguageTextOf(Plot1DSettingsFrameTexts.ErrorBars, lang));
+    ui->PrintBitBtn->setText(LanguageTextOf(TextOutputTexts.PrintButton, lang));
+    ui->SaveBitBtn->setText(LanguageTextOf(TextOutputTexts.SaveButton, lang));
+    ui->ClipboardBitBtn->setText(LanguageTextOf(TextOutputTexts.ClipboardButton, lang));
     InfoCursorText = InfoCursorPattern;
-    InfoTotalText = LanguageTextOf(InfoTotalTexts, lang);
-    InfoInvalidText = LanguageTextOf(InfoInvalidTexts, lang);
-    InfoOutOfLimitsText = LanguageTextOf(InfoOutOfLimitsTexts, lang);
+    InfoTotalText = LanguageTextOf(Plot1DSettingsFrameTexts.InfoTotal, lang);
+    InfoInvalidText = LanguageTextOf(Plot1DSettingsFrameTexts.InfoInvalid, lang);
+    InfoOutOfLimitsText = LanguageTextOf(Plot1DSettingsFrameTexts.InfoOutOfLimits, lang);
     QStringList plotTypes;
-    for (const TLanguageText& text : PlotTypeTexts)
+    for (const TLanguageText& text : Plot1DSettingsFrameTexts.PlotType)
         plotTypes << LanguageTextOf(text, lang);
     FillBox(ui->PlotTypeComboBox, plotTypes, properties.PlotType);
     UpdateInfo();

@@ -89,3 +89,16 @@ private:
 
 // An axis limit in the range edits: the rule of the multiplier edits.
 QString FormatRangeValue(double AValue);
+
+// The texts of the 1-D plot settings frame.
+struct TPlot1DSettingsFrameTexts {
+    TLanguageText SettingsGroupBox;
+    TLanguageText Auto;
+    std::array<TLanguageText, 4> PlotType;
+    TLanguageText ErrorBars;
+    TLanguageText To;
+    TLanguageText InfoTotal;
+    TLanguageText InfoInvalid;
+    TLanguageText InfoOutOfLimits;
+};
+extern const TPlot1DSettingsFrameTexts Plot1DSettingsFrameTexts;

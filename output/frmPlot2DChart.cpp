@@ -19,12 +19,12 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+const TPlot2DChartTexts Plot2DChartTexts = {
+    .Plot = {u"Plot"_s, u"Grafik"_s, u"Trazar"_s},
+    .Mask = {u"Mask:"_s, u"Maske:"_s, u"Máscara:"_s},
+};
 
-// clang-format off
-const TLanguageText PlotTexts = {u"Plot"_s, u"Grafik"_s, u"Trazar"_s};
-const TLanguageText MaskTexts = {u"Mask:"_s, u"Maske:"_s, u"Máscara:"_s};
-// clang-format on
+namespace {
 
 // A drag shorter than this in either direction is a click, not a zoom.
 constexpr int MinimumZoomPixels = 8;
@@ -225,8 +225,8 @@ void TPlot2DChartFrame::UpdateLanguage(TLanguage ALanguage) {
     if (ALanguage > Spanish)
         return;
     Properties.Language = ALanguage;
-    ui->PlotGroupBox->setTitle(LanguageTextOf(PlotTexts, ALanguage));
-    ui->MaskLabel->setText(LanguageTextOf(MaskTexts, ALanguage));
+    ui->PlotGroupBox->setTitle(LanguageTextOf(Plot2DChartTexts.Plot, ALanguage));
+    ui->MaskLabel->setText(LanguageTextOf(Plot2DChartTexts.Mask, ALanguage));
     if (AssociatedPlotSettingsFrame != nullptr)
         AssociatedPlotSettingsFrame->UpdateLanguage();
 }

@@ -231,3 +231,10 @@ private:
     TAxisInterval ShiftStartX;
     TAxisInterval ShiftStartY;
 };
+
+// The texts of the 2-D chart frame.
+struct TPlot2DChartTexts {
+    TLanguageText Plot;
+    TLanguageText Mask;
+};
+extern const TPlot2DChartTexts Plot2DChartTexts;

@@ -15,23 +15,19 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+const TPlot2DSettingsTexts Plot2DSettingsTexts = {
+    .Settings = {u"Plot settings"_s, u"Grafikeinstellungen"_s, u"Opciones de gráfica"_s},
+    .To = {u"to"_s, u"bis"_s, u"a"_s},
+    .Resolution = {u"Resolution: 1 cell = %3.1f pixels"_s, u"Auflösung: 1 Zelle = %3.1f Pixel"_s,
+                   u"Resolución: 1 celda = %3.1f píxeles"_s},
+    .Cursor = {u"X = %3d  |  Y = %3d  |  I = %s"_s, u"X = %3d  |  Y = %3d  |  I = %s"_s,
+               u"X = %3d  |  Y = %3d  |  I = %s"_s},
+    .Mouse = {u"Mouse: LEFT=Zoom | MIDDLE=Shift | RIGHT = Mask"_s,
+              u"Maus: LINKS=Zoom | MITTE=Schieben | RECHTS=Maske"_s,
+              u"~Mouse: IZQ=Zoom | MED=Shift | DERECHO=Máscara"_s},
+};
 
-// clang-format off
-const TLanguageText SettingsTexts = {
-    u"Plot settings"_s, u"Grafikeinstellungen"_s, u"Opciones de gráfica"_s};
-const TLanguageText ToTexts = {u"to"_s, u"bis"_s, u"a"_s};
-const TLanguageText ResolutionTexts = {
-    u"Resolution: 1 cell = %3.1f pixels"_s, u"Auflösung: 1 Zelle = %3.1f Pixel"_s,
-    u"Resolución: 1 celda = %3.1f píxeles"_s};
-const TLanguageText CursorTexts = {
-    u"X = %3d  |  Y = %3d  |  I = %s"_s, u"X = %3d  |  Y = %3d  |  I = %s"_s,
-    u"X = %3d  |  Y = %3d  |  I = %s"_s};
-const TLanguageText MouseTexts = {
-    u"Mouse: LEFT=Zoom | MIDDLE=Shift | RIGHT = Mask"_s,
-    u"Maus: LINKS=Zoom | MITTE=Schieben | RECHTS=Maske"_s,
-    u"~Mouse: IZQ=Zoom | MED=Shift | DERECHO=Máscara"_s};
-// clang-format on
+namespace {
 const QString AutoText = u"auto"_s;
 
 // Input kinds of the edits: cell indexes are whole numbers >= 0, levels any float, and levels
@@ -214,20 +210,20 @@ void TPlot2DSettingsFrame::UpdateInfo() {
 
 void TPlot2DSettingsFrame::UpdateLanguage() {
     const TLanguage lang = language();
-    ui->SettingsGroupBox->setTitle(LanguageTextOf(SettingsTexts, lang));
+    ui->SettingsGroupBox->setTitle(LanguageTextOf(Plot2DSettingsTexts.Settings, lang));
     for (QRadioButton* button : {ui->XAutoRadioButton, ui->YAutoRadioButton, ui->LAutoRadioButton})
         button->setText(AutoText);
     ui->XLabel->setText(u"X:"_s);
     ui->YLabel->setText(u"Y:"_s);
     ui->LLabel->setText(u"I:"_s);
-    ui->PrintBitBtn->setText(LanguageTextOf(PrintButtonTexts, lang));
-    ui->SaveBitBtn->setText(LanguageTextOf(SaveButtonTexts, lang));
-    ui->ClipboardBitBtn->setText(LanguageTextOf(ClipboardButtonTexts, lang));
+    ui->PrintBitBtn->setText(LanguageTextOf(TextOutputTexts.PrintButton, lang));
+    ui->SaveBitBtn->setText(LanguageTextOf(TextOutputTexts.SaveButton, lang));
+    ui->ClipboardBitBtn->setText(LanguageTextOf(TextOutputTexts.ClipboardButton, lang));
     for (QLabel* label : {ui->XToLabel, ui->YToLabel, ui->LToLabel})
-        label->setText(LanguageTextOf(ToTexts, lang));
-    ResolutionText = LanguageTextOf(ResolutionTexts, lang);
-    CursorText = LanguageTextOf(CursorTexts, lang);
-    MouseText = LanguageTextOf(MouseTexts, lang);
+        label->setText(LanguageTextOf(Plot2DSettingsTexts.To, lang));
+    ResolutionText = LanguageTextOf(Plot2DSettingsTexts.Resolution, lang);
+    CursorText = LanguageTextOf(Plot2DSettingsTexts.Cursor, lang);
+    MouseText = LanguageTextOf(Plot2DSettingsTexts.Mouse, lang);
     updateEditChecks();
     UpdateInfo();
 }

@@ -82,3 +82,13 @@ private:
     TNumericEdit* LMinCheck = nullptr;
     TNumericEdit* LMaxCheck = nullptr;
 };
+
+// The texts of the 2-D plot settings frame.
+struct TPlot2DSettingsTexts {
+    TLanguageText Settings;
+    TLanguageText To;
+    TLanguageText Resolution;
+    TLanguageText Cursor;
+    TLanguageText Mouse;
+};
+extern const TPlot2DSettingsTexts Plot2DSettingsTexts;

@@ -9,18 +9,17 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+const TTextGridTexts TextGridTexts = {
+    .FileListGroupBox = {u"Results"_s, u"Ergebnisse"_s, u"Resultados"_s},
+    .DataFile = {u"Data file"_s, u"Datenfile"_s, u"Archivo de datos"_s},
+    .HeaderItemGroupBox = {u"Header information"_s, u"Kopfinformationen"_s,
+                           u"Información de cabeceras"_s},
+    .Item = {u"Item"_s, u"Eintrag"_s, u"Ítem"_s},
+    .CommonValue = {u"Common"_s, u"Gemeinsam"_s, u"Común"_s},
+    .ColWidth = {u"Column width:"_s, u"Spaltenbreite:"_s, u"Ancho de columna:"_s},
+};
 
-// clang-format off
-const TLanguageText FileListGroupBoxTexts = {u"Results"_s, u"Ergebnisse"_s, u"Resultados"_s};
-const TLanguageText DataFileTexts = {u"Data file"_s, u"Datenfile"_s, u"Archivo de datos"_s};
-const TLanguageText HeaderItemGroupBoxTexts = {
-    u"Header information"_s, u"Kopfinformationen"_s, u"Información de cabeceras"_s};
-const TLanguageText ItemTexts = {u"Item"_s, u"Eintrag"_s, u"Ítem"_s};
-const TLanguageText CommonValueTexts = {u"Common"_s, u"Gemeinsam"_s, u"Común"_s};
-const TLanguageText ColWidthTexts = {
-    u"Column width:"_s, u"Spaltenbreite:"_s, u"Ancho de columna:"_s};
-// clang-format on
+namespace {
 
 // The file names or item names stay readable whatever width the other columns are given.
 constexpr int FirstColWidth = 96;
@@ -94,17 +93,17 @@ void TTextGridFrame::UpdateLanguage(TLanguage ALanguage) {
         return;
     Language = ALanguage;
     if (DesignOption == frmFileListOutput) {
-        ui->TextGroupBox->setTitle(LanguageTextOf(FileListGroupBoxTexts, ALanguage));
-        setCell(0, 0, LanguageTextOf(DataFileTexts, ALanguage));
+        ui->TextGroupBox->setTitle(LanguageTextOf(TextGridTexts.FileListGroupBox, ALanguage));
+        setCell(0, 0, LanguageTextOf(TextGridTexts.DataFile, ALanguage));
     } else {
-        ui->TextGroupBox->setTitle(LanguageTextOf(HeaderItemGroupBoxTexts, ALanguage));
-        setCell(0, 0, LanguageTextOf(ItemTexts, ALanguage));
-        setCell(1, 0, LanguageTextOf(CommonValueTexts, ALanguage));
+        ui->TextGroupBox->setTitle(LanguageTextOf(TextGridTexts.HeaderItemGroupBox, ALanguage));
+        setCell(0, 0, LanguageTextOf(TextGridTexts.Item, ALanguage));
+        setCell(1, 0, LanguageTextOf(TextGridTexts.CommonValue, ALanguage));
     }
-    ui->PrintBitBtn->setText(LanguageTextOf(PrintButtonTexts, ALanguage));
-    ui->SaveBitBtn->setText(LanguageTextOf(SaveButtonTexts, ALanguage));
-    ui->ClipboardBitBtn->setText(LanguageTextOf(ClipboardButtonTexts, ALanguage));
-    ui->ColWidthLabel->setText(LanguageTextOf(ColWidthTexts, ALanguage));
+    ui->PrintBitBtn->setText(LanguageTextOf(TextOutputTexts.PrintButton, ALanguage));
+    ui->SaveBitBtn->setText(LanguageTextOf(TextOutputTexts.SaveButton, ALanguage));
+    ui->ClipboardBitBtn->setText(LanguageTextOf(TextOutputTexts.ClipboardButton, ALanguage));
+    ui->ColWidthLabel->setText(LanguageTextOf(TextGridTexts.ColWidth, ALanguage));
 }
 
 void TTextGridFrame::SetOutputDirectory(const QString& ADirectory) {

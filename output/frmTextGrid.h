@@ -94,3 +94,14 @@ private:
     int LastRowUsed = 0;
     TLanguage Language = English;
 };
+
+// The texts of the text grid frame.
+struct TTextGridTexts {
+    TLanguageText FileListGroupBox;
+    TLanguageText DataFile;
+    TLanguageText HeaderItemGroupBox;
+    TLanguageText Item;
+    TLanguageText CommonValue;
+    TLanguageText ColWidth;
+};
+extern const TTextGridTexts TextGridTexts;

@@ -10,14 +10,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// clang-format off
-const TLanguageText TextGroupBoxTexts = {
-    u"Execution log"_s, u"Protokoll"_s, u"Registro de ejecución"_s};
-// clang-format on
-
-} // namespace
+const TTextMemoTexts TextMemoTexts = {
+    .TextGroupBox = {u"Execution log"_s, u"Protokoll"_s, u"Registro de ejecución"_s},
+};
 
 TTextMemoFrame::TTextMemoFrame(QWidget* parent)
     : QFrame(parent), ui(std::make_unique<Ui::TTextMemoFrame>()) {
@@ -53,10 +48,10 @@ void TTextMemoFrame::UpdateLanguage(TLanguage ALanguage) {
         return;
     TExecutionLog::UpdateLanguage(ALanguage);
     if (DesignOption == frmTextLogOutput)
-        ui->TextGroupBox->setTitle(LanguageTextOf(TextGroupBoxTexts, ALanguage));
-    ui->PrintBitBtn->setText(LanguageTextOf(PrintButtonTexts, ALanguage));
-    ui->SaveBitBtn->setText(LanguageTextOf(SaveButtonTexts, ALanguage));
-    ui->ClipboardBitBtn->setText(LanguageTextOf(ClipboardButtonTexts, ALanguage));
+        ui->TextGroupBox->setTitle(LanguageTextOf(TextMemoTexts.TextGroupBox, ALanguage));
+    ui->PrintBitBtn->setText(LanguageTextOf(TextOutputTexts.PrintButton, ALanguage));
+    ui->SaveBitBtn->setText(LanguageTextOf(TextOutputTexts.SaveButton, ALanguage));
+    ui->ClipboardBitBtn->setText(LanguageTextOf(TextOutputTexts.ClipboardButton, ALanguage));
 }
 
 void TTextMemoFrame::GetOutputText(QStringList& AText) const {

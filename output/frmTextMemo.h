@@ -59,3 +59,9 @@ private:
     std::unique_ptr<Ui::TTextMemoFrame> ui;
     TTextMemoFrameOption DesignOption = frmTextLogOutput;
 };
+
+// The texts of the text memo frame.
+struct TTextMemoTexts {
+    TLanguageText TextGroupBox;
+};
+extern const TTextMemoTexts TextMemoTexts;

@@ -19,12 +19,15 @@ namespace {
 
 const QString& ProgressTitle = TitlePrefix;
 
-// clang-format off
-const TLanguageText FileAniWrittenTexts = {
-    u"=> Written: \"%s\" for %s%s (using Transmission=%s, Scaling=%s)"_s,
-    u"=> Geschrieben: \"%s\" für %s%s (mit Transmission=%s, Skalierung=%s)"_s,
-    u"~=> Written: \"%s\" for %s%s (using Transmission=%s, Scaling=%s)"_s};
-// clang-format on
+} // namespace
+
+const TAniCalculationTexts AniCalculationTexts = {
+    .FileAniWritten = {u"=> Written: \"%s\" for %s%s (using Transmission=%s, Scaling=%s)"_s,
+                       u"=> Geschrieben: \"%s\" für %s%s (mit Transmission=%s, Skalierung=%s)"_s,
+                       u"~=> Written: \"%s\" for %s%s (using Transmission=%s, Scaling=%s)"_s},
+};
+
+namespace {
 
 // Between the file name and the sample name of a file read: the width of the written columns.
 const QString ReadLineGap = QString(59, u' ') + u"- "_s;
@@ -293,7 +296,7 @@ private:
         const QString transmission = FormatItemValue(HistoryTransmission, value.Transmission);
         const QString scaling = FormatItemValue(HistoryScaling, value.Scaling);
         Log.AddScreenLine(
-            FormatText(LanguageTextOf(FileAniWrittenTexts, ReportLanguage()),
+            FormatText(LanguageTextOf(AniCalculationTexts.FileAniWritten, ReportLanguage()),
                        {name.FullName, content.Text,
                         newExtension ? CommonTexts().NewExtension : CommonTexts().SameExtension,
                         transmission, scaling}));

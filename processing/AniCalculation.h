@@ -8,6 +8,7 @@
 #include "datafiles/CommonDefs.h"
 #include "output/ExecutionLog.h"
 #include "processing/ComFileContent.h"
+#include "toolbox/MySystem.h"
 
 // The outputs of a sample: standard, or flipper on, off, on - off and (on + off) / 2 at the
 // extensions e, e + 100, e + 200 and e + 300. With GlobalSettings.AniOverwrite an existing
@@ -18,3 +19,9 @@ void AniCalculation(const TCorrectionUsedFileNames& ACorrectionFileNames,
                     const TAniSampleUsedIndividualValues& ASampleIndividualValues,
                     TReductionKind AReductionKind, double ADeadtime, TNormalizer ANormalizer,
                     TExecutionLog& ALogFrame);
+
+// The report lines of anisotropic calculations.
+struct TAniCalculationTexts {
+    TLanguageText FileAniWritten;
+};
+extern const TAniCalculationTexts AniCalculationTexts;

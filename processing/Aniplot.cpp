@@ -35,104 +35,143 @@
 
 using namespace Qt::StringLiterals;
 
+const TAniplotTexts AniplotTexts = {
+    .WindowTitle = {u"Anisotropic data files: Plot and Mask"_s,
+                    u"Anisotrope Datenfiles: Grafik und Maske"_s,
+                    u"Archivos de datos anisotrópicos: Trazar y máscara"_s},
+    .StatisticsSum = {u"Sum = %s"_s, u"Summe = %s"_s, u"Suma = %s"_s},
+    .StatisticsAverage = {u"Average = %s"_s, u"Mittelwert = %s"_s, u"Promedio = %s"_s},
+    .StatisticsBCX = {u"Beamcenter X = %s"_s, u"Strahlzentrum X = %s"_s,
+                      u"Centro del haz X = %s"_s},
+    .StatisticsBCY = {u"Beamcenter Y = %s"_s, u"Strahlzentrum Y = %s"_s,
+                      u"Centro del haz Y = %s"_s},
+    .MaskFileGroupBox = {u"Mask file \"%s\""_s, u"Maskenfile \"%s\""_s,
+                         u"Archivo de máscara \"%s\""_s},
+    .CloseQuery = {u"The mask has been modified. Do you want to save it?"_s,
+                   u"Die Maske wurde geändert. Wollen Sie sie speichern?"_s,
+                   u"La máscara ha sido modificada. ¿Desea guardarla?"_s},
+    // By TScaleToFile.
+    .ScaleToFile = {{
+        {u"Each new data file"_s, u"Jedes neue Datenfile"_s, u"Cada nuevo archivo de datos"_s},
+        {u"After data manager"_s, u"Nach dem Datenmanager"_s, u"Después del gestor de datos"_s},
+        {u"Never"_s, u"Nie"_s, u"Nunca"_s},
+    }},
+    // By TEditMaskPosition.
+    .Position = {{
+        {u"Column"_s, u"Spalte"_s, u"Columna"_s},
+        {u"Row"_s, u"Zeile"_s, u"Fila"_s},
+        {u"Rectangle"_s, u"Rechteck"_s, u"Rectángulo"_s},
+        {u"Sector"_s, u"Sektor"_s, u"Sector"_s},
+    }},
+    // The title row of the colour grid.
+    .GridTitle = {{
+        {u"Number"_s, u"Anzahl"_s, u"Número"_s},
+        {u"Original"_s, u"Original"_s, u"Original"_s},
+        {u"Display"_s, u"Anzeige"_s, u"Visualización"_s},
+    }},
+    .To = {u"to"_s, u"bis"_s, u"a"_s},
+    .PlotTabSheet = {u"Plot"_s, u"Grafik"_s, u"Trazar"_s},
+    .HeaderTabSheet = {u"Header information"_s, u"Header-Information"_s,
+                       u"Información de cabecera"_s},
+    .DataFilesTabSheet = {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s},
+    .DisplayTabSheet = {u"Display"_s, u"Anzeige"_s, u"Visualización"_s},
+    .MaskTabSheet = {u"Mask"_s, u"Maske"_s, u"Máscara"_s},
+    .CutTabSheet = {u"Cut"_s, u"Schnitt"_s, u"Corte"_s},
+    .SelectBitBtn = {u">> Select >>"_s, u">> Auswählen >>"_s, u">> Seleccionar >>"_s},
+    .AutoPlayGroupBox = {u"Auto play"_s, u"Automatisch zeigen"_s, u"Reproducción automática"_s},
+    .BackwardSpeedButton = {u"Backward"_s, u"Rückwärts"_s, u"Atrás"_s},
+    .StopSpeedButton = {u"Stop"_s, u"Stopp"_s, u"Parar"_s},
+    .ForwardSpeedButton = {u"Forward"_s, u"Vorwärts"_s, u"Adelante"_s},
+    .TimeLabel = {u"Time [s]:"_s, u"Zeit [s]:"_s, u"Tiempo [s]:"_s},
+    .ScaleGroupBox = {u"Scale to data file range"_s, u"An den Bereich des Datenfiles anpassen"_s,
+                      u"Escalar al rango del archivo de datos"_s},
+    .ScaleNowBitBtn = {u"Now"_s, u"Jetzt"_s, u"Ahora"_s},
+    .UseMaskCheckBox = {u"Use mask"_s, u"Maske verwenden"_s, u"Usar máscara"_s},
+    .ColorsGroupBox = {u"Colors"_s, u"Farben"_s, u"Colores"_s},
+    .ColorTableLabel = {u"Color table:"_s, u"Farbtabelle:"_s, u"Tabla de colores:"_s},
+    .ApplyColorsBitBtn = {u"Apply"_s, u"Anwenden"_s, u"Aplicar"_s},
+    .StatisticsGroupBox = {u"Statistics"_s, u"Statistik"_s, u"Estadística"_s},
+    .EditMaskGroupBox = {u"Edit mask"_s, u"Maske bearbeiten"_s, u"Editar máscara"_s},
+    .SelectionResultLabel = {u"Selection of cells results in:"_s, u"Auswahl von Zellen bewirkt:"_s,
+                             u"La selección de celdas resulta en:"_s},
+    .AddRadioButton = {u"Add"_s, u"Hinzufügen"_s, u"Añadir"_s},
+    .RemoveRadioButton = {u"Remove"_s, u"Entfernen"_s, u"Quitar"_s},
+    .InvertRadioButton = {u"Invert"_s, u"Invertieren"_s, u"Invertir"_s},
+    .ClearAllBitBtn = {u"Clear all"_s, u"Alle löschen"_s, u"Borrar todo"_s},
+    .InvertAllBitBtn = {u"Invert all"_s, u"Alle invertieren"_s, u"Invertir todo"_s},
+    .ValueSelectionLabel = {u"Select cells by data values:"_s,
+                            u"Zellen nach Datenwerten auswählen:"_s,
+                            u"Seleccionar celdas por valores:"_s},
+    .ValueLabel = {u"Value"_s, u"Wert"_s, u"Valor"_s},
+    .ValueNowBitBtn = {u"Now"_s, u"Jetzt"_s, u"Ahora"_s},
+    .PositionSelectionLabel = {u"Select cells by position:"_s, u"Zellen nach Position auswählen:"_s,
+                               u"Seleccionar celdas por posición:"_s},
+    .PositionNowBitBtn = {u"Now"_s, u"Jetzt"_s, u"Ahora"_s},
+    .BeamcenterXLabel = {u"Beamcenter X:"_s, u"Strahlzentrum X:"_s, u"Centro del haz X:"_s},
+    .BeamcenterYLabel = {u"Y:"_s, u"Y:"_s, u"Y:"_s},
+    .CommentLabel = {u"Comment"_s, u"Kommentar"_s, u"Comentario"_s},
+    .MaskLoadBitBtn = {u"Load"_s, u"Laden"_s, u"Cargar"_s},
+    .MaskMergeBitBtn = {u"Merge"_s, u"Verbinden"_s, u"Unir"_s},
+    .MaskSaveBitBtn = {u"Save"_s, u"Speichern"_s, u"Guardar"_s},
+    .ShowMaskGroupBox = {u"Show mask"_s, u"Maske zeigen"_s, u"Mostrar máscara"_s},
+    .ShowMaskCheckBox = {u"Show"_s, u"Zeigen"_s, u"Mostrar"_s},
+    .BlinkStartSpeedButton = {u"Start"_s, u"Start"_s, u"Iniciar"_s},
+    .BlinkStopSpeedButton = {u"Stop"_s, u"Stopp"_s, u"Parar"_s},
+    .BlinkTimeLabel = {u"On / Off [s]:"_s, u"An / Aus [s]:"_s, u"Sí / No [s]:"_s},
+    .CutLabel = {u"?"_s, u"?"_s, u"?"_s},
+};
+
 namespace {
 
 // clang-format off
-const TLanguageText WindowTitleTexts = {u"Anisotropic data files: Plot and Mask"_s,
-                                        u"Anisotrope Datenfiles: Grafik und Maske"_s,
-                                        u"Archivos de datos anisotrópicos: Trazar y máscara"_s};
-
 const TCaption Captions[] = {
-    {"PlotTabSheet", {u"Plot"_s, u"Grafik"_s, u"Trazar"_s}},
-    {"HeaderTabSheet", {u"Header information"_s, u"Header-Information"_s,
-                        u"Información de cabecera"_s}},
-    {"DataFilesTabSheet", {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s}},
-    {"DisplayTabSheet", {u"Display"_s, u"Anzeige"_s, u"Visualización"_s}},
-    {"MaskTabSheet", {u"Mask"_s, u"Maske"_s, u"Máscara"_s}},
-    {"CutTabSheet", {u"Cut"_s, u"Schnitt"_s, u"Corte"_s}},
-    {"SelectBitBtn", {u">> Select >>"_s, u">> Auswählen >>"_s, u">> Seleccionar >>"_s}},
-    {"AutoPlayGroupBox", {u"Auto play"_s, u"Automatisch zeigen"_s,
-                          u"Reproducción automática"_s}},
-    {"BackwardSpeedButton", {u"Backward"_s, u"Rückwärts"_s, u"Atrás"_s}},
-    {"StopSpeedButton", {u"Stop"_s, u"Stopp"_s, u"Parar"_s}},
-    {"ForwardSpeedButton", {u"Forward"_s, u"Vorwärts"_s, u"Adelante"_s}},
-    {"TimeLabel", {u"Time [s]:"_s, u"Zeit [s]:"_s, u"Tiempo [s]:"_s}},
-    {"ScaleGroupBox", {u"Scale to data file range"_s, u"An den Bereich des Datenfiles anpassen"_s,
-                       u"Escalar al rango del archivo de datos"_s}},
-    {"ScaleNowBitBtn", {u"Now"_s, u"Jetzt"_s, u"Ahora"_s}},
-    {"UseMaskCheckBox", {u"Use mask"_s, u"Maske verwenden"_s, u"Usar máscara"_s}},
-    {"ColorsGroupBox", {u"Colors"_s, u"Farben"_s, u"Colores"_s}},
-    {"ColorTableLabel", {u"Color table:"_s, u"Farbtabelle:"_s, u"Tabla de colores:"_s}},
-    {"ApplyColorsBitBtn", {u"Apply"_s, u"Anwenden"_s, u"Aplicar"_s}},
-    {"StatisticsGroupBox", {u"Statistics"_s, u"Statistik"_s, u"Estadística"_s}},
-    {"EditMaskGroupBox", {u"Edit mask"_s, u"Maske bearbeiten"_s, u"Editar máscara"_s}},
-    {"SelectionResultLabel", {u"Selection of cells results in:"_s,
-                              u"Auswahl von Zellen bewirkt:"_s,
-                              u"La selección de celdas resulta en:"_s}},
-    {"AddRadioButton", {u"Add"_s, u"Hinzufügen"_s, u"Añadir"_s}},
-    {"RemoveRadioButton", {u"Remove"_s, u"Entfernen"_s, u"Quitar"_s}},
-    {"InvertRadioButton", {u"Invert"_s, u"Invertieren"_s, u"Invertir"_s}},
-    {"ClearAllBitBtn", {u"Clear all"_s, u"Alle löschen"_s, u"Borrar todo"_s}},
-    {"InvertAllBitBtn", {u"Invert all"_s, u"Alle invertieren"_s, u"Invertir todo"_s}},
-    {"ValueSelectionLabel", {u"Select cells by data values:"_s,
-                             u"Zellen nach Datenwerten auswählen:"_s,
-                             u"Seleccionar celdas por valores:"_s}},
-    {"ValueLabel", {u"Value"_s, u"Wert"_s, u"Valor"_s}},
-    {"ValueNowBitBtn", {u"Now"_s, u"Jetzt"_s, u"Ahora"_s}},
-    {"PositionSelectionLabel", {u"Select cells by position:"_s,
-                                u"Zellen nach Position auswählen:"_s,
-                                u"Seleccionar celdas por posición:"_s}},
-    {"PositionNowBitBtn", {u"Now"_s, u"Jetzt"_s, u"Ahora"_s}},
-    {"BeamcenterXLabel", {u"Beamcenter X:"_s, u"Strahlzentrum X:"_s, u"Centro del haz X:"_s}},
-    {"BeamcenterYLabel", {u"Y:"_s, u"Y:"_s, u"Y:"_s}},
-    {"CommentLabel", {u"Comment"_s, u"Kommentar"_s, u"Comentario"_s}},
-    {"MaskLoadBitBtn", {u"Load"_s, u"Laden"_s, u"Cargar"_s}},
-    {"MaskMergeBitBtn", {u"Merge"_s, u"Verbinden"_s, u"Unir"_s}},
-    {"MaskSaveBitBtn", {u"Save"_s, u"Speichern"_s, u"Guardar"_s}},
-    {"ShowMaskGroupBox", {u"Show mask"_s, u"Maske zeigen"_s, u"Mostrar máscara"_s}},
-    {"ShowMaskCheckBox", {u"Show"_s, u"Zeigen"_s, u"Mostrar"_s}},
-    {"BlinkStartSpeedButton", {u"Start"_s, u"Start"_s, u"Iniciar"_s}},
-    {"BlinkStopSpeedButton", {u"Stop"_s, u"Stopp"_s, u"Parar"_s}},
-    {"BlinkTimeLabel", {u"On / Off [s]:"_s, u"An / Aus [s]:"_s, u"Sí / No [s]:"_s}},
-    {"CutLabel", {u"?"_s, u"?"_s, u"?"_s}},
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
+    {"PlotTabSheet", AniplotTexts.PlotTabSheet},
+    {"HeaderTabSheet", AniplotTexts.HeaderTabSheet},
+    {"DataFilesTabSheet", AniplotTexts.DataFilesTabSheet},
+    {"DisplayTabSheet", AniplotTexts.DisplayTabSheet},
+    {"MaskTabSheet", AniplotTexts.MaskTabSheet},
+    {"CutTabSheet", AniplotTexts.CutTabSheet},
+    {"SelectBitBtn", AniplotTexts.SelectBitBtn},
+    {"AutoPlayGroupBox", AniplotTexts.AutoPlayGroupBox},
+    {"BackwardSpeedButton", AniplotTexts.BackwardSpeedButton},
+    {"StopSpeedButton", AniplotTexts.StopSpeedButton},
+    {"ForwardSpeedButton", AniplotTexts.ForwardSpeedButton},
+    {"TimeLabel", AniplotTexts.TimeLabel},
+    {"ScaleGroupBox", AniplotTexts.ScaleGroupBox},
+    {"ScaleNowBitBtn", AniplotTexts.ScaleNowBitBtn},
+    {"UseMaskCheckBox", AniplotTexts.UseMaskCheckBox},
+    {"ColorsGroupBox", AniplotTexts.ColorsGroupBox},
+    {"ColorTableLabel", AniplotTexts.ColorTableLabel},
+    {"ApplyColorsBitBtn", AniplotTexts.ApplyColorsBitBtn},
+    {"StatisticsGroupBox", AniplotTexts.StatisticsGroupBox},
+    {"EditMaskGroupBox", AniplotTexts.EditMaskGroupBox},
+    {"SelectionResultLabel", AniplotTexts.SelectionResultLabel},
+    {"AddRadioButton", AniplotTexts.AddRadioButton},
+    {"RemoveRadioButton", AniplotTexts.RemoveRadioButton},
+    {"InvertRadioButton", AniplotTexts.InvertRadioButton},
+    {"ClearAllBitBtn", AniplotTexts.ClearAllBitBtn},
+    {"InvertAllBitBtn", AniplotTexts.InvertAllBitBtn},
+    {"ValueSelectionLabel", AniplotTexts.ValueSelectionLabel},
+    {"ValueLabel", AniplotTexts.ValueLabel},
+    {"ValueNowBitBtn", AniplotTexts.ValueNowBitBtn},
+    {"PositionSelectionLabel", AniplotTexts.PositionSelectionLabel},
+    {"PositionNowBitBtn", AniplotTexts.PositionNowBitBtn},
+    {"BeamcenterXLabel", AniplotTexts.BeamcenterXLabel},
+    {"BeamcenterYLabel", AniplotTexts.BeamcenterYLabel},
+    {"CommentLabel", AniplotTexts.CommentLabel},
+    {"MaskLoadBitBtn", AniplotTexts.MaskLoadBitBtn},
+    {"MaskMergeBitBtn", AniplotTexts.MaskMergeBitBtn},
+    {"MaskSaveBitBtn", AniplotTexts.MaskSaveBitBtn},
+    {"ShowMaskGroupBox", AniplotTexts.ShowMaskGroupBox},
+    {"ShowMaskCheckBox", AniplotTexts.ShowMaskCheckBox},
+    {"BlinkStartSpeedButton", AniplotTexts.BlinkStartSpeedButton},
+    {"BlinkStopSpeedButton", AniplotTexts.BlinkStopSpeedButton},
+    {"BlinkTimeLabel", AniplotTexts.BlinkTimeLabel},
+    {"CutLabel", AniplotTexts.CutLabel},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
 };
 
-const TLanguageText StatisticsSumTexts = {u"Sum = %s"_s, u"Summe = %s"_s, u"Suma = %s"_s};
-const TLanguageText StatisticsAverageTexts = {u"Average = %s"_s, u"Mittelwert = %s"_s,
-                                              u"Promedio = %s"_s};
-const TLanguageText StatisticsBCXTexts = {u"Beamcenter X = %s"_s, u"Strahlzentrum X = %s"_s,
-                                          u"Centro del haz X = %s"_s};
-const TLanguageText StatisticsBCYTexts = {u"Beamcenter Y = %s"_s, u"Strahlzentrum Y = %s"_s,
-                                          u"Centro del haz Y = %s"_s};
-const TLanguageText MaskFileGroupBoxTexts = {u"Mask file \"%s\""_s, u"Maskenfile \"%s\""_s,
-                                             u"Archivo de máscara \"%s\""_s};
-const TLanguageText CloseQueryTexts = {
-    u"The mask has been modified. Do you want to save it?"_s,
-    u"Die Maske wurde geändert. Wollen Sie sie speichern?"_s,
-    u"La máscara ha sido modificada. ¿Desea guardarla?"_s};
-
-// By TScaleToFile.
-const TLanguageText ScaleToFileTexts[] = {
-    {u"Each new data file"_s, u"Jedes neue Datenfile"_s, u"Cada nuevo archivo de datos"_s},
-    {u"After data manager"_s, u"Nach dem Datenmanager"_s, u"Después del gestor de datos"_s},
-    {u"Never"_s, u"Nie"_s, u"Nunca"_s},
-};
-// By TEditMaskPosition.
-const TLanguageText PositionTexts[] = {
-    {u"Column"_s, u"Spalte"_s, u"Columna"_s},
-    {u"Row"_s, u"Zeile"_s, u"Fila"_s},
-    {u"Rectangle"_s, u"Rechteck"_s, u"Rectángulo"_s},
-    {u"Sector"_s, u"Sektor"_s, u"Sector"_s},
-};
-// The title row of the colour grid.
-const TLanguageText GridTitleTexts[] = {
-    {u"Number"_s, u"Anzahl"_s, u"Número"_s},
-    {u"Original"_s, u"Original"_s, u"Original"_s},
-    {u"Display"_s, u"Anzeige"_s, u"Visualización"_s},
-};
-const TLanguageText ToTexts = {u"to"_s, u"bis"_s, u"a"_s};
 // clang-format on
 
 // By TCompareOperation: the condition reads "limit, comparison, value, comparison, limit".
@@ -529,14 +568,14 @@ void TAniplotForm::hideEvent(QHideEvent* event) {
 
 void TAniplotForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(TitlePrefix + LanguageTextOf(WindowTitleTexts, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(AniplotTexts.WindowTitle, language));
     ApplyCaptions(this, Captions, language);
-    StatisticsSumText = LanguageTextOf(StatisticsSumTexts, language);
-    StatisticsAverageText = LanguageTextOf(StatisticsAverageTexts, language);
-    StatisticsBCXText = LanguageTextOf(StatisticsBCXTexts, language);
-    StatisticsBCYText = LanguageTextOf(StatisticsBCYTexts, language);
-    MaskFileGroupBoxText = LanguageTextOf(MaskFileGroupBoxTexts, language);
-    AniplotFormOnCloseQueryText = LanguageTextOf(CloseQueryTexts, language);
+    StatisticsSumText = LanguageTextOf(AniplotTexts.StatisticsSum, language);
+    StatisticsAverageText = LanguageTextOf(AniplotTexts.StatisticsAverage, language);
+    StatisticsBCXText = LanguageTextOf(AniplotTexts.StatisticsBCX, language);
+    StatisticsBCYText = LanguageTextOf(AniplotTexts.StatisticsBCY, language);
+    MaskFileGroupBoxText = LanguageTextOf(AniplotTexts.MaskFileGroupBox, language);
+    AniplotFormOnCloseQueryText = LanguageTextOf(AniplotTexts.CloseQuery, language);
 
     const auto refill = [language](QComboBox* box, std::span<const TLanguageText> texts,
                                    int index) {
@@ -546,8 +585,8 @@ void TAniplotForm::UpdateLanguage() {
             box->addItem(LanguageTextOf(text, language));
         box->setCurrentIndex(index);
     };
-    refill(ui->ScaleToFileComboBox, ScaleToFileTexts, GlobalSettings.AniplotScaleToFile);
-    refill(ui->PositionComboBox, PositionTexts, GlobalSettings.AniplotEditMaskPosition);
+    refill(ui->ScaleToFileComboBox, AniplotTexts.ScaleToFile, GlobalSettings.AniplotScaleToFile);
+    refill(ui->PositionComboBox, AniplotTexts.Position, GlobalSettings.AniplotEditMaskPosition);
     {
         QComboBox* tables = ui->ColorTableComboBox;
         const QSignalBlocker blocker(tables);
@@ -566,7 +605,7 @@ void TAniplotForm::UpdateLanguage() {
     }
     for (int column = 0; column < GridColumns; ++column)
         SetCell(ui->ColorsFixedStringGrid, 0, column,
-                LanguageTextOf(GridTitleTexts[column], language));
+                LanguageTextOf(AniplotTexts.GridTitle[column], language));
 
     Chart->UpdateLanguage(language);
     ui->HeaderTextGridFrame->UpdateLanguage(language);
@@ -1171,7 +1210,7 @@ void TAniplotForm::PositionComboBoxOnChange(int AIndex) {
         PositionLabel(which)->setVisible(used);
     }
     const bool sector = mode == EditMaskSector;
-    const QString& to = LanguageTextOf(ToTexts, GlobalSettings.Language);
+    const QString& to = LanguageTextOf(AniplotTexts.To, GlobalSettings.Language);
     ui->Position1Label->setText(sector ? u"R:"_s : u"X:"_s);
     ui->Position1ToLabel->setText(to);
     ui->Position2Label->setText(sector ? ThetaText : u"Y:"_s);

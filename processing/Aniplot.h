@@ -14,10 +14,12 @@
 #include "processing/AniplotCore.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -187,3 +189,63 @@ private:
     int LevelEditRow = -1;
     int LevelEditColumn = -1;
 };
+
+// The texts of the 2-D viewer.
+struct TAniplotTexts {
+    TLanguageText WindowTitle;
+    TLanguageText StatisticsSum;
+    TLanguageText StatisticsAverage;
+    TLanguageText StatisticsBCX;
+    TLanguageText StatisticsBCY;
+    TLanguageText MaskFileGroupBox;
+    TLanguageText CloseQuery;
+    std::array<TLanguageText, 3> ScaleToFile;
+    std::array<TLanguageText, 4> Position;
+    std::array<TLanguageText, 3> GridTitle;
+    TLanguageText To;
+    // The captions of the controls of these names.
+    TLanguageText PlotTabSheet;
+    TLanguageText HeaderTabSheet;
+    TLanguageText DataFilesTabSheet;
+    TLanguageText DisplayTabSheet;
+    TLanguageText MaskTabSheet;
+    TLanguageText CutTabSheet;
+    TLanguageText SelectBitBtn;
+    TLanguageText AutoPlayGroupBox;
+    TLanguageText BackwardSpeedButton;
+    TLanguageText StopSpeedButton;
+    TLanguageText ForwardSpeedButton;
+    TLanguageText TimeLabel;
+    TLanguageText ScaleGroupBox;
+    TLanguageText ScaleNowBitBtn;
+    TLanguageText UseMaskCheckBox;
+    TLanguageText ColorsGroupBox;
+    TLanguageText ColorTableLabel;
+    TLanguageText ApplyColorsBitBtn;
+    TLanguageText StatisticsGroupBox;
+    TLanguageText EditMaskGroupBox;
+    TLanguageText SelectionResultLabel;
+    TLanguageText AddRadioButton;
+    TLanguageText RemoveRadioButton;
+    TLanguageText InvertRadioButton;
+    TLanguageText ClearAllBitBtn;
+    TLanguageText InvertAllBitBtn;
+    TLanguageText ValueSelectionLabel;
+    TLanguageText ValueLabel;
+    TLanguageText ValueNowBitBtn;
+    TLanguageText PositionSelectionLabel;
+    TLanguageText PositionNowBitBtn;
+    TLanguageText BeamcenterXLabel;
+    TLanguageText BeamcenterYLabel;
+    TLanguageText CommentLabel;
+    TLanguageText MaskLoadBitBtn;
+    TLanguageText MaskMergeBitBtn;
+    TLanguageText MaskSaveBitBtn;
+    TLanguageText ShowMaskGroupBox;
+    TLanguageText ShowMaskCheckBox;
+    TLanguageText BlinkStartSpeedButton;
+    TLanguageText BlinkStopSpeedButton;
+    TLanguageText BlinkTimeLabel;
+    TLanguageText CutLabel;
+};
+extern const TAniplotTexts AniplotTexts;

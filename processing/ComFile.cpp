@@ -32,116 +32,152 @@
 
 using namespace Qt::StringLiterals;
 
+const TComFileTexts ComFileTexts = {
+    .Title = {{
+        {u"Data reduction"_s, u"Datenreduktion"_s, u"Reducir datos"_s},
+        {u"Transmission"_s, u"Transmission"_s, u"Transmisión"_s},
+        {u"Merge isotropic data files"_s, u"Isotrope Datenfiles verbinden"_s,
+         u"Unir archivos isotrópicos"_s},
+    }},
+    // The column titles of the grids.
+    .GridTitle = {{
+        {u"Data manager"_s, u"Datenmanager"_s, u"Gestor de datos"_s},
+        {u"Information"_s, u"Information"_s, u"Información"_s},
+        {u"Number"_s, u"Anzahl"_s, u"Número"_s},
+        {u"Runs"_s, u"Runs"_s, u"Medidas"_s},
+        {u"Extensions"_s, u"Extensions"_s, u"Extensiones"_s},
+        {QString(), QString(), QString()},
+        {u"Transmission"_s, u"Transmission"_s, u"Transmisión"_s},
+        {u"Scaling"_s, u"Skalierung"_s, u"Escala"_s},
+        {u"Attenuator"_s, u"Abschwächer"_s, u"Atenuador"_s},
+        {u"Probability"_s, u"Wahrscheinlichkeit"_s, u"Probabilidad"_s},
+    }},
+    .FlipperTab = {{
+        {u"Flipper on"_s, u"Flipper an"_s, u"Flipper encendido"_s},
+        {u"Flipper off"_s, u"Flipper aus"_s, u"Flipper apagado"_s},
+    }},
+    // "%s" and "%s" are the display names of the water and its background, "%s" the cross-section.
+    .ErrorInScalingWaterInput =
+        {
+            u"The input values for \"T(%s)\", \"T(%s)\" or \"%s\" contain an error."_s,
+            u"Die Eingabewerte für \"T(%s)\", \"T(%s)\" oder \"%s\" enthalten einen Fehler."_s,
+            u"Los valores de entrada para \"T(%s)\", \"T(%s)\" o \"%s\" contienen un error."_s,
+        },
+    .CrossSection = {u"Cross-section of slit"_s, u"Querschnitt des Spalts"_s,
+                     u"Sección de la rendija"_s},
+    .InputAniTabSheet = {u"Input"_s, u"Eingabe"_s, u"Entrada"_s},
+    .InputTransTabSheet = {u"Input"_s, u"Eingabe"_s, u"Entrada"_s},
+    .InputMergeTabSheet = {u"Input"_s, u"Eingabe"_s, u"Entrada"_s},
+    .OutputTabSheet = {u"Output"_s, u"Ausgabe"_s, u"Salida"_s},
+    .AniKindGroupBox = {u"Kind of data reduction"_s, u"Art der Datenreduktion"_s,
+                        u"Tipo de reducción de datos"_s},
+    .AniKindStandardSpeedButton = {u"Standard measurement"_s, u"Standardmessung"_s,
+                                   u"Medida estándar"_s},
+    .AniKindFlipperSpeedButton = {u"Measurement with flipper"_s, u"Messung mit Flipper"_s,
+                                  u"Medida con flipper"_s},
+    .AniInfoGroupBox = {u"Show as information"_s, u"Als Information zeigen"_s,
+                        u"Mostrar como información"_s},
+    .TransInfoGroupBox = {u"Show as information"_s, u"Als Information zeigen"_s,
+                          u"Mostrar como información"_s},
+    .AniScalingGroupBox = {u"Scaling for \"Water\""_s, u"Skalierung für \"Wasser\""_s,
+                           u"Escala para \"Agua\""_s},
+    .AniCrossectionWaterLabel = {u"Cross-section of slit [cm^2]:"_s,
+                                 u"Querschnitt des Spalts [cm^2]:"_s,
+                                 u"Sección de la rendija [cm^2]:"_s},
+    .AniScalingWaterBitBtn = {u"Calculate"_s, u"Berechnen"_s, u"Calcular"_s},
+    .AniCorrectionGroupBox = {u"Correction data"_s, u"Korrekturdaten"_s, u"Datos de corrección"_s},
+    .TransCorrectionGroupBox = {u"Correction data"_s, u"Korrekturdaten"_s,
+                                u"Datos de corrección"_s},
+    .AniSampleGroupBox = {u"Sample data"_s, u"Probendaten"_s, u"Datos de muestras"_s},
+    .TransSampleGroupBox = {u"Sample data"_s, u"Probendaten"_s, u"Datos de muestras"_s},
+    .AniAddSampleBitBtn = {u"Add a sample"_s, u"Probe hinzufügen"_s, u"Añadir una muestra"_s},
+    .TransAddSampleBitBtn = {u"Add a sample"_s, u"Probe hinzufügen"_s, u"Añadir una muestra"_s},
+    .AniAddSampleSetBitBtn = {u"Add many samples"_s, u"Viele Proben hinzufügen"_s,
+                              u"Añadir muchas muestras"_s},
+    .TransAddSampleSetBitBtn = {u"Add many samples"_s, u"Viele Proben hinzufügen"_s,
+                                u"Añadir muchas muestras"_s},
+    .AniClearSampleTableBitBtn = {u"Clear table"_s, u"Tabelle leeren"_s, u"Vaciar tabla"_s},
+    .TransClearSampleTableBitBtn = {u"Clear table"_s, u"Tabelle leeren"_s, u"Vaciar tabla"_s},
+    .AniCopyAboveBitBtn = {u"Copy to all samples above"_s, u"Auf alle Proben darüber kopieren"_s,
+                           u"Copiar a todas las muestras de arriba"_s},
+    .AniCopyBelowBitBtn = {u"Copy to all samples below"_s, u"Auf alle Proben darunter kopieren"_s,
+                           u"Copiar a todas las muestras de abajo"_s},
+    .AniActionGroupBox = {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
+                          u"Qué hacer con esta entrada"_s},
+    .TransActionGroupBox = {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
+                            u"Qué hacer con esta entrada"_s},
+    .MergeActionGroupBox = {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
+                            u"Qué hacer con esta entrada"_s},
+    .AniMinOutputExtensionLabel = {u"Output extension minimum:"_s, u"Ausgabeextension Minimum:"_s,
+                                   u"Extensión de salida mínima:"_s},
+    .AniCreateCommandBitBtn = {u"Create command file"_s, u"Kommandofile erzeugen"_s,
+                               u"Crear archivo de comandos"_s},
+    .TransCreateCommandBitBtn = {u"Create command file"_s, u"Kommandofile erzeugen"_s,
+                                 u"Crear archivo de comandos"_s},
+    .MergeCreateCommandBitBtn = {u"Create command file"_s, u"Kommandofile erzeugen"_s,
+                                 u"Crear archivo de comandos"_s},
+    .TransAreaGroupBox = {u"Calculate from detector cells"_s, u"Berechnen aus Detektorzellen"_s,
+                          u"Calcular a partir de las celdas del detector"_s},
+    .TransAreaFullRadioButton = {u"Full detector"_s, u"Ganzer Detektor"_s, u"Detector completo"_s},
+    .TransAreaXLabel = {u"X:"_s, u"X:"_s, u"X:"_s},
+    .TransAreaXToLabel = {u"to"_s, u"bis"_s, u"a"_s},
+    .TransAreaYLabel = {u"Y:"_s, u"Y:"_s, u"Y:"_s},
+    .TransAreaYToLabel = {u"to"_s, u"bis"_s, u"a"_s},
+    .TransMaskGroupBox = {u"Masking"_s, u"Maskierung"_s, u"Máscara"_s},
+    .TransMaskFileNameLabel = {u"Mask file:"_s, u"Maskenfile:"_s, u"Archivo de máscara:"_s},
+    .TransLoadMaskFileBitBtn = {u"Load"_s, u"Laden"_s, u"Cargar"_s},
+    .TransNoMaskFileBitBtn = {u"No mask"_s, u"Keine Maske"_s, u"Sin máscara"_s},
+};
+
 namespace {
 
 // clang-format off
 const TCaption Captions[] = {
-    {"InputAniTabSheet", {u"Input"_s, u"Eingabe"_s, u"Entrada"_s}},
-    {"InputTransTabSheet", {u"Input"_s, u"Eingabe"_s, u"Entrada"_s}},
-    {"InputMergeTabSheet", {u"Input"_s, u"Eingabe"_s, u"Entrada"_s}},
-    {"OutputTabSheet", {u"Output"_s, u"Ausgabe"_s, u"Salida"_s}},
-    {"AniKindGroupBox", {u"Kind of data reduction"_s, u"Art der Datenreduktion"_s,
-                         u"Tipo de reducción de datos"_s}},
-    {"AniKindStandardSpeedButton", {u"Standard measurement"_s, u"Standardmessung"_s,
-                                    u"Medida estándar"_s}},
-    {"AniKindFlipperSpeedButton", {u"Measurement with flipper"_s, u"Messung mit Flipper"_s,
-                                   u"Medida con flipper"_s}},
-    {"AniInfoGroupBox", {u"Show as information"_s, u"Als Information zeigen"_s,
-                         u"Mostrar como información"_s}},
-    {"TransInfoGroupBox", {u"Show as information"_s, u"Als Information zeigen"_s,
-                           u"Mostrar como información"_s}},
-    {"AniScalingGroupBox", {u"Scaling for \"Water\""_s, u"Skalierung für \"Wasser\""_s,
-                            u"Escala para \"Agua\""_s}},
-    {"AniCrossectionWaterLabel", {u"Cross-section of slit [cm^2]:"_s,
-                                  u"Querschnitt des Spalts [cm^2]:"_s,
-                                  u"Sección de la rendija [cm^2]:"_s}},
-    {"AniScalingWaterBitBtn", {u"Calculate"_s, u"Berechnen"_s, u"Calcular"_s}},
-    {"AniCorrectionGroupBox", {u"Correction data"_s, u"Korrekturdaten"_s,
-                               u"Datos de corrección"_s}},
-    {"TransCorrectionGroupBox", {u"Correction data"_s, u"Korrekturdaten"_s,
-                                 u"Datos de corrección"_s}},
-    {"AniSampleGroupBox", {u"Sample data"_s, u"Probendaten"_s, u"Datos de muestras"_s}},
-    {"TransSampleGroupBox", {u"Sample data"_s, u"Probendaten"_s, u"Datos de muestras"_s}},
-    {"AniAddSampleBitBtn", {u"Add a sample"_s, u"Probe hinzufügen"_s, u"Añadir una muestra"_s}},
-    {"TransAddSampleBitBtn", {u"Add a sample"_s, u"Probe hinzufügen"_s,
-                              u"Añadir una muestra"_s}},
-    {"AniAddSampleSetBitBtn", {u"Add many samples"_s, u"Viele Proben hinzufügen"_s,
-                               u"Añadir muchas muestras"_s}},
-    {"TransAddSampleSetBitBtn", {u"Add many samples"_s, u"Viele Proben hinzufügen"_s,
-                                 u"Añadir muchas muestras"_s}},
-    {"AniClearSampleTableBitBtn", {u"Clear table"_s, u"Tabelle leeren"_s, u"Vaciar tabla"_s}},
-    {"TransClearSampleTableBitBtn", {u"Clear table"_s, u"Tabelle leeren"_s, u"Vaciar tabla"_s}},
-    {"AniCopyAboveBitBtn", {u"Copy to all samples above"_s, u"Auf alle Proben darüber kopieren"_s,
-                            u"Copiar a todas las muestras de arriba"_s}},
-    {"AniCopyBelowBitBtn", {u"Copy to all samples below"_s,
-                            u"Auf alle Proben darunter kopieren"_s,
-                            u"Copiar a todas las muestras de abajo"_s}},
-    {"AniActionGroupBox", {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
-                           u"Qué hacer con esta entrada"_s}},
-    {"TransActionGroupBox", {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
-                             u"Qué hacer con esta entrada"_s}},
-    {"MergeActionGroupBox", {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
-                             u"Qué hacer con esta entrada"_s}},
-    {"AniMinOutputExtensionLabel", {u"Output extension minimum:"_s,
-                                    u"Ausgabeextension Minimum:"_s,
-                                    u"Extensión de salida mínima:"_s}},
-    {"AniCreateCommandBitBtn", {u"Create command file"_s, u"Kommandofile erzeugen"_s,
-                                u"Crear archivo de comandos"_s}},
-    {"TransCreateCommandBitBtn", {u"Create command file"_s, u"Kommandofile erzeugen"_s,
-                                  u"Crear archivo de comandos"_s}},
-    {"MergeCreateCommandBitBtn", {u"Create command file"_s, u"Kommandofile erzeugen"_s,
-                                  u"Crear archivo de comandos"_s}},
-    {"TransAreaGroupBox", {u"Calculate from detector cells"_s,
-                           u"Berechnen aus Detektorzellen"_s,
-                           u"Calcular a partir de las celdas del detector"_s}},
-    {"TransAreaFullRadioButton", {u"Full detector"_s, u"Ganzer Detektor"_s,
-                                  u"Detector completo"_s}},
-    {"TransAreaXLabel", {u"X:"_s, u"X:"_s, u"X:"_s}},
-    {"TransAreaXToLabel", {u"to"_s, u"bis"_s, u"a"_s}},
-    {"TransAreaYLabel", {u"Y:"_s, u"Y:"_s, u"Y:"_s}},
-    {"TransAreaYToLabel", {u"to"_s, u"bis"_s, u"a"_s}},
-    {"TransMaskGroupBox", {u"Masking"_s, u"Maskierung"_s, u"Máscara"_s}},
-    {"TransMaskFileNameLabel", {u"Mask file:"_s, u"Maskenfile:"_s, u"Archivo de máscara:"_s}},
-    {"TransLoadMaskFileBitBtn", {u"Load"_s, u"Laden"_s, u"Cargar"_s}},
-    {"TransNoMaskFileBitBtn", {u"No mask"_s, u"Keine Maske"_s, u"Sin máscara"_s}},
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
+    {"InputAniTabSheet", ComFileTexts.InputAniTabSheet},
+    {"InputTransTabSheet", ComFileTexts.InputTransTabSheet},
+    {"InputMergeTabSheet", ComFileTexts.InputMergeTabSheet},
+    {"OutputTabSheet", ComFileTexts.OutputTabSheet},
+    {"AniKindGroupBox", ComFileTexts.AniKindGroupBox},
+    {"AniKindStandardSpeedButton", ComFileTexts.AniKindStandardSpeedButton},
+    {"AniKindFlipperSpeedButton", ComFileTexts.AniKindFlipperSpeedButton},
+    {"AniInfoGroupBox", ComFileTexts.AniInfoGroupBox},
+    {"TransInfoGroupBox", ComFileTexts.TransInfoGroupBox},
+    {"AniScalingGroupBox", ComFileTexts.AniScalingGroupBox},
+    {"AniCrossectionWaterLabel", ComFileTexts.AniCrossectionWaterLabel},
+    {"AniScalingWaterBitBtn", ComFileTexts.AniScalingWaterBitBtn},
+    {"AniCorrectionGroupBox", ComFileTexts.AniCorrectionGroupBox},
+    {"TransCorrectionGroupBox", ComFileTexts.TransCorrectionGroupBox},
+    {"AniSampleGroupBox", ComFileTexts.AniSampleGroupBox},
+    {"TransSampleGroupBox", ComFileTexts.TransSampleGroupBox},
+    {"AniAddSampleBitBtn", ComFileTexts.AniAddSampleBitBtn},
+    {"TransAddSampleBitBtn", ComFileTexts.TransAddSampleBitBtn},
+    {"AniAddSampleSetBitBtn", ComFileTexts.AniAddSampleSetBitBtn},
+    {"TransAddSampleSetBitBtn", ComFileTexts.TransAddSampleSetBitBtn},
+    {"AniClearSampleTableBitBtn", ComFileTexts.AniClearSampleTableBitBtn},
+    {"TransClearSampleTableBitBtn", ComFileTexts.TransClearSampleTableBitBtn},
+    {"AniCopyAboveBitBtn", ComFileTexts.AniCopyAboveBitBtn},
+    {"AniCopyBelowBitBtn", ComFileTexts.AniCopyBelowBitBtn},
+    {"AniActionGroupBox", ComFileTexts.AniActionGroupBox},
+    {"TransActionGroupBox", ComFileTexts.TransActionGroupBox},
+    {"MergeActionGroupBox", ComFileTexts.MergeActionGroupBox},
+    {"AniMinOutputExtensionLabel", ComFileTexts.AniMinOutputExtensionLabel},
+    {"AniCreateCommandBitBtn", ComFileTexts.AniCreateCommandBitBtn},
+    {"TransCreateCommandBitBtn", ComFileTexts.TransCreateCommandBitBtn},
+    {"MergeCreateCommandBitBtn", ComFileTexts.MergeCreateCommandBitBtn},
+    {"TransAreaGroupBox", ComFileTexts.TransAreaGroupBox},
+    {"TransAreaFullRadioButton", ComFileTexts.TransAreaFullRadioButton},
+    {"TransAreaXLabel", ComFileTexts.TransAreaXLabel},
+    {"TransAreaXToLabel", ComFileTexts.TransAreaXToLabel},
+    {"TransAreaYLabel", ComFileTexts.TransAreaYLabel},
+    {"TransAreaYToLabel", ComFileTexts.TransAreaYToLabel},
+    {"TransMaskGroupBox", ComFileTexts.TransMaskGroupBox},
+    {"TransMaskFileNameLabel", ComFileTexts.TransMaskFileNameLabel},
+    {"TransLoadMaskFileBitBtn", ComFileTexts.TransLoadMaskFileBitBtn},
+    {"TransNoMaskFileBitBtn", ComFileTexts.TransNoMaskFileBitBtn},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
 };
 
-const TLanguageText TitleTexts[] = {
-    {u"Data reduction"_s, u"Datenreduktion"_s, u"Reducir datos"_s},
-    {u"Transmission"_s, u"Transmission"_s, u"Transmisión"_s},
-    {u"Merge isotropic data files"_s, u"Isotrope Datenfiles verbinden"_s,
-     u"Unir archivos isotrópicos"_s},
-};
-
-// The column titles of the grids.
-const TLanguageText GridTitleTexts[] = {
-    {u"Data manager"_s, u"Datenmanager"_s, u"Gestor de datos"_s},
-    {u"Information"_s, u"Information"_s, u"Información"_s},
-    {u"Number"_s, u"Anzahl"_s, u"Número"_s},
-    {u"Runs"_s, u"Runs"_s, u"Medidas"_s},
-    {u"Extensions"_s, u"Extensions"_s, u"Extensiones"_s},
-    {QString(), QString(), QString()},
-    {u"Transmission"_s, u"Transmission"_s, u"Transmisión"_s},
-    {u"Scaling"_s, u"Skalierung"_s, u"Escala"_s},
-    {u"Attenuator"_s, u"Abschwächer"_s, u"Atenuador"_s},
-    {u"Probability"_s, u"Wahrscheinlichkeit"_s, u"Probabilidad"_s},
-};
-
-const TLanguageText FlipperTabTexts[] = {
-    {u"Flipper on"_s, u"Flipper an"_s, u"Flipper encendido"_s},
-    {u"Flipper off"_s, u"Flipper aus"_s, u"Flipper apagado"_s},
-};
-
-// "%s" and "%s" are the display names of the water and its background, "%s" the cross-section.
-const TLanguageText ErrorInScalingWaterInputTexts = {
-    u"The input values for \"T(%s)\", \"T(%s)\" or \"%s\" contain an error."_s,
-    u"Die Eingabewerte für \"T(%s)\", \"T(%s)\" oder \"%s\" enthalten einen Fehler."_s,
-    u"Los valores de entrada para \"T(%s)\", \"T(%s)\" o \"%s\" contienen un error."_s,
-};
-const TLanguageText CrossSectionTexts = {u"Cross-section of slit"_s, u"Querschnitt des Spalts"_s,
-                                         u"Sección de la rendija"_s};
 // clang-format on
 
 constexpr int AniColumnWidths[] = {112, 80, 50, 112, 74, 1, 82, 76, 80, 110};
@@ -505,8 +541,9 @@ std::int32_t TComFileForm::AppendOneLineToSampleStringGrid() {
     button->setProperty("tag", row);
     button->setAutoDefault(false);
     button->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    button->setText(FormatText(LanguageTextOf(ReductionTypeTexts[SampleN], GlobalSettings.Language),
-                               {QString::number(row)}));
+    button->setText(
+        FormatText(LanguageTextOf(DataCommonTexts.ReductionType[SampleN], GlobalSettings.Language),
+                   {QString::number(row)}));
     connect(button, &QPushButton::clicked, this, [this, row] {
         DataManagerBitBtnsOnClick({SampleN, CurrentSampleTablePage, row});
     });
@@ -642,30 +679,31 @@ bool TComFileForm::ToolWindowOnCloseQuery() {
 void TComFileForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
     const int title = FormInstance == AniWindow ? 0 : FormInstance == TransWindow ? 1 : 2;
-    setWindowTitle(TitlePrefix + LanguageTextOf(TitleTexts[title], language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(ComFileTexts.Title[title], language));
     ApplyCaptions(this, Captions, language);
     for (QTableWidget* grid : {ui->AniCorrectionStringGrid, ui->AniSampleStringGrid,
                                ui->TransCorrectionStringGrid, ui->TransSampleStringGrid})
         for (int column = 0; column < grid->columnCount(); ++column) {
-            const QString& text = LanguageTextOf(GridTitleTexts[column], language);
+            const QString& text = LanguageTextOf(ComFileTexts.GridTitle[column], language);
             grid->item(0, column)->setText(text);
             if (QTableWidgetItem* header = grid->horizontalHeaderItem(column))
                 header->setText(text);
         }
     for (std::size_t role = 0; role < CorrectionBitBtns.size(); ++role)
         if (QPushButton* button = CorrectionBitBtns[role])
-            button->setText(LanguageTextOf(ReductionTypeTexts[role], language));
-    const QString sampleCaption = LanguageTextOf(ReductionTypeTexts[SampleN], language);
+            button->setText(LanguageTextOf(DataCommonTexts.ReductionType[role], language));
+    const QString sampleCaption = LanguageTextOf(DataCommonTexts.ReductionType[SampleN], language);
     for (std::size_t row = 1; row < SampleTableDataManagerBitBtns.size(); ++row)
         SampleTableDataManagerBitBtns[row]->setText(
             FormatText(sampleCaption, {QString::number(row)}));
     for (int tab = 0; tab < 2; ++tab)
-        AniFlipperTabControl->setTabText(tab, LanguageTextOf(FlipperTabTexts[tab], language));
+        AniFlipperTabControl->setTabText(tab,
+                                         LanguageTextOf(ComFileTexts.FlipperTab[tab], language));
     ErrorInScalingWaterInputText =
-        FormatText(LanguageTextOf(ErrorInScalingWaterInputTexts, language),
-                   {LanguageTextOf(ReductionTypeTexts[Water], language),
-                    LanguageTextOf(ReductionTypeTexts[WaterBG], language),
-                    LanguageTextOf(CrossSectionTexts, language)});
+        FormatText(LanguageTextOf(ComFileTexts.ErrorInScalingWaterInput, language),
+                   {LanguageTextOf(DataCommonTexts.ReductionType[Water], language),
+                    LanguageTextOf(DataCommonTexts.ReductionType[WaterBG], language),
+                    LanguageTextOf(ComFileTexts.CrossSection, language)});
     ui->ThisCommandFileFrame->UpdateLanguage(language);
     ui->LogTextMemoFrame->UpdateLanguage(language);
     UpdateCommandPageCaption();

@@ -10,6 +10,7 @@
 #include "processing/frmCommandFile.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <array>
@@ -135,3 +136,55 @@ private:
     // The watch of the application's focus that ends a choice of a sample value to copy.
     QMetaObject::Connection EnterConnection;
 };
+
+// The texts of the data reduction window.
+struct TComFileTexts {
+    std::array<TLanguageText, 3> Title;
+    std::array<TLanguageText, 10> GridTitle;
+    std::array<TLanguageText, 2> FlipperTab;
+    TLanguageText ErrorInScalingWaterInput;
+    TLanguageText CrossSection;
+    // The captions of the controls of these names.
+    TLanguageText InputAniTabSheet;
+    TLanguageText InputTransTabSheet;
+    TLanguageText InputMergeTabSheet;
+    TLanguageText OutputTabSheet;
+    TLanguageText AniKindGroupBox;
+    TLanguageText AniKindStandardSpeedButton;
+    TLanguageText AniKindFlipperSpeedButton;
+    TLanguageText AniInfoGroupBox;
+    TLanguageText TransInfoGroupBox;
+    TLanguageText AniScalingGroupBox;
+    TLanguageText AniCrossectionWaterLabel;
+    TLanguageText AniScalingWaterBitBtn;
+    TLanguageText AniCorrectionGroupBox;
+    TLanguageText TransCorrectionGroupBox;
+    TLanguageText AniSampleGroupBox;
+    TLanguageText TransSampleGroupBox;
+    TLanguageText AniAddSampleBitBtn;
+    TLanguageText TransAddSampleBitBtn;
+    TLanguageText AniAddSampleSetBitBtn;
+    TLanguageText TransAddSampleSetBitBtn;
+    TLanguageText AniClearSampleTableBitBtn;
+    TLanguageText TransClearSampleTableBitBtn;
+    TLanguageText AniCopyAboveBitBtn;
+    TLanguageText AniCopyBelowBitBtn;
+    TLanguageText AniActionGroupBox;
+    TLanguageText TransActionGroupBox;
+    TLanguageText MergeActionGroupBox;
+    TLanguageText AniMinOutputExtensionLabel;
+    TLanguageText AniCreateCommandBitBtn;
+    TLanguageText TransCreateCommandBitBtn;
+    TLanguageText MergeCreateCommandBitBtn;
+    TLanguageText TransAreaGroupBox;
+    TLanguageText TransAreaFullRadioButton;
+    TLanguageText TransAreaXLabel;
+    TLanguageText TransAreaXToLabel;
+    TLanguageText TransAreaYLabel;
+    TLanguageText TransAreaYToLabel;
+    TLanguageText TransMaskGroupBox;
+    TLanguageText TransMaskFileNameLabel;
+    TLanguageText TransLoadMaskFileBitBtn;
+    TLanguageText TransNoMaskFileBitBtn;
+};
+extern const TComFileTexts ComFileTexts;

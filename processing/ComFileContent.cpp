@@ -35,16 +35,19 @@ const QString TransNotUsed = u"*not used."_s;
 // The most samples the plain layouts are searched for.
 constexpr std::int32_t MaximumPlainSamples = 2000;
 
-// clang-format off
-const TLanguageText NotEnoughDataFilesTexts = {
-    u"\"Sample No. %d\": Not enough data files."_s,
-    u"\"Probe Nr. %d\": Nicht genügend Datenfiles."_s,
-    u"~\"Sample No. %d\": Not enough data files."_s};
-const TLanguageText CreateCommandFileErrorTexts = {
-    u"The command file cannot be created due to the following errors."_s,
-    u"Der Kommandofile kann wegen der folgenden Fehler nicht erzeugt werden."_s,
-    u"~The command file cannot be created due to the following errors."_s};
-// clang-format on
+} // namespace
+
+const TComFileContentTexts ComFileContentTexts = {
+    .NotEnoughDataFiles = {u"\"Sample No. %d\": Not enough data files."_s,
+                           u"\"Probe Nr. %d\": Nicht genügend Datenfiles."_s,
+                           u"~\"Sample No. %d\": Not enough data files."_s},
+    .CreateCommandFileError =
+        {u"The command file cannot be created due to the following errors."_s,
+         u"Der Kommandofile kann wegen der folgenden Fehler nicht erzeugt werden."_s,
+         u"~The command file cannot be created due to the following errors."_s},
+};
+
+namespace {
 
 const QString& UserText(const TLanguageText& text) {
     return LanguageTextOf(text, ReportLanguage());
@@ -492,9 +495,10 @@ void ShowAniCommandCheck(const TAniCommandCheck& ACheck) {
     if (!ACheck.IncompleteRows.empty()) {
         QStringList lines;
         for (const std::int32_t row : ACheck.IncompleteRows)
-            lines << FormatText(UserText(NotEnoughDataFilesTexts), {QString::number(row)});
-        ShowMessageBoxWithDetails(UserText(CreateCommandFileErrorTexts), lines, MessageTitle, OK,
-                                  Warning);
+            lines << FormatText(UserText(ComFileContentTexts.NotEnoughDataFiles),
+                                {QString::number(row)});
+        ShowMessageBoxWithDetails(UserText(ComFileContentTexts.CreateCommandFileError), lines,
+                                  MessageTitle, OK, Warning);
     } else if (!ACheck.ExtensionValid) {
         ShowMessageBox(
             OutputExtensionRangeMessage(ACheck.ExtensionMinimum, ACheck.ExtensionMaximum),

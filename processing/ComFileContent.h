@@ -18,6 +18,7 @@
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/DataFiles.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <QStringList>
@@ -188,3 +189,10 @@ TResultCode CheckTransCommandTables(const TTransCommandTables& ATables, TTransCo
 void ShowTransCommandCheck(const TTransCommandCheck& ACheck);
 void EmitTransCommandFile(const TTransCommandTables& ATables, const TTransCommandCheck& ACheck,
                           TCommandFile& ACommandFile);
+
+// The messages of command file contents.
+struct TComFileContentTexts {
+    TLanguageText NotEnoughDataFiles;
+    TLanguageText CreateCommandFileError;
+};
+extern const TComFileContentTexts ComFileContentTexts;

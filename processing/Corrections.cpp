@@ -6,28 +6,28 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+const TCorrectionsTexts CorrectionsTexts = {
+    .CorrectionFault = {{
+        {QString(), QString(), QString()},
+        {u"Data type \"%s\": The counting time is not greater than 0."_s,
+         u"Datentyp \"%s\": Die Messzeit ist nicht größer als 0."_s,
+         u"~Data type \"%s\": The counting time is not greater than 0."_s},
+        {u"Data type \"%s\": The dead time is too long for the count rate (N * deadtime >= time)."_s,
+         u"Datentyp \"%s\": Die Totzeit ist zu lang für die Zählrate (N * Totzeit >= Zeit)."_s,
+         u"~Data type \"%s\": The dead time is too long for the count rate (N * deadtime >= time)."_s},
+        {u"Data type \"%s\": The normalizer is not greater than 0."_s,
+         u"Datentyp \"%s\": Der Normierungswert ist nicht größer als 0."_s,
+         u"~Data type \"%s\": The normalizer is not greater than 0."_s},
+        {u"Data type \"%s\": The transmission is not greater than 0."_s,
+         u"Datentyp \"%s\": Die Transmission ist nicht größer als 0."_s,
+         u"~Data type \"%s\": The transmission is not greater than 0."_s},
+        {u"Data type \"%s\": The scaling factor is not greater than 0."_s,
+         u"Datentyp \"%s\": Der Skalierungsfaktor ist nicht größer als 0."_s,
+         u"~Data type \"%s\": The scaling factor is not greater than 0."_s},
+    }},
+};
 
-// clang-format off
-const std::array<TLanguageText, CorrectionScalingNotPositive + 1> CorrectionFaultTexts = {{
-    {QString(), QString(), QString()},
-    {u"Data type \"%s\": The counting time is not greater than 0."_s,
-     u"Datentyp \"%s\": Die Messzeit ist nicht größer als 0."_s,
-     u"~Data type \"%s\": The counting time is not greater than 0."_s},
-    {u"Data type \"%s\": The dead time is too long for the count rate (N * deadtime >= time)."_s,
-     u"Datentyp \"%s\": Die Totzeit ist zu lang für die Zählrate (N * Totzeit >= Zeit)."_s,
-     u"~Data type \"%s\": The dead time is too long for the count rate (N * deadtime >= time)."_s},
-    {u"Data type \"%s\": The normalizer is not greater than 0."_s,
-     u"Datentyp \"%s\": Der Normierungswert ist nicht größer als 0."_s,
-     u"~Data type \"%s\": The normalizer is not greater than 0."_s},
-    {u"Data type \"%s\": The transmission is not greater than 0."_s,
-     u"Datentyp \"%s\": Die Transmission ist nicht größer als 0."_s,
-     u"~Data type \"%s\": The transmission is not greater than 0."_s},
-    {u"Data type \"%s\": The scaling factor is not greater than 0."_s,
-     u"Datentyp \"%s\": Der Skalierungsfaktor ist nicht größer als 0."_s,
-     u"~Data type \"%s\": The scaling factor is not greater than 0."_s},
-}};
-// clang-format on
+namespace {
 
 bool Positive(double value) {
     return !IsUndefinedFloat(value) && value > 0; // false for NaN too
@@ -39,7 +39,8 @@ QString CorrectionFaultText(TCorrectionFault AFault, const QString& ADataSetName
     const TLanguage language = static_cast<int>(GlobalSettings.Language) < LanguageCount
                                    ? GlobalSettings.Language
                                    : English;
-    return FormatText(LanguageTextOf(CorrectionFaultTexts.at(AFault), language), {ADataSetName});
+    return FormatText(LanguageTextOf(CorrectionsTexts.CorrectionFault.at(AFault), language),
+                      {ADataSetName});
 }
 
 TCorrectionFault RawDataFactor(const TAniPoints& AData, double ADeadtime, double& AFactor) {

@@ -6,8 +6,10 @@
 
 #include "datafiles/DataFiles.h"
 #include "toolbox/MyMath.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 
 // Why a data set cannot be corrected: a divisor that is zero or negative, or a dead-time
@@ -40,3 +42,9 @@ TCorrectionFault AniTransmissionCorrection(TAniPoints& AAccumulatedData, double 
 void MergeAniMasks(TBoolean2DArray& AExistingMask, const TBoolean2DArray& AAdditionalMask);
 // 0 <= AX < DetectorSizeX and 0 <= AY < DetectorSizeY.
 bool CellInsideDetectorLimits(std::int32_t AX, std::int32_t AY);
+
+// The messages of the corrections.
+struct TCorrectionsTexts {
+    std::array<TLanguageText, CorrectionScalingNotPositive + 1> CorrectionFault;
+};
+extern const TCorrectionsTexts CorrectionsTexts;

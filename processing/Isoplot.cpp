@@ -27,79 +27,102 @@
 
 using namespace Qt::StringLiterals;
 
+const TIsoplotTexts IsoplotTexts = {
+    .WindowTitle = {u"Isotropic data files: Plot and Merge"_s,
+                    u"Isotrope Datenfiles: Grafik und Verbinden"_s,
+                    u"Archivos de datos isotrópicos: Trazar y unir"_s},
+    .MultiplierIncrement = {u"1 click: * "_s, u"1 Klick: * "_s, u"1 clic: * "_s},
+    .OffsetIncrement = {u"1 click: + "_s, u"1 Klick: + "_s, u"1 clic: + "_s},
+    .MaskNotApplied = {u"The mask could not be applied due to the following errors."_s,
+                       u"Die Maske konnte wegen folgender Fehler nicht angewendet werden."_s,
+                       u"~The mask could not be applied due to the following errors."_s},
+    .CloseQuery = {u"The mask has been modified. Do you want to save it?"_s,
+                   u"Die Maske wurde geändert. Wollen Sie sie speichern?"_s,
+                   u"La máscara ha sido modificada. ¿Desea guardarla?"_s},
+    .TooManyPoints =
+        {u"The curve holds %s points, but a data file can hold at most 65535."_s,
+         u"Die Kurve hat %s Punkte, ein Datenfile kann aber höchstens 65535 enthalten."_s,
+         u"~The curve holds %s points, but a data file can hold at most 65535."_s},
+    .ValuesTooLarge =
+        {u"The multipliers and offsets make values of the curve too large to be written."_s,
+         u"Die Faktoren und Offsets machen Werte der Kurve zu groß zum Speichern."_s,
+         u"~The multipliers and offsets make values of the curve too large to be written."_s},
+    .TooManyFiles =
+        {u"%s data files cannot be shown together; at most 65535 can."_s,
+         u"%s Datenfiles können nicht zusammen gezeigt werden; höchstens 65535 können es."_s,
+         u"~%s data files cannot be shown together; at most 65535 can."_s},
+    .PlotTabSheet = {u"Data table and Plot"_s, u"Datentabelle und Grafik"_s,
+                     u"Tabla de datos y gráfico"_s},
+    .HeaderTabSheet = {u"Header information"_s, u"Header-Information"_s,
+                       u"Información de cabecera"_s},
+    .MaskTabSheet = {u"Mask"_s, u"Maske"_s, u"Máscara"_s},
+    .NoFilesLabel = {u"No data files are loaded."_s, u"Es sind keine Datenfiles geladen."_s,
+                     u"No hay archivos de datos cargados."_s},
+    .SaveGroupBox = {u"Save data file"_s, u"Datenfile speichern"_s, u"Guardar archivo de datos"_s},
+    .MergedSaveBitBtn = {u"Merged"_s, u"Verbunden"_s, u"Unido"_s},
+    .AllFilesGroupBox = {u"All data files"_s, u"Alle Datenfiles"_s,
+                         u"Todos los archivos de datos"_s},
+    .CommonMultiplierLabel = {u"Multiplier:"_s, u"Faktor:"_s, u"Multiplicador:"_s},
+    .CommonOffsetLabel = {u"Offset:"_s, u"Offset:"_s, u"Desplazamiento:"_s},
+    .InfoGroupBox = {u"Show as information"_s, u"Als Information zeigen"_s,
+                     u"Mostrar como información"_s},
+    .MaskingGroupBox = {u"Masking"_s, u"Maskieren"_s, u"Enmascarar"_s},
+    .Only1YPerXCheckBox = {u"Only 1 Y-value per X"_s, u"Nur 1 Y-Wert pro X"_s,
+                           u"Solo 1 valor Y por X"_s},
+    .MaskNegativeCheckBox = {u"Mask negative Y"_s, u"Negative Y maskieren"_s,
+                             u"Enmascarar Y negativos"_s},
+    .ApplyMaskBitBtn = {u"Apply mask"_s, u"Maske anwenden"_s, u"Aplicar máscara"_s},
+    .DataManagerBitBtn = {u"Data manager"_s, u"Datenmanager"_s, u"Gestor de datos"_s},
+    .GroupGroupBox = {u"Group data files"_s, u"Datenfiles gruppieren"_s,
+                      u"Agrupar archivos de datos"_s},
+    .DefineBitBtn = {u"Define"_s, u"Definieren"_s, u"Definir"_s},
+    .SelectBitBtn = {u"Select"_s, u"Auswählen"_s, u"Seleccionar"_s},
+    .PreviousBitBtn = {u"Previous"_s, u"Vorherige"_s, u"Anterior"_s},
+    .NextBitBtn = {u"Next"_s, u"Nächste"_s, u"Siguiente"_s},
+    .MaskFileGroupBox = {u"What to do with this mask file"_s,
+                         u"Was mit diesem Maskenfile geschehen soll"_s,
+                         u"Qué hacer con este archivo de máscara"_s},
+    .MaskLoadBitBtn = {u"Load"_s, u"Laden"_s, u"Cargar"_s},
+    .MaskSaveBitBtn = {u"Save"_s, u"Speichern"_s, u"Guardar"_s},
+    .MaskUpdateBitBtn = {u"Update"_s, u"Aktualisieren"_s, u"Actualizar"_s},
+    .CommentGroupBox = {u"Comment"_s, u"Kommentar"_s, u"Comentario"_s},
+    .MaskSettingsGroupBox = {u"Settings"_s, u"Einstellungen"_s, u"Ajustes"_s},
+};
+
 namespace {
 
 // clang-format off
-const TLanguageText WindowTitleTexts = {u"Isotropic data files: Plot and Merge"_s,
-                                        u"Isotrope Datenfiles: Grafik und Verbinden"_s,
-                                        u"Archivos de datos isotrópicos: Trazar y unir"_s};
-
 const TCaption Captions[] = {
-    {"PlotTabSheet", {u"Data table and Plot"_s, u"Datentabelle und Grafik"_s,
-                      u"Tabla de datos y gráfico"_s}},
-    {"HeaderTabSheet", {u"Header information"_s, u"Header-Information"_s,
-                        u"Información de cabecera"_s}},
-    {"MaskTabSheet", {u"Mask"_s, u"Maske"_s, u"Máscara"_s}},
-    {"NoFilesLabel", {u"No data files are loaded."_s, u"Es sind keine Datenfiles geladen."_s,
-                      u"No hay archivos de datos cargados."_s}},
-    {"SaveGroupBox", {u"Save data file"_s, u"Datenfile speichern"_s,
-                      u"Guardar archivo de datos"_s}},
-    {"MergedSaveBitBtn", {u"Merged"_s, u"Verbunden"_s, u"Unido"_s}},
-    {"AllFilesGroupBox", {u"All data files"_s, u"Alle Datenfiles"_s,
-                          u"Todos los archivos de datos"_s}},
-    {"CommonMultiplierLabel", {u"Multiplier:"_s, u"Faktor:"_s, u"Multiplicador:"_s}},
-    {"CommonOffsetLabel", {u"Offset:"_s, u"Offset:"_s, u"Desplazamiento:"_s}},
-    {"InfoGroupBox", {u"Show as information"_s, u"Als Information zeigen"_s,
-                      u"Mostrar como información"_s}},
-    {"MaskingGroupBox", {u"Masking"_s, u"Maskieren"_s, u"Enmascarar"_s}},
-    {"Only1YPerXCheckBox", {u"Only 1 Y-value per X"_s, u"Nur 1 Y-Wert pro X"_s,
-                            u"Solo 1 valor Y por X"_s}},
-    {"MaskNegativeCheckBox", {u"Mask negative Y"_s, u"Negative Y maskieren"_s,
-                              u"Enmascarar Y negativos"_s}},
-    {"ApplyMaskBitBtn", {u"Apply mask"_s, u"Maske anwenden"_s, u"Aplicar máscara"_s}},
-    {"DataManagerBitBtn", {u"Data manager"_s, u"Datenmanager"_s, u"Gestor de datos"_s}},
-    {"GroupGroupBox", {u"Group data files"_s, u"Datenfiles gruppieren"_s,
-                       u"Agrupar archivos de datos"_s}},
-    {"DefineBitBtn", {u"Define"_s, u"Definieren"_s, u"Definir"_s}},
-    {"SelectBitBtn", {u"Select"_s, u"Auswählen"_s, u"Seleccionar"_s}},
-    {"PreviousBitBtn", {u"Previous"_s, u"Vorherige"_s, u"Anterior"_s}},
-    {"NextBitBtn", {u"Next"_s, u"Nächste"_s, u"Siguiente"_s}},
-    {"MaskFileGroupBox", {u"What to do with this mask file"_s,
-                          u"Was mit diesem Maskenfile geschehen soll"_s,
-                          u"Qué hacer con este archivo de máscara"_s}},
-    {"MaskLoadBitBtn", {u"Load"_s, u"Laden"_s, u"Cargar"_s}},
-    {"MaskSaveBitBtn", {u"Save"_s, u"Speichern"_s, u"Guardar"_s}},
-    {"MaskUpdateBitBtn", {u"Update"_s, u"Aktualisieren"_s, u"Actualizar"_s}},
-    {"CommentGroupBox", {u"Comment"_s, u"Kommentar"_s, u"Comentario"_s}},
-    {"MaskSettingsGroupBox", {u"Settings"_s, u"Einstellungen"_s, u"Ajustes"_s}},
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
+    {"PlotTabSheet", IsoplotTexts.PlotTabSheet},
+    {"HeaderTabSheet", IsoplotTexts.HeaderTabSheet},
+    {"MaskTabSheet", IsoplotTexts.MaskTabSheet},
+    {"NoFilesLabel", IsoplotTexts.NoFilesLabel},
+    {"SaveGroupBox", IsoplotTexts.SaveGroupBox},
+    {"MergedSaveBitBtn", IsoplotTexts.MergedSaveBitBtn},
+    {"AllFilesGroupBox", IsoplotTexts.AllFilesGroupBox},
+    {"CommonMultiplierLabel", IsoplotTexts.CommonMultiplierLabel},
+    {"CommonOffsetLabel", IsoplotTexts.CommonOffsetLabel},
+    {"InfoGroupBox", IsoplotTexts.InfoGroupBox},
+    {"MaskingGroupBox", IsoplotTexts.MaskingGroupBox},
+    {"Only1YPerXCheckBox", IsoplotTexts.Only1YPerXCheckBox},
+    {"MaskNegativeCheckBox", IsoplotTexts.MaskNegativeCheckBox},
+    {"ApplyMaskBitBtn", IsoplotTexts.ApplyMaskBitBtn},
+    {"DataManagerBitBtn", IsoplotTexts.DataManagerBitBtn},
+    {"GroupGroupBox", IsoplotTexts.GroupGroupBox},
+    {"DefineBitBtn", IsoplotTexts.DefineBitBtn},
+    {"SelectBitBtn", IsoplotTexts.SelectBitBtn},
+    {"PreviousBitBtn", IsoplotTexts.PreviousBitBtn},
+    {"NextBitBtn", IsoplotTexts.NextBitBtn},
+    {"MaskFileGroupBox", IsoplotTexts.MaskFileGroupBox},
+    {"MaskLoadBitBtn", IsoplotTexts.MaskLoadBitBtn},
+    {"MaskSaveBitBtn", IsoplotTexts.MaskSaveBitBtn},
+    {"MaskUpdateBitBtn", IsoplotTexts.MaskUpdateBitBtn},
+    {"CommentGroupBox", IsoplotTexts.CommentGroupBox},
+    {"MaskSettingsGroupBox", IsoplotTexts.MaskSettingsGroupBox},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
 };
 
-const TLanguageText MultiplierIncrementTexts = {u"1 click: * "_s, u"1 Klick: * "_s,
-                                                u"1 clic: * "_s};
-const TLanguageText OffsetIncrementTexts = {u"1 click: + "_s, u"1 Klick: + "_s,
-                                            u"1 clic: + "_s};
-const TLanguageText MaskNotAppliedTexts = {
-    u"The mask could not be applied due to the following errors."_s,
-    u"Die Maske konnte wegen folgender Fehler nicht angewendet werden."_s,
-    u"~The mask could not be applied due to the following errors."_s};
-const TLanguageText CloseQueryTexts = {
-    u"The mask has been modified. Do you want to save it?"_s,
-    u"Die Maske wurde geändert. Wollen Sie sie speichern?"_s,
-    u"La máscara ha sido modificada. ¿Desea guardarla?"_s};
-const TLanguageText TooManyPointsTexts = {
-    u"The curve holds %s points, but a data file can hold at most 65535."_s,
-    u"Die Kurve hat %s Punkte, ein Datenfile kann aber höchstens 65535 enthalten."_s,
-    u"~The curve holds %s points, but a data file can hold at most 65535."_s};
-const TLanguageText ValuesTooLargeTexts = {
-    u"The multipliers and offsets make values of the curve too large to be written."_s,
-    u"Die Faktoren und Offsets machen Werte der Kurve zu groß zum Speichern."_s,
-    u"~The multipliers and offsets make values of the curve too large to be written."_s};
-const TLanguageText TooManyFilesTexts = {
-    u"%s data files cannot be shown together; at most 65535 can."_s,
-    u"%s Datenfiles können nicht zusammen gezeigt werden; höchstens 65535 können es."_s,
-    u"~%s data files cannot be shown together; at most 65535 can."_s};
 // clang-format on
 
 constexpr int CommonValueInputKind = InputKindFloat;
@@ -251,12 +274,12 @@ bool TIsoplotForm::ToolWindowOnCloseQuery() {
 
 void TIsoplotForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(TitlePrefix + LanguageTextOf(WindowTitleTexts, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(IsoplotTexts.WindowTitle, language));
     ApplyCaptions(this, Captions, language);
-    MultiplierIncrementText = LanguageTextOf(MultiplierIncrementTexts, language);
-    OffsetIncrementText = LanguageTextOf(OffsetIncrementTexts, language);
-    MaskNotAppliedText = LanguageTextOf(MaskNotAppliedTexts, language);
-    IsoplotFormOnCloseQueryText = LanguageTextOf(CloseQueryTexts, language);
+    MultiplierIncrementText = LanguageTextOf(IsoplotTexts.MultiplierIncrement, language);
+    OffsetIncrementText = LanguageTextOf(IsoplotTexts.OffsetIncrement, language);
+    MaskNotAppliedText = LanguageTextOf(IsoplotTexts.MaskNotApplied, language);
+    IsoplotFormOnCloseQueryText = LanguageTextOf(IsoplotTexts.CloseQuery, language);
     {
         const QSignalBlocker blocker(ui->InfoComboBox);
         FillInfoItemNames(ui->InfoComboBox, GlobalSettings.IsoplotInfoItem);
@@ -296,9 +319,10 @@ TResultCode TIsoplotForm::LoadDataSet(const TDataFileNames& AFileNames,
                                       const TDataSetRole& /*role*/) {
     // The set counts its files in 16 bits: more are refused before anything changes.
     if (AFileNames.size() > static_cast<std::size_t>(MaximumIsoFiles)) {
-        ShowMessageBox(FormatText(LanguageTextOf(TooManyFilesTexts, GlobalSettings.Language),
-                                  {QString::number(AFileNames.size())}),
-                       TitlePrefix, OK, Error);
+        ShowMessageBox(
+            FormatText(LanguageTextOf(IsoplotTexts.TooManyFiles, GlobalSettings.Language),
+                       {QString::number(AFileNames.size())}),
+            TitlePrefix, OK, Error);
         return ResultNotOK; // nothing of the list was accepted
     }
     const TBusyScope busy;
@@ -463,14 +487,15 @@ void TIsoplotForm::SaveBitBtnsOnClick(bool AMerged) {
     // A scaled value beyond the range of numbers would be written as a masked 0.
     const TResultCode converted = CurveDataToIsoPoints(curve, points);
     if (converted == ResultInvalidDataValue) {
-        ShowMessageBox(LanguageTextOf(ValuesTooLargeTexts, GlobalSettings.Language), TitlePrefix,
-                       OK, Error);
+        ShowMessageBox(LanguageTextOf(IsoplotTexts.ValuesTooLarge, GlobalSettings.Language),
+                       TitlePrefix, OK, Error);
         return;
     }
     if (converted != ResultOK) {
-        ShowMessageBox(FormatText(LanguageTextOf(TooManyPointsTexts, GlobalSettings.Language),
-                                  {QString::number(curve.DataX.size())}),
-                       TitlePrefix, OK, Error);
+        ShowMessageBox(
+            FormatText(LanguageTextOf(IsoplotTexts.TooManyPoints, GlobalSettings.Language),
+                       {QString::number(curve.DataX.size())}),
+            TitlePrefix, OK, Error);
         return;
     }
     const auto source = static_cast<std::size_t>(curve.IDNumber);

@@ -12,6 +12,7 @@
 #include "processing/IsoplotCore.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <memory>
@@ -91,3 +92,43 @@ private:
     QString MaskNotAppliedText;
     QString IsoplotFormOnCloseQueryText;
 };
+
+// The texts of the 1-D viewer.
+struct TIsoplotTexts {
+    TLanguageText WindowTitle;
+    TLanguageText MultiplierIncrement;
+    TLanguageText OffsetIncrement;
+    TLanguageText MaskNotApplied;
+    TLanguageText CloseQuery;
+    TLanguageText TooManyPoints;
+    TLanguageText ValuesTooLarge;
+    TLanguageText TooManyFiles;
+    // The captions of the controls of these names.
+    TLanguageText PlotTabSheet;
+    TLanguageText HeaderTabSheet;
+    TLanguageText MaskTabSheet;
+    TLanguageText NoFilesLabel;
+    TLanguageText SaveGroupBox;
+    TLanguageText MergedSaveBitBtn;
+    TLanguageText AllFilesGroupBox;
+    TLanguageText CommonMultiplierLabel;
+    TLanguageText CommonOffsetLabel;
+    TLanguageText InfoGroupBox;
+    TLanguageText MaskingGroupBox;
+    TLanguageText Only1YPerXCheckBox;
+    TLanguageText MaskNegativeCheckBox;
+    TLanguageText ApplyMaskBitBtn;
+    TLanguageText DataManagerBitBtn;
+    TLanguageText GroupGroupBox;
+    TLanguageText DefineBitBtn;
+    TLanguageText SelectBitBtn;
+    TLanguageText PreviousBitBtn;
+    TLanguageText NextBitBtn;
+    TLanguageText MaskFileGroupBox;
+    TLanguageText MaskLoadBitBtn;
+    TLanguageText MaskSaveBitBtn;
+    TLanguageText MaskUpdateBitBtn;
+    TLanguageText CommentGroupBox;
+    TLanguageText MaskSettingsGroupBox;
+};
+extern const TIsoplotTexts IsoplotTexts;

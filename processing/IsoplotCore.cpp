@@ -11,22 +11,19 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+const TIsoplotCoreTexts IsoplotCoreTexts = {
+    .NoValidPoint = {u"\"%s\": The file holds no point with a valid x and y."_s,
+                     u"\"%s\": Das File enthält keinen Punkt mit gültigem x und y."_s,
+                     u"~\"%s\": The file holds no point with a valid x and y."_s},
+    .CommonMaskValue = {u"The common multiplier or offset of the mask is not valid."_s,
+                        u"Der gemeinsame Multiplikator oder Offset der Maske ist nicht gültig."_s,
+                        u"~The common multiplier or offset of the mask is not valid."_s},
+    .CurveMaskValue = {u"\"%s\": Multiplier or offset in the mask is not valid."_s,
+                       u"\"%s\": Multiplikator oder Offset in der Maske ist nicht gültig."_s,
+                       u"~\"%s\": Multiplier or offset in the mask is not valid."_s},
+};
 
-// clang-format off
-const TLanguageText NoValidPointTexts = {
-    u"\"%s\": The file holds no point with a valid x and y."_s,
-    u"\"%s\": Das File enthält keinen Punkt mit gültigem x und y."_s,
-    u"~\"%s\": The file holds no point with a valid x and y."_s};
-const TLanguageText CommonMaskValueTexts = {
-    u"The common multiplier or offset of the mask is not valid."_s,
-    u"Der gemeinsame Multiplikator oder Offset der Maske ist nicht gültig."_s,
-    u"~The common multiplier or offset of the mask is not valid."_s};
-const TLanguageText CurveMaskValueTexts = {
-    u"\"%s\": Multiplier or offset in the mask is not valid."_s,
-    u"\"%s\": Multiplikator oder Offset in der Maske ist nicht gültig."_s,
-    u"~\"%s\": Multiplier or offset in the mask is not valid."_s};
-// clang-format on
+namespace {
 
 bool HasValidPoint(const TIsoPoints& points) {
     const std::size_t count = std::min(points.PointsX.size(), points.PointsY.size());
@@ -86,7 +83,8 @@ void ReadDataSet(TIsoDataSet& ASet, const TDataFileNames& AFileNames, QStringLis
             }
             if (!HasValidPoint(points)) {
                 AErrorLines << FormatText(
-                    LanguageTextOf(NoValidPointTexts, GlobalSettings.Language), {name.FullName});
+                    LanguageTextOf(IsoplotCoreTexts.NoValidPoint, GlobalSettings.Language),
+                    {name.FullName});
                 continue;
             }
             points.PointType = -1;
@@ -187,13 +185,13 @@ QStringList InvalidMaskValueLines(const TIsoMaskFile& AMask, const TDataFileName
     const TLanguage language = GlobalSettings.Language;
     QStringList lines;
     if (!ValidMultiplier(AMask.CommonMultiplier) || !ValidOffset(AMask.CommonOffset))
-        lines << LanguageTextOf(CommonMaskValueTexts, language);
+        lines << LanguageTextOf(IsoplotCoreTexts.CommonMaskValue, language);
     const std::size_t curves = std::min(
         {AMask.IndividualMultipliers.size(), AMask.IndividualOffsets.size(), AFileNames.size()});
     for (std::size_t curve = 0; curve < curves; ++curve)
         if (!ValidMultiplier(AMask.IndividualMultipliers[curve]) ||
             !ValidOffset(AMask.IndividualOffsets[curve]))
-            lines << FormatText(LanguageTextOf(CurveMaskValueTexts, language),
+            lines << FormatText(LanguageTextOf(IsoplotCoreTexts.CurveMaskValue, language),
                                 {AFileNames[curve].FullName});
     return lines;
 }

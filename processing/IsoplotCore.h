@@ -83,3 +83,11 @@ QStringList InvalidMaskValueLines(const TIsoMaskFile& AMask, const TDataFileName
 
 // The shortest text that reads back as the same number.
 QString ShortestFloatText(double AValue);
+
+// The texts of the 1-D viewer's mask checks.
+struct TIsoplotCoreTexts {
+    TLanguageText NoValidPoint;
+    TLanguageText CommonMaskValue;
+    TLanguageText CurveMaskValue;
+};
+extern const TIsoplotCoreTexts IsoplotCoreTexts;

@@ -24,73 +24,106 @@
 
 using namespace Qt::StringLiterals;
 
+const TPolarisTexts PolarisTexts = {
+    // The titles of the table columns.
+    .GridTitle = {{
+        {u"Data manager"_s, u"Datenmanager"_s, u"Gestor de datos"_s},
+        {u"Information"_s, u"Information"_s, u"~Information"_s},
+        {u"Number"_s, u"Anzahl"_s, u"~Number"_s},
+        {u"Runs"_s, u"Runs"_s, u"~Runs"_s},
+        {u"Extensions"_s, u"Extensions"_s, u"~Extensions"_s},
+    }},
+    .InputTabSheet = {u"Input"_s, u"Eingabe"_s, u"~Input"_s},
+    .OutputTabSheet = {u"Output"_s, u"Ausgabe"_s, u"~Output"_s},
+    .KindGroupBox = {u"Kind of polarization analysis"_s, u"Art der Polarisationsanalyse"_s,
+                     u"~Kind of polarization analysis"_s},
+    .KindMagicBoxSpeedButton = {u"\"Magic Box\""_s, u"\"Magic Box\""_s, u"~\"Magic Box\""_s},
+    .KindMagnetCellSpeedButton = {u"Magnet cell"_s, u"Magnetzelle"_s, u"~Magnet cell"_s},
+    .InfoGroupBox = {u"Show as information"_s, u"Als Information zeigen"_s,
+                     u"~Show as information"_s},
+    .InstrumentGroupBox = {u"Instrument properties"_s, u"Instrumenteigenschaften"_s,
+                           u"~Instrument properties"_s},
+    .PolarizerEfficiencyLabel = {u"Efficiency of polarizer p:"_s,
+                                 u"Effizienz des Polarisators p:"_s,
+                                 u"~Efficiency of polarizer p:"_s},
+    .FlipperEfficiencyLabel = {u"Efficiency of flipper e:"_s, u"Effizienz des Flippers e:"_s,
+                               u"~Efficiency of flipper e:"_s},
+    .TransGroupBox = {u"Empty beam transmission"_s, u"Transmission des leeren Strahls"_s,
+                      u"~Empty beam transmission"_s},
+    .TransCorrectionLabel = {u"Correction data:"_s, u"Korrekturdaten:"_s, u"~Correction data:"_s},
+    .TransSampleLabel = {u"Transmission data   (Flipper / Analyzer):"_s,
+                         u"Transmissionsdaten   (Flipper / Analysator):"_s,
+                         u"~Transmission data   (Flipper / Analyzer):"_s},
+    .TransCellTransmissionLabel = {u"Transmission of empty analyzer cell:"_s,
+                                   u"Transmission der leeren Analysatorzelle:"_s,
+                                   u"~Transmission of empty analyzer cell:"_s},
+    .TransAreaFullRadioButton = {u"Full detector"_s, u"Ganzer Detektor"_s, u"~Full detector"_s},
+    .TransAreaRangeRadioButton = {u"Calculate from detector cells:"_s,
+                                  u"Berechnen aus Detektorzellen:"_s,
+                                  u"~Calculate from detector cells:"_s},
+    .TransAreaXLabel = {u"X:"_s, u"X:"_s, u"X:"_s},
+    .TransAreaXToLabel = {u"to"_s, u"bis"_s, u"~to"_s},
+    .TransAreaYLabel = {u"Y:"_s, u"Y:"_s, u"Y:"_s},
+    .TransAreaYToLabel = {u"to"_s, u"bis"_s, u"~to"_s},
+    .TransMaskFileNameLabel = {u"Mask file:"_s, u"Maskenfile:"_s, u"~Mask file:"_s},
+    .TransLoadMaskFileBitBtn = {u"Load"_s, u"Laden"_s, u"~Load"_s},
+    .TransNoMaskFileBitBtn = {u"No mask"_s, u"Keine Maske"_s, u"~No mask"_s},
+    .AniGroupBox = {u"Sample scattering"_s, u"Probenstreuung"_s, u"~Sample scattering"_s},
+    .AniSampleLabel = {u"Sample data   (Flipper / Analyzer):"_s,
+                       u"Probendaten   (Flipper / Analysator):"_s,
+                       u"~Sample data   (Flipper / Analyzer):"_s},
+    .SortGroupBox = {u"What to do"_s, u"Was tun"_s, u"~What to do"_s},
+    .SortTransAniLabel = {u"Trans / Sample:"_s, u"Trans / Probe:"_s, u"~Trans / Sample:"_s},
+    .SortAnalyzerLabel = {u"Analyzer On / Off:"_s, u"Analysator On / Off:"_s,
+                          u"~Analyzer On / Off:"_s},
+    .SortBitBtn = {u"Sort"_s, u"Sortieren"_s, u"~Sort"_s},
+    .ActionGroupBox = {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
+                       u"~What to do with this input"_s},
+    .StartBitBtn = {u"Start"_s, u"Start"_s, u"~Start"_s},
+    .BatchLabel = {u"Batch file:"_s, u"Batchfile:"_s, u"~Batch file:"_s},
+    .StartBatchBitBtn = {u"Start batch"_s, u"Batch starten"_s, u"~Start batch"_s},
+};
+
 namespace {
 
 // clang-format off
 const TCaption Captions[] = {
-    {"InputTabSheet", {u"Input"_s, u"Eingabe"_s, u"~Input"_s}},
-    {"OutputTabSheet", {u"Output"_s, u"Ausgabe"_s, u"~Output"_s}},
-    {"KindGroupBox", {u"Kind of polarization analysis"_s, u"Art der Polarisationsanalyse"_s,
-                      u"~Kind of polarization analysis"_s}},
-    {"KindMagicBoxSpeedButton", {u"\"Magic Box\""_s, u"\"Magic Box\""_s, u"~\"Magic Box\""_s}},
-    {"KindMagnetCellSpeedButton", {u"Magnet cell"_s, u"Magnetzelle"_s, u"~Magnet cell"_s}},
-    {"InfoGroupBox", {u"Show as information"_s, u"Als Information zeigen"_s,
-                      u"~Show as information"_s}},
-    {"InstrumentGroupBox", {u"Instrument properties"_s, u"Instrumenteigenschaften"_s,
-                            u"~Instrument properties"_s}},
-    {"PolarizerEfficiencyLabel", {u"Efficiency of polarizer p:"_s,
-                                  u"Effizienz des Polarisators p:"_s,
-                                  u"~Efficiency of polarizer p:"_s}},
-    {"FlipperEfficiencyLabel", {u"Efficiency of flipper e:"_s, u"Effizienz des Flippers e:"_s,
-                                u"~Efficiency of flipper e:"_s}},
-    {"TransGroupBox", {u"Empty beam transmission"_s, u"Transmission des leeren Strahls"_s,
-                       u"~Empty beam transmission"_s}},
-    {"TransCorrectionLabel", {u"Correction data:"_s, u"Korrekturdaten:"_s,
-                              u"~Correction data:"_s}},
-    {"TransSampleLabel", {u"Transmission data   (Flipper / Analyzer):"_s,
-                          u"Transmissionsdaten   (Flipper / Analysator):"_s,
-                          u"~Transmission data   (Flipper / Analyzer):"_s}},
-    {"TransCellTransmissionLabel", {u"Transmission of empty analyzer cell:"_s,
-                                    u"Transmission der leeren Analysatorzelle:"_s,
-                                    u"~Transmission of empty analyzer cell:"_s}},
-    {"TransAreaFullRadioButton", {u"Full detector"_s, u"Ganzer Detektor"_s,
-                                  u"~Full detector"_s}},
-    {"TransAreaRangeRadioButton", {u"Calculate from detector cells:"_s,
-                                   u"Berechnen aus Detektorzellen:"_s,
-                                   u"~Calculate from detector cells:"_s}},
-    {"TransAreaXLabel", {u"X:"_s, u"X:"_s, u"X:"_s}},
-    {"TransAreaXToLabel", {u"to"_s, u"bis"_s, u"~to"_s}},
-    {"TransAreaYLabel", {u"Y:"_s, u"Y:"_s, u"Y:"_s}},
-    {"TransAreaYToLabel", {u"to"_s, u"bis"_s, u"~to"_s}},
-    {"TransMaskFileNameLabel", {u"Mask file:"_s, u"Maskenfile:"_s, u"~Mask file:"_s}},
-    {"TransLoadMaskFileBitBtn", {u"Load"_s, u"Laden"_s, u"~Load"_s}},
-    {"TransNoMaskFileBitBtn", {u"No mask"_s, u"Keine Maske"_s, u"~No mask"_s}},
-    {"AniGroupBox", {u"Sample scattering"_s, u"Probenstreuung"_s, u"~Sample scattering"_s}},
-    {"AniSampleLabel", {u"Sample data   (Flipper / Analyzer):"_s,
-                        u"Probendaten   (Flipper / Analysator):"_s,
-                        u"~Sample data   (Flipper / Analyzer):"_s}},
-    {"SortGroupBox", {u"What to do"_s, u"Was tun"_s, u"~What to do"_s}},
-    {"SortTransAniLabel", {u"Trans / Sample:"_s, u"Trans / Probe:"_s, u"~Trans / Sample:"_s}},
-    {"SortAnalyzerLabel", {u"Analyzer On / Off:"_s, u"Analysator On / Off:"_s,
-                           u"~Analyzer On / Off:"_s}},
-    {"SortBitBtn", {u"Sort"_s, u"Sortieren"_s, u"~Sort"_s}},
-    {"ActionGroupBox", {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
-                        u"~What to do with this input"_s}},
-    {"StartBitBtn", {u"Start"_s, u"Start"_s, u"~Start"_s}},
-    {"BatchLabel", {u"Batch file:"_s, u"Batchfile:"_s, u"~Batch file:"_s}},
-    {"StartBatchBitBtn", {u"Start batch"_s, u"Batch starten"_s, u"~Start batch"_s}},
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
+    {"InputTabSheet", PolarisTexts.InputTabSheet},
+    {"OutputTabSheet", PolarisTexts.OutputTabSheet},
+    {"KindGroupBox", PolarisTexts.KindGroupBox},
+    {"KindMagicBoxSpeedButton", PolarisTexts.KindMagicBoxSpeedButton},
+    {"KindMagnetCellSpeedButton", PolarisTexts.KindMagnetCellSpeedButton},
+    {"InfoGroupBox", PolarisTexts.InfoGroupBox},
+    {"InstrumentGroupBox", PolarisTexts.InstrumentGroupBox},
+    {"PolarizerEfficiencyLabel", PolarisTexts.PolarizerEfficiencyLabel},
+    {"FlipperEfficiencyLabel", PolarisTexts.FlipperEfficiencyLabel},
+    {"TransGroupBox", PolarisTexts.TransGroupBox},
+    {"TransCorrectionLabel", PolarisTexts.TransCorrectionLabel},
+    {"TransSampleLabel", PolarisTexts.TransSampleLabel},
+    {"TransCellTransmissionLabel", PolarisTexts.TransCellTransmissionLabel},
+    {"TransAreaFullRadioButton", PolarisTexts.TransAreaFullRadioButton},
+    {"TransAreaRangeRadioButton", PolarisTexts.TransAreaRangeRadioButton},
+    {"TransAreaXLabel", PolarisTexts.TransAreaXLabel},
+    {"TransAreaXToLabel", PolarisTexts.TransAreaXToLabel},
+    {"TransAreaYLabel", PolarisTexts.TransAreaYLabel},
+    {"TransAreaYToLabel", PolarisTexts.TransAreaYToLabel},
+    {"TransMaskFileNameLabel", PolarisTexts.TransMaskFileNameLabel},
+    {"TransLoadMaskFileBitBtn", PolarisTexts.TransLoadMaskFileBitBtn},
+    {"TransNoMaskFileBitBtn", PolarisTexts.TransNoMaskFileBitBtn},
+    {"AniGroupBox", PolarisTexts.AniGroupBox},
+    {"AniSampleLabel", PolarisTexts.AniSampleLabel},
+    {"SortGroupBox", PolarisTexts.SortGroupBox},
+    {"SortTransAniLabel", PolarisTexts.SortTransAniLabel},
+    {"SortAnalyzerLabel", PolarisTexts.SortAnalyzerLabel},
+    {"SortBitBtn", PolarisTexts.SortBitBtn},
+    {"ActionGroupBox", PolarisTexts.ActionGroupBox},
+    {"StartBitBtn", PolarisTexts.StartBitBtn},
+    {"BatchLabel", PolarisTexts.BatchLabel},
+    {"StartBatchBitBtn", PolarisTexts.StartBatchBitBtn},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
 };
 
-// The titles of the table columns.
-const TLanguageText GridTitleTexts[] = {
-    {u"Data manager"_s, u"Datenmanager"_s, u"Gestor de datos"_s},
-    {u"Information"_s, u"Information"_s, u"~Information"_s},
-    {u"Number"_s, u"Anzahl"_s, u"~Number"_s},
-    {u"Runs"_s, u"Runs"_s, u"~Runs"_s},
-    {u"Extensions"_s, u"Extensions"_s, u"~Extensions"_s},
-};
 // clang-format on
 
 // The two rules that tell transmission from sample files by the beam-stop height.
@@ -293,8 +326,10 @@ void TPolarisForm::UpdateLanguage() {
     for (const QString& text : SortTransAniTexts)
         ui->SortTransAniComboBox->addItem(text);
     ui->SortTransAniComboBox->setCurrentIndex(GlobalSettings.PolarisSortTransAni);
-    GroupButtons[CadmiumGroup]->setText(LanguageTextOf(ReductionTypeTexts[Cadmium], language));
-    GroupButtons[EmptyGroup]->setText(LanguageTextOf(ReductionTypeTexts[Empty], language));
+    GroupButtons[CadmiumGroup]->setText(
+        LanguageTextOf(DataCommonTexts.ReductionType[Cadmium], language));
+    GroupButtons[EmptyGroup]->setText(
+        LanguageTextOf(DataCommonTexts.ReductionType[Empty], language));
     for (std::int32_t channel = 0; channel < PolarisChannelCount; ++channel)
         for (const std::int32_t first : {FirstTransGroup, FirstAniGroup})
             GroupButtons[static_cast<std::size_t>(first + channel)]->setText(
@@ -302,7 +337,8 @@ void TPolarisForm::UpdateLanguage() {
     for (QTableWidget* grid :
          {ui->TransCorrectionStringGrid, ui->TransSampleStringGrid, ui->AniSampleStringGrid})
         for (int column = 0; column < GridColumns; ++column)
-            grid->item(0, column)->setText(LanguageTextOf(GridTitleTexts[column], language));
+            grid->item(0, column)->setText(
+                LanguageTextOf(PolarisTexts.GridTitle[column], language));
     ui->AvailableFileNamesListFrame->UpdateLanguage(language);
     ui->LogTextMemoFrame->UpdateLanguage(language);
     // "=> not found" and "=> different" follow the language.

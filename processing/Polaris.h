@@ -12,9 +12,11 @@
 #include "processing/PolarisRun.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -96,3 +98,42 @@ private:
     std::array<QPushButton*, LastGroup + 1> GroupButtons{};
     bool FirstShow = true;
 };
+
+// The texts of the polarisation analysis window.
+struct TPolarisTexts {
+    std::array<TLanguageText, 5> GridTitle;
+    // The captions of the controls of these names.
+    TLanguageText InputTabSheet;
+    TLanguageText OutputTabSheet;
+    TLanguageText KindGroupBox;
+    TLanguageText KindMagicBoxSpeedButton;
+    TLanguageText KindMagnetCellSpeedButton;
+    TLanguageText InfoGroupBox;
+    TLanguageText InstrumentGroupBox;
+    TLanguageText PolarizerEfficiencyLabel;
+    TLanguageText FlipperEfficiencyLabel;
+    TLanguageText TransGroupBox;
+    TLanguageText TransCorrectionLabel;
+    TLanguageText TransSampleLabel;
+    TLanguageText TransCellTransmissionLabel;
+    TLanguageText TransAreaFullRadioButton;
+    TLanguageText TransAreaRangeRadioButton;
+    TLanguageText TransAreaXLabel;
+    TLanguageText TransAreaXToLabel;
+    TLanguageText TransAreaYLabel;
+    TLanguageText TransAreaYToLabel;
+    TLanguageText TransMaskFileNameLabel;
+    TLanguageText TransLoadMaskFileBitBtn;
+    TLanguageText TransNoMaskFileBitBtn;
+    TLanguageText AniGroupBox;
+    TLanguageText AniSampleLabel;
+    TLanguageText SortGroupBox;
+    TLanguageText SortTransAniLabel;
+    TLanguageText SortAnalyzerLabel;
+    TLanguageText SortBitBtn;
+    TLanguageText ActionGroupBox;
+    TLanguageText StartBitBtn;
+    TLanguageText BatchLabel;
+    TLanguageText StartBatchBitBtn;
+};
+extern const TPolarisTexts PolarisTexts;

@@ -12,21 +12,20 @@ namespace {
 
 const QString& ProgressTitle = TitlePrefix;
 
-// clang-format off
-const TLanguageText NotSortedTexts = {
-    u"\"%s\": Missing information for "_s,
-    u"\"%s\": Fehlende Information für "_s,
-    u"~\"%s\": Missing information for "_s};
-const TLanguageText NoFlipperTexts = {u"flipper, "_s, u"Flipper, "_s, u"~flipper, "_s};
-const TLanguageText NoAnalyzerTexts = {u"analyzer, "_s, u"Analysator, "_s, u"~analyzer, "_s};
-const TLanguageText NoTransAniTexts = {
-    u"transmission/sample identification, "_s,
-    u"Transmission/Proben-Zuordnung, "_s,
-    u"~transmission/sample identification, "_s};
-const TLanguageText TransmissionGroupTexts = {
-    u"Transmission %s"_s, u"Transmission %s"_s, u"~Transmission %s"_s};
-const TLanguageText SampleGroupTexts = {u"Sample %s"_s, u"Probe %s"_s, u"~Sample %s"_s};
-// clang-format on
+} // namespace
+
+const TPolarisGroupsTexts PolarisGroupsTexts = {
+    .NotSorted = {u"\"%s\": Missing information for "_s, u"\"%s\": Fehlende Information für "_s,
+                  u"~\"%s\": Missing information for "_s},
+    .NoFlipper = {u"flipper, "_s, u"Flipper, "_s, u"~flipper, "_s},
+    .NoAnalyzer = {u"analyzer, "_s, u"Analysator, "_s, u"~analyzer, "_s},
+    .NoTransAni = {u"transmission/sample identification, "_s, u"Transmission/Proben-Zuordnung, "_s,
+                   u"~transmission/sample identification, "_s},
+    .TransmissionGroup = {u"Transmission %s"_s, u"Transmission %s"_s, u"~Transmission %s"_s},
+    .SampleGroup = {u"Sample %s"_s, u"Probe %s"_s, u"~Sample %s"_s},
+};
+
+namespace {
 
 // The beam-stop heights that put the stop out of the beam, for a transmission measurement.
 constexpr double WTLTransmissionBeamstopY = 40.0;
@@ -71,10 +70,10 @@ QString PolarisGroupName(std::int32_t AGroup) {
     if (AGroup == EmptyGroup)
         return ReductionTypeScreenName(Empty);
     if (AGroup >= FirstTransGroup && AGroup < FirstAniGroup)
-        return FormatText(LanguageTextOf(TransmissionGroupTexts, language),
+        return FormatText(LanguageTextOf(PolarisGroupsTexts.TransmissionGroup, language),
                           {OnOffStateNames[static_cast<std::size_t>(AGroup - FirstTransGroup)]});
     if (AGroup >= FirstAniGroup && AGroup <= LastGroup)
-        return FormatText(LanguageTextOf(SampleGroupTexts, language),
+        return FormatText(LanguageTextOf(PolarisGroupsTexts.SampleGroup, language),
                           {OnOffStateNames[static_cast<std::size_t>(AGroup - FirstAniGroup)]});
     return {};
 }
@@ -93,14 +92,15 @@ TPolarisSortResult PolarisSortRule(const TBlockFileHeader& AHeader, const QStrin
         const TLanguage language = ReportLanguage();
         QString missing;
         if (flipperMissing)
-            missing += LanguageTextOf(NoFlipperTexts, language);
+            missing += LanguageTextOf(PolarisGroupsTexts.NoFlipper, language);
         if (analyzerMissing)
-            missing += LanguageTextOf(NoAnalyzerTexts, language);
+            missing += LanguageTextOf(PolarisGroupsTexts.NoAnalyzer, language);
         if (beamstopMissing)
-            missing += LanguageTextOf(NoTransAniTexts, language);
+            missing += LanguageTextOf(PolarisGroupsTexts.NoTransAni, language);
         missing.chop(2); // the last ", "
         result.RejectionText =
-            FormatText(LanguageTextOf(NotSortedTexts, language), {AFileName}) + missing;
+            FormatText(LanguageTextOf(PolarisGroupsTexts.NotSorted, language), {AFileName}) +
+            missing;
         return result;
     }
     result.Channel = 2 * flipper + analyzer;

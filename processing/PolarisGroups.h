@@ -97,3 +97,14 @@ std::optional<std::int32_t> FirstMissingGroup(TPolarisKind AKind, const TPolaris
 inline bool PolarisStartAllowed(TPolarisKind AKind, const TPolarisGroups& AGroups) {
     return !FirstMissingGroup(AKind, AGroups);
 }
+
+// The texts of the polarisation groups.
+struct TPolarisGroupsTexts {
+    TLanguageText NotSorted;
+    TLanguageText NoFlipper;
+    TLanguageText NoAnalyzer;
+    TLanguageText NoTransAni;
+    TLanguageText TransmissionGroup;
+    TLanguageText SampleGroup;
+};
+extern const TPolarisGroupsTexts PolarisGroupsTexts;

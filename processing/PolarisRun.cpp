@@ -20,80 +20,65 @@ namespace {
 
 const QString& MessageTitle = TitlePrefix;
 
-// clang-format off
-const TLanguageText CalculateTransTexts = {
-    u"Step 1: Calculation of transmissions"_s,
-    u"Schritt 1: Berechnung der Transmissionen"_s,
-    u"~Step 1: Calculation of transmissions"_s};
-const TLanguageText CellTransmissionTexts = {
-    u"Transmission of empty analyzer cell: %s."_s,
-    u"Transmission der leeren Analysatorzelle: %s."_s,
-    u"~Transmission of empty analyzer cell: %s."_s};
-const TLanguageText AnalysisContributionTexts = {
-    u"Scattering contribution: \"%s\""_s,
-    u"Streubeitrag: \"%s\""_s,
-    u"~Scattering contribution: \"%s\""_s};
-const TLanguageText SummarizeTransTexts = {
-    u"Step 2: Results of transmissions"_s,
-    u"Schritt 2: Ergebnisse der Transmissionen"_s,
-    u"~Step 2: Results of transmissions"_s};
-const TLanguageText PolarizerEfficiencyTexts = {
-    u"Efficiency of polarizer p: %s."_s,
-    u"Effizienz des Polarisators p: %s."_s,
-    u"~Efficiency of polarizer p: %s."_s};
-const TLanguageText FlipperEfficiencyRecommendedTexts = {
-    u" => recommended efficiency of flipper e for this value of p: %s."_s,
-    u" => empfohlene Effizienz des Flippers e für diesen Wert von p: %s."_s,
-    u"~ => recommended efficiency of flipper e for this value of p: %s."_s};
-const TLanguageText FlipperEfficiencyTexts = {
-    u"Efficiency of flipper e: %s."_s,
-    u"Effizienz des Flippers e: %s."_s,
-    u"~Efficiency of flipper e: %s."_s};
-const TLanguageText PolarizerEfficiencyRecommendedTexts = {
-    u" => recommended efficiency of polarizer p for this value of e: %s."_s,
-    u" => empfohlene Effizienz des Polarisators p für diesen Wert von e: %s."_s,
-    u"~ => recommended efficiency of polarizer p for this value of e: %s."_s};
-const TLanguageText TransTableHeadTexts = {
-    u"  Data file      Time [s]        T-Measured         T-Corrected"_s,
-    u"  Datenfile      Zeit [s]        T-Gemessen        T-Korrigiert"_s,
-    u"~  Data file      Time [s]        T-Measured         T-Corrected"_s};
-const TLanguageText CalculateAniTexts = {
-    u"Step 3: Calculation of sample scattering"_s,
-    u"Schritt 3: Berechnung der Probenstreuung"_s,
-    u"~Step 3: Calculation of sample scattering"_s};
-const TLanguageText FileWrittenTexts = {
-    u"=> Written: \"%s\" for %s"_s,
-    u"=> Geschrieben: \"%s\" für %s"_s,
-    u"~=> Written: \"%s\" for %s"_s};
-const TLanguageText CurveFitFailedTexts = {
-    u"Transmission fit for scattering contribution \"%s\" failed."_s,
-    u"Transmissionsfit für Streubeitrag \"%s\" fehlgeschlagen."_s,
-    u"~Transmission fit for scattering contribution \"%s\" failed."_s};
-const TLanguageText DivisionByZeroTexts = {
-    u"Division by zero in %s."_s,
-    u"Division durch Null in %s."_s,
-    u"~Division by zero in %s."_s};
-const TLanguageText GroupLostTexts = {
-    u"The group \"%s\" holds no data files any more."_s,
-    u"Die Gruppe \"%s\" enthält keine Datenfiles mehr."_s,
-    u"~The group \"%s\" holds no data files any more."_s};
-const TLanguageText MagnetCellNotSeparatedTexts = {
-    u"Separating the sample scattering is not available for the magnet-cell kind; no data files were written."_s,
-    u"Die Trennung der Probenstreuung ist für die Magnetzelle nicht verfügbar; es wurden keine Datenfiles geschrieben."_s,
-    u"~Separating the sample scattering is not available for the magnet-cell kind; no data files were written."_s};
-const TLanguageText OutputsNotWrittenTexts = {
-    u"Some result files have not been written."_s,
-    u"Einige Ergebnisfiles wurden nicht geschrieben."_s,
-    u"~Some result files have not been written."_s};
-const TLanguageText BatchUnreadableTexts = {
-    u"The batch file \"%s\" cannot be read."_s,
-    u"Das Batchfile \"%s\" kann nicht gelesen werden."_s,
-    u"~The batch file \"%s\" cannot be read."_s};
-const TLanguageText BatchLineTexts = {
-    u"Line %d of the batch file does not hold four valid run numbers."_s,
-    u"Zeile %d des Batchfiles enthält keine vier gültigen Runnummern."_s,
-    u"~Line %d of the batch file does not hold four valid run numbers."_s};
-// clang-format on
+} // namespace
+
+const TPolarisRunTexts PolarisRunTexts = {
+    .CalculateTrans = {u"Step 1: Calculation of transmissions"_s,
+                       u"Schritt 1: Berechnung der Transmissionen"_s,
+                       u"~Step 1: Calculation of transmissions"_s},
+    .CellTransmission = {u"Transmission of empty analyzer cell: %s."_s,
+                         u"Transmission der leeren Analysatorzelle: %s."_s,
+                         u"~Transmission of empty analyzer cell: %s."_s},
+    .AnalysisContribution = {u"Scattering contribution: \"%s\""_s, u"Streubeitrag: \"%s\""_s,
+                             u"~Scattering contribution: \"%s\""_s},
+    .SummarizeTrans = {u"Step 2: Results of transmissions"_s,
+                       u"Schritt 2: Ergebnisse der Transmissionen"_s,
+                       u"~Step 2: Results of transmissions"_s},
+    .PolarizerEfficiency = {u"Efficiency of polarizer p: %s."_s,
+                            u"Effizienz des Polarisators p: %s."_s,
+                            u"~Efficiency of polarizer p: %s."_s},
+    .FlipperEfficiencyRecommended =
+        {u" => recommended efficiency of flipper e for this value of p: %s."_s,
+         u" => empfohlene Effizienz des Flippers e für diesen Wert von p: %s."_s,
+         u"~ => recommended efficiency of flipper e for this value of p: %s."_s},
+    .FlipperEfficiency = {u"Efficiency of flipper e: %s."_s, u"Effizienz des Flippers e: %s."_s,
+                          u"~Efficiency of flipper e: %s."_s},
+    .PolarizerEfficiencyRecommended =
+        {u" => recommended efficiency of polarizer p for this value of e: %s."_s,
+         u" => empfohlene Effizienz des Polarisators p für diesen Wert von e: %s."_s,
+         u"~ => recommended efficiency of polarizer p for this value of e: %s."_s},
+    .TransTableHead = {u"  Data file      Time [s]        T-Measured         T-Corrected"_s,
+                       u"  Datenfile      Zeit [s]        T-Gemessen        T-Korrigiert"_s,
+                       u"~  Data file      Time [s]        T-Measured         T-Corrected"_s},
+    .CalculateAni = {u"Step 3: Calculation of sample scattering"_s,
+                     u"Schritt 3: Berechnung der Probenstreuung"_s,
+                     u"~Step 3: Calculation of sample scattering"_s},
+    .FileWritten = {u"=> Written: \"%s\" for %s"_s, u"=> Geschrieben: \"%s\" für %s"_s,
+                    u"~=> Written: \"%s\" for %s"_s},
+    .CurveFitFailed = {u"Transmission fit for scattering contribution \"%s\" failed."_s,
+                       u"Transmissionsfit für Streubeitrag \"%s\" fehlgeschlagen."_s,
+                       u"~Transmission fit for scattering contribution \"%s\" failed."_s},
+    .DivisionByZero = {u"Division by zero in %s."_s, u"Division durch Null in %s."_s,
+                       u"~Division by zero in %s."_s},
+    .GroupLost = {u"The group \"%s\" holds no data files any more."_s,
+                  u"Die Gruppe \"%s\" enthält keine Datenfiles mehr."_s,
+                  u"~The group \"%s\" holds no data files any more."_s},
+    .MagnetCellNotSeparated =
+        {u"Separating the sample scattering is not available for the magnet-cell kind; no data files were written."_s,
+         u"Die Trennung der Probenstreuung ist für die Magnetzelle nicht verfügbar; es wurden keine Datenfiles geschrieben."_s,
+         u"~Separating the sample scattering is not available for the magnet-cell kind; no data files were written."_s},
+    .OutputsNotWritten = {u"Some result files have not been written."_s,
+                          u"Einige Ergebnisfiles wurden nicht geschrieben."_s,
+                          u"~Some result files have not been written."_s},
+    .BatchUnreadable = {u"The batch file \"%s\" cannot be read."_s,
+                        u"Das Batchfile \"%s\" kann nicht gelesen werden."_s,
+                        u"~The batch file \"%s\" cannot be read."_s},
+    .BatchLine = {u"Line %d of the batch file does not hold four valid run numbers."_s,
+                  u"Zeile %d des Batchfiles enthält keine vier gültigen Runnummern."_s,
+                  u"~Line %d of the batch file does not hold four valid run numbers."_s},
+};
+
+namespace {
 
 // The separation's divisor, named in its stop message.
 const QString SeparationDivisorText = u"(CT0*CT3 - CT1*CT2)*(p*e + p - 1)"_s;
@@ -246,8 +231,8 @@ public:
         }
         CloseProgress();
         if (!NotWritten.isEmpty())
-            ShowMessageBoxWithDetails(Text(OutputsNotWrittenTexts), NotWritten, MessageTitle, OK,
-                                      Error);
+            ShowMessageBoxWithDetails(Text(PolarisRunTexts.OutputsNotWritten), NotWritten,
+                                      MessageTitle, OK, Error);
         else
             ShowMessageBox(StopText, MessageTitle, OK, StopImage);
         return ResultNotOK;
@@ -267,8 +252,9 @@ private:
         P = Input.PolarizerEfficiency;
         E = Input.FlipperEfficiency;
         if (PolarisEfficiencyDivisor(P, E) == 0.0) {
-            ShowMessageBox(FormatText(Text(DivisionByZeroTexts), {EfficiencyDivisorText}),
-                           MessageTitle, OK, Error);
+            ShowMessageBox(
+                FormatText(Text(PolarisRunTexts.DivisionByZero), {EfficiencyDivisorText}),
+                MessageTitle, OK, Error);
             return false;
         }
 
@@ -288,8 +274,9 @@ private:
             ShowMessageBoxWithDetails(CommonTexts().SomeFilesNotLoaded, unreadable, MessageTitle,
                                       OK, Warning);
         if (const std::optional<std::int32_t> missing = FirstMissingGroup(Input.Kind, Groups)) {
-            ShowMessageBox(FormatText(Text(GroupLostTexts), {PolarisGroupName(*missing)}),
-                           MessageTitle, OK, Error);
+            ShowMessageBox(
+                FormatText(Text(PolarisRunTexts.GroupLost), {PolarisGroupName(*missing)}),
+                MessageTitle, OK, Error);
             return false;
         }
 
@@ -311,7 +298,7 @@ private:
     static bool HasFiles(const std::vector<TDataFileNames>& list) { return list.size() > 1; }
 
     QString ChannelTitle(std::size_t channel) const {
-        return FormatText(Text(AnalysisContributionTexts), {OnOffStateNames[channel]});
+        return FormatText(Text(PolarisRunTexts.AnalysisContribution), {OnOffStateNames[channel]});
     }
 
     void ChannelHeading(std::size_t channel) {
@@ -328,10 +315,10 @@ private:
     // Step 1.
     bool CalculateTransmissionsOfChannels() {
         Log.AddScreenLineBlank();
-        StepHeading(CalculateTransTexts);
+        StepHeading(PolarisRunTexts.CalculateTrans);
         ReportDeadtime(Log, Input.Deadtime);
         Log.AddScreenLine(
-            FormatText(Text(CellTransmissionTexts),
+            FormatText(Text(PolarisRunTexts.CellTransmission),
                        {FormatItemValue(DefaultCellTransmission, Input.CellTransmission)}));
         ReportDetectorCells(Area[0], Area[1], Area[2], Area[3], Log);
         ReportMaskFile(Mask, Log);
@@ -373,7 +360,7 @@ private:
 
         std::int32_t failed = 0;
         if (FitTransmissions(Input.Kind, Transmissions, TransTimes, Fits, failed) != ResultOK)
-            return Stop(FormatText(Text(CurveFitFailedTexts),
+            return Stop(FormatText(Text(PolarisRunTexts.CurveFitFailed),
                                    {OnOffStateNames[static_cast<std::size_t>(failed)]}));
 
         for (std::size_t i = 0; i < PolarisChannelCount; ++i) {
@@ -397,7 +384,7 @@ private:
             QString divisor;
             if (RecommendedEfficiencies(Fits, sampleTimes, P, E, RecommendedP, RecommendedE,
                                         divisor) != ResultOK)
-                return Stop(FormatText(Text(DivisionByZeroTexts), {divisor}));
+                return Stop(FormatText(Text(PolarisRunTexts.DivisionByZero), {divisor}));
         }
         return true;
     }
@@ -407,25 +394,25 @@ private:
         const bool magicBox = Input.Kind == PolarisKindMagicBox;
         Log.AddScreenLineBlank();
         Log.AddScreenLineBlank();
-        StepHeading(SummarizeTransTexts);
-        Log.AddScreenLine(FormatText(Text(PolarizerEfficiencyTexts),
+        StepHeading(PolarisRunTexts.SummarizeTrans);
+        Log.AddScreenLine(FormatText(Text(PolarisRunTexts.PolarizerEfficiency),
                                      {FormatItemValue(DefaultPolarizerEfficiency, P)}));
         if (magicBox)
             Log.AddScreenLine(
-                FormatText(Text(FlipperEfficiencyRecommendedTexts),
+                FormatText(Text(PolarisRunTexts.FlipperEfficiencyRecommended),
                            {FormatItemValue(DefaultFlipperEfficiency, RecommendedE)}));
-        Log.AddScreenLine(FormatText(Text(FlipperEfficiencyTexts),
+        Log.AddScreenLine(FormatText(Text(PolarisRunTexts.FlipperEfficiency),
                                      {FormatItemValue(DefaultFlipperEfficiency, E)}));
         if (magicBox)
             Log.AddScreenLine(
-                FormatText(Text(PolarizerEfficiencyRecommendedTexts),
+                FormatText(Text(PolarisRunTexts.PolarizerEfficiencyRecommended),
                            {FormatItemValue(DefaultPolarizerEfficiency, RecommendedP)}));
         for (std::size_t i = 0; i < PolarisChannelCount; ++i) {
             if (!HasFiles(TransLists[i]))
                 continue;
             ChannelHeading(i);
             Log.AddScreenLineBlank();
-            Log.AddScreenLine(Text(TransTableHeadTexts));
+            Log.AddScreenLine(Text(PolarisRunTexts.TransTableHead));
             for (std::size_t j = 1; j < TransLists[i].size(); ++j)
                 Log.AddScreenLine(FormatText(
                     u"%s   %s   %s   %s"_s,
@@ -442,11 +429,11 @@ private:
     bool SeparateSampleScattering() {
         Log.AddScreenLineBlank();
         Log.AddScreenLineBlank();
-        Log.AddScreenLineUnderlined(Text(CalculateAniTexts), u'*');
+        Log.AddScreenLineUnderlined(Text(PolarisRunTexts.CalculateAni), u'*');
         // No formula separates the magnet cell's two channels; four files of zeros would pass
         // as results.
         if (Input.Kind == PolarisKindMagnetCell) {
-            StopText = Text(MagnetCellNotSeparatedTexts);
+            StopText = Text(PolarisRunTexts.MagnetCellNotSeparated);
             StopImage = Warning;
             Log.AddScreenLineBlank();
             Log.AddScreenLine(StopText);
@@ -467,7 +454,7 @@ private:
                                         Fits, P, E);
         }
         if (!SameSize(in) || !SeparateSpinChannels(in, ct, P, E, Outputs))
-            return Stop(FormatText(Text(DivisionByZeroTexts), {SeparationDivisorText}));
+            return Stop(FormatText(Text(PolarisRunTexts.DivisionByZero), {SeparationDivisorText}));
         return true;
     }
 
@@ -516,9 +503,10 @@ private:
                 NotWritten << line;
                 continue;
             }
-            Log.AddScreenLine(FormatText(Text(FileWrittenTexts), {name.FullName, content.Text}) +
-                              (free == ResultIncremented ? CommonTexts().NewExtension
-                                                         : CommonTexts().SameExtension));
+            Log.AddScreenLine(
+                FormatText(Text(PolarisRunTexts.FileWritten), {name.FullName, content.Text}) +
+                (free == ResultIncremented ? CommonTexts().NewExtension
+                                           : CommonTexts().SameExtension));
         }
         return NotWritten.isEmpty();
     }
@@ -620,8 +608,8 @@ TResultCode PolarisBatchRun(const QString& ABatchFileName, TPolarisRunInput& AIn
     // The name is typed by the user and means a file of the work directory.
     if (!IsPlainFileName(ABatchFileName) ||
         LoadStringsFromFile(lines, WorkPath(ABatchFileName)) != ResultOK) {
-        ShowMessageBox(FormatText(Text(BatchUnreadableTexts), {ABatchFileName}), MessageTitle, OK,
-                       Error);
+        ShowMessageBox(FormatText(Text(PolarisRunTexts.BatchUnreadable), {ABatchFileName}),
+                       MessageTitle, OK, Error);
         return ResultNotOK;
     }
     for (qsizetype lineIndex = 0; lineIndex < lines.size(); ++lineIndex) {
@@ -630,8 +618,9 @@ TResultCode PolarisBatchRun(const QString& ABatchFileName, TPolarisRunInput& AIn
             continue;
         std::array<std::int32_t, 4> runs{};
         if (!ReadBatchLine(line, runs)) {
-            ShowMessageBox(FormatText(Text(BatchLineTexts), {QString::number(lineIndex + 1)}),
-                           MessageTitle, OK, Error);
+            ShowMessageBox(
+                FormatText(Text(PolarisRunTexts.BatchLine), {QString::number(lineIndex + 1)}),
+                MessageTitle, OK, Error);
             return ResultNotOK;
         }
         AWindow.ShowInputPage();

@@ -82,3 +82,26 @@ TResultCode PolarisAnalysisRun(TPolarisRunInput& AInput, TPolarisRunWindow& AWin
 // so does "Abort after this file" during a run. ResultOK when every line was run.
 TResultCode PolarisBatchRun(const QString& ABatchFileName, TPolarisRunInput& AInput,
                             TPolarisRunWindow& AWindow, TExecutionLog& ALogFrame);
+
+// The report lines and messages of polarisation analysis runs.
+struct TPolarisRunTexts {
+    TLanguageText CalculateTrans;
+    TLanguageText CellTransmission;
+    TLanguageText AnalysisContribution;
+    TLanguageText SummarizeTrans;
+    TLanguageText PolarizerEfficiency;
+    TLanguageText FlipperEfficiencyRecommended;
+    TLanguageText FlipperEfficiency;
+    TLanguageText PolarizerEfficiencyRecommended;
+    TLanguageText TransTableHead;
+    TLanguageText CalculateAni;
+    TLanguageText FileWritten;
+    TLanguageText CurveFitFailed;
+    TLanguageText DivisionByZero;
+    TLanguageText GroupLost;
+    TLanguageText MagnetCellNotSeparated;
+    TLanguageText OutputsNotWritten;
+    TLanguageText BatchUnreadable;
+    TLanguageText BatchLine;
+};
+extern const TPolarisRunTexts PolarisRunTexts;

@@ -24,76 +24,108 @@
 
 using namespace Qt::StringLiterals;
 
+const TRadialTexts RadialTexts = {
+    .Title = {u"Radial averaging"_s, u"Radiale Mittelung"_s, u"Promedio radial"_s},
+    // The items of the two boxes by TRadialCalcMode and TRadialSin2Psi.
+    .CalcMode = {{
+        {u"I (Q)"_s, u"I (Q)"_s, u"I (Q)"_s},
+        {u"I (2Theta)"_s, u"I (2Theta)"_s, u"I (2Theta)"_s},
+        {u"I (cell)"_s, u"I (Zelle)"_s, u"I (celda)"_s},
+    }},
+    .Sin2Psi = {{
+        {u"No"_s, u"Nein"_s, u"No"_s},
+        {u"Horizontal"_s, u"Horizontal"_s, u"Horizontal"_s},
+        {u"Vertical"_s, u"Vertikal"_s, u"Vertical"_s},
+    }},
+    .InputTabSheet = {u"Input"_s, u"Eingabe"_s, u"Entrada"_s},
+    .OutputTabSheet = {u"Output"_s, u"Ausgabe"_s, u"Salida"_s},
+    .ConditionsGroupBox =
+        {u"Experimental conditions, only if not already contained in data files"_s,
+         u"Experimentelle Bedingungen, nur falls nicht schon in den Datenfiles enthalten"_s,
+         u"Condiciones experimentales, solo si no figuran ya en los archivos de datos"_s},
+    .LambdaLabel = {u"Wavelength [nm]:"_s, u"Wellenlänge [nm]:"_s, u"Longitud de onda [nm]:"_s},
+    .SDLabel = {u"Sample-detector distance [m]:"_s, u"Abstand Probe-Detektor [m]:"_s,
+                u"Distancia muestra-detector [m]:"_s},
+    .BCXLabel = {u"Beamcenter X [cells]:"_s, u"Strahlzentrum X [Zellen]:"_s,
+                 u"Centro del haz X [celdas]:"_s},
+    .BCYLabel = {u"Beamcenter Y [cells]:"_s, u"Strahlzentrum Y [Zellen]:"_s,
+                 u"Centro del haz Y [celdas]:"_s},
+    .UseDefaultCheckBox =
+        {u"Always use these values even if data files contain different values"_s,
+         u"Diese Werte immer verwenden, auch wenn die Datenfiles andere Werte enthalten"_s,
+         u"Usar siempre estos valores aunque los archivos de datos contengan otros"_s},
+    .MaskGroupBox = {u"Masking"_s, u"Maskierung"_s, u"Máscara"_s},
+    .MaskFileNameLabel = {u"Mask file:"_s, u"Maskenfile:"_s, u"Archivo de máscara:"_s},
+    .LoadMaskFileBitBtn = {u"Load"_s, u"Laden"_s, u"Cargar"_s},
+    .NoMaskFileBitBtn = {u"No mask"_s, u"Keine Maske"_s, u"Sin máscara"_s},
+    .SectorsGroupBox = {u"Sectors"_s, u"Sektoren"_s, u"Sectores"_s},
+    .FullRadioButton = {u"Full detector"_s, u"Ganzer Detektor"_s, u"Detector completo"_s},
+    .SectorsRadioButton = {u"Sectors"_s, u"Sektoren"_s, u"Sectores"_s},
+    .SectorsLabel = {u"Number:"_s, u"Anzahl:"_s, u"Número:"_s},
+    .SectorStartLabel = {u"Start [°]:"_s, u"Start [°]:"_s, u"Inicio [°]:"_s},
+    .SectorWidthLabel = {u"Width [°]:"_s, u"Breite [°]:"_s, u"Anchura [°]:"_s},
+    .SectorIncrementLabel = {u"Increment [°]:"_s, u"Schrittweite [°]:"_s, u"Incremento [°]:"_s},
+    .SectorOppositeCheckBox = {u"Include opposite sector"_s,
+                               u"Gegenüberliegenden Sektor einbeziehen"_s,
+                               u"Incluir el sector opuesto"_s},
+    .SpecialGroupBox = {u"Special settings"_s, u"Spezielle Einstellungen"_s,
+                        u"Ajustes especiales"_s},
+    .StepsLabel = {u"Radial stepwidth [cells]:"_s, u"Radiale Schrittweite [Zellen]:"_s,
+                   u"Paso radial [celdas]:"_s},
+    .CalcModeLabel = {u"Calculate:"_s, u"Berechne:"_s, u"Calcular:"_s},
+    .Sin2PsiLabel = {u"sin^2(Psi) analysis:"_s, u"sin^2(Psi)-Analyse:"_s,
+                     u"Análisis sin^2(Psi):"_s},
+    .ResolutionGroupBox = {u"Q-Resolution"_s, u"Q-Auflösung"_s, u"Resolución en Q"_s},
+    .ResolutionLambdaLabel = {u"Wavelength resolution Δλ/λ:"_s, u"Wellenlängenauflösung Δλ/λ:"_s,
+                              u"Resolución de longitud de onda Δλ/λ:"_s},
+    .ResolutionBeamLabel = {u"Beam width σ(2θ) [°]:"_s, u"Strahlbreite σ(2θ) [°]:"_s,
+                            u"Anchura del haz σ(2θ) [°]:"_s},
+    .ActionGroupBox = {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
+                       u"Qué hacer con esta entrada"_s},
+    .MinOutputExtensionLabel = {u"Output extension minimum:"_s, u"Ausgabeextension Minimum:"_s,
+                                u"Extensión de salida mínima:"_s},
+    .CreateCommandBitBtn = {u"Create command file"_s, u"Kommandofile erzeugen"_s,
+                            u"Crear archivo de comandos"_s},
+};
+
 namespace {
 
 // clang-format off
 const TCaption Captions[] = {
-    {"InputTabSheet", {u"Input"_s, u"Eingabe"_s, u"Entrada"_s}},
-    {"OutputTabSheet", {u"Output"_s, u"Ausgabe"_s, u"Salida"_s}},
-    {"ConditionsGroupBox", {u"Experimental conditions, only if not already contained in data files"_s,
-                            u"Experimentelle Bedingungen, nur falls nicht schon in den Datenfiles enthalten"_s,
-                            u"Condiciones experimentales, solo si no figuran ya en los archivos de datos"_s}},
-    {"LambdaLabel", {u"Wavelength [nm]:"_s, u"Wellenlänge [nm]:"_s, u"Longitud de onda [nm]:"_s}},
-    {"SDLabel", {u"Sample-detector distance [m]:"_s, u"Abstand Probe-Detektor [m]:"_s,
-                 u"Distancia muestra-detector [m]:"_s}},
-    {"BCXLabel", {u"Beamcenter X [cells]:"_s, u"Strahlzentrum X [Zellen]:"_s,
-                  u"Centro del haz X [celdas]:"_s}},
-    {"BCYLabel", {u"Beamcenter Y [cells]:"_s, u"Strahlzentrum Y [Zellen]:"_s,
-                  u"Centro del haz Y [celdas]:"_s}},
-    {"UseDefaultCheckBox", {u"Always use these values even if data files contain different values"_s,
-                            u"Diese Werte immer verwenden, auch wenn die Datenfiles andere Werte enthalten"_s,
-                            u"Usar siempre estos valores aunque los archivos de datos contengan otros"_s}},
-    {"MaskGroupBox", {u"Masking"_s, u"Maskierung"_s, u"Máscara"_s}},
-    {"MaskFileNameLabel", {u"Mask file:"_s, u"Maskenfile:"_s, u"Archivo de máscara:"_s}},
-    {"LoadMaskFileBitBtn", {u"Load"_s, u"Laden"_s, u"Cargar"_s}},
-    {"NoMaskFileBitBtn", {u"No mask"_s, u"Keine Maske"_s, u"Sin máscara"_s}},
-    {"SectorsGroupBox", {u"Sectors"_s, u"Sektoren"_s, u"Sectores"_s}},
-    {"FullRadioButton", {u"Full detector"_s, u"Ganzer Detektor"_s, u"Detector completo"_s}},
-    {"SectorsRadioButton", {u"Sectors"_s, u"Sektoren"_s, u"Sectores"_s}},
-    {"SectorsLabel", {u"Number:"_s, u"Anzahl:"_s, u"Número:"_s}},
-    {"SectorStartLabel", {u"Start [°]:"_s, u"Start [°]:"_s, u"Inicio [°]:"_s}},
-    {"SectorWidthLabel", {u"Width [°]:"_s, u"Breite [°]:"_s, u"Anchura [°]:"_s}},
-    {"SectorIncrementLabel", {u"Increment [°]:"_s, u"Schrittweite [°]:"_s, u"Incremento [°]:"_s}},
-    {"SectorOppositeCheckBox", {u"Include opposite sector"_s,
-                                u"Gegenüberliegenden Sektor einbeziehen"_s,
-                                u"Incluir el sector opuesto"_s}},
-    {"SpecialGroupBox", {u"Special settings"_s, u"Spezielle Einstellungen"_s,
-                         u"Ajustes especiales"_s}},
-    {"StepsLabel", {u"Radial stepwidth [cells]:"_s, u"Radiale Schrittweite [Zellen]:"_s,
-                    u"Paso radial [celdas]:"_s}},
-    {"CalcModeLabel", {u"Calculate:"_s, u"Berechne:"_s, u"Calcular:"_s}},
-    {"Sin2PsiLabel", {u"sin^2(Psi) analysis:"_s, u"sin^2(Psi)-Analyse:"_s,
-                      u"Análisis sin^2(Psi):"_s}},
-    {"ResolutionGroupBox", {u"Q-Resolution"_s, u"Q-Auflösung"_s, u"Resolución en Q"_s}},
-    {"ResolutionLambdaLabel", {u"Wavelength resolution Δλ/λ:"_s,
-                               u"Wellenlängenauflösung Δλ/λ:"_s,
-                               u"Resolución de longitud de onda Δλ/λ:"_s}},
-    {"ResolutionBeamLabel", {u"Beam width σ(2θ) [°]:"_s, u"Strahlbreite σ(2θ) [°]:"_s,
-                             u"Anchura del haz σ(2θ) [°]:"_s}},
-    {"ActionGroupBox", {u"What to do with this input"_s, u"Was mit dieser Eingabe tun"_s,
-                        u"Qué hacer con esta entrada"_s}},
-    {"MinOutputExtensionLabel", {u"Output extension minimum:"_s, u"Ausgabeextension Minimum:"_s,
-                                 u"Extensión de salida mínima:"_s}},
-    {"CreateCommandBitBtn", {u"Create command file"_s, u"Kommandofile erzeugen"_s,
-                             u"Crear archivo de comandos"_s}},
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
+    {"InputTabSheet", RadialTexts.InputTabSheet},
+    {"OutputTabSheet", RadialTexts.OutputTabSheet},
+    {"ConditionsGroupBox", RadialTexts.ConditionsGroupBox},
+    {"LambdaLabel", RadialTexts.LambdaLabel},
+    {"SDLabel", RadialTexts.SDLabel},
+    {"BCXLabel", RadialTexts.BCXLabel},
+    {"BCYLabel", RadialTexts.BCYLabel},
+    {"UseDefaultCheckBox", RadialTexts.UseDefaultCheckBox},
+    {"MaskGroupBox", RadialTexts.MaskGroupBox},
+    {"MaskFileNameLabel", RadialTexts.MaskFileNameLabel},
+    {"LoadMaskFileBitBtn", RadialTexts.LoadMaskFileBitBtn},
+    {"NoMaskFileBitBtn", RadialTexts.NoMaskFileBitBtn},
+    {"SectorsGroupBox", RadialTexts.SectorsGroupBox},
+    {"FullRadioButton", RadialTexts.FullRadioButton},
+    {"SectorsRadioButton", RadialTexts.SectorsRadioButton},
+    {"SectorsLabel", RadialTexts.SectorsLabel},
+    {"SectorStartLabel", RadialTexts.SectorStartLabel},
+    {"SectorWidthLabel", RadialTexts.SectorWidthLabel},
+    {"SectorIncrementLabel", RadialTexts.SectorIncrementLabel},
+    {"SectorOppositeCheckBox", RadialTexts.SectorOppositeCheckBox},
+    {"SpecialGroupBox", RadialTexts.SpecialGroupBox},
+    {"StepsLabel", RadialTexts.StepsLabel},
+    {"CalcModeLabel", RadialTexts.CalcModeLabel},
+    {"Sin2PsiLabel", RadialTexts.Sin2PsiLabel},
+    {"ResolutionGroupBox", RadialTexts.ResolutionGroupBox},
+    {"ResolutionLambdaLabel", RadialTexts.ResolutionLambdaLabel},
+    {"ResolutionBeamLabel", RadialTexts.ResolutionBeamLabel},
+    {"ActionGroupBox", RadialTexts.ActionGroupBox},
+    {"MinOutputExtensionLabel", RadialTexts.MinOutputExtensionLabel},
+    {"CreateCommandBitBtn", RadialTexts.CreateCommandBitBtn},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
 };
 
-const TLanguageText TitleText = {u"Radial averaging"_s, u"Radiale Mittelung"_s,
-                                 u"Promedio radial"_s};
-
-// The items of the two boxes by TRadialCalcMode and TRadialSin2Psi.
-const TLanguageText CalcModeTexts[RadialCalcModeCount] = {
-    {u"I (Q)"_s, u"I (Q)"_s, u"I (Q)"_s},
-    {u"I (2Theta)"_s, u"I (2Theta)"_s, u"I (2Theta)"_s},
-    {u"I (cell)"_s, u"I (Zelle)"_s, u"I (celda)"_s},
-};
-const TLanguageText Sin2PsiTexts[RadialSin2PsiCount] = {
-    {u"No"_s, u"Nein"_s, u"No"_s},
-    {u"Horizontal"_s, u"Horizontal"_s, u"Horizontal"_s},
-    {u"Vertical"_s, u"Vertikal"_s, u"Vertical"_s},
-};
 // clang-format on
 
 // The highest index of a box's keywords; the empty item after them stands for any other word.
@@ -261,8 +293,8 @@ void TRadialForm::FillComboBoxes() {
         box->addItem(QString());
         box->setCurrentIndex(selected);
     };
-    fill(ui->CalcModeComboBox, CalcModeTexts);
-    fill(ui->Sin2PsiComboBox, Sin2PsiTexts);
+    fill(ui->CalcModeComboBox, RadialTexts.CalcMode);
+    fill(ui->Sin2PsiComboBox, RadialTexts.Sin2Psi);
 }
 
 void TRadialForm::ShowFirstValues() {
@@ -308,7 +340,7 @@ void TRadialForm::ToolWindowOnShow() {
 
 void TRadialForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(TitlePrefix + LanguageTextOf(TitleText, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(RadialTexts.Title, language));
     ApplyCaptions(this, Captions, language);
     FillComboBoxes();
     ui->ThisCommandFileFrame->UpdateLanguage(language);

@@ -13,6 +13,7 @@
 #include "processing/frmCommandFile.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <array>
@@ -88,3 +89,42 @@ private:
     std::int32_t MaxInputExtension = 0;
     bool FirstShow = true;
 };
+
+// The texts of the radial averaging window.
+struct TRadialTexts {
+    TLanguageText Title;
+    std::array<TLanguageText, RadialCalcModeCount> CalcMode;
+    std::array<TLanguageText, RadialSin2PsiCount> Sin2Psi;
+    // The captions of the controls of these names.
+    TLanguageText InputTabSheet;
+    TLanguageText OutputTabSheet;
+    TLanguageText ConditionsGroupBox;
+    TLanguageText LambdaLabel;
+    TLanguageText SDLabel;
+    TLanguageText BCXLabel;
+    TLanguageText BCYLabel;
+    TLanguageText UseDefaultCheckBox;
+    TLanguageText MaskGroupBox;
+    TLanguageText MaskFileNameLabel;
+    TLanguageText LoadMaskFileBitBtn;
+    TLanguageText NoMaskFileBitBtn;
+    TLanguageText SectorsGroupBox;
+    TLanguageText FullRadioButton;
+    TLanguageText SectorsRadioButton;
+    TLanguageText SectorsLabel;
+    TLanguageText SectorStartLabel;
+    TLanguageText SectorWidthLabel;
+    TLanguageText SectorIncrementLabel;
+    TLanguageText SectorOppositeCheckBox;
+    TLanguageText SpecialGroupBox;
+    TLanguageText StepsLabel;
+    TLanguageText CalcModeLabel;
+    TLanguageText Sin2PsiLabel;
+    TLanguageText ResolutionGroupBox;
+    TLanguageText ResolutionLambdaLabel;
+    TLanguageText ResolutionBeamLabel;
+    TLanguageText ActionGroupBox;
+    TLanguageText MinOutputExtensionLabel;
+    TLanguageText CreateCommandBitBtn;
+};
+extern const TRadialTexts RadialTexts;

@@ -17,49 +17,47 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ProgressTitle = u" Tolvane - "_s;
-
-// clang-format off
-const TLanguageText FileRadialSectorWrittenTexts = {
-    u" => Written: \"%s\" - for sector center %s°"_s,
-    u" => Geschrieben: \"%s\" - für Sektormitte %s°"_s,
-    u"~ => Written: \"%s\" - for sector center %s°"_s};
-const TLanguageText FileRadialComponentWrittenTexts = {
-    u" => Written: \"%s\" - for %s component"_s,
-    u" => Geschrieben: \"%s\" - für %s-Komponente"_s,
-    u"~ => Written: \"%s\" - for %s component"_s};
-const TLanguageText FileRadialFullWrittenTexts = {
-    u" => Written: \"%s\" - for full averaging"_s,
-    u" => Geschrieben: \"%s\" - für volle Mittelung"_s,
-    u"~ => Written: \"%s\" - for full averaging"_s};
-const TLanguageText NoCellsInThisFileTexts = {
-    u" => No unmasked cells available in this data file."_s,
-    u" => Keine unmaskierten Zellen in diesem Datenfile vorhanden."_s,
-    u"~ => No unmasked cells available in this data file."_s};
-const TLanguageText NoCellsInThisSectorTexts = {
-    u" => No unmasked cells available for sector center %s°."_s,
-    u" => Keine unmaskierten Zellen für Sektormitte %s° vorhanden."_s,
-    u"~ => No unmasked cells available for sector center %s°."_s};
-const TLanguageText NoCellsForSin2PsiFitTexts = {
-    u" => No unmasked cells available for a \"sin^2(Psi)\" analysis."_s,
-    u" => Keine unmaskierten Zellen für eine \"sin^2(Psi)\"-Analyse vorhanden."_s,
-    u"~ => No unmasked cells available for a \"sin^2(Psi)\" analysis."_s};
 const QString LogSin2PsiFitCorrelationText =
     u"sin^2(Psi) analysis: average correlation coefficient = %s +/-%s"_s;
-const TLanguageText ScreenSin2PsiFitCorrelationTexts = {
-    u"   "_s + LogSin2PsiFitCorrelationText,
-    u"   sin^2(Psi)-Analyse: mittlerer Korrelationskoeffizient = %s +/-%s"_s,
-    u"~   "_s + LogSin2PsiFitCorrelationText};
 const QString LogNoFilesWrittenText = u"No output data files have been created."_s;
-const TLanguageText NoGeometryTexts = {
-    u"\"%s\": The wavelength and the sample-detector distance must be greater than 0."_s,
-    u"\"%s\": Wellenlänge und Proben-Detektor-Abstand müssen größer als 0 sein."_s,
-    u"~\"%s\": The wavelength and the sample-detector distance must be greater than 0."_s};
-const TLanguageText TooManyRadialBinsTexts = {
-    u"A radial stepwidth of %s cells gives more than 65535 points per curve."_s,
-    u"Eine radiale Schrittweite von %s Zellen ergibt mehr als 65535 Punkte pro Kurve."_s,
-    u"~A radial stepwidth of %s cells gives more than 65535 points per curve."_s};
-// clang-format on
+
+} // namespace
+
+const TRadialAveragingTexts RadialAveragingTexts = {
+    .FileRadialSectorWritten = {u" => Written: \"%s\" - for sector center %s°"_s,
+                                u" => Geschrieben: \"%s\" - für Sektormitte %s°"_s,
+                                u"~ => Written: \"%s\" - for sector center %s°"_s},
+    .FileRadialComponentWritten = {u" => Written: \"%s\" - for %s component"_s,
+                                   u" => Geschrieben: \"%s\" - für %s-Komponente"_s,
+                                   u"~ => Written: \"%s\" - for %s component"_s},
+    .FileRadialFullWritten = {u" => Written: \"%s\" - for full averaging"_s,
+                              u" => Geschrieben: \"%s\" - für volle Mittelung"_s,
+                              u"~ => Written: \"%s\" - for full averaging"_s},
+    .NoCellsInThisFile = {u" => No unmasked cells available in this data file."_s,
+                          u" => Keine unmaskierten Zellen in diesem Datenfile vorhanden."_s,
+                          u"~ => No unmasked cells available in this data file."_s},
+    .NoCellsInThisSector = {u" => No unmasked cells available for sector center %s°."_s,
+                            u" => Keine unmaskierten Zellen für Sektormitte %s° vorhanden."_s,
+                            u"~ => No unmasked cells available for sector center %s°."_s},
+    .NoCellsForSin2PsiFit =
+        {u" => No unmasked cells available for a \"sin^2(Psi)\" analysis."_s,
+         u" => Keine unmaskierten Zellen für eine \"sin^2(Psi)\"-Analyse vorhanden."_s,
+         u"~ => No unmasked cells available for a \"sin^2(Psi)\" analysis."_s},
+    .ScreenSin2PsiFitCorrelation =
+        {u"   "_s + LogSin2PsiFitCorrelationText,
+         u"   sin^2(Psi)-Analyse: mittlerer Korrelationskoeffizient = %s +/-%s"_s,
+         u"~   "_s + LogSin2PsiFitCorrelationText},
+    .NoGeometry =
+        {u"\"%s\": The wavelength and the sample-detector distance must be greater than 0."_s,
+         u"\"%s\": Wellenlänge und Proben-Detektor-Abstand müssen größer als 0 sein."_s,
+         u"~\"%s\": The wavelength and the sample-detector distance must be greater than 0."_s},
+    .TooManyRadialBins =
+        {u"A radial stepwidth of %s cells gives more than 65535 points per curve."_s,
+         u"Eine radiale Schrittweite von %s Zellen ergibt mehr als 65535 Punkte pro Kurve."_s,
+         u"~A radial stepwidth of %s cells gives more than 65535 points per curve."_s},
+};
+
+namespace {
 
 // 4 pi, as the program has always written it.
 constexpr double FourPi = 12.566371;
@@ -107,7 +105,7 @@ public:
         const std::optional<std::int32_t> bins = RadialBinCount(
             GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY, Averaging.RadialSteps);
         if (!bins) {
-            ShowMessageBox(TooManyRadialBinsText(Averaging.RadialSteps), ProgressTitle, OK, Error);
+            ShowMessageBox(TooManyRadialBinsText(Averaging.RadialSteps), TitlePrefix, OK, Error);
             return;
         }
         Bins = *bins;
@@ -118,7 +116,7 @@ public:
         ContentY = Sectors.FullAveraging ? ContentYAvgFull : ContentYAvgSector;
 
         ShowProgress(0, static_cast<int>(std::min<std::size_t>(Names.size(), 2147483647)), 1,
-                     ProgressTitle);
+                     TitlePrefix);
         for (std::size_t i = 0; i < Names.size(); ++i) {
             StepProgress();
             ProcessFile(i);
@@ -146,7 +144,7 @@ private:
         Exhausted = false;
         if (!IsPositiveNumber(Value.LambdaIn) || !IsPositiveNumber(Value.SDIn)) {
             Log.AddScreenLineBlank();
-            ReportError(FormatText(UserText(NoGeometryTexts), {name.FullName}));
+            ReportError(FormatText(UserText(RadialAveragingTexts.NoGeometry), {name.FullName}));
             return;
         }
         const TResultCode loaded = LoadDataFile(name, Header, Data);
@@ -174,7 +172,7 @@ private:
             (void)AccumulateRadialSums(Geometry, Data.CellsCounts, Data.CellsErrors,
                                        &Mask.CellsMasked, Invalid, Sums);
             if (first == 0 && Sums.UsableCells == 0) {
-                ReportError(UserText(NoCellsInThisFileTexts));
+                ReportError(UserText(RadialAveragingTexts.NoCellsInThisFile));
                 return;
             }
             for (std::size_t s = 0; s < pass && !Exhausted; ++s)
@@ -255,7 +253,8 @@ private:
         const QString centreText = FormatItemValue(HistorySectorCenter, centre);
         MakeSectorCurve(Sums, localSector, Bins, Axis, Curve);
         if (Curve.NumberOfPoints == 0) {
-            ReportError(FormatText(UserText(NoCellsInThisSectorTexts), {centreText}));
+            ReportError(
+                FormatText(UserText(RadialAveragingTexts.NoCellsInThisSector), {centreText}));
             return;
         }
         TBlockFileHeader header = BaseHeader;
@@ -268,8 +267,9 @@ private:
                             FormatItemValue(HistorySectorWidth, Averaging.SectorWidth), header);
         const QString screen =
             Sectors.FullAveraging
-                ? FormatText(UserText(FileRadialFullWrittenTexts), {name->FullName})
-                : FormatText(UserText(FileRadialSectorWrittenTexts), {name->FullName, centreText});
+                ? FormatText(UserText(RadialAveragingTexts.FileRadialFullWritten), {name->FullName})
+                : FormatText(UserText(RadialAveragingTexts.FileRadialSectorWritten),
+                             {name->FullName, centreText});
         WriteCurve(*name, newExtension, header, Curve, {}, {}, screen, centreText);
     }
 
@@ -281,7 +281,7 @@ private:
         (void)Analysis.Fit(Geometry, Bins, Sin2PsiCells, Data.CellsCounts, Data.CellsErrors,
                            &Mask.CellsMasked, Invalid, Axis, Fit);
         if (Fit.Nuc.NumberOfPoints == 0) {
-            ReportError(UserText(NoCellsForSin2PsiFitTexts));
+            ReportError(UserText(RadialAveragingTexts.NoCellsForSin2PsiFit));
             return;
         }
         TStatisticsX correlation;
@@ -291,7 +291,8 @@ private:
         const QStringList values = {
             FormatFloatByMode(FloatModeSignedFixed6, correlation.MeanX),
             FormatFloatByMode(FloatModeSignedFixed6, correlation.StandardDeviationX)};
-        Log.AddScreenLine(FormatText(UserText(ScreenSin2PsiFitCorrelationTexts), values));
+        Log.AddScreenLine(
+            FormatText(UserText(RadialAveragingTexts.ScreenSin2PsiFitCorrelation), values));
         Log.AddLogLine(FormatText(LogSin2PsiFitCorrelationText, values));
 
         const std::array<std::pair<TFileContentsY, const TIsoPoints*>, 3> components = {
@@ -309,7 +310,7 @@ private:
             (void)AddHeaderItem(HistoryBlock, HistoryTotalSum,
                                 FormatItemValue(HistoryTotalSum, curve->SumY), header);
             WriteCurve(*name, newExtension, header, *curve, Fit.CellsUsed, Fit.Correlation,
-                       FormatText(UserText(FileRadialComponentWrittenTexts),
+                       FormatText(UserText(RadialAveragingTexts.FileRadialComponentWritten),
                                   {name->FullName, record.Text}),
                        record.Text);
         }
@@ -640,5 +641,6 @@ void RadialCalculation(const TDataFileNames& AFileNames,
 }
 
 QString TooManyRadialBinsText(double ARadialSteps) {
-    return FormatText(UserText(TooManyRadialBinsTexts), {QString::number(ARadialSteps)});
+    return FormatText(UserText(RadialAveragingTexts.TooManyRadialBins),
+                      {QString::number(ARadialSteps)});
 }

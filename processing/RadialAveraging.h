@@ -16,6 +16,7 @@
 #include "datafiles/DataFiles.h"
 #include "output/ExecutionLog.h"
 #include "processing/RadialCommandFile.h"
+#include "toolbox/MySystem.h"
 
 #include <cstdint>
 #include <optional>
@@ -184,3 +185,17 @@ void RadialCalculation(const TDataFileNames& AFileNames,
 
 // The message of a step width that gives more rings than a curve holds.
 QString TooManyRadialBinsText(double ARadialSteps);
+
+// The report lines and messages of radial averaging.
+struct TRadialAveragingTexts {
+    TLanguageText FileRadialSectorWritten;
+    TLanguageText FileRadialComponentWritten;
+    TLanguageText FileRadialFullWritten;
+    TLanguageText NoCellsInThisFile;
+    TLanguageText NoCellsInThisSector;
+    TLanguageText NoCellsForSin2PsiFit;
+    TLanguageText ScreenSin2PsiFitCorrelation;
+    TLanguageText NoGeometry;
+    TLanguageText TooManyRadialBins;
+};
+extern const TRadialAveragingTexts RadialAveragingTexts;

@@ -18,7 +18,6 @@ const QStringList RadialCalcModeNames = {u"Q"_s, u"2Theta"_s, u"Cell"_s};
 
 namespace {
 
-const QString MessageTitle = u" Tolvane - "_s;
 const QString ContentHead =
     u"* Run    Ext-In  Ext-Out  Lambda    SD    BC-X   BC-Y   - SampleName"_s;
 // An undefined value in a content line.
@@ -149,7 +148,7 @@ TResultCode RadialReadCommandFileContent(const QStringList& AContent, double ADe
     if (AFileNames.empty())
         error = true;
     if (error)
-        ShowMessageBox(CommonTexts().CommandContentErrors, MessageTitle, OK, Error);
+        ShowMessageBox(CommonTexts().CommandContentErrors, TitlePrefix, OK, Error);
     return error ? ResultNotOK : ResultOK;
 }
 
@@ -218,7 +217,7 @@ void ShowRadialCommandCheck(const TRadialCommandCheck& ACheck) {
     if (ACheck.ErrorCount() > 0)
         ShowMessageBox(
             FormatText(CommonTexts().InputValueErrors, {QString::number(ACheck.ErrorCount())}),
-            MessageTitle, OK, Error);
+            TitlePrefix, OK, Error);
 }
 
 void EmitRadialCommandFile(const TRadialCommandInput& AInput, TCommandFile& ACommandFile) {

@@ -12,46 +12,37 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString MessageTitle = u" Tolvane - "_s;
-
-// One setting of the run: its line on screen in the user's language and in the log.
-struct TSettingText {
-    TLanguageText Screen;
-    QString Log;
+const TRadialExecutionTexts RadialExecutionTexts = {
+    .RadialSteps = {.Screen = {u"Radial stepwidth: %s cells."_s,
+                               u"Radiale Schrittweite: %s Zellen."_s,
+                               u"~Radial stepwidth: %s cells."_s},
+                    .Log = u"Radial stepwidth: %s cells."_s},
+    .CellSize = {.Screen = {u"Detector cell size: %s mm."_s, u"Detektor-Zellengröße: %s mm."_s,
+                            u"~Detector cell size: %s mm."_s},
+                 .Log = u"Detector cell size: %s mm."_s},
+    .SectorWidth = {.Screen = {u"Sector width: %s°."_s, u"Sektorbreite: %s°."_s,
+                               u"~Sector width: %s°."_s},
+                    .Log = u"Sector width: %s°."_s},
+    .CalcMode = {.Screen = {u"Calculate: %s."_s, u"Berechne: %s."_s, u"~Calculate: %s."_s},
+                 .Log = u"Calculate: %s."_s},
+    .Sin2Psi = {.Screen = {u"sin^2(Psi) analysis: %s."_s, u"sin^2(Psi)-Analyse: %s."_s,
+                           u"~sin^2(Psi) analysis: %s."_s},
+                .Log = u"sin^2(Psi) analysis: %s."_s},
+    .ResolutionLambda = {.Screen = {u"Wavelength resolution Δλ/λ: %s."_s,
+                                    u"Wellenlängenauflösung Δλ/λ: %s."_s,
+                                    u"~Wavelength resolution Δλ/λ: %s."_s},
+                         .Log = u"Wavelength resolution: %s."_s},
+    .ResolutionBeam = {.Screen = {u"Beam width σ(2θ): %s°."_s, u"Strahlbreite σ(2θ): %s°."_s,
+                                  u"~Beam width σ(2θ): %s°."_s},
+                       .Log = u"Beam width: %s deg."_s},
 };
 
-// clang-format off
-const TSettingText RadialStepsText = {
-    {u"Radial stepwidth: %s cells."_s, u"Radiale Schrittweite: %s Zellen."_s,
-     u"~Radial stepwidth: %s cells."_s},
-    u"Radial stepwidth: %s cells."_s};
-const TSettingText CellSizeText = {
-    {u"Detector cell size: %s mm."_s, u"Detektor-Zellengröße: %s mm."_s,
-     u"~Detector cell size: %s mm."_s},
-    u"Detector cell size: %s mm."_s};
-const TSettingText SectorWidthText = {
-    {u"Sector width: %s°."_s, u"Sektorbreite: %s°."_s, u"~Sector width: %s°."_s},
-    u"Sector width: %s°."_s};
-const TSettingText CalcModeText = {
-    {u"Calculate: %s."_s, u"Berechne: %s."_s, u"~Calculate: %s."_s},
-    u"Calculate: %s."_s};
-const TSettingText Sin2PsiText = {
-    {u"sin^2(Psi) analysis: %s."_s, u"sin^2(Psi)-Analyse: %s."_s, u"~sin^2(Psi) analysis: %s."_s},
-    u"sin^2(Psi) analysis: %s."_s};
-const TSettingText ResolutionLambdaText = {
-    {u"Wavelength resolution Δλ/λ: %s."_s, u"Wellenlängenauflösung Δλ/λ: %s."_s,
-     u"~Wavelength resolution Δλ/λ: %s."_s},
-    u"Wavelength resolution: %s."_s};
-const TSettingText ResolutionBeamText = {
-    {u"Beam width σ(2θ): %s°."_s, u"Strahlbreite σ(2θ): %s°."_s, u"~Beam width σ(2θ): %s°."_s},
-    u"Beam width: %s deg."_s};
-// clang-format on
+namespace {
+
 const QString LogColumnHead =
     u"    Read       Written    Ext Lambda   SD    BC-X   BC-Y  Sector - Sample name"_s;
 
-void ReportSetting(TExecutionLog& log, const TSettingText& text, const QString& value) {
+void ReportSetting(TExecutionLog& log, const TScreenAndLogText& text, const QString& value) {
     ReportScreenAndLogLine(log, LanguageTextOf(text.Screen, ReportLanguage()), text.Log, {value});
 }
 
@@ -73,14 +64,14 @@ TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASav
     TAniMaskFile mask(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY);
     TRadialSettings settings;
     if (ReadRadialSettings(ACommandFile, settings, mask) != ResultOK) {
-        ShowMessageBox(CommonTexts().CommandDefaultErrors, MessageTitle, OK, Error);
+        ShowMessageBox(CommonTexts().CommandDefaultErrors, TitlePrefix, OK, Error);
         return ResultNotOK;
     }
     const TRadialAveraging& averaging = settings.Averaging;
     // A curve cannot hold more points; refused before anything is computed.
     if (!RadialBinCount(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY,
                         averaging.RadialSteps)) {
-        ShowMessageBox(TooManyRadialBinsText(averaging.RadialSteps), MessageTitle, OK, Error);
+        ShowMessageBox(TooManyRadialBinsText(averaging.RadialSteps), TitlePrefix, OK, Error);
         return ResultNotOK;
     }
     TDataFileNames names;
@@ -94,18 +85,19 @@ TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASav
         AShowLog();
     RunFramedCommandFile(ACommandFile, ASaveLogInCommandFile, ALogFrame, [&] {
         ReportMaskFile(mask, ALogFrame);
-        ReportSetting(ALogFrame, RadialStepsText,
+        ReportSetting(ALogFrame, RadialExecutionTexts.RadialSteps,
                       FormatItemValue(DefaultRadialSteps, averaging.RadialSteps));
-        ReportSetting(ALogFrame, CellSizeText,
+        ReportSetting(ALogFrame, RadialExecutionTexts.CellSize,
                       FormatFloatByMode(FloatModeFixed10, GlobalSettings.DetectorCellSize));
-        ReportSetting(ALogFrame, SectorWidthText,
+        ReportSetting(ALogFrame, RadialExecutionTexts.SectorWidth,
                       FormatItemValue(DefaultSectorWidth, averaging.SectorWidth));
-        ReportSetting(ALogFrame, CalcModeText, RadialCalcModeKeys.value(averaging.CalcMode));
-        ReportSetting(ALogFrame, Sin2PsiText,
+        ReportSetting(ALogFrame, RadialExecutionTexts.CalcMode,
+                      RadialCalcModeKeys.value(averaging.CalcMode));
+        ReportSetting(ALogFrame, RadialExecutionTexts.Sin2Psi,
                       RadialSin2PsiKeys.value(static_cast<qsizetype>(averaging.Sin2Psi)));
-        ReportSetting(ALogFrame, ResolutionLambdaText,
+        ReportSetting(ALogFrame, RadialExecutionTexts.ResolutionLambda,
                       FormatItemValue(DefaultResolutionLambda, averaging.ResolutionLambda));
-        ReportSetting(ALogFrame, ResolutionBeamText,
+        ReportSetting(ALogFrame, RadialExecutionTexts.ResolutionBeam,
                       FormatItemValue(DefaultResolutionBeam, averaging.ResolutionBeam));
         ALogFrame.AddLogLineBlank();
         ALogFrame.AddLogLine(LogColumnHead);

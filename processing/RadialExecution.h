@@ -5,6 +5,7 @@
 // reported, the data files averaged, and the log is appended to the command file when asked.
 
 #include "datafiles/BlockFile.h"
+#include "datafiles/CommonTexts.h"
 #include "output/ExecutionLog.h"
 
 #include <functional>
@@ -18,3 +19,15 @@
 TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASaveLogInCommandFile,
                                      TExecutionLog& ALogFrame,
                                      const std::function<void()>& AShowLog = {});
+
+// The settings lines of radial averaging runs, each on screen and in the log.
+struct TRadialExecutionTexts {
+    TScreenAndLogText RadialSteps;
+    TScreenAndLogText CellSize;
+    TScreenAndLogText SectorWidth;
+    TScreenAndLogText CalcMode;
+    TScreenAndLogText Sin2Psi;
+    TScreenAndLogText ResolutionLambda;
+    TScreenAndLogText ResolutionBeam;
+};
+extern const TRadialExecutionTexts RadialExecutionTexts;

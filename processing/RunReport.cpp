@@ -37,7 +37,8 @@ void ReportScreenAndLogLine(TExecutionLog& ALogFrame, const QString& AScreenPatt
 QString ReductionTypeScreenName(TReductionType AReductionType, std::int32_t ASampleNumber) {
     if (AReductionType > SampleN)
         return {};
-    const QString& name = LanguageTextOf(ReductionTypeTexts[AReductionType], ReportLanguage());
+    const QString& name =
+        LanguageTextOf(DataCommonTexts.ReductionType[AReductionType], ReportLanguage());
     return AReductionType == SampleN ? FormatText(name, {QString::number(ASampleNumber)}) : name;
 }
 

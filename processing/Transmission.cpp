@@ -19,16 +19,19 @@ const QString& ProgressTitle = TitlePrefix;
 // Between the file name and the sample name of a file read: the width of the result column.
 const QString ReadLineGap = QString(19, u' ') + u"- "_s;
 
-// clang-format off
-const TLanguageText EmptyEqualsCadmiumTexts = {
-    u"The empty-beam counts equal the cadmium counts in the area used: no transmission can be calculated."_s,
-    u"Die Zählrate des leeren Strahls ist gleich der von Cadmium im benutzten Bereich: keine Transmission berechenbar."_s,
-    u"~The empty-beam counts equal the cadmium counts in the area used: no transmission can be calculated."_s};
-const TLanguageText SampleEqualsCadmiumTexts = {
-    u" (sample counts equal cadmium counts: no error)"_s,
-    u" (Zählrate der Probe gleich der von Cadmium: kein Fehler)"_s,
-    u"~ (sample counts equal cadmium counts: no error)"_s};
-// clang-format on
+} // namespace
+
+const TTransmissionTexts TransmissionTexts = {
+    .EmptyEqualsCadmium =
+        {u"The empty-beam counts equal the cadmium counts in the area used: no transmission can be calculated."_s,
+         u"Die Zählrate des leeren Strahls ist gleich der von Cadmium im benutzten Bereich: keine Transmission berechenbar."_s,
+         u"~The empty-beam counts equal the cadmium counts in the area used: no transmission can be calculated."_s},
+    .SampleEqualsCadmium = {u" (sample counts equal cadmium counts: no error)"_s,
+                            u" (Zählrate der Probe gleich der von Cadmium: kein Fehler)"_s,
+                            u"~ (sample counts equal cadmium counts: no error)"_s},
+};
+
+namespace {
 
 // The sum of the unmasked cells of the area.
 double AreaSum(const TAniPoints& data, const TBoolean2DArray& mask, std::int32_t x1,
@@ -161,7 +164,7 @@ TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFi
     }
     // An area without counts of its own (every cell masked, say) gives no transmission at all.
     if (going && empty == cadmium)
-        going = run.Stop(LanguageTextOf(EmptyEqualsCadmiumTexts, ReportLanguage()));
+        going = run.Stop(LanguageTextOf(TransmissionTexts.EmptyEqualsCadmium, ReportLanguage()));
 
     for (std::size_t n = 1; going && n < ASampleFileNames.size(); ++n) {
         const TDataFileNames& names = ASampleFileNames[n];
@@ -191,10 +194,11 @@ TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFi
         ATransmissions[n] = transmission;
         AErrors[n] = error;
 
-        const QString note = sampleIsCadmium
-                                 ? LanguageTextOf(SampleEqualsCadmiumTexts, ReportLanguage())
-                                 : QString();
-        const QString logNote = sampleIsCadmium ? SampleEqualsCadmiumTexts[English] : QString();
+        const QString note = sampleIsCadmium ? LanguageTextOf(TransmissionTexts.SampleEqualsCadmium,
+                                                              ReportLanguage())
+                                             : QString();
+        const QString logNote =
+            sampleIsCadmium ? TransmissionTexts.SampleEqualsCadmium[English] : QString();
         if (error != 0.0) {
             const QStringList values = {TransmissionText(transmission), TransmissionText(error)};
             ALogFrame.AddScreenLine(FormatText(CommonTexts().TransmissionWithError, values));

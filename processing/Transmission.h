@@ -8,6 +8,7 @@
 #include "datafiles/MaskFiles.h"
 #include "output/ExecutionLog.h"
 #include "processing/ComFileContent.h"
+#include "toolbox/MySystem.h"
 
 // The transmissions and their errors go to ATransmissions and AErrors by sample number, 0 for
 // samples without files and for those after a stop. The area is given by its first and last
@@ -22,3 +23,10 @@ TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFi
                                    std::int32_t AY1, std::int32_t AY2, bool ASummary,
                                    TFloat1DArray& ATransmissions, TFloat1DArray& AErrors,
                                    bool AProgress, TExecutionLog& ALogFrame);
+
+// The texts of the transmission window.
+struct TTransmissionTexts {
+    TLanguageText EmptyEqualsCadmium;
+    TLanguageText SampleEqualsCadmium;
+};
+extern const TTransmissionTexts TransmissionTexts;

@@ -15,26 +15,38 @@
 
 using namespace Qt::StringLiterals;
 
+const TCommandFileFrameTexts CommandFileFrameTexts = {
+    .CommentGroupBox = {u"Comment"_s, u"Kommentar"_s, u"Comentario"_s},
+    .SettingsGroupBox = {u"Settings"_s, u"Einstellungen"_s, u"Configuración"_s},
+    .ActionsGroupBox = {u"What to do with this command file"_s,
+                        u"Was tun mit diesem Kommandofile"_s,
+                        u"Qué hacer con este archivo de comandos"_s},
+    .AdoptBitBtn = {u"Adopt to input page"_s, u"In Eingabeseite übernehmen"_s,
+                    u"Adoptar en la página de entrada"_s},
+    .ExecuteBitBtn = {u"Execute"_s, u"Ausführen"_s, u"Ejecutar"_s},
+    .LoadFileBitBtn = {u"Load"_s, u"Laden"_s, u"Cargar"_s},
+    .SaveFileBitBtn = {u"Save"_s, u"Speichern"_s, u"Guardar"_s},
+    .SaveLogCheckBox = {u"Save execution log in command file"_s,
+                        u"Protokoll im Kommandofile speichern"_s,
+                        u"Guardar registro en el archivo de comandos"_s},
+    .OverwriteCheckBox = {u"Overwrite existing data files"_s,
+                          u"Existierende Datenfiles überschreiben"_s,
+                          u"~Overwrite existing data files"_s},
+};
+
 namespace {
 
 // clang-format off
 const TCaption Captions[] = {
-    {"CommentGroupBox", {u"Comment"_s, u"Kommentar"_s, u"Comentario"_s}},
-    {"SettingsGroupBox", {u"Settings"_s, u"Einstellungen"_s, u"Configuración"_s}},
-    {"ActionsGroupBox", {u"What to do with this command file"_s,
-                         u"Was tun mit diesem Kommandofile"_s,
-                         u"Qué hacer con este archivo de comandos"_s}},
-    {"AdoptBitBtn", {u"Adopt to input page"_s, u"In Eingabeseite übernehmen"_s,
-                     u"Adoptar en la página de entrada"_s}},
-    {"ExecuteBitBtn", {u"Execute"_s, u"Ausführen"_s, u"Ejecutar"_s}},
-    {"LoadFileBitBtn", {u"Load"_s, u"Laden"_s, u"Cargar"_s}},
-    {"SaveFileBitBtn", {u"Save"_s, u"Speichern"_s, u"Guardar"_s}},
-    {"SaveLogCheckBox", {u"Save execution log in command file"_s,
-                         u"Protokoll im Kommandofile speichern"_s,
-                         u"Guardar registro en el archivo de comandos"_s}},
-    {"OverwriteCheckBox", {u"Overwrite existing data files"_s,
-                           u"Existierende Datenfiles überschreiben"_s,
-                           u"~Overwrite existing data files"_s}},
+    {"CommentGroupBox", CommandFileFrameTexts.CommentGroupBox},
+    {"SettingsGroupBox", CommandFileFrameTexts.SettingsGroupBox},
+    {"ActionsGroupBox", CommandFileFrameTexts.ActionsGroupBox},
+    {"AdoptBitBtn", CommandFileFrameTexts.AdoptBitBtn},
+    {"ExecuteBitBtn", CommandFileFrameTexts.ExecuteBitBtn},
+    {"LoadFileBitBtn", CommandFileFrameTexts.LoadFileBitBtn},
+    {"SaveFileBitBtn", CommandFileFrameTexts.SaveFileBitBtn},
+    {"SaveLogCheckBox", CommandFileFrameTexts.SaveLogCheckBox},
+    {"OverwriteCheckBox", CommandFileFrameTexts.OverwriteCheckBox},
 };
 // clang-format on
 

@@ -103,3 +103,18 @@ private:
     // The comment memo is being filled by the frame, not typed into.
     bool FillingComment = false;
 };
+
+// The captions of the command-file frame.
+struct TCommandFileFrameTexts {
+    // The captions of the controls of these names.
+    TLanguageText CommentGroupBox;
+    TLanguageText SettingsGroupBox;
+    TLanguageText ActionsGroupBox;
+    TLanguageText AdoptBitBtn;
+    TLanguageText ExecuteBitBtn;
+    TLanguageText LoadFileBitBtn;
+    TLanguageText SaveFileBitBtn;
+    TLanguageText SaveLogCheckBox;
+    TLanguageText OverwriteCheckBox;
+};
+extern const TCommandFileFrameTexts CommandFileFrameTexts;

@@ -49,65 +49,78 @@ constexpr int CountInputKind = InputKindIntegerPositive;
 // Digits only, while typing.
 constexpr int CountKeyKind = InputKindUnsigned;
 
-// clang-format off
-const TLanguageText CaptionTexts = {
-    u" Tolvane - Select many samples for "_s, u" Tolvane - Viele Proben auswählen für "_s,
-    u" Tolvane - Seleccionar varias muestras para "_s};
-const TLanguageText IsoplotButtonTexts = {
-    u"Isotropic Plot and Merge"_s, u"Isotrope Grafik und Verbinden"_s,
-    u"Isotrópicos trazar y unir"_s};
-const TLanguageText AniButtonTexts = {
-    u"Data reduction"_s, u"Datenreduktion"_s, u"Reducir datos"_s};
-const TLanguageText TransButtonTexts = {
-    u"Transmission"_s, u"Transmission"_s, u"Transmisión"_s};
-const TCaption Captions[] = {
-    {"InputTabSheet", {u"Input"_s, u"Eingabe"_s, u"Entrada"_s}},
-    {"OutputTabSheet", {u"Output"_s, u"Ausgabe"_s, u"Salida"_s}},
-    {"HeaderTabSheet", {u"Header information"_s, u"Kopfinformationen"_s,
-                        u"Información de cabeceras"_s}},
-    {"FilesTabSheet", {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s}},
-    {"RulesGroupBox", {u"Selection rule for groups"_s, u"Auswahlvorschrift für Gruppen"_s,
-                       u"Regla de selección para grupos"_s}},
-    {"InputActionsGroupBox", {u"What to do with this input"_s, u"Was tun mit diesen Eingaben"_s,
-                              u"Qué hacer con esta entrada"_s}},
-    {"StartBitBtn", {u"Start"_s, u"Start"_s, u"Empezar"_s}},
-    {"PerGroupLabel", {u"runs / files per group"_s, u"Runnummern / Datenfiles pro Gruppe"_s,
-                       u"ejecuciones / archivos existentes por grupo"_s}},
-    {"NumberOfGroupsLabel", {u"groups of runs / files"_s, u"Gruppen von Runnummern / Datenfiles"_s,
-                             u"grupos de ejecuciones / archivos existentes"_s}},
-    {"OutputActionsGroupBox", {u"What to do with this output"_s, u"Was tun mit diesen Ausgaben"_s,
-                               u"Qué hacer con esta salida"_s}},
-    {"SelectAllBitBtn", {u"Select all"_s, u"Alle wählen"_s, u"~Select all"_s}},
-    {"SelectNoneBitBtn", {u"Select none"_s, u"Keine wählen"_s, u"~Select none"_s}},
-    {"DetailsCheckBox", {u"Show details"_s, u"Details zeigen"_s, u"~Show details"_s}},
-    {"CloseBitBtn", CloseTexts},
+} // namespace
+
+const TDataGroupTexts DataGroupTexts = {
+    .Caption = {u"Select many samples for "_s, u"Viele Proben auswählen für "_s,
+                u"Seleccionar varias muestras para "_s},
+    .IsoplotButton = {u"Isotropic Plot and Merge"_s, u"Isotrope Grafik und Verbinden"_s,
+                      u"Isotrópicos trazar y unir"_s},
+    .AniButton = {u"Data reduction"_s, u"Datenreduktion"_s, u"Reducir datos"_s},
+    .TransButton = {u"Transmission"_s, u"Transmission"_s, u"Transmisión"_s},
+    .GroupHeading = {u"Group #"_s, u"Gruppe #"_s, u"Grupo #"_s},
+    .NumberHeading = {u"Number"_s, u"Anzahl"_s, u"~Number"_s},
+    .ByRuns = {u"Group by run numbers"_s, u"Gruppieren nach Runnummern"_s,
+               u"~Group by run numbers"_s},
+    .ByFiles = {u"Group by existing data files"_s, u"Gruppieren nach existierenden Datenfiles"_s,
+                u"~Group by existing data files"_s},
+    .SomeFilesNotGrouped =
+        {u"%d data files could not be grouped due to unclear flipper information, and have been "
+         "appended as the last group."_s,
+         u"%d Datenfiles konnten wegen unklarer Informationen zum Flipper nicht gruppiert "
+         "werden, und wurden als letzte Gruppe angehängt."_s,
+         u"%d Archivos de datos no se abrieron debido a que la información del flipper esteba poco "
+         "clara, y se han colocado como ultimo grupo."_s},
+    .GroupsCreated = {u"%d groups created"_s, u"%d Gruppen erzeugt"_s, u"%d grupos creados"_s},
+    .NoGroupsCreated = {u"No groups created"_s, u"Keine Gruppen erzeugt"_s,
+                        u"No se crearon grupos"_s},
+    .TableHeader = {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s},
+    .GroupName = {u"Group #%d: %d data files"_s, u"Gruppe #%d: %d Datenfiles"_s,
+                  u"Grupo #%d: %d archivos"_s},
+    .FlipperOn = {u"Flipper on"_s, u"Flipper ein"_s, u"Flipper on"_s},
+    .FlipperOff = {u"Flipper off"_s, u"Flipper aus"_s, u"Flipper off"_s},
+    .Apply = {u"Apply to "_s, u"Zuweisen an "_s, u"Aplicar a "_s},
+    .InputTabSheet = {u"Input"_s, u"Eingabe"_s, u"Entrada"_s},
+    .OutputTabSheet = {u"Output"_s, u"Ausgabe"_s, u"Salida"_s},
+    .HeaderTabSheet = {u"Header information"_s, u"Kopfinformationen"_s,
+                       u"Información de cabeceras"_s},
+    .FilesTabSheet = {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s},
+    .RulesGroupBox = {u"Selection rule for groups"_s, u"Auswahlvorschrift für Gruppen"_s,
+                      u"Regla de selección para grupos"_s},
+    .InputActionsGroupBox = {u"What to do with this input"_s, u"Was tun mit diesen Eingaben"_s,
+                             u"Qué hacer con esta entrada"_s},
+    .StartBitBtn = {u"Start"_s, u"Start"_s, u"Empezar"_s},
+    .PerGroupLabel = {u"runs / files per group"_s, u"Runnummern / Datenfiles pro Gruppe"_s,
+                      u"ejecuciones / archivos existentes por grupo"_s},
+    .NumberOfGroupsLabel = {u"groups of runs / files"_s, u"Gruppen von Runnummern / Datenfiles"_s,
+                            u"grupos de ejecuciones / archivos existentes"_s},
+    .OutputActionsGroupBox = {u"What to do with this output"_s, u"Was tun mit diesen Ausgaben"_s,
+                              u"Qué hacer con esta salida"_s},
+    .SelectAllBitBtn = {u"Select all"_s, u"Alle wählen"_s, u"~Select all"_s},
+    .SelectNoneBitBtn = {u"Select none"_s, u"Keine wählen"_s, u"~Select none"_s},
+    .DetailsCheckBox = {u"Show details"_s, u"Details zeigen"_s, u"~Show details"_s},
 };
-const TLanguageText GroupHeadingTexts = {u"Group #"_s, u"Gruppe #"_s, u"Grupo #"_s};
-const TLanguageText NumberHeadingTexts = {u"Number"_s, u"Anzahl"_s, u"~Number"_s};
-const TLanguageText ByRunsTexts = {
-    u"Group by run numbers"_s, u"Gruppieren nach Runnummern"_s, u"~Group by run numbers"_s};
-const TLanguageText ByFilesTexts = {
-    u"Group by existing data files"_s, u"Gruppieren nach existierenden Datenfiles"_s,
-    u"~Group by existing data files"_s};
-const TLanguageText SomeFilesNotGroupedTexts = {
-    u"%d data files could not be grouped due to unclear flipper information, and have been "
-    "appended as the last group."_s,
-    u"%d Datenfiles konnten wegen unklarer Informationen zum Flipper nicht gruppiert werden, und "
-    "wurden als letzte Gruppe angehängt."_s,
-    u"%d Archivos de datos no se abrieron debido a que la información del flipper esteba poco "
-    "clara, y se han colocado como ultimo grupo."_s};
-const TLanguageText GroupsCreatedTexts = {
-    u"%d groups created"_s, u"%d Gruppen erzeugt"_s, u"%d grupos creados"_s};
-const TLanguageText NoGroupsCreatedTexts = {
-    u"No groups created"_s, u"Keine Gruppen erzeugt"_s, u"No se crearon grupos"_s};
-const TLanguageText TableHeaderTexts = {
-    u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s};
-const TLanguageText GroupNameTexts = {
-    u"Group #%d: %d data files"_s, u"Gruppe #%d: %d Datenfiles"_s, u"Grupo #%d: %d archivos"_s};
+
+namespace {
+
+// clang-format off
+const TCaption Captions[] = {
+    {"InputTabSheet", DataGroupTexts.InputTabSheet},
+    {"OutputTabSheet", DataGroupTexts.OutputTabSheet},
+    {"HeaderTabSheet", DataGroupTexts.HeaderTabSheet},
+    {"FilesTabSheet", DataGroupTexts.FilesTabSheet},
+    {"RulesGroupBox", DataGroupTexts.RulesGroupBox},
+    {"InputActionsGroupBox", DataGroupTexts.InputActionsGroupBox},
+    {"StartBitBtn", DataGroupTexts.StartBitBtn},
+    {"PerGroupLabel", DataGroupTexts.PerGroupLabel},
+    {"NumberOfGroupsLabel", DataGroupTexts.NumberOfGroupsLabel},
+    {"OutputActionsGroupBox", DataGroupTexts.OutputActionsGroupBox},
+    {"SelectAllBitBtn", DataGroupTexts.SelectAllBitBtn},
+    {"SelectNoneBitBtn", DataGroupTexts.SelectNoneBitBtn},
+    {"DetailsCheckBox", DataGroupTexts.DetailsCheckBox},
+    {"CloseBitBtn", WindowTexts.Close},
+};
 const QString GroupItemRangeText = u"%s  [%s .. %s]"_s;
-const TLanguageText FlipperOnTexts = {u"Flipper on"_s, u"Flipper ein"_s, u"Flipper on"_s};
-const TLanguageText FlipperOffTexts = {u"Flipper off"_s, u"Flipper aus"_s, u"Flipper off"_s};
-const TLanguageText ApplyTexts = {u"Apply to "_s, u"Zuweisen an "_s, u"Aplicar a "_s};
 // clang-format on
 
 QString Quoted(const QString& text) {
@@ -116,10 +129,10 @@ QString Quoted(const QString& text) {
 
 const TLanguageText& CallingButtonTexts(TSubWindow window) {
     if (window == AniDataGroupWindow)
-        return AniButtonTexts;
+        return DataGroupTexts.AniButton;
     if (window == TransDataGroupWindow)
-        return TransButtonTexts;
-    return IsoplotButtonTexts;
+        return DataGroupTexts.TransButton;
+    return DataGroupTexts.IsoplotButton;
 }
 
 // The window the instance serves.
@@ -299,26 +312,28 @@ void TDataGroupForm::ConnectToCallingWindow(TSubWindow /*AWindow*/, TSubWindowOp
 void TDataGroupForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
     CallingButtonText = LanguageTextOf(CallingButtonTexts(CurrentWindow()), language);
-    setWindowTitle(LanguageTextOf(CaptionTexts, language) + Quoted(CallingButtonText));
+    setWindowTitle(TitlePrefix + LanguageTextOf(DataGroupTexts.Caption, language) +
+                   Quoted(CallingButtonText));
     ApplyCaptions(this, Captions, language);
-    ui->ApplyResultsBitBtn->setText(LanguageTextOf(ApplyTexts, language) +
+    ui->ApplyResultsBitBtn->setText(LanguageTextOf(DataGroupTexts.Apply, language) +
                                     Quoted(CallingButtonText));
-    ui->GroupsStringGrid->setHorizontalHeaderLabels({LanguageTextOf(GroupHeadingTexts, language),
-                                                     LanguageTextOf(NumberHeadingTexts, language)});
+    ui->GroupsStringGrid->setHorizontalHeaderLabels(
+        {LanguageTextOf(DataGroupTexts.GroupHeading, language),
+         LanguageTextOf(DataGroupTexts.NumberHeading, language)});
     {
         const QSignalBlocker blocker(ui->RunsFilesComboBox);
         ui->RunsFilesComboBox->clear();
-        ui->RunsFilesComboBox->addItems(
-            {LanguageTextOf(ByRunsTexts, language), LanguageTextOf(ByFilesTexts, language)});
+        ui->RunsFilesComboBox->addItems({LanguageTextOf(DataGroupTexts.ByRuns, language),
+                                         LanguageTextOf(DataGroupTexts.ByFiles, language)});
         ui->RunsFilesComboBox->setCurrentIndex(GlobalSettings.DataGroupRunsFiles);
     }
-    ui->FlipperTabControl->setTabText(0, LanguageTextOf(FlipperOnTexts, language));
-    ui->FlipperTabControl->setTabText(1, LanguageTextOf(FlipperOffTexts, language));
-    GroupsCreatedText = LanguageTextOf(GroupsCreatedTexts, language);
-    NoGroupsCreatedText = LanguageTextOf(NoGroupsCreatedTexts, language);
-    ResultsTexts = {LanguageTextOf(TableHeaderTexts, language),
-                    LanguageTextOf(GroupNameTexts, language), GroupItemRangeText};
-    SomeFilesNotGroupedText = LanguageTextOf(SomeFilesNotGroupedTexts, language);
+    ui->FlipperTabControl->setTabText(0, LanguageTextOf(DataGroupTexts.FlipperOn, language));
+    ui->FlipperTabControl->setTabText(1, LanguageTextOf(DataGroupTexts.FlipperOff, language));
+    GroupsCreatedText = LanguageTextOf(DataGroupTexts.GroupsCreated, language);
+    NoGroupsCreatedText = LanguageTextOf(DataGroupTexts.NoGroupsCreated, language);
+    ResultsTexts = {LanguageTextOf(DataGroupTexts.TableHeader, language),
+                    LanguageTextOf(DataGroupTexts.GroupName, language), GroupItemRangeText};
+    SomeFilesNotGroupedText = LanguageTextOf(DataGroupTexts.SomeFilesNotGrouped, language);
     UpdateResultsStringGrid();
     PlaceGroupControls();
     ui->SourceFileNamesListFrame->UpdateLanguage(language);

@@ -11,6 +11,7 @@
 #include "shell/DataGrouping.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QPointer>
 #include <QString>
@@ -121,3 +122,38 @@ private:
     TNumericEdit* PerGroupNumericEdit = nullptr;
     TNumericEdit* NumberOfGroupsNumericEdit = nullptr;
 };
+
+// The texts of the data-group windows.
+struct TDataGroupTexts {
+    TLanguageText Caption;
+    TLanguageText IsoplotButton;
+    TLanguageText AniButton;
+    TLanguageText TransButton;
+    TLanguageText GroupHeading;
+    TLanguageText NumberHeading;
+    TLanguageText ByRuns;
+    TLanguageText ByFiles;
+    TLanguageText SomeFilesNotGrouped;
+    TLanguageText GroupsCreated;
+    TLanguageText NoGroupsCreated;
+    TLanguageText TableHeader;
+    TLanguageText GroupName;
+    TLanguageText FlipperOn;
+    TLanguageText FlipperOff;
+    TLanguageText Apply;
+    // The captions of the controls of these names.
+    TLanguageText InputTabSheet;
+    TLanguageText OutputTabSheet;
+    TLanguageText HeaderTabSheet;
+    TLanguageText FilesTabSheet;
+    TLanguageText RulesGroupBox;
+    TLanguageText InputActionsGroupBox;
+    TLanguageText StartBitBtn;
+    TLanguageText PerGroupLabel;
+    TLanguageText NumberOfGroupsLabel;
+    TLanguageText OutputActionsGroupBox;
+    TLanguageText SelectAllBitBtn;
+    TLanguageText SelectNoneBitBtn;
+    TLanguageText DetailsCheckBox;
+};
+extern const TDataGroupTexts DataGroupTexts;

@@ -41,8 +41,8 @@ struct TCallingWindowRow {
     TButtonTextKind ButtonText;
 };
 
-// The windows are named as in WindowNameTexts. The merge, listmode and import windows have no
-// row: the texts stay as they were.
+// The windows are named as in WindowTexts.WindowName. The merge, listmode and import windows have
+// no row: the texts stay as they were.
 const TCallingWindowRow CallingWindowRows[] = {
     {AniplotWindow, ButtonTextAsWindow},
     {IsoplotWindow, ButtonTextAsWindow},
@@ -60,44 +60,47 @@ const TCallingWindowRow CallingWindowRows[] = {
     {TransDataGroupWindow, ButtonTextManySamples},
 };
 
-// clang-format off
-const TLanguageText CaptionTexts = {
-    u"Data manager for "_s, u"Datenmanager für "_s, u"Gestor de datos para "_s};
-const TLanguageText SelectedLeftTexts = {
-    u"<< Marked <<"_s, u"<< Markierte <<"_s, u"<< Marcados <<"_s};
-const TLanguageText AllLeftTexts = {u"<< All <<"_s, u"<< Alle <<"_s, u"<< Todo <<"_s};
-const TLanguageText SearchRightTexts = {
-    u">> Search >>"_s, u">> Suchen >>"_s, u">> Buscar >>"_s};
-const TLanguageText SelectedRightTexts = {
-    u">> Marked >>"_s, u">> Markierte >>"_s, u">> Marcados >>"_s};
-const TLanguageText AllRightTexts = {u">> All >>"_s, u">> Alle >>"_s, u">> Todo >>"_s};
-const TLanguageText ApplyTexts = {u"Apply to "_s, u"Zuweisen an "_s, u"Aplicar a "_s};
+} // namespace
 
-const TCaption Captions[] = {
-    {"Clip2SelectedLeftBitBtn", SelectedLeftTexts},
-    {"FinalSelectedLeftBitBtn", SelectedLeftTexts},
-    {"Clip2AllLeftBitBtn", AllLeftTexts},
-    {"FinalAllLeftBitBtn", AllLeftTexts},
-    {"Clip1SearchRightBitBtn", SearchRightTexts},
-    {"Clip2SearchRightBitBtn", SearchRightTexts},
-    {"Clip1SelectedRightBitBtn", SelectedRightTexts},
-    {"Clip2SelectedRightBitBtn", SelectedRightTexts},
-    {"Clip1AllRightBitBtn", AllRightTexts},
-    {"Clip2AllRightBitBtn", AllRightTexts},
-    {"UpdateBitBtn",
-     {u"Show all data files"_s, u"Alle Datenfiles zeigen"_s, u"Ver todos los archivos"_s}},
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
+const TDataManTexts DataManTexts = {
+    .Caption = {u"Data manager for "_s, u"Datenmanager für "_s, u"Gestor de datos para "_s},
+    .SelectedLeft = {u"<< Marked <<"_s, u"<< Markierte <<"_s, u"<< Marcados <<"_s},
+    .AllLeft = {u"<< All <<"_s, u"<< Alle <<"_s, u"<< Todo <<"_s},
+    .SearchRight = {u">> Search >>"_s, u">> Suchen >>"_s, u">> Buscar >>"_s},
+    .SelectedRight = {u">> Marked >>"_s, u">> Markierte >>"_s, u">> Marcados >>"_s},
+    .AllRight = {u">> All >>"_s, u">> Alle >>"_s, u">> Todo >>"_s},
+    .Apply = {u"Apply to "_s, u"Zuweisen an "_s, u"Aplicar a "_s},
+    .PolarizationAll = {u"Available"_s, u"Verfügbar"_s, u"Disponibles"_s},
+    .CloseQuery =
+        {u"The final selection has not been applied.\r\nClose window anyway?"_s,
+         u"Die Endauswahl wurde nicht zugewiesen.\r\nFenster trotzdem schließen?"_s,
+         u"La selección final no se ha aplicado.\r\n¿Cerrar la ventana de todos modos?"_s},
+    .NoFilesFound =
+        {u"The current directory does not contain any appropriate Tolvane data files."_s,
+         u"Das aktuelle Verzeichnis enthält keine passenden Tolvane-Datenfiles."_s,
+         u"El directorio actual no contiene ningún archivo del tipo Tolvane."_s},
+    .UpdateBitBtn = {u"Show all data files"_s, u"Alle Datenfiles zeigen"_s,
+                     u"Ver todos los archivos"_s},
 };
-const TLanguageText PolarizationAllTexts = {u"Available"_s, u"Verfügbar"_s, u"Disponibles"_s};
-const TLanguageText CloseQueryTexts = {
-    u"The final selection has not been applied.\r\nClose window anyway?"_s,
-    u"Die Endauswahl wurde nicht zugewiesen.\r\nFenster trotzdem schließen?"_s,
-    u"La selección final no se ha aplicado.\r\n¿Cerrar la ventana de todos modos?"_s};
-const TLanguageText NoFilesFoundTexts = {
-    u"The current directory does not contain any appropriate Tolvane data files."_s,
-    u"Das aktuelle Verzeichnis enthält keine passenden Tolvane-Datenfiles."_s,
-    u"El directorio actual no contiene ningún archivo del tipo Tolvane."_s};
+
+namespace {
+
+// clang-format off
+const TCaption Captions[] = {
+    {"Clip2SelectedLeftBitBtn", DataManTexts.SelectedLeft},
+    {"FinalSelectedLeftBitBtn", DataManTexts.SelectedLeft},
+    {"Clip2AllLeftBitBtn", DataManTexts.AllLeft},
+    {"FinalAllLeftBitBtn", DataManTexts.AllLeft},
+    {"Clip1SearchRightBitBtn", DataManTexts.SearchRight},
+    {"Clip2SearchRightBitBtn", DataManTexts.SearchRight},
+    {"Clip1SelectedRightBitBtn", DataManTexts.SelectedRight},
+    {"Clip2SelectedRightBitBtn", DataManTexts.SelectedRight},
+    {"Clip1AllRightBitBtn", DataManTexts.AllRight},
+    {"Clip2AllRightBitBtn", DataManTexts.AllRight},
+    {"UpdateBitBtn", DataManTexts.UpdateBitBtn},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
+};
 // clang-format on
 
 const TCallingWindowRow* CallingWindowRowOf(TSubWindow window) {
@@ -267,9 +270,9 @@ TDataSetRole TDataManForm::Role() const {
 
 void TDataManForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    PolarizationAllText = LanguageTextOf(PolarizationAllTexts, language);
-    DataManFormOnCloseQueryText = LanguageTextOf(CloseQueryTexts, language);
-    NoFilesFoundText = LanguageTextOf(NoFilesFoundTexts, language);
+    PolarizationAllText = LanguageTextOf(DataManTexts.PolarizationAll, language);
+    DataManFormOnCloseQueryText = LanguageTextOf(DataManTexts.CloseQuery, language);
+    NoFilesFoundText = LanguageTextOf(DataManTexts.NoFilesFound, language);
     if (const TCallingWindowRow* row =
             CallingWindow ? CallingWindowRowOf(*CallingWindow) : nullptr) {
         CallingWindowText = LanguageTextOf(WindowName(row->Window), language);
@@ -284,19 +287,20 @@ void TDataManForm::UpdateLanguage() {
             CallingButtonText = PolarizationListText();
             break;
         case ButtonTextManySamples:
-            CallingButtonText = LanguageTextOf(ManySamplesTexts, language);
+            CallingButtonText = LanguageTextOf(WindowTexts.ManySamples, language);
             break;
         }
     }
 
     if (Serving()) {
-        setWindowTitle(TitlePrefix + LanguageTextOf(CaptionTexts, language) +
+        setWindowTitle(TitlePrefix + LanguageTextOf(DataManTexts.Caption, language) +
                        Quoted(CallingWindowText));
-        ui->ApplyBitBtn->setText(LanguageTextOf(ApplyTexts, language) + Quoted(CallingButtonText));
+        ui->ApplyBitBtn->setText(LanguageTextOf(DataManTexts.Apply, language) +
+                                 Quoted(CallingButtonText));
     } else {
         // Kept open after its window closed: it names no window it no longer serves.
         setWindowTitle(TitlePrefix + LanguageTextOf(WindowName(DataManWindow), language));
-        ui->ApplyBitBtn->setText(LanguageTextOf(ApplyTexts, language).trimmed());
+        ui->ApplyBitBtn->setText(LanguageTextOf(DataManTexts.Apply, language).trimmed());
     }
     ApplyCaptions(this, Captions, language);
     for (TFileNamesManagerFrame* frame :
@@ -309,7 +313,7 @@ QString TDataManForm::ReductionTypeButtonText() const {
     if (ReductionType > SampleN)
         return {};
     const QString& text =
-        LanguageTextOf(ReductionTypeTexts[ReductionType], GlobalSettings.Language);
+        LanguageTextOf(DataCommonTexts.ReductionType[ReductionType], GlobalSettings.Language);
     if (ReductionType == SampleN)
         return FormatText(text, {QString::number(SampleNumber)});
     return text;
@@ -322,9 +326,9 @@ QString TDataManForm::PolarizationListText() const {
     if (SampleNumber == 0)
         return PolarizationAllText;
     if (SampleNumber == 1)
-        return LanguageTextOf(ReductionTypeTexts[Cadmium], language);
+        return LanguageTextOf(DataCommonTexts.ReductionType[Cadmium], language);
     if (SampleNumber == 2)
-        return LanguageTextOf(ReductionTypeTexts[Empty], language);
+        return LanguageTextOf(DataCommonTexts.ReductionType[Empty], language);
     constexpr auto states = static_cast<std::int32_t>(OnOffStateNames.size());
     if (SampleNumber >= 3 && SampleNumber < 3 + 2 * states)
         return OnOffStateNames[static_cast<std::size_t>((SampleNumber - 3) % states)];

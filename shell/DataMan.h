@@ -9,6 +9,7 @@
 // the open data manager.
 
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QString>
 #include <QWidget>
@@ -110,3 +111,20 @@ private:
     std::int32_t SampleSetNumber = UndefinedInteger;
     std::int32_t SampleNumber = UndefinedInteger;
 };
+
+// The texts of the data manager.
+struct TDataManTexts {
+    TLanguageText Caption;
+    TLanguageText SelectedLeft;
+    TLanguageText AllLeft;
+    TLanguageText SearchRight;
+    TLanguageText SelectedRight;
+    TLanguageText AllRight;
+    TLanguageText Apply;
+    TLanguageText PolarizationAll;
+    TLanguageText CloseQuery;
+    TLanguageText NoFilesFound;
+    // The captions of the controls of these names.
+    TLanguageText UpdateBitBtn;
+};
+extern const TDataManTexts DataManTexts;

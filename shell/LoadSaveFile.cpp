@@ -21,36 +21,37 @@
 
 using namespace Qt::StringLiterals;
 
+const TLoadSaveFileTexts LoadSaveFileTexts = {
+    .LoadWord = {u"Load "_s, u"laden"_s, u"Cargar "_s},
+    .SaveWord = {u"Save "_s, u"speichern"_s, u"Guardar "_s},
+    .KindWord = {{
+        {u"mask"_s, u"Maske "_s, u"máscara"_s},
+        {u"command"_s, u"Kommandofile "_s, u"comando"_s},
+        {u"preset"_s, u"Voreinstellung "_s, u"preestablecido"_s},
+    }},
+    .InfoComment = {u"Created: %s %s\r\nComment: %s"_s, u"Erzeugt: %s %s\r\nKommentar: %s"_s,
+                    u"Creado: %s %s\r\nComentario: %s"_s},
+    .InfoNoComment = {u"Created: %s %s"_s, u"Erzeugt: %s %s"_s, u"Creado: %s %s"_s},
+    .FileNameGroupBox = {u"File name (*%s)"_s, u"Dateiname (*%s)"_s, u"Nombre de archivo (*%s)"_s},
+    .NoFilesFound = {u"The current directory does not contain any files \"%s\"."_s,
+                     u"Das aktuelle Verzeichnis enthält keine Dateien \"%s\"."_s,
+                     u"El directorio actual no contiene ningún archivo \"%s\"."_s},
+    .FileExists = {u"This file already exists, and will be replaced with the new file."_s,
+                   u"Diese Datei existiert bereits, und wird durch die neue Datei ersetzt."_s,
+                   u"Este archivo ya existe, y sera reemplazado con el nuevo."_s},
+    .LoadBitBtn = {u"Load"_s, u"Laden"_s, u"Cargar"_s},
+    .SaveBitBtn = {u"Save"_s, u"Speichern"_s, u"Guardar"_s},
+    .CancelBitBtn = {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s},
+};
+
 namespace {
 
 // clang-format off
-const TLanguageText LoadWordTexts = {u"Load "_s, u"laden"_s, u"Cargar "_s};
-const TLanguageText SaveWordTexts = {u"Save "_s, u"speichern"_s, u"Guardar "_s};
-const std::array<TLanguageText, 3> KindWordTexts = {{
-    {u"mask"_s, u"Maske "_s, u"máscara"_s},
-    {u"command"_s, u"Kommandofile "_s, u"comando"_s},
-    {u"preset"_s, u"Voreinstellung "_s, u"preestablecido"_s},
-}};
 const TCaption Captions[] = {
-    {"LoadBitBtn", {u"Load"_s, u"Laden"_s, u"Cargar"_s}},
-    {"SaveBitBtn", {u"Save"_s, u"Speichern"_s, u"Guardar"_s}},
-    {"CancelBitBtn", {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s}},
+    {"LoadBitBtn", LoadSaveFileTexts.LoadBitBtn},
+    {"SaveBitBtn", LoadSaveFileTexts.SaveBitBtn},
+    {"CancelBitBtn", LoadSaveFileTexts.CancelBitBtn},
 };
-const TLanguageText InfoCommentTexts = {
-    u"Created: %s %s\r\nComment: %s"_s, u"Erzeugt: %s %s\r\nKommentar: %s"_s,
-    u"Creado: %s %s\r\nComentario: %s"_s};
-const TLanguageText InfoNoCommentTexts = {
-    u"Created: %s %s"_s, u"Erzeugt: %s %s"_s, u"Creado: %s %s"_s};
-const TLanguageText FileNameGroupBoxTexts = {
-    u"File name (*%s)"_s, u"Dateiname (*%s)"_s, u"Nombre de archivo (*%s)"_s};
-const TLanguageText NoFilesFoundTexts = {
-    u"The current directory does not contain any files \"%s\"."_s,
-    u"Das aktuelle Verzeichnis enthält keine Dateien \"%s\"."_s,
-    u"El directorio actual no contiene ningún archivo \"%s\"."_s};
-const TLanguageText FileExistsTexts = {
-    u"This file already exists, and will be replaced with the new file."_s,
-    u"Diese Datei existiert bereits, und wird durch die neue Datei ersetzt."_s,
-    u"Este archivo ya existe, y sera reemplazado con el nuevo."_s};
 // clang-format on
 
 // Texts hold the program's CR LF line ends; a label breaks at the LF alone.
@@ -151,19 +152,20 @@ void TLoadSaveFileForm::ReleaseInputFile() {
 
 void TLoadSaveFileForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    FileActionText =
-        LanguageTextOf(CurrentAction == LoadAction ? LoadWordTexts : SaveWordTexts, language);
+    FileActionText = LanguageTextOf(CurrentAction == LoadAction ? LoadSaveFileTexts.LoadWord
+                                                                : LoadSaveFileTexts.SaveWord,
+                                    language);
     const TBlockFileKind kind =
         CurrentFileTypes.empty() ? MaskKind : BlockFileKindOf(CurrentFileTypes.front());
-    FileTypeText = LanguageTextOf(KindWordTexts[kind], language);
+    FileTypeText = LanguageTextOf(LoadSaveFileTexts.KindWord[kind], language);
     setWindowTitle(TitlePrefix + (language == German ? FileTypeText + FileActionText
                                                      : FileActionText + FileTypeText));
     ApplyCaptions(this, Captions, language);
-    InfoCommentText = LanguageTextOf(InfoCommentTexts, language);
-    InfoNoCommentText = LanguageTextOf(InfoNoCommentTexts, language);
-    FileNameGroupBoxText = LanguageTextOf(FileNameGroupBoxTexts, language);
-    NoFilesFoundText = LanguageTextOf(NoFilesFoundTexts, language);
-    FileExistsText = LanguageTextOf(FileExistsTexts, language);
+    InfoCommentText = LanguageTextOf(LoadSaveFileTexts.InfoComment, language);
+    InfoNoCommentText = LanguageTextOf(LoadSaveFileTexts.InfoNoComment, language);
+    FileNameGroupBoxText = LanguageTextOf(LoadSaveFileTexts.FileNameGroupBox, language);
+    NoFilesFoundText = LanguageTextOf(LoadSaveFileTexts.NoFilesFound, language);
+    FileExistsText = LanguageTextOf(LoadSaveFileTexts.FileExists, language);
     ui->FileNameGroupBox->setTitle(FormatText(FileNameGroupBoxText, {Extension()}));
 }
 

@@ -17,10 +17,12 @@
 
 #include "datafiles/BlockFile.h"
 #include "datafiles/MaskFiles.h"
+#include "toolbox/MySystem.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <variant>
@@ -129,3 +131,20 @@ QString SelectFileViaDialog(const QString& ADefaultName);
 TResultCode SaveBlockFileViaDialog(TBlockFileTarget ASource, QPlainTextEdit* ACommentMemo,
                                    const QString& ATopComment, const QString& ABottomComment,
                                    QWidget* ASaveButton, TFileType AFileType);
+
+// The texts of the load and save dialog.
+struct TLoadSaveFileTexts {
+    TLanguageText LoadWord;
+    TLanguageText SaveWord;
+    std::array<TLanguageText, 3> KindWord;
+    TLanguageText InfoComment;
+    TLanguageText InfoNoComment;
+    TLanguageText FileNameGroupBox;
+    TLanguageText NoFilesFound;
+    TLanguageText FileExists;
+    // The captions of the controls of these names.
+    TLanguageText LoadBitBtn;
+    TLanguageText SaveBitBtn;
+    TLanguageText CancelBitBtn;
+};
+extern const TLoadSaveFileTexts LoadSaveFileTexts;

@@ -40,62 +40,121 @@ namespace {
 constexpr int DesignWidth = 656;
 constexpr int DesignHeight = 250;
 
+} // namespace
+
+const TMainTexts MainTexts = {
+    .WindowTitle = {u"Main program"_s, u"Hauptprogramm"_s, u"Programa Principal"_s},
+    .OtherLocation = {u"Other"_s, u"Anderer"_s, u"Otro"_s},
+    .CloseQuery = {u"Some windows are still open.\r\nExit program anyway?"_s,
+                   u"Einige Fenster sind noch geöffnet.\r\nProgramm trotzdem beenden?"_s,
+                   u"Algunas ventanas siguen abiertas.\r\n¿Salir del programa de todos modos?"_s},
+    .DataTabSheet = {u"Data selection"_s, u"Datenauswahl"_s, u"Selección de datos"_s},
+    .ProcessingTabSheet = {u"Processing"_s, u"Bearbeitung"_s, u"Procesado"_s},
+    .PreferencesTabSheet = {u"Preferences"_s, u"Einstellungen"_s, u"Preferencias"_s},
+    .InfoTabSheet = {u"Info"_s, u"Info"_s, u"Info"_s},
+    .DetectorPromptGroupBox = {u"Prompt for detector selection"_s,
+                               u"Aufforderung zur Wahl des Detektors"_s,
+                               u"~Prompt for detector selection"_s},
+    .DataDirectoryGroupBox = {u"Data directory"_s, u"Datenverzeichnis"_s, u"Carpeta de datos"_s},
+    .DetectorGroupBox = {u"Detector"_s, u"Detektor"_s, u"Detector"_s},
+    .AnisotropicGroupBox = {u"Anisotropic data"_s, u"Anisotrope Daten"_s, u"Datos anisotrópicos"_s},
+    .IsotropicGroupBox = {u"Isotropic data"_s, u"Isotrope Daten"_s, u"Datos isotrópicos"_s},
+    .GeneralGroupBox = {u"General settings"_s, u"Allgemeine Einstellungen"_s, u"Configuración"_s},
+    .FlipperGroupBox = {u"Flipper identification \"on/off\""_s, u"Flippererkennung \"ein/aus\""_s,
+                        u"Modo del \"flipper\" (on/off)"_s},
+    .AccessoriesGroupBox = {u"Accessories"_s, u"Zubehör"_s, u"Accesorios"_s},
+    .DetectorPromptBitBtn = {u"Use this detector"_s, u"Diesen Detektor verwenden"_s,
+                             u"~Use this detector"_s},
+    .ListmodeBitBtn = {u"Listmode Load"_s, u"Listmode laden"_s, u"~Listmode load"_s},
+    .ListBitBtn = {u"List information"_s, u"Informationen listen"_s, u"~List information"_s},
+    .ModifyBitBtn = {u"Modify information"_s, u"Informationen ändern"_s, u"~Modify information"_s},
+    .CalibrationBitBtn = {u" OKR-R9 calibration"_s, u"OKR-R9 Kalibrierung"_s,
+                          u"OKR-R9 calibración"_s},
+    .ExitBitBtn = {u"Exit"_s, u"Beenden"_s, u"Salida"_s},
+    .ReadFastCheckBox = {u"Read data files fast on \"List\" and \"Search\""_s,
+                         u"Datenfiles schnell lesen bei \"Listen\" und \"Suchen\""_s,
+                         u"Leer rápido archivos de datos de \"Lista\" y \"Buscar\""_s},
+    .StrictNumberingCheckBox = {u"Strict numbering of data files"_s,
+                                u"Strenge Numerierung der Datenfiles"_s,
+                                u"Numeración estricta de archivos de datos"_s},
+    .DebugCheckBox = {u"Display debug messages"_s, u"Meldungen zur Fehlersuche anzeigen"_s,
+                      u"~Display debug messages"_s},
+    .DetectorPromptLabel =
+        {u"Select the correct detector for your data, then confirm it."_s,
+         u"Wählen Sie den richtigen Detektor für Ihre Daten, und bestätigen Sie ihn dann."_s,
+         u"~Select the correct detector for your data, then confirm it."_s},
+    .WorkLabel = {u"Work directory:"_s, u"Arbeitsverzeichnis:"_s, u"Directorio de trabajo:"_s},
+    .ReadLabel = {u"Additional read-only:"_s, u"Zusätzlich nur lesen:"_s,
+                  u"Solo-lectura adicional:"_s},
+    .LocationLabel = {u"Location:"_s, u"Ort:"_s, u"~Location:"_s},
+    .DetectorLabel = {u"Detector:"_s, u"Detektor:"_s, u"~Detector:"_s},
+    .SizeLabel = {u"Size X / Y [cells]:"_s, u"Größe X / Y [Zellen]:"_s,
+                  u"Tamaño X / Y [celdas]:"_s},
+    .CellSizeLabel = {u"Cell size [mm]:"_s, u"Zellgröße [mm]:"_s, u"Lado celda [mm]:"_s},
+    .DeadtimeLabel = {u"Deadtime [s]:"_s, u"Totzeit [s]:"_s, u"Tiempo muerto [s]:"_s},
+    .LanguageLabel = {u"Language:"_s, u"Sprache:"_s, u"Idioma:"_s},
+    .GraphOutFormatLabel = {u"Graphics output format:"_s, u"Ausgabeformat für Grafiken:"_s,
+                            u"Formato de salida de gráficas:"_s},
+    .NormalizerLabel = {u"Normalizer for raw data:"_s, u"Normalisierer für Rohdaten:"_s,
+                        u"~Normalizer for raw data:"_s},
+    .ProductLabel = {u"\"Tolvane\" Data Reduction Program"_s,
+                     u"\"Tolvane\" Datenreduktions-Programm"_s,
+                     u"\"Tolvane\" Programa de reducción de datos"_s},
+    .CommentLabel = {u"Small-angle neutron scattering"_s, u"Kleinwinkel-Neutronenstreuung"_s,
+                     u"Dispersión de neutrones a bajo ángulo"_s},
+};
+
+namespace {
+
 // clang-format off
-const TLanguageText WindowTitleTexts = {
-    u"Main program"_s, u"Hauptprogramm"_s, u"Programa Principal"_s};
-const TLanguageText OtherLocationTexts = {u"Other"_s, u"Anderer"_s, u"Otro"_s};
-const TLanguageText CloseQueryTexts = {
-    u"Some windows are still open.\r\nExit program anyway?"_s,
-    u"Einige Fenster sind noch geöffnet.\r\nProgramm trotzdem beenden?"_s,
-    u"Algunas ventanas siguen abiertas.\r\n¿Salir del programa de todos modos?"_s};
 
 // Pages, group boxes, buttons, check boxes and labels.
 const TCaption Captions[] = {
-    {"DataTabSheet", {u"Data selection"_s, u"Datenauswahl"_s, u"Selección de datos"_s}},
-    {"ProcessingTabSheet", {u"Processing"_s, u"Bearbeitung"_s, u"Procesado"_s}},
-    {"PreferencesTabSheet", {u"Preferences"_s, u"Einstellungen"_s, u"Preferencias"_s}},
-    {"InfoTabSheet", {u"Info"_s, u"Info"_s, u"Info"_s}},
-    {"DetectorPromptGroupBox", {u"Prompt for detector selection"_s, u"Aufforderung zur Wahl des Detektors"_s, u"~Prompt for detector selection"_s}},
-    {"DataDirectoryGroupBox", {u"Data directory"_s, u"Datenverzeichnis"_s, u"Carpeta de datos"_s}},
-    {"DetectorGroupBox", {u"Detector"_s, u"Detektor"_s, u"Detector"_s}},
-    {"AnisotropicGroupBox", {u"Anisotropic data"_s, u"Anisotrope Daten"_s, u"Datos anisotrópicos"_s}},
-    {"IsotropicGroupBox", {u"Isotropic data"_s, u"Isotrope Daten"_s, u"Datos isotrópicos"_s}},
-    {"GeneralGroupBox", {u"General settings"_s, u"Allgemeine Einstellungen"_s, u"Configuración"_s}},
-    {"FlipperGroupBox", {u"Flipper identification \"on/off\""_s, u"Flippererkennung \"ein/aus\""_s, u"Modo del \"flipper\" (on/off)"_s}},
-    {"AccessoriesGroupBox", {u"Accessories"_s, u"Zubehör"_s, u"Accesorios"_s}},
-    {"DetectorPromptBitBtn", {u"Use this detector"_s, u"Diesen Detektor verwenden"_s, u"~Use this detector"_s}},
+    {"DataTabSheet", MainTexts.DataTabSheet},
+    {"ProcessingTabSheet", MainTexts.ProcessingTabSheet},
+    {"PreferencesTabSheet", MainTexts.PreferencesTabSheet},
+    {"InfoTabSheet", MainTexts.InfoTabSheet},
+    {"DetectorPromptGroupBox", MainTexts.DetectorPromptGroupBox},
+    {"DataDirectoryGroupBox", MainTexts.DataDirectoryGroupBox},
+    {"DetectorGroupBox", MainTexts.DetectorGroupBox},
+    {"AnisotropicGroupBox", MainTexts.AnisotropicGroupBox},
+    {"IsotropicGroupBox", MainTexts.IsotropicGroupBox},
+    {"GeneralGroupBox", MainTexts.GeneralGroupBox},
+    {"FlipperGroupBox", MainTexts.FlipperGroupBox},
+    {"AccessoriesGroupBox", MainTexts.AccessoriesGroupBox},
+    {"DetectorPromptBitBtn", MainTexts.DetectorPromptBitBtn},
     {"AniplotBitBtn", WindowName(AniplotWindow)},
     {"AniBitBtn", WindowName(AniWindow)},
     {"PolarisBitBtn", WindowName(PolarisWindow)},
     {"TransBitBtn", WindowName(TransWindow)},
-    {"ListmodeBitBtn", {u"Listmode Load"_s, u"Listmode laden"_s, u"~Listmode load"_s}},
+    {"ListmodeBitBtn", MainTexts.ListmodeBitBtn},
     {"IsoplotBitBtn", WindowName(IsoplotWindow)},
     {"RadialBitBtn", WindowName(RadialWindow)},
     {"MergeBitBtn", WindowName(MergeWindow)},
-    {"ListBitBtn", {u"List information"_s, u"Informationen listen"_s, u"~List information"_s}},
-    {"ModifyBitBtn", {u"Modify information"_s, u"Informationen ändern"_s, u"~Modify information"_s}},
+    {"ListBitBtn", MainTexts.ListBitBtn},
+    {"ModifyBitBtn", MainTexts.ModifyBitBtn},
     {"ImportBitBtn", WindowName(ImportWindow)},
     {"ExportBitBtn", WindowName(ExportWindow)},
-    {"CalibrationBitBtn", {u" OKR-R9 calibration"_s, u"OKR-R9 Kalibrierung"_s, u"OKR-R9 calibración"_s}},
+    {"CalibrationBitBtn", MainTexts.CalibrationBitBtn},
     {"TestBitBtn", WindowName(TestWindow)},
-    {"ExitBitBtn", {u"Exit"_s, u"Beenden"_s, u"Salida"_s}},
-    {"ReadFastCheckBox", {u"Read data files fast on \"List\" and \"Search\""_s, u"Datenfiles schnell lesen bei \"Listen\" und \"Suchen\""_s, u"Leer rápido archivos de datos de \"Lista\" y \"Buscar\""_s}},
-    {"StrictNumberingCheckBox", {u"Strict numbering of data files"_s, u"Strenge Numerierung der Datenfiles"_s, u"Numeración estricta de archivos de datos"_s}},
-    {"DebugCheckBox", {u"Display debug messages"_s, u"Meldungen zur Fehlersuche anzeigen"_s, u"~Display debug messages"_s}},
-    {"DetectorPromptLabel", {u"Select the correct detector for your data, then confirm it."_s, u"Wählen Sie den richtigen Detektor für Ihre Daten, und bestätigen Sie ihn dann."_s, u"~Select the correct detector for your data, then confirm it."_s}},
-    {"WorkLabel", {u"Work directory:"_s, u"Arbeitsverzeichnis:"_s, u"Directorio de trabajo:"_s}},
-    {"ReadLabel", {u"Additional read-only:"_s, u"Zusätzlich nur lesen:"_s, u"Solo-lectura adicional:"_s}},
-    {"LocationLabel", {u"Location:"_s, u"Ort:"_s, u"~Location:"_s}},
-    {"DetectorLabel", {u"Detector:"_s, u"Detektor:"_s, u"~Detector:"_s}},
-    {"SizeLabel", {u"Size X / Y [cells]:"_s, u"Größe X / Y [Zellen]:"_s, u"Tamaño X / Y [celdas]:"_s}},
-    {"CellSizeLabel", {u"Cell size [mm]:"_s, u"Zellgröße [mm]:"_s, u"Lado celda [mm]:"_s}},
-    {"DeadtimeLabel", {u"Deadtime [s]:"_s, u"Totzeit [s]:"_s, u"Tiempo muerto [s]:"_s}},
-    {"LanguageLabel", {u"Language:"_s, u"Sprache:"_s, u"Idioma:"_s}},
-    {"GraphOutFormatLabel", {u"Graphics output format:"_s, u"Ausgabeformat für Grafiken:"_s, u"Formato de salida de gráficas:"_s}},
-    {"NormalizerLabel", {u"Normalizer for raw data:"_s, u"Normalisierer für Rohdaten:"_s, u"~Normalizer for raw data:"_s}},
-    {"ProductLabel", {u"\"Tolvane\" Data Reduction Program"_s, u"\"Tolvane\" Datenreduktions-Programm"_s, u"\"Tolvane\" Programa de reducción de datos"_s}},
-    {"VersionLabel", VersionTexts},
-    {"CommentLabel", {u"Small-angle neutron scattering"_s, u"Kleinwinkel-Neutronenstreuung"_s, u"Dispersión de neutrones a bajo ángulo"_s}},
+    {"ExitBitBtn", MainTexts.ExitBitBtn},
+    {"ReadFastCheckBox", MainTexts.ReadFastCheckBox},
+    {"StrictNumberingCheckBox", MainTexts.StrictNumberingCheckBox},
+    {"DebugCheckBox", MainTexts.DebugCheckBox},
+    {"DetectorPromptLabel", MainTexts.DetectorPromptLabel},
+    {"WorkLabel", MainTexts.WorkLabel},
+    {"ReadLabel", MainTexts.ReadLabel},
+    {"LocationLabel", MainTexts.LocationLabel},
+    {"DetectorLabel", MainTexts.DetectorLabel},
+    {"SizeLabel", MainTexts.SizeLabel},
+    {"CellSizeLabel", MainTexts.CellSizeLabel},
+    {"DeadtimeLabel", MainTexts.DeadtimeLabel},
+    {"LanguageLabel", MainTexts.LanguageLabel},
+    {"GraphOutFormatLabel", MainTexts.GraphOutFormatLabel},
+    {"NormalizerLabel", MainTexts.NormalizerLabel},
+    {"ProductLabel", MainTexts.ProductLabel},
+    {"VersionLabel", WindowTexts.Version},
+    {"CommentLabel", MainTexts.CommentLabel},
 };
 // clang-format on
 
@@ -647,10 +706,11 @@ void TMainForm::UpdateLanguage() {
 
 void TMainForm::SetCaptions() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(TitlePrefix + LanguageTextOf(WindowTitleTexts, language));
-    ui->LocationComboBoxEx->setItemText(LocOther, LanguageTextOf(OtherLocationTexts, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(MainTexts.WindowTitle, language));
+    ui->LocationComboBoxEx->setItemText(LocOther,
+                                        LanguageTextOf(MainTexts.OtherLocation, language));
     ApplyCaptions(this, Captions, language);
-    MainFormOnCloseQueryText = LanguageTextOf(CloseQueryTexts, language);
+    MainFormOnCloseQueryText = LanguageTextOf(MainTexts.CloseQuery, language);
 }
 
 void TMainForm::FitWindowSize() {

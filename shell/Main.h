@@ -4,6 +4,7 @@
 // every tool window. All its state lives in GlobalSettings; nothing is written to disk.
 
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QWidget>
 #include <memory>
@@ -82,3 +83,46 @@ private:
     QString MainFormOnCloseQueryText;
     bool FirstShowDone = false;
 };
+
+// The texts of the main window.
+struct TMainTexts {
+    TLanguageText WindowTitle;
+    TLanguageText OtherLocation;
+    TLanguageText CloseQuery;
+    // The captions of the controls of these names.
+    TLanguageText DataTabSheet;
+    TLanguageText ProcessingTabSheet;
+    TLanguageText PreferencesTabSheet;
+    TLanguageText InfoTabSheet;
+    TLanguageText DetectorPromptGroupBox;
+    TLanguageText DataDirectoryGroupBox;
+    TLanguageText DetectorGroupBox;
+    TLanguageText AnisotropicGroupBox;
+    TLanguageText IsotropicGroupBox;
+    TLanguageText GeneralGroupBox;
+    TLanguageText FlipperGroupBox;
+    TLanguageText AccessoriesGroupBox;
+    TLanguageText DetectorPromptBitBtn;
+    TLanguageText ListmodeBitBtn;
+    TLanguageText ListBitBtn;
+    TLanguageText ModifyBitBtn;
+    TLanguageText CalibrationBitBtn;
+    TLanguageText ExitBitBtn;
+    TLanguageText ReadFastCheckBox;
+    TLanguageText StrictNumberingCheckBox;
+    TLanguageText DebugCheckBox;
+    TLanguageText DetectorPromptLabel;
+    TLanguageText WorkLabel;
+    TLanguageText ReadLabel;
+    TLanguageText LocationLabel;
+    TLanguageText DetectorLabel;
+    TLanguageText SizeLabel;
+    TLanguageText CellSizeLabel;
+    TLanguageText DeadtimeLabel;
+    TLanguageText LanguageLabel;
+    TLanguageText GraphOutFormatLabel;
+    TLanguageText NormalizerLabel;
+    TLanguageText ProductLabel;
+    TLanguageText CommentLabel;
+};
+extern const TMainTexts MainTexts;

@@ -17,31 +17,36 @@
 
 using namespace Qt::StringLiterals;
 
+const TSaveRunExtTexts SaveRunExtTexts = {
+    .Title = {u"Save data file"_s, u"Datenfile speichern"_s, u"Guardar archivo"_s},
+    .NoFreeExtension =
+        {u"\"%s\": No free extension available to save the data file."_s,
+         u"\"%s\": Keine freie Extension für das Speichern des Datenfiles verfügbar."_s,
+         u"\"%s\": No hay extensiones libres para guardar el archivo."_s},
+    .Info = {u"Suggestion:"_s, u"Vorschlag:"_s, u"Sugerencia:"_s},
+    .Warning = {u"Desired extension is already used.\r\nNew suggestion:"_s,
+                u"Die gewünschte Extension wird bereits benutzt.\r\nNeuer Vorschlag:"_s,
+                u"La extensión deseada ya ha sido utilizada.\r\nNueva sugerencia:"_s},
+    .Error =
+        {u"No free extension found. Try a smaller starting value for the extension."_s,
+         u"Keine freie Extension gefunden.Versuchen Sie einen kleineren Startwert für die Extension."_s,
+         u"No hay extensiones libres. Intente una extensión menor para empezar."_s},
+    .InvalidFileName = {u"<invalid>"_s, u"<ungültig>"_s, u"<invalid>"_s},
+    .SaveBitBtn = {u"Save"_s, u"Speichern"_s, u"Guardar"_s},
+    .CancelBitBtn = {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s},
+    .RunLabel = {u"Run"_s, u"Run"_s, u"Ejecuciones"_s},
+    .DataFileNameLabel = {u"Data file name"_s, u"Datenfilename"_s, u"Nombre de archivo"_s},
+};
+
 namespace {
 
 // clang-format off
-const TLanguageText TitleTexts = {
-    u"Save data file"_s, u"Datenfile speichern"_s, u"Guardar archivo"_s};
 const TCaption Captions[] = {
-    {"SaveBitBtn", {u"Save"_s, u"Speichern"_s, u"Guardar"_s}},
-    {"CancelBitBtn", {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s}},
-    {"RunLabel", {u"Run"_s, u"Run"_s, u"Ejecuciones"_s}},
-    {"DataFileNameLabel", {u"Data file name"_s, u"Datenfilename"_s, u"Nombre de archivo"_s}},
+    {"SaveBitBtn", SaveRunExtTexts.SaveBitBtn},
+    {"CancelBitBtn", SaveRunExtTexts.CancelBitBtn},
+    {"RunLabel", SaveRunExtTexts.RunLabel},
+    {"DataFileNameLabel", SaveRunExtTexts.DataFileNameLabel},
 };
-const TLanguageText NoFreeExtensionTexts = {
-    u"\"%s\": No free extension available to save the data file."_s,
-    u"\"%s\": Keine freie Extension für das Speichern des Datenfiles verfügbar."_s,
-    u"\"%s\": No hay extensiones libres para guardar el archivo."_s};
-const TLanguageText InfoTexts = {u"Suggestion:"_s, u"Vorschlag:"_s, u"Sugerencia:"_s};
-const TLanguageText WarningTexts = {
-    u"Desired extension is already used.\r\nNew suggestion:"_s,
-    u"Die gewünschte Extension wird bereits benutzt.\r\nNeuer Vorschlag:"_s,
-    u"La extensión deseada ya ha sido utilizada.\r\nNueva sugerencia:"_s};
-const TLanguageText ErrorTexts = {
-    u"No free extension found. Try a smaller starting value for the extension."_s,
-    u"Keine freie Extension gefunden.Versuchen Sie einen kleineren Startwert für die Extension."_s,
-    u"No hay extensiones libres. Intente una extensión menor para empezar."_s};
-const TLanguageText InvalidFileNameTexts = {u"<invalid>"_s, u"<ungültig>"_s, u"<invalid>"_s};
 // clang-format on
 
 // Texts hold the program's CR LF line ends; a label breaks at the LF alone.
@@ -90,13 +95,13 @@ TResultCode TSaveRunExtForm::ConnectToCallingWindow(const TDataFileName& AStartF
 
 void TSaveRunExtForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
-    setWindowTitle(TitlePrefix + LanguageTextOf(TitleTexts, language));
+    setWindowTitle(TitlePrefix + LanguageTextOf(SaveRunExtTexts.Title, language));
     ApplyCaptions(this, Captions, language);
-    NoFreeExtensionText = LanguageTextOf(NoFreeExtensionTexts, language);
-    InfoText = LanguageTextOf(InfoTexts, language);
-    WarningText = LanguageTextOf(WarningTexts, language);
-    ErrorText = LanguageTextOf(ErrorTexts, language);
-    InvalidFileNameText = LanguageTextOf(InvalidFileNameTexts, language);
+    NoFreeExtensionText = LanguageTextOf(SaveRunExtTexts.NoFreeExtension, language);
+    InfoText = LanguageTextOf(SaveRunExtTexts.Info, language);
+    WarningText = LanguageTextOf(SaveRunExtTexts.Warning, language);
+    ErrorText = LanguageTextOf(SaveRunExtTexts.Error, language);
+    InvalidFileNameText = LanguageTextOf(SaveRunExtTexts.InvalidFileName, language);
     ui->ExtensionLabel->setText(
         GlobalSettings.StrictNumbering ? u"Ext >"_s + QString::number(StartExtension) : u"Ext"_s);
 }

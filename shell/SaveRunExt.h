@@ -8,6 +8,7 @@
 // it was taken meanwhile.
 
 #include "datafiles/BlockFile.h"
+#include "toolbox/MySystem.h"
 
 #include <QDialog>
 #include <QString>
@@ -61,3 +62,19 @@ private:
 // The name under which to save a curve taken from the source file, chosen by the user; none when
 // the user cancelled or no free name exists (then the message has been shown).
 std::optional<TDataFileName> SelectDataFileNameViaDialog(const TDataFileName& ASourceFileName);
+
+// The texts of the save dialog for runs and extensions.
+struct TSaveRunExtTexts {
+    TLanguageText Title;
+    TLanguageText NoFreeExtension;
+    TLanguageText Info;
+    TLanguageText Warning;
+    TLanguageText Error;
+    TLanguageText InvalidFileName;
+    // The captions of the controls of these names.
+    TLanguageText SaveBitBtn;
+    TLanguageText CancelBitBtn;
+    TLanguageText RunLabel;
+    TLanguageText DataFileNameLabel;
+};
+extern const TSaveRunExtTexts SaveRunExtTexts;

@@ -31,69 +31,80 @@ constexpr int PanelBottomMargin = 42;
 constexpr int PatternGap = 4;
 constexpr std::int32_t MaximumPatternCount = 9999;
 
-// clang-format off
-const TLanguageText CaptionTexts = {
-    u"Search for "_s, u"Suchen für "_s, u"Buscar "_s};
-// The merge window's name as the search gives it in Spanish.
-const TLanguageText MergeTexts = {u"Merge"_s, u"Verbinden"_s, u"Unión de graficas"_s};
-const TCaption Captions[] = {
-    {"SelectGroupBox", {u"Select a range of data files"_s, u"Bereich von Datenfiles auswählen"_s,
-                        u"Seleccionar un rango de archivos de datos"_s}},
-    {"AllAvailableBitBtn", {u"All available"_s, u"Alle verfügbaren"_s, u"Mostrar todos"_s}},
-    {"AllBitBtn", {u"Accept all selected"_s, u"Alle ausgewählten übernehmen"_s,
-                   u"Aceptar los seleccionados"_s}},
-    {"SearchBitBtn", {u"Search and accept"_s, u"Suchen und übernehmen"_s, u"Buscar y aceptar"_s}},
-    {"CancelBitBtn", {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s}},
-    {"PatternCheckBox", {u"Select a Run pattern from this range:"_s,
-                         u"Aus diesem Bereich ein Muster von Runs auswählen:"_s,
-                         u"Seleccionar un patrón de ejecución en este rango:"_s}},
-    {"SearchCheckBox", {u"Search these selected data files for items"_s,
-                        u"Diese ausgewählten Datenfiles nach Einträgen durchsuchen"_s,
-                        u"Buscar estos archivos seleccionados"_s}},
-    {"RegularExpressionsCheckBox", {u"Regular expressions"_s, u"Reguläre Ausdrücke"_s,
-                                    u"~Regular expressions"_s}},
-    {"RunLabel", {u"Run:"_s, u"Run:"_s, u"Ejecutar:"_s}},
-    {"ExtensionLabel", {u"Extension:"_s, u"Extension:"_s, u"Extensión:"_s}},
-    {"Pattern2Label", {u"Runs and skip"_s, u"Runs auswählen und"_s, u"e ignorar"_s}},
-    {"Pattern3Label", {u"Runs."_s, u"überspringen."_s, u"ejecuciones."_s}},
+} // namespace
+
+const TSearchDataTexts SearchDataTexts = {
+    .Caption = {u"Search for "_s, u"Suchen für "_s, u"Buscar "_s},
+    // The merge window's name as the search gives it in Spanish.
+    .Merge = {u"Merge"_s, u"Verbinden"_s, u"Unión de graficas"_s},
+    .Available = {u"Available: %d -> %d"_s, u"Verfügbar: %d -> %d"_s, u"Disponible: %d -> %d"_s},
+    .NumberOfFilesForSearch = {u"%d data files can be searched."_s,
+                               u"%d Datenfiles können durchsucht werden."_s,
+                               u"%d archivos se pueden buscar."_s},
+    .NumberOfFilesForSelect = {u"%d data files are selected."_s,
+                               u"%d Datenfiles sind ausgewählt."_s,
+                               u"%d archivos se pueden seleccionar."_s},
+    .InvalidRangeSelection = {u"Invalid range selection."_s, u"Ungültige Bereichsauswahl."_s,
+                              u"Rango inválido de selección."_s},
+    .InvalidPatternSelection = {u"Invalid pattern selection."_s, u"Ungültige Musterauswahl."_s,
+                                u"Patron inválido de selección."_s},
+    .Pattern1Label = {u"Starting with Run %d, alternately use"_s, u"Ab Run %d, abwechselnd"_s,
+                      u"Comenzar ejecutando %d, ejecutar cíclicamente"_s},
+    .InvalidRegularExpression = {u"\"%s\" is not a valid regular expression."_s,
+                                 u"\"%s\" ist kein gültiger regulärer Ausdruck."_s,
+                                 u"~\"%s\" is not a valid regular expression."_s},
+    .MatchingFilesFound = {u"%d matching data files have been added to the clipboard."_s,
+                           u"%d passende Datenfiles wurden der Ablage hinzugefügt."_s,
+                           u"%d archivos correspondientes se han agregado al portapapeles."_s},
+    .NoMatchingFilesFound = {u"No matching data files have been found."_s,
+                             u"Es wurden keine passenden Datenfiles gefunden."_s,
+                             u"No se han encontrado archivos correspondientes."_s},
+    .SelectGroupBox = {u"Select a range of data files"_s, u"Bereich von Datenfiles auswählen"_s,
+                       u"Seleccionar un rango de archivos de datos"_s},
+    .AllAvailableBitBtn = {u"All available"_s, u"Alle verfügbaren"_s, u"Mostrar todos"_s},
+    .AllBitBtn = {u"Accept all selected"_s, u"Alle ausgewählten übernehmen"_s,
+                  u"Aceptar los seleccionados"_s},
+    .SearchBitBtn = {u"Search and accept"_s, u"Suchen und übernehmen"_s, u"Buscar y aceptar"_s},
+    .CancelBitBtn = {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s},
+    .PatternCheckBox = {u"Select a Run pattern from this range:"_s,
+                        u"Aus diesem Bereich ein Muster von Runs auswählen:"_s,
+                        u"Seleccionar un patrón de ejecución en este rango:"_s},
+    .SearchCheckBox = {u"Search these selected data files for items"_s,
+                       u"Diese ausgewählten Datenfiles nach Einträgen durchsuchen"_s,
+                       u"Buscar estos archivos seleccionados"_s},
+    .RegularExpressionsCheckBox = {u"Regular expressions"_s, u"Reguläre Ausdrücke"_s,
+                                   u"~Regular expressions"_s},
+    .RunLabel = {u"Run:"_s, u"Run:"_s, u"Ejecutar:"_s},
+    .ExtensionLabel = {u"Extension:"_s, u"Extension:"_s, u"Extensión:"_s},
+    .Pattern2Label = {u"Runs and skip"_s, u"Runs auswählen und"_s, u"e ignorar"_s},
+    .Pattern3Label = {u"Runs."_s, u"überspringen."_s, u"ejecuciones."_s},
 };
-const TLanguageText AvailableTexts = {
-    u"Available: %d -> %d"_s, u"Verfügbar: %d -> %d"_s, u"Disponible: %d -> %d"_s};
-const TLanguageText NumberOfFilesForSearchTexts = {
-    u"%d data files can be searched."_s, u"%d Datenfiles können durchsucht werden."_s,
-    u"%d archivos se pueden buscar."_s};
-const TLanguageText NumberOfFilesForSelectTexts = {
-    u"%d data files are selected."_s, u"%d Datenfiles sind ausgewählt."_s,
-    u"%d archivos se pueden seleccionar."_s};
-const TLanguageText InvalidRangeSelectionTexts = {
-    u"Invalid range selection."_s, u"Ungültige Bereichsauswahl."_s,
-    u"Rango inválido de selección."_s};
-const TLanguageText InvalidPatternSelectionTexts = {
-    u"Invalid pattern selection."_s, u"Ungültige Musterauswahl."_s,
-    u"Patron inválido de selección."_s};
-const TLanguageText Pattern1LabelTexts = {
-    u"Starting with Run %d, alternately use"_s, u"Ab Run %d, abwechselnd"_s,
-    u"Comenzar ejecutando %d, ejecutar cíclicamente"_s};
-const TLanguageText InvalidRegularExpressionTexts = {
-    u"\"%s\" is not a valid regular expression."_s,
-    u"\"%s\" ist kein gültiger regulärer Ausdruck."_s,
-    u"~\"%s\" is not a valid regular expression."_s};
-const TLanguageText MatchingFilesFoundTexts = {
-    u"%d matching data files have been added to the clipboard."_s,
-    u"%d passende Datenfiles wurden der Ablage hinzugefügt."_s,
-    u"%d archivos correspondientes se han agregado al portapapeles."_s};
-const TLanguageText NoMatchingFilesFoundTexts = {
-    u"No matching data files have been found."_s,
-    u"Es wurden keine passenden Datenfiles gefunden."_s,
-    u"No se han encontrado archivos correspondientes."_s};
+
+namespace {
+
+// clang-format off
+const TCaption Captions[] = {
+    {"SelectGroupBox", SearchDataTexts.SelectGroupBox},
+    {"AllAvailableBitBtn", SearchDataTexts.AllAvailableBitBtn},
+    {"AllBitBtn", SearchDataTexts.AllBitBtn},
+    {"SearchBitBtn", SearchDataTexts.SearchBitBtn},
+    {"CancelBitBtn", SearchDataTexts.CancelBitBtn},
+    {"PatternCheckBox", SearchDataTexts.PatternCheckBox},
+    {"SearchCheckBox", SearchDataTexts.SearchCheckBox},
+    {"RegularExpressionsCheckBox", SearchDataTexts.RegularExpressionsCheckBox},
+    {"RunLabel", SearchDataTexts.RunLabel},
+    {"ExtensionLabel", SearchDataTexts.ExtensionLabel},
+    {"Pattern2Label", SearchDataTexts.Pattern2Label},
+    {"Pattern3Label", SearchDataTexts.Pattern3Label},
+};
 // clang-format on
 
 // The name of the calling window in the caption; none for numbers that are no tool window.
 const TLanguageText* CallingWindowTexts(TSubWindow window) {
     if (window >= IsoplotDataGroupWindow && window <= TransDataGroupWindow)
-        return &ManySamplesTexts;
+        return &WindowTexts.ManySamples;
     if (window == MergeWindow)
-        return &MergeTexts;
+        return &SearchDataTexts.Merge;
     if (static_cast<int>(window) < ToolWindowCount)
         return &WindowName(window);
     return nullptr;
@@ -193,18 +204,19 @@ void TSearchDataForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
     if (const TLanguageText* name = CallingWindowTexts(CallingWindow))
         CallingWindowText = LanguageTextOf(*name, language);
-    setWindowTitle(TitlePrefix + LanguageTextOf(CaptionTexts, language) + u'"' + CallingWindowText +
-                   u'"');
+    setWindowTitle(TitlePrefix + LanguageTextOf(SearchDataTexts.Caption, language) + u'"' +
+                   CallingWindowText + u'"');
     ApplyCaptions(this, Captions, language);
-    AvailableText = LanguageTextOf(AvailableTexts, language);
-    NumberOfFilesForSelectText = LanguageTextOf(NumberOfFilesForSelectTexts, language);
-    NumberOfFilesForSearchText = LanguageTextOf(NumberOfFilesForSearchTexts, language);
-    InvalidRangeSelectionText = LanguageTextOf(InvalidRangeSelectionTexts, language);
-    InvalidPatternSelectionText = LanguageTextOf(InvalidPatternSelectionTexts, language);
-    Pattern1LabelText = LanguageTextOf(Pattern1LabelTexts, language);
-    InvalidRegularExpressionText = LanguageTextOf(InvalidRegularExpressionTexts, language);
-    MatchingFilesFoundText = LanguageTextOf(MatchingFilesFoundTexts, language);
-    NoMatchingFilesFoundText = LanguageTextOf(NoMatchingFilesFoundTexts, language);
+    AvailableText = LanguageTextOf(SearchDataTexts.Available, language);
+    NumberOfFilesForSelectText = LanguageTextOf(SearchDataTexts.NumberOfFilesForSelect, language);
+    NumberOfFilesForSearchText = LanguageTextOf(SearchDataTexts.NumberOfFilesForSearch, language);
+    InvalidRangeSelectionText = LanguageTextOf(SearchDataTexts.InvalidRangeSelection, language);
+    InvalidPatternSelectionText = LanguageTextOf(SearchDataTexts.InvalidPatternSelection, language);
+    Pattern1LabelText = LanguageTextOf(SearchDataTexts.Pattern1Label, language);
+    InvalidRegularExpressionText =
+        LanguageTextOf(SearchDataTexts.InvalidRegularExpression, language);
+    MatchingFilesFoundText = LanguageTextOf(SearchDataTexts.MatchingFilesFound, language);
+    NoMatchingFilesFoundText = LanguageTextOf(SearchDataTexts.NoMatchingFilesFound, language);
     ui->SearchItemPanelFrame->UpdateLanguage(language);
     SetPattern1Text(StrToIntOrUndefined(ui->MinRunEdit->text()));
 }

@@ -11,6 +11,7 @@
 #include "datafiles/BlockFile.h"
 #include "shell/HeaderSearch.h"
 #include "shell/ToolWindowServices.h"
+#include "toolbox/MySystem.h"
 
 #include <QDialog>
 #include <QString>
@@ -93,3 +94,32 @@ private:
     QString NoMatchingFilesFoundText;
     bool Updating = false;
 };
+
+// The texts of the search window.
+struct TSearchDataTexts {
+    TLanguageText Caption;
+    TLanguageText Merge;
+    TLanguageText Available;
+    TLanguageText NumberOfFilesForSearch;
+    TLanguageText NumberOfFilesForSelect;
+    TLanguageText InvalidRangeSelection;
+    TLanguageText InvalidPatternSelection;
+    TLanguageText Pattern1Label;
+    TLanguageText InvalidRegularExpression;
+    TLanguageText MatchingFilesFound;
+    TLanguageText NoMatchingFilesFound;
+    // The captions of the controls of these names.
+    TLanguageText SelectGroupBox;
+    TLanguageText AllAvailableBitBtn;
+    TLanguageText AllBitBtn;
+    TLanguageText SearchBitBtn;
+    TLanguageText CancelBitBtn;
+    TLanguageText PatternCheckBox;
+    TLanguageText SearchCheckBox;
+    TLanguageText RegularExpressionsCheckBox;
+    TLanguageText RunLabel;
+    TLanguageText ExtensionLabel;
+    TLanguageText Pattern2Label;
+    TLanguageText Pattern3Label;
+};
+extern const TSearchDataTexts SearchDataTexts;

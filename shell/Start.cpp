@@ -23,6 +23,19 @@ using namespace Qt::StringLiterals;
 
 TStartForm* StartForm = nullptr;
 
+const TStartTexts StartTexts = {
+    .InitializationFileOK = {u"Initialization file \"%s\" used."_s,
+                             u"Initialisierungsfile \"%s\" verwendet."_s,
+                             u"~Initialization file \"%s\" used."_s},
+    .InitializationFileError = {u"Error in \"%s\": %s"_s, u"Fehler in \"%s\": %s"_s,
+                                u"Error in \"%s\": %s"_s},
+    .NoInitializationFile = {u"No initialization file used."_s,
+                             u"Kein Initialisierungsfile verwendet."_s,
+                             u"~No initialization file used."_s},
+    .ProductLabel2 = {u"Data Reduction Program"_s, u"Datenreduktions-Programm"_s,
+                      u"Programa de reducción de datos"_s},
+};
+
 namespace {
 
 std::unique_ptr<TStartForm> OwnedStartForm;
@@ -33,18 +46,9 @@ TResultCode InitializationResult = ResultOK;
 
 // clang-format off
 const TCaption Captions[] = {
-    {"ProductLabel2", {u"Data Reduction Program"_s, u"Datenreduktions-Programm"_s,
-                       u"Programa de reducción de datos"_s}},
-    {"VersionLabel", VersionTexts},
+    {"ProductLabel2", StartTexts.ProductLabel2},
+    {"VersionLabel", WindowTexts.Version},
 };
-const TLanguageText InitializationFileOKTexts = {
-    u"Initialization file \"%s\" used."_s, u"Initialisierungsfile \"%s\" verwendet."_s,
-    u"~Initialization file \"%s\" used."_s};
-const TLanguageText InitializationFileErrorTexts = {
-    u"Error in \"%s\": %s"_s, u"Fehler in \"%s\": %s"_s, u"Error in \"%s\": %s"_s};
-const TLanguageText NoInitializationFileTexts = {
-    u"No initialization file used."_s, u"Kein Initialisierungsfile verwendet."_s,
-    u"~No initialization file used."_s};
 // clang-format on
 
 void SetPixelFont(QWidget* widget, int pixelSize, bool bold = false, bool italic = false) {
@@ -109,9 +113,9 @@ TStartForm::~TStartForm() = default;
 void TStartForm::UpdateLanguage() {
     const TLanguage language = GlobalSettings.Language;
     ApplyCaptions(this, Captions, language);
-    InitializationFileOKText = LanguageTextOf(InitializationFileOKTexts, language);
-    InitializationFileErrorText = LanguageTextOf(InitializationFileErrorTexts, language);
-    NoInitializationFileText = LanguageTextOf(NoInitializationFileTexts, language);
+    InitializationFileOKText = LanguageTextOf(StartTexts.InitializationFileOK, language);
+    InitializationFileErrorText = LanguageTextOf(StartTexts.InitializationFileError, language);
+    NoInitializationFileText = LanguageTextOf(StartTexts.NoInitializationFile, language);
 }
 
 void TStartForm::closeEvent(QCloseEvent* event) {

@@ -57,3 +57,13 @@ void StartUp(const TStartUpOptions& options);
 
 // Destroys the windows StartUp created (the process end does this for the program).
 void ShutDown();
+
+// The texts of the start window.
+struct TStartTexts {
+    TLanguageText InitializationFileOK;
+    TLanguageText InitializationFileError;
+    TLanguageText NoInitializationFile;
+    // The captions of the controls of these names.
+    TLanguageText ProductLabel2;
+};
+extern const TStartTexts StartTexts;

@@ -28,18 +28,21 @@ public:
     }
 };
 
+} // namespace
+
+const TFileNamesListTexts FileNamesListTexts = {
+    .DataFilesTitle = {u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s},
+    .AvailableFilesTitle = {u"Available"_s, u"Verfügbar"_s, u"Disponibles"_s},
+    .SelectedFilesTitle = {u"Selected"_s, u"Ausgewählt"_s, u"Seleccionados"_s},
+    .NumberOfEntries = {u"%d data files"_s, u"%d Datenfiles"_s, u"%d archivos de datos"_s},
+};
+
+namespace {
+
 // clang-format off
-const TLanguageText DataFilesTitleTexts = {
-    u"Data files"_s, u"Datenfiles"_s, u"Archivos de datos"_s};
-const TLanguageText AvailableFilesTitleTexts = {
-    u"Available"_s, u"Verfügbar"_s, u"Disponibles"_s};
-const TLanguageText SelectedFilesTitleTexts = {
-    u"Selected"_s, u"Ausgewählt"_s, u"Seleccionados"_s};
 const TCaption Captions[] = {
     {"DataManagerBitBtn", WindowName(DataManWindow)},
 };
-const TLanguageText NumberOfEntriesTexts = {
-    u"%d data files"_s, u"%d Datenfiles"_s, u"%d archivos de datos"_s};
 // clang-format on
 
 } // namespace
@@ -225,13 +228,15 @@ void TFileNamesListFrame::UpdateLanguage(TLanguage ALanguage) {
         return;
     switch (DesignOption) {
     case frmDataFiles:
-        ui->EntriesGroupBox->setTitle(LanguageTextOf(DataFilesTitleTexts, ALanguage));
+        ui->EntriesGroupBox->setTitle(LanguageTextOf(FileNamesListTexts.DataFilesTitle, ALanguage));
         break;
     case frmAvailableFiles:
-        ui->EntriesGroupBox->setTitle(LanguageTextOf(AvailableFilesTitleTexts, ALanguage));
+        ui->EntriesGroupBox->setTitle(
+            LanguageTextOf(FileNamesListTexts.AvailableFilesTitle, ALanguage));
         break;
     case frmSelectedFiles:
-        ui->EntriesGroupBox->setTitle(LanguageTextOf(SelectedFilesTitleTexts, ALanguage));
+        ui->EntriesGroupBox->setTitle(
+            LanguageTextOf(FileNamesListTexts.SelectedFilesTitle, ALanguage));
         break;
     case frmOnOnFiles:
     case frmOnOffFiles:
@@ -241,7 +246,7 @@ void TFileNamesListFrame::UpdateLanguage(TLanguage ALanguage) {
         break;
     }
     ApplyCaptions(this, Captions, ALanguage);
-    NumberOfEntriesText = LanguageTextOf(NumberOfEntriesTexts, ALanguage);
+    NumberOfEntriesText = LanguageTextOf(FileNamesListTexts.NumberOfEntries, ALanguage);
     // Also an empty list's line speaks the new language at once.
     showNumberOfEntries();
 }

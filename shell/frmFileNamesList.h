@@ -128,3 +128,12 @@ private:
     bool mouseButtonDown = false;
     bool changingSelection = false;
 };
+
+// The texts of the file-name list frame.
+struct TFileNamesListTexts {
+    TLanguageText DataFilesTitle;
+    TLanguageText AvailableFilesTitle;
+    TLanguageText SelectedFilesTitle;
+    TLanguageText NumberOfEntries;
+};
+extern const TFileNamesListTexts FileNamesListTexts;

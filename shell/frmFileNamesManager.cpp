@@ -20,22 +20,27 @@ namespace {
 // Digits a run can have (9999999); typing more could match no entry better.
 constexpr int RunDigits = 7;
 
-// clang-format off
-const TLanguageText Clip1TitleTexts = {
-    u"Clipboard 1"_s, u"Ablage 1"_s, u"Portapapeles 1"_s};
-const TLanguageText Clip2TitleTexts = {
-    u"Clipboard 2"_s, u"Ablage 2"_s, u"Portapapeles 2"_s};
-const TLanguageText FinalTitleTexts = {
-    u"Final selection"_s, u"Endauswahl"_s, u"Selección final"_s};
-const TCaption Captions[] = {
-    {"ClearSelectedBitBtn", {u"Clear marked"_s, u"Markierte entfernen"_s, u"Limpiar marcados"_s}},
-    {"ClearAllBitBtn", {u"Clear all"_s, u"Alle entfernen"_s, u"Limpiar todo"_s}},
-    {"GotoLabel", {u"Go to:"_s, u"Gehe zu:"_s, u"Ir a:"_s}},
+} // namespace
+
+const TFileNamesManagerTexts FileNamesManagerTexts = {
+    .Clip1Title = {u"Clipboard 1"_s, u"Ablage 1"_s, u"Portapapeles 1"_s},
+    .Clip2Title = {u"Clipboard 2"_s, u"Ablage 2"_s, u"Portapapeles 2"_s},
+    .FinalTitle = {u"Final selection"_s, u"Endauswahl"_s, u"Selección final"_s},
+    .NumberOfEntries = {u"%d total."_s, u"%d gesamt."_s, u"%d total."_s},
+    .NumberOfSelectedEntries = {u"%d marked."_s, u"%d markiert."_s, u"%d marcados."_s},
+    .ClearSelectedBitBtn = {u"Clear marked"_s, u"Markierte entfernen"_s, u"Limpiar marcados"_s},
+    .ClearAllBitBtn = {u"Clear all"_s, u"Alle entfernen"_s, u"Limpiar todo"_s},
+    .GotoLabel = {u"Go to:"_s, u"Gehe zu:"_s, u"Ir a:"_s},
 };
-const TLanguageText NumberOfEntriesTexts = {
-    u"%d total."_s, u"%d gesamt."_s, u"%d total."_s};
-const TLanguageText NumberOfSelectedEntriesTexts = {
-    u"%d marked."_s, u"%d markiert."_s, u"%d marcados."_s};
+
+namespace {
+
+// clang-format off
+const TCaption Captions[] = {
+    {"ClearSelectedBitBtn", FileNamesManagerTexts.ClearSelectedBitBtn},
+    {"ClearAllBitBtn", FileNamesManagerTexts.ClearAllBitBtn},
+    {"GotoLabel", FileNamesManagerTexts.GotoLabel},
+};
 // clang-format on
 
 } // namespace
@@ -182,18 +187,19 @@ void TFileNamesManagerFrame::UpdateLanguage(TLanguage ALanguage) {
         return;
     switch (DesignOption) {
     case frmClip1:
-        ui->EntriesGroupBox->setTitle(LanguageTextOf(Clip1TitleTexts, ALanguage));
+        ui->EntriesGroupBox->setTitle(LanguageTextOf(FileNamesManagerTexts.Clip1Title, ALanguage));
         break;
     case frmClip2:
-        ui->EntriesGroupBox->setTitle(LanguageTextOf(Clip2TitleTexts, ALanguage));
+        ui->EntriesGroupBox->setTitle(LanguageTextOf(FileNamesManagerTexts.Clip2Title, ALanguage));
         break;
     case frmFinal:
-        ui->EntriesGroupBox->setTitle(LanguageTextOf(FinalTitleTexts, ALanguage));
+        ui->EntriesGroupBox->setTitle(LanguageTextOf(FileNamesManagerTexts.FinalTitle, ALanguage));
         break;
     }
     ApplyCaptions(this, Captions, ALanguage);
-    NumberOfEntriesText = LanguageTextOf(NumberOfEntriesTexts, ALanguage);
-    NumberOfSelectedEntriesText = LanguageTextOf(NumberOfSelectedEntriesTexts, ALanguage);
+    NumberOfEntriesText = LanguageTextOf(FileNamesManagerTexts.NumberOfEntries, ALanguage);
+    NumberOfSelectedEntriesText =
+        LanguageTextOf(FileNamesManagerTexts.NumberOfSelectedEntries, ALanguage);
     UpdateDisplay();
 }
 

@@ -108,3 +108,17 @@ private:
     TDataFileNames Entries;
     bool changingEntries = false;
 };
+
+// The texts of the file-name manager frame.
+struct TFileNamesManagerTexts {
+    TLanguageText Clip1Title;
+    TLanguageText Clip2Title;
+    TLanguageText FinalTitle;
+    TLanguageText NumberOfEntries;
+    TLanguageText NumberOfSelectedEntries;
+    // The captions of the controls of these names.
+    TLanguageText ClearSelectedBitBtn;
+    TLanguageText ClearAllBitBtn;
+    TLanguageText GotoLabel;
+};
+extern const TFileNamesManagerTexts FileNamesManagerTexts;

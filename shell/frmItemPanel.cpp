@@ -36,46 +36,58 @@ constexpr int NumberEditWidth = 69;
 constexpr int TextEditWidth = 218;
 constexpr int CenterDescriptionWidth = 80;
 
-// clang-format off
-const std::array<TLanguageText, 4> ItemsTabSheetTexts = {{
-    {u"Search for"_s, u"Suchen nach"_s, u"Buscar"_s},
-    {u"List these entries in the file headers"_s,
-     u"Diese Eintragungen in den Dateiköpfen listen"_s,
-     u"Enumerar estas entradas en las cabeceras del archivo"_s},
-    {u"Modify these entries in the file headers"_s,
-     u"Diese Eintragungen in den Dateiköpfen ändern"_s,
-     u"Modificar estas entradas en las cabeceras del archivo"_s},
-    {u"Group by these entries in the file headers"_s,
-     u"Nach diese Eintragungen in den Dateiköpfen gruppieren"_s,
-     u"Agrupar por estas entradas en las cabeceras del archivo"_s},
-}};
-const TLanguageText PresetTabSheetTexts = {
-    u"Pre-defined settings"_s, u"Vordefinierte Einstellungen"_s, u"Configuración predefinida"_s};
-const TCaption Captions[] = {
-    {"CommentGroupBox", {u"Comment"_s, u"Kommentar"_s, u"Comentario"_s}},
-    {"SettingsGroupBox", {u"Settings"_s, u"Einstellungen"_s, u"Configuración"_s}},
-    {"ActionsGroupBox", {u"What to do with these pre-defined settings"_s,
-                         u"Was tun mit diesen vordefinierten Einstellungen"_s,
-                         u"Qué hacer con esta configuración predefinida"_s}},
-    {"RemoveItemsBitBtn", {u"Remove all"_s, u"Alle entfernen"_s, u"Eliminar todo"_s}},
-    {"ClearValuesBitBtn", {u"Clear all values"_s, u"Alle Werte löschen"_s, u"Limpiar todo"_s}},
-    {"ApplyBitBtn", {u"Apply"_s, u"Anwenden"_s, u"Aplicar"_s}},
-    {"UpdateBitBtn", {u"Update"_s, u"Aktualisieren"_s, u"Actualizar"_s}},
-    {"LoadFileBitBtn", {u"Load"_s, u"Laden"_s, u"Cargar"_s}},
-    {"SaveFileBitBtn", {u"Save"_s, u"Speichern"_s, u"Guardar"_s}},
+} // namespace
+
+const TItemPanelTexts ItemPanelTexts = {
+    .ItemsTabSheet = {{
+        {u"Search for"_s, u"Suchen nach"_s, u"Buscar"_s},
+        {u"List these entries in the file headers"_s,
+         u"Diese Eintragungen in den Dateiköpfen listen"_s,
+         u"Enumerar estas entradas en las cabeceras del archivo"_s},
+        {u"Modify these entries in the file headers"_s,
+         u"Diese Eintragungen in den Dateiköpfen ändern"_s,
+         u"Modificar estas entradas en las cabeceras del archivo"_s},
+        {u"Group by these entries in the file headers"_s,
+         u"Nach diese Eintragungen in den Dateiköpfen gruppieren"_s,
+         u"Agrupar por estas entradas en las cabeceras del archivo"_s},
+    }},
+    .PresetTabSheet = {u"Pre-defined settings"_s, u"Vordefinierte Einstellungen"_s,
+                       u"Configuración predefinida"_s},
+    .ValueExact = {u"  is exactly equal"_s, u"  ist exakt gleich"_s, u"  es exactamente igual"_s},
+    .ValueSubstring = {u"  is contained as substring"_s, u"  ist als Teilstring enthalten"_s,
+                       u"  está contenido"_s},
+    .ValueRange = {u"<= value <="_s, u"<= Wert <="_s, u"<= valor <="_s},
+    .NewNumber = {u"  as new number"_s, u"  als neue Zahl"_s, u"  como nuevo número"_s},
+    .NewString = {u"  as new string"_s, u"  als neuer String"_s, u"  como una nueva cadena"_s},
+    .ToleranceRange = {u"  as +/- tolerance range"_s, u"  als +/- Toleranzbereich"_s,
+                       u"  como +/- rango de tolerancia"_s},
+    .CommentGroupBox = {u"Comment"_s, u"Kommentar"_s, u"Comentario"_s},
+    .SettingsGroupBox = {u"Settings"_s, u"Einstellungen"_s, u"Configuración"_s},
+    .ActionsGroupBox = {u"What to do with these pre-defined settings"_s,
+                        u"Was tun mit diesen vordefinierten Einstellungen"_s,
+                        u"Qué hacer con esta configuración predefinida"_s},
+    .RemoveItemsBitBtn = {u"Remove all"_s, u"Alle entfernen"_s, u"Eliminar todo"_s},
+    .ClearValuesBitBtn = {u"Clear all values"_s, u"Alle Werte löschen"_s, u"Limpiar todo"_s},
+    .ApplyBitBtn = {u"Apply"_s, u"Anwenden"_s, u"Aplicar"_s},
+    .UpdateBitBtn = {u"Update"_s, u"Aktualisieren"_s, u"Actualizar"_s},
+    .LoadFileBitBtn = {u"Load"_s, u"Laden"_s, u"Cargar"_s},
+    .SaveFileBitBtn = {u"Save"_s, u"Speichern"_s, u"Guardar"_s},
 };
-const TLanguageText ValueExactTexts = {
-    u"  is exactly equal"_s, u"  ist exakt gleich"_s, u"  es exactamente igual"_s};
-const TLanguageText ValueSubstringTexts = {
-    u"  is contained as substring"_s, u"  ist als Teilstring enthalten"_s, u"  está contenido"_s};
-const TLanguageText ValueRangeTexts = {u"<= value <="_s, u"<= Wert <="_s, u"<= valor <="_s};
-const TLanguageText NewNumberTexts = {
-    u"  as new number"_s, u"  als neue Zahl"_s, u"  como nuevo número"_s};
-const TLanguageText NewStringTexts = {
-    u"  as new string"_s, u"  als neuer String"_s, u"  como una nueva cadena"_s};
-const TLanguageText ToleranceRangeTexts = {
-    u"  as +/- tolerance range"_s, u"  als +/- Toleranzbereich"_s,
-    u"  como +/- rango de tolerancia"_s};
+
+namespace {
+
+// clang-format off
+const TCaption Captions[] = {
+    {"CommentGroupBox", ItemPanelTexts.CommentGroupBox},
+    {"SettingsGroupBox", ItemPanelTexts.SettingsGroupBox},
+    {"ActionsGroupBox", ItemPanelTexts.ActionsGroupBox},
+    {"RemoveItemsBitBtn", ItemPanelTexts.RemoveItemsBitBtn},
+    {"ClearValuesBitBtn", ItemPanelTexts.ClearValuesBitBtn},
+    {"ApplyBitBtn", ItemPanelTexts.ApplyBitBtn},
+    {"UpdateBitBtn", ItemPanelTexts.UpdateBitBtn},
+    {"LoadFileBitBtn", ItemPanelTexts.LoadFileBitBtn},
+    {"SaveFileBitBtn", ItemPanelTexts.SaveFileBitBtn},
+};
 // clang-format on
 
 QLabel* MakeLabel(QWidget* parent, const QString& name) {
@@ -523,17 +535,18 @@ QString TItemPanelFrame::DescriptionText(TItemDescription description) const {
 void TItemPanelFrame::UpdateLanguage(TLanguage ALanguage) {
     if (ALanguage > Spanish)
         return;
-    ui->ItemPageControl->setTabText(ui->ItemPageControl->indexOf(ui->ItemsTabSheet),
-                                    LanguageTextOf(ItemsTabSheetTexts[DesignOption], ALanguage));
+    ui->ItemPageControl->setTabText(
+        ui->ItemPageControl->indexOf(ui->ItemsTabSheet),
+        LanguageTextOf(ItemPanelTexts.ItemsTabSheet[DesignOption], ALanguage));
     ui->ItemPageControl->setTabText(ui->ItemPageControl->indexOf(ui->PresetTabSheet),
-                                    LanguageTextOf(PresetTabSheetTexts, ALanguage));
+                                    LanguageTextOf(ItemPanelTexts.PresetTabSheet, ALanguage));
     ApplyCaptions(this, Captions, ALanguage);
-    ValueExactText = LanguageTextOf(ValueExactTexts, ALanguage);
-    ValueSubstringText = LanguageTextOf(ValueSubstringTexts, ALanguage);
-    ValueRangeText = LanguageTextOf(ValueRangeTexts, ALanguage);
-    NewNumberText = LanguageTextOf(NewNumberTexts, ALanguage);
-    NewStringText = LanguageTextOf(NewStringTexts, ALanguage);
-    ToleranceRangeText = LanguageTextOf(ToleranceRangeTexts, ALanguage);
+    ValueExactText = LanguageTextOf(ItemPanelTexts.ValueExact, ALanguage);
+    ValueSubstringText = LanguageTextOf(ItemPanelTexts.ValueSubstring, ALanguage);
+    ValueRangeText = LanguageTextOf(ItemPanelTexts.ValueRange, ALanguage);
+    NewNumberText = LanguageTextOf(ItemPanelTexts.NewNumber, ALanguage);
+    NewStringText = LanguageTextOf(ItemPanelTexts.NewString, ALanguage);
+    ToleranceRangeText = LanguageTextOf(ItemPanelTexts.ToleranceRange, ALanguage);
     for (const TScreenItem& item : ScreenItems) {
         const QString text =
             DescriptionText(DescriptionOf(DesignOption, item.ScreenItemProperties));

@@ -120,3 +120,26 @@ private:
     bool SkipScreenCheckBoxesOnClickEvent = true;
     bool SettingCommentMemo = false;
 };
+
+// The texts of the item panel.
+struct TItemPanelTexts {
+    std::array<TLanguageText, 4> ItemsTabSheet;
+    TLanguageText PresetTabSheet;
+    TLanguageText ValueExact;
+    TLanguageText ValueSubstring;
+    TLanguageText ValueRange;
+    TLanguageText NewNumber;
+    TLanguageText NewString;
+    TLanguageText ToleranceRange;
+    // The captions of the controls of these names.
+    TLanguageText CommentGroupBox;
+    TLanguageText SettingsGroupBox;
+    TLanguageText ActionsGroupBox;
+    TLanguageText RemoveItemsBitBtn;
+    TLanguageText ClearValuesBitBtn;
+    TLanguageText ApplyBitBtn;
+    TLanguageText UpdateBitBtn;
+    TLanguageText LoadFileBitBtn;
+    TLanguageText SaveFileBitBtn;
+};
+extern const TItemPanelTexts ItemPanelTexts;

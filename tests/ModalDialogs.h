@@ -13,8 +13,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The parent of objects that serve one test only (timers that drive its dialogs): the test main
+// deletes them when the test ends, so steps meant for one test never run in the next.
+QObject& TestScope();
+
 inline void WhenShownModally(QDialog* dialog, std::function<void()> steps) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(&TestScope());
     timer->setInterval(5);
     auto waited = std::make_shared<int>(0);
     QPointer<QDialog> target(dialog);

@@ -14,8 +14,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const TCaption ToolWindowCaptions[] = {
-    {"MainProgramBitBtn", MainProgramTexts},
-    {"CloseBitBtn", CloseTexts},
+    {"MainProgramBitBtn", WindowTexts.MainProgram},
+    {"CloseBitBtn", WindowTexts.Close},
 };
 
 // The caption and the text in the window: the role in the user's language.

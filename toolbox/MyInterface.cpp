@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -183,7 +184,14 @@ bool IsSystemVolume(const QStorageInfo& volume) {
 // Kept between calls: a current printer missing from the list selects the item chosen before.
 int RememberedPrinterItem = 0;
 
-const TLanguageText PdfFilePrinterTexts = {u"PDF file"_s, u"PDF-Datei"_s, u"Archivo PDF"_s};
+} // namespace
+
+const TMyInterfaceTexts MyInterfaceTexts = {
+    .PdfFilePrinter = {u"PDF file"_s, u"PDF-Datei"_s, u"Archivo PDF"_s},
+    .Printed = {u"Printed: %s %s"_s, u"Gedruckt: %s %s"_s, u"Imprimido: %s %s"_s},
+};
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Print pages
@@ -207,9 +215,6 @@ constexpr TPageFractions PortraitPage = {0.0753,   0.055,   0.055,     0.0342,
 constexpr TPageFractions LandscapePage = {0.05324527474703191, 0.07778155,    0.07778155,
                                           0.048365982,         0.00120914955, 0.0386927856,
                                           0.001813724325,      0.0193463928};
-
-const TLanguageText PrintedText = {u"Printed: %s %s"_s, u"Gedruckt: %s %s"_s,
-                                   u"Imprimido: %s %s"_s};
 
 // Writes the text with its top left corner at (x, y).
 void DrawTextAt(QPainter& painter, int x, int y, const QString& text) {
@@ -399,6 +404,14 @@ void CentreControlHorizontally(const QWidget* reference, QWidget* control, int o
 void CentreControlVertically(const QWidget* reference, QWidget* control, int offset) {
     control->move(control->x(),
                   offset + reference->y() + reference->height() / 2 - control->height() / 2);
+}
+
+void RemeasureComboBoxes(QWidget* window) {
+    // A style change is the one event on which a combo box drops both of its cached sizes.
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        QEvent styleChange(QEvent::StyleChange);
+        QApplication::sendEvent(box, &styleChange);
+    }
 }
 
 void CopyControlWidth(QWidget* target, const QWidget* source) {
@@ -777,7 +790,8 @@ TResultCode SelectDriveOfPath(TDirectoryListBox* list, TDriveComboBox* driveBox,
 // Printers
 
 QStringList PrinterNames(TLanguage language) {
-    return QPrinterInfo::availablePrinterNames() << LanguageTextOf(PdfFilePrinterTexts, language);
+    return QPrinterInfo::availablePrinterNames()
+           << LanguageTextOf(MyInterfaceTexts.PdfFilePrinter, language);
 }
 
 int PdfFilePrinterIndex() {
@@ -881,8 +895,8 @@ void DrawPrintPage(QPainter& page, const QSize& printableSize, QRect& contentRec
     DrawTextAt(page, (x1 + x2 - titleMetrics.horizontalAdvance(title)) / 2,
                (y1 + yt - titleMetrics.height()) / 2, title);
 
-    const QString footer =
-        FormatText(LanguageTextOf(PrintedText, language), {CurrentDateText(), CurrentTimeText()});
+    const QString footer = FormatText(LanguageTextOf(MyInterfaceTexts.Printed, language),
+                                      {CurrentDateText(), CurrentTimeText()});
     const int footerPen = RoundToInt(ph * f.FooterPen);
     pen.setWidth(footerPen);
     page.setPen(pen);

@@ -117,6 +117,10 @@ void CentreControlHorizontally(const QWidget* reference, QWidget* control, int o
 // The same with top and height.
 void CentreControlVertically(const QWidget* reference, QWidget* control, int offset);
 void CopyControlWidth(QWidget* target, const QWidget* source);
+// A combo box keeps the smallest size it had when a layout first asked for it, and a form lays
+// out its first tab page while the lists are still empty. Called once the window has filled its
+// lists, the combo boxes in it take their smallest size from their items again.
+void RemeasureComboBoxes(QWidget* window);
 // Value 0 in -32768 .. 32767, wrapping: a box used only for the direction of its arrow clicks.
 void InitUpDown(QSpinBox* upDown);
 // Such a box as a pair of arrows beside an edit: each click calls step with +1 (up) or -1 (down)
@@ -305,3 +309,10 @@ QSize PrintPageSize(const QSize& printableSize, bool landscape);
 // are the last units, so width() = right - left + 1).
 void DrawPrintPage(QPainter& page, const QSize& printableSize, QRect& contentRect, bool landscape,
                    const QString& title, const QString& information, TLanguage language);
+
+// The texts of printed pages and the printer choice.
+struct TMyInterfaceTexts {
+    TLanguageText PdfFilePrinter;
+    TLanguageText Printed;
+};
+extern const TMyInterfaceTexts MyInterfaceTexts;

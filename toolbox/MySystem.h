@@ -17,11 +17,15 @@ enum TLanguage : std::uint8_t { English, German, Spanish };
 
 inline constexpr int LanguageCount = 3;
 
-// One text in the three languages, indexed by TLanguage.
+// One text in the three languages, indexed by TLanguage. A unit keeps its texts as the fields
+// of one struct, each filled by name (".Caption = {English, German, Spanish}"), so a text
+// cannot land in another's place unseen.
 using TLanguageText = std::array<QString, LanguageCount>;
 
+// A language outside the three reads the English text.
 inline const QString& LanguageTextOf(const TLanguageText& text, TLanguage language) {
-    return text[static_cast<std::size_t>(language)];
+    const auto index = static_cast<std::size_t>(language);
+    return text[index < text.size() ? index : std::size_t(English)];
 }
 
 // The start of every window caption and message title of the program; a message window adds the

@@ -17,25 +17,33 @@ TMessageForm* MessageForm = nullptr;
 TMessageForm* MessageDetailsForm = nullptr;
 TMessageForm* MessageProgressForm = nullptr;
 
+const TMessageTexts MessageTexts = {
+    .Done = {u"Done"_s, u"Fertig"_s, u"Hecho"_s},
+    .Error = {u"Error"_s, u"Fehler"_s, u"Error"_s},
+    .Info = {u"Information"_s, u"Information"_s, u"Información"_s},
+    .Question = {u"Question"_s, u"Frage"_s, u"Pregunta"_s},
+    .Wait = {u"Please wait..."_s, u"Bitte warten..."_s, u"Por favor, espere..."_s},
+    .Warning = {u"Warning"_s, u"Warnung"_s, u"Advertencia"_s},
+    .DetailsGroupBox = {u"Details"_s, u"Details"_s, u"Detalles"_s},
+    .YesBitBtn = {u"Yes"_s, u"Ja"_s, u"Sí"_s},
+    .NoBitBtn = {u"No"_s, u"Nein"_s, u"No"_s},
+    .CancelBitBtn = {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s},
+    .OKBitBtn = {u"OK"_s, u"OK"_s, u"OK"_s},
+    .AbortBitBtn = {u"Abort after this file"_s, u"Abbrechen nach dieser Datei"_s,
+                    u"~Abort after this file"_s},
+};
+
 namespace {
 
 // clang-format off
 const TCaption Captions[] = {
-    {"DetailsGroupBox", {u"Details"_s, u"Details"_s, u"Detalles"_s}},
-    {"YesBitBtn", {u"Yes"_s, u"Ja"_s, u"Sí"_s}},
-    {"NoBitBtn", {u"No"_s, u"Nein"_s, u"No"_s}},
-    {"CancelBitBtn", {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s}},
-    {"OKBitBtn", {u"OK"_s, u"OK"_s, u"OK"_s}},
-    {"AbortBitBtn",
-     {u"Abort after this file"_s, u"Abbrechen nach dieser Datei"_s, u"~Abort after this file"_s}},
+    {"DetailsGroupBox", MessageTexts.DetailsGroupBox},
+    {"YesBitBtn", MessageTexts.YesBitBtn},
+    {"NoBitBtn", MessageTexts.NoBitBtn},
+    {"CancelBitBtn", MessageTexts.CancelBitBtn},
+    {"OKBitBtn", MessageTexts.OKBitBtn},
+    {"AbortBitBtn", MessageTexts.AbortBitBtn},
 };
-const TLanguageText DoneTexts = {u"Done"_s, u"Fertig"_s, u"Hecho"_s};
-const TLanguageText ErrorTexts = {u"Error"_s, u"Fehler"_s, u"Error"_s};
-const TLanguageText InfoTexts = {u"Information"_s, u"Information"_s, u"Información"_s};
-const TLanguageText QuestionTexts = {u"Question"_s, u"Frage"_s, u"Pregunta"_s};
-const TLanguageText WaitTexts = {
-    u"Please wait..."_s, u"Bitte warten..."_s, u"Por favor, espere..."_s};
-const TLanguageText WarningTexts = {u"Warning"_s, u"Warnung"_s, u"Advertencia"_s};
 // clang-format on
 
 // Modal results of the buttons that do not answer a question (the platform's usual numbers).
@@ -211,12 +219,12 @@ void TMessageForm::DesignForm(TMessageForm* AForm, const QString& AMessage, cons
 void TMessageForm::UpdateLanguage(TLanguage ALanguage) {
     Language = ALanguage;
     ApplyCaptions(this, Captions, ALanguage);
-    DoneText = LanguageTextOf(DoneTexts, ALanguage);
-    ErrorText = LanguageTextOf(ErrorTexts, ALanguage);
-    InfoText = LanguageTextOf(InfoTexts, ALanguage);
-    QuestionText = LanguageTextOf(QuestionTexts, ALanguage);
-    WaitText = LanguageTextOf(WaitTexts, ALanguage);
-    WarningText = LanguageTextOf(WarningTexts, ALanguage);
+    DoneText = LanguageTextOf(MessageTexts.Done, ALanguage);
+    ErrorText = LanguageTextOf(MessageTexts.Error, ALanguage);
+    InfoText = LanguageTextOf(MessageTexts.Info, ALanguage);
+    QuestionText = LanguageTextOf(MessageTexts.Question, ALanguage);
+    WaitText = LanguageTextOf(MessageTexts.Wait, ALanguage);
+    WarningText = LanguageTextOf(MessageTexts.Warning, ALanguage);
 }
 
 void TMessageForm::OKBitBtnOnClick() {

@@ -87,3 +87,21 @@ void UninstallMessageSinks();
 // hook left the window open (it is then hidden). Returns the previous hook.
 using TMessageTestHook = std::function<void(TMessageForm&)>;
 TMessageTestHook SetMessageTestHook(TMessageTestHook hook);
+
+// The titles of the message window.
+struct TMessageTexts {
+    TLanguageText Done;
+    TLanguageText Error;
+    TLanguageText Info;
+    TLanguageText Question;
+    TLanguageText Wait;
+    TLanguageText Warning;
+    // The captions of the controls of these names.
+    TLanguageText DetailsGroupBox;
+    TLanguageText YesBitBtn;
+    TLanguageText NoBitBtn;
+    TLanguageText CancelBitBtn;
+    TLanguageText OKBitBtn;
+    TLanguageText AbortBitBtn;
+};
+extern const TMessageTexts MessageTexts;

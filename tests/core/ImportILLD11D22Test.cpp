@@ -122,8 +122,7 @@ TEST_F(ImportILLD11D22Test, FramesBecomeTimeChannels) {
         monitors.push_back(500 + f);
         blocks += ValueBlock(Frame(f));
     }
-    const QStringList listed =
-        Header() + DataStart() + ValueBlock(monitors) + blocks;
+    const QStringList listed = Header() + DataStart() + ValueBlock(monitors) + blocks;
     ASSERT_EQ(Import(listed), ResultOK);
     ASSERT_EQ(File.NumberOfChannels, 12);
     EXPECT_EQ(File.Channels[11].ChannelDetector[0][1], 11001);
@@ -132,6 +131,14 @@ TEST_F(ImportILLD11D22Test, FramesBecomeTimeChannels) {
     EXPECT_EQ(File.ChannelDefs[3].ChannelNumber, 3);
     EXPECT_DOUBLE_EQ(File.ChannelDefs[3].ChannelWidth, 250e-6);
     EXPECT_DOUBLE_EQ(File.ChannelDefs[3].ChannelStart, 750e-6);
+    // A monitor list of another length than the frames is refused, one too short or too long.
+    for (const std::size_t length : {11u, 13u}) {
+        std::vector<std::int32_t> wrong = monitors;
+        wrong.resize(length, 600);
+        EXPECT_EQ(Import(Header() + DataStart() + ValueBlock(wrong) + blocks),
+                  ResultFileErrorInContent)
+            << length;
+    }
 
     // Frames with a parameter line of their own: the second field is the frame's monitor.
     Parameters[85] = 2;
@@ -162,9 +169,8 @@ TEST_F(ImportILLD11D22Test, InstrumentAndContentFaults) {
     QStringList twoFields = SingleFrame(Frame(0));
     twoFields[twoFields.indexOf(u"24"_s)] = u"24 1"_s;
     Parameters[85] = 1000;
-    const QStringList tooManyFrames = Header() + DataStart() +
-                                      ValueBlock(Frame(0, 1000)) + ValueBlock(Frame(0)) +
-                                      ValueBlock(Frame(1));
+    const QStringList tooManyFrames = Header() + DataStart() + ValueBlock(Frame(0, 1000)) +
+                                      ValueBlock(Frame(0)) + ValueBlock(Frame(1));
     Parameters[85] = 1;
     const std::vector<std::pair<const char*, QStringList>> faults = {
         {"23 values", SingleFrame(Frame(0, Cells - 1))},

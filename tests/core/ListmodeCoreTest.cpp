@@ -262,6 +262,86 @@ TEST(ListmodeCoreTest, TimeDifferencesGoToStatisticsAndHistogramBins) {
     EXPECT_EQ(CheckListmodeOptions(options), ResultOutOfRange); // 2^32 bins per element
 }
 
+TEST(ListmodeCoreTest, StatisticsOfAPassEqualTheValueByValueSums) {
+    // The pass sums in integers while that gives the doubles' sums exactly; every way of
+    // adding must leave the statistic exactly as AddX of each difference in turn would.
+    constexpr std::int64_t big = std::int64_t{1} << 26;
+    struct TCase {
+        const char* Name;
+        std::vector<std::int64_t> Times; // of element 0
+        bool Histogram;
+    };
+    std::vector<std::int64_t> manySmall;
+    std::mt19937_64 random(7);
+    for (std::int64_t time = 0; manySmall.size() < 10000; time += random() % 3000)
+        manySmall.push_back(time);
+    // Steps a little over 2^25: their squares pass 2^53 after eight, and then the doubles
+    // round.
+    std::vector<std::int64_t> squaresBeyond2To53 = {0};
+    for (std::int64_t k = 0; k < 40; ++k)
+        squaresBeyond2To53.push_back(squaresBeyond2To53.back() + big / 2 + 1 + k % 5);
+    // Steps whose squares have more bits than a double holds.
+    std::vector<std::int64_t> squaresBeyondDoubles = {0};
+    for (std::int64_t k = 0; k < 5; ++k)
+        squaresBeyondDoubles.push_back(squaresBeyondDoubles.back() + big + big / 2 + 1 + 2 * k);
+    const std::vector<TCase> cases = {
+        {"small steps", manySmall, false},
+        {"small steps binned", manySmall, true},
+        {"a step back", {10, 20, 15, 40, 40, 41}, false},
+        {"a step of 2^26 and more", {0, 5, 5 + big, 6 + big, 6 + 3 * big, 7 + 3 * big}, false},
+        {"sums of squares beyond 2^53", squaresBeyond2To53, false},
+        {"squares beyond a double's bits", squaresBeyondDoubles, false},
+        {"steps of 2^20 in long runs", {0, 1 << 20, (1 << 21) - 1, (1 << 21) + 5}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const THistogramSettings histogram{c.Histogram, 0, 100000, 7};
+        // The reference: each difference on its own.
+        TStatisticsX reference;
+        TInteger1DArray referenceBins;
+        std::int32_t referenceNegative = 0;
+        for (std::size_t k = 1; k < c.Times.size(); ++k) {
+            const std::int64_t difference = c.Times[k] - c.Times[k - 1];
+            if (difference < 0)
+                ++referenceNegative;
+            else
+                ASSERT_EQ(reference.AddX(static_cast<double>(difference)), ResultOK);
+            ASSERT_EQ(AddToHistogram(referenceBins, difference, histogram), ResultOK);
+        }
+        std::vector<TStatisticsEvent> events;
+        for (const std::int64_t time : c.Times)
+            events.push_back({time, 0, 0});
+        for (int way = 0; way < 3; ++way) {
+            SCOPED_TRACE(way);
+            TStatisticsVariables stats;
+            SetupStatisticsVariables(stats, 2);
+            std::int32_t negative = 0;
+            {
+                TStatisticsPass pass(stats, histogram, negative);
+                if (way == 0) {
+                    for (const std::int64_t time : c.Times)
+                        ASSERT_EQ(pass.Add(0, time), ResultOK);
+                } else if (way == 1) {
+                    ASSERT_EQ(pass.AddRun(0, events), ResultOK);
+                } else {
+                    ASSERT_EQ(pass.AddEach(events), ResultOK);
+                }
+                ASSERT_EQ(pass.Finish(), ResultOK);
+            }
+            const TStatisticsX& statistic = stats.Statistics[0];
+            EXPECT_EQ(statistic.DataNum, reference.DataNum);
+            EXPECT_EQ(statistic.DataSumX, reference.DataSumX);
+            EXPECT_EQ(statistic.DataSumXX, reference.DataSumXX);
+            EXPECT_EQ(statistic.DataMinX, reference.DataMinX);
+            EXPECT_EQ(statistic.DataMaxX, reference.DataMaxX);
+            EXPECT_EQ(stats.Histograms[0], referenceBins);
+            EXPECT_EQ(negative, referenceNegative);
+            EXPECT_EQ(stats.PreviousEventTime[0], c.Times.back());
+            EXPECT_EQ(stats.Statistics[1].DataNum, 0);
+        }
+    }
+}
+
 TEST(ListmodeCoreTest, ImportHistoryTextNamesTheSettingsAsTyped) {
     TListmodeHistoryTexts texts;
     texts.Frequency = u"12.5"_s;

@@ -63,6 +63,29 @@ TEST_F(ListmodeILLD22Test, EventsLandInTheirCellsAndCounters) {
     EXPECT_FALSE(File.StatisticsDetectorTubes.FirstEventProcessed[5 + 1]);
 }
 
+TEST_F(ListmodeILLD22Test, TubeStatisticsCanBeRestrictedToOneRow) {
+    // Tubes are columns: tube 5 (X 5) has neutrons at Y 5, 6, 5, 5; tube 6 at Y 5, 5. The cell
+    // restriction keeps a tube's events at the chosen row Y, whatever the column.
+    struct TCase {
+        bool Restricted;
+        std::int32_t Row;
+        std::int32_t Tube5, Tube6; // time differences in the statistics
+    };
+    const std::vector<TCase> cases = {{false, 0, 3, 1}, {true, 5, 2, 1}, {true, 6, 0, 0}};
+    const QByteArray file =
+        D22File({D22Neutron(5, 5, 10), D22Neutron(5, 6, 20), D22Neutron(5, 5, 30),
+                 D22Neutron(6, 5, 40), D22Neutron(6, 5, 50), D22Neutron(5, 5, 70)});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Restricted << " " << c.Row);
+        Options.StatisticsCell = c.Restricted;
+        Options.StatisticsCellValue = c.Row;
+        ASSERT_EQ(Import(file, ChannelDefsOfWidths({1000})), ResultOK);
+        EXPECT_EQ(File.StatisticsDetectorTubes.Statistics[5].DataNum, c.Tube5);
+        EXPECT_EQ(File.StatisticsDetectorTubes.Statistics[6].DataNum, c.Tube6);
+        EXPECT_EQ(File.StatisticsDetectorModules.Statistics[0].DataNum, 5);
+    }
+}
+
 TEST_F(ListmodeILLD22Test, NoEventsStillTakeTheFirstSample) {
     ASSERT_EQ(Import(D22File({}), ChannelDefsOfWidths({1000, 1000})), ResultOK);
     EXPECT_EQ(File.TicksTotal, 1);

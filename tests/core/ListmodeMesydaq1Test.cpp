@@ -99,18 +99,74 @@ TEST_F(ListmodeMesydaq1Test, FillerEventsChangeNothing) {
 }
 
 TEST_F(ListmodeMesydaq1Test, RepairGivesRowsElevenToSeventeenTheirShares) {
+    // A value v in one source row: column 5 of rows 10 .. 18 after the repair. The shares are
+    // rounded half to even: 0.25 x 10 gives 2.
+    struct TCase {
+        int Row, Value;
+        std::array<std::int32_t, 9> Rows10To18;
+    };
+    const std::vector<TCase> cases = {
+        {11, 100, {0, 40, 35, 25, 0, 0, 0, 0, 0}}, {11, 10, {0, 4, 4, 2, 0, 0, 0, 0, 0}},
+        {12, 100, {0, 35, 65, 0, 0, 0, 0, 0, 0}},  {13, 100, {0, 25, 0, 50, 25, 0, 0, 0, 0}},
+        {14, 100, {0, 0, 0, 25, 55, 20, 0, 0, 0}}, {15, 100, {0, 0, 0, 0, 20, 55, 0, 25, 0}},
+        {16, 100, {0, 0, 0, 0, 0, 0, 65, 35, 0}},  {17, 100, {0, 0, 0, 0, 0, 25, 35, 40, 0}},
+        {18, 100, {0, 0, 0, 0, 0, 0, 0, 0, 100}},
+    };
+    Options.WTLMesydaq1Repair = true;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.Row << " value " << c.Value);
+        std::vector<QByteArray> events;
+        for (int i = 1; i <= c.Value; ++i)
+            events.push_back(Mesydaq1Event(true, 5, c.Row, i));
+        ASSERT_EQ(Import(Mesydaq1Buffer(events)), ResultOK);
+        std::array<std::int32_t, 9> rows{};
+        for (std::size_t y = 0; y < rows.size(); ++y)
+            rows[y] = Cell(0, 5, 10 + y);
+        EXPECT_EQ(rows, c.Rows10To18);
+        EXPECT_EQ(File.Channels[0].ChannelSum, c.Value);
+    }
+    Options.WTLMesydaq1Repair = false;
     std::vector<QByteArray> events;
     for (int i = 1; i <= 100; ++i)
         events.push_back(Mesydaq1Event(true, 5, 11, i));
-    Options.WTLMesydaq1Repair = true;
-    ASSERT_EQ(Import(Mesydaq1Buffer(events)), ResultOK);
-    EXPECT_EQ(Cell(0, 5, 11), 40);
-    EXPECT_EQ(Cell(0, 5, 12), 35);
-    EXPECT_EQ(Cell(0, 5, 13), 25);
-    EXPECT_EQ(File.Channels[0].ChannelSum, 100);
-    Options.WTLMesydaq1Repair = false;
     ASSERT_EQ(Import(Mesydaq1Buffer(events)), ResultOK);
     EXPECT_EQ(Cell(0, 5, 11), 100);
+}
+
+TEST_F(ListmodeMesydaq1Test, FastTriggerSharesTimeAndMonitorsByChannelWidths) {
+    // Channels of 1000 and 3000 µs: weights 1/4 and 3/4. Neutrons at 100, 600 and 2000 µs, one
+    // buffer with monitor totals 1000 and 70. As measured, channel 0 holds 2 of the 3 neutrons
+    // (monitors 667 and 47, 333 and 23); with the fast trigger the periods are cut at random
+    // points, so the channels share the sums by their widths (70 x 1/4 = 17.5 gives 18, half
+    // to even).
+    struct TCase {
+        TListmodeTriggerWTLMesydaq1 Trigger;
+        std::array<double, 2> Times; // µs
+        std::array<std::int32_t, 2> Moni1, Moni2;
+    };
+    const std::vector<TCase> cases = {
+        {ListmodeTriggerWTLMesydaq1None, {500, 1400}, {667, 333}, {47, 23}},
+        {ListmodeTriggerWTLMesydaq1Fast, {500, 1500}, {250, 750}, {18, 52}},
+    };
+    const QByteArray bytes =
+        Mesydaq1Buffer({Mesydaq1Event(true, 1, 1, 100), Mesydaq1Event(true, 2, 1, 600),
+                        Mesydaq1Event(true, 3, 1, 2000)},
+                       1000, 70);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Trigger);
+        Options.TriggerWTLMesydaq1 = c.Trigger;
+        TListmodeInput input;
+        input.OpenBytes(bytes);
+        ASSERT_EQ(File.ImportFromWTLMesydaq1LM(input, ChannelDefsOfWidths({1000, 3000}, 1e-6), 0,
+                                               AllTriggers, Options),
+                  ResultOK);
+        for (std::size_t channel = 0; channel < 2; ++channel) {
+            EXPECT_NEAR(File.Channels[channel].ChannelTime, c.Times[channel] * 1e-6, 1e-15);
+            EXPECT_EQ(File.Channels[channel].ChannelMoni1, c.Moni1[channel]);
+            EXPECT_EQ(File.Channels[channel].ChannelMoni2, c.Moni2[channel]);
+        }
+        EXPECT_EQ(File.SumChannels, 3);
+    }
 }
 
 TEST_F(ListmodeMesydaq1Test, MonitorCountsAreSharedAsTheBufferNeutrons) {

@@ -104,19 +104,17 @@ TEST_F(ListmodeMesydaq2Test, EventFieldsAreReadFromTheirBits) {
 TEST_F(ListmodeMesydaq2Test, PreHeaderMapsTubesAndPositionsToCells) {
     std::vector<TWTLMesydaq2Tube> tubes = IdentityTubes();
     tubes[3].Columns[16] = 200; // beyond the 120 columns: no cell
-    const QByteArray data = MesytecData(
-        {MesytecBuffer(0, 1, 0,
-                       {NeutronOfTube(2, 167, 10), NeutronOfTube(55, 0, 20),
-                        NeutronOfTube(3, 1000, 30), // map code 255
-                        NeutronOfTube(3, 16, 40)}), // column 200
-         MesytecBuffer(1, 1, 0,
-                       {NeutronOfTube(60, 40, 60),
-                        MesytecNeutron(7, 31, 5, 100, 70)})}); // tube 56 + 56 + 31: none
+    const QByteArray data =
+        MesytecData({MesytecBuffer(0, 1, 0,
+                                   {NeutronOfTube(2, 167, 10), NeutronOfTube(55, 0, 20),
+                                    NeutronOfTube(3, 1000, 30), // map code 255
+                                    NeutronOfTube(3, 16, 40)}), // column 200
+                     MesytecBuffer(1, 1, 0, {NeutronOfTube(60, 40, 60)})});
     ASSERT_EQ(Import(MakeWTLMesydaq2PreHeader(tubes) + data).Result, ResultOK);
     EXPECT_EQ(Cell(0, 2, 167), 1);
     EXPECT_EQ(Cell(0, 55, 0), 1);
     EXPECT_EQ(File.Channels[0].ChannelDetector[60][5], 1); // module 1, tube 56 + 4
-    EXPECT_EQ(File.EventsInvalidAddress, 3);
+    EXPECT_EQ(File.EventsInvalidAddress, 2);
     EXPECT_EQ(File.Channels[0].ChannelSum, 3);
     EXPECT_EQ(File.MapTableY[60], 60);
     EXPECT_EQ(File.MapTableX[3][16], UndefinedInteger);
@@ -264,6 +262,59 @@ TEST_F(ListmodeMesydaq2Test, TimesAmplitudesAndCounterInputs) {
               ResultFileErrorInContent);
 }
 
+TEST_F(ListmodeMesydaq2Test, TubesBeyondTheDetectorInsideTheWindowStopTheImport) {
+    // The bits of module 1 reach tube 56 + 7 x 8 + 31 = 143; the detector has 112 tubes. Only
+    // an event inside the window is mapped to its tube.
+    struct TCase {
+        const char* Name;
+        TEvent6 Event;
+        TResultCode Result;
+    };
+    const std::vector<TCase> cases = {
+        {"tube 111", MesytecNeutron(6, 7, 8, 100, 20), ResultOK},
+        {"tube 112", MesytecNeutron(6, 8, 8, 100, 20), ResultFileErrorInContent},
+        {"tube 143", MesytecNeutron(7, 31, 8, 100, 20), ResultFileErrorInContent},
+        {"tube 143 at an invalid time", MesytecNeutron(7, 31, 8, 100, 500000), ResultOK},
+    };
+    for (const TCase& c : cases) {
+        for (const bool sort : {true, false}) {
+            SCOPED_TRACE(c.Name + std::string(sort ? " sorted" : " unsorted"));
+            const TSummary summary =
+                Import(Md2(MesytecData({MesytecBuffer(0, 1, 0, {NeutronOfTube(1, 8, 10)}),
+                                        MesytecBuffer(1, 1, 0, {c.Event})})),
+                       sort);
+            EXPECT_EQ(summary.Result, c.Result);
+            EXPECT_EQ(summary.Total, 2);
+            EXPECT_EQ(summary.InvalidAddress, 0);
+            EXPECT_EQ(Cell(0, 1, 8), 1); // what came before stays counted
+        }
+    }
+}
+
+TEST_F(ListmodeMesydaq2Test, TubeStatisticsCanBeRestrictedToOneColumn) {
+    // Tubes are rows: tube 5 (Y 5) has neutrons at X 5, 6, 5, 5; tube 6 at X 5, 5. The cell
+    // restriction keeps a tube's events at the chosen column X, whatever the row.
+    struct TCase {
+        bool Restricted;
+        std::int32_t Column;
+        std::int32_t Tube5, Tube6; // time differences in the statistics
+    };
+    const std::vector<TCase> cases = {{false, 0, 3, 1}, {true, 5, 2, 1}, {true, 6, 0, 0}};
+    const QByteArray file = Md2(MesytecData({MesytecBuffer(
+        0, 1, 0,
+        {NeutronOfTube(5, 40, 10), NeutronOfTube(5, 48, 20), NeutronOfTube(5, 40, 30),
+         NeutronOfTube(6, 40, 40), NeutronOfTube(6, 40, 50), NeutronOfTube(5, 40, 70)})}));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Restricted << " " << c.Column);
+        Options.StatisticsCell = c.Restricted;
+        Options.StatisticsCellValue = c.Column;
+        ASSERT_EQ(Import(file).Result, ResultOK);
+        EXPECT_EQ(File.StatisticsDetectorTubes.Statistics[5].DataNum, c.Tube5);
+        EXPECT_EQ(File.StatisticsDetectorTubes.Statistics[6].DataNum, c.Tube6);
+        EXPECT_EQ(File.StatisticsDetectorModules.Statistics[0].DataNum, 5);
+    }
+}
+
 TEST_F(ListmodeMesydaq2Test, TriggerInputsStartThePeriods) {
     Options.Trigger = ListmodeTriggerCh1;
     const QByteArray file = Md2(MesytecData({MesytecBuffer(
@@ -276,6 +327,15 @@ TEST_F(ListmodeMesydaq2Test, TriggerInputsStartThePeriods) {
     EXPECT_EQ(summary.BeforeRange, 1);
     EXPECT_EQ(Cell(1, 1, 8), 1); // 500 ticks after its trigger
     EXPECT_EQ(Cell(0, 2, 8), 1); // 200 ticks after its trigger
+    // Out of time order an event of the second period comes before one of the first: each
+    // counts from its own trigger.
+    const QByteArray backwards =
+        Md2(MesytecData({MesytecBuffer(0, 1, 0,
+                                       {MesytecCounter(0, 1000), MesytecCounter(0, 5000),
+                                        NeutronOfTube(2, 8, 5100), NeutronOfTube(1, 8, 1500)})}));
+    ASSERT_EQ(Import(backwards, false, ChannelDefsOfWidths({300, 300})).Result, ResultOK);
+    EXPECT_EQ(Cell(0, 2, 8), 1); // 100 ticks after the second trigger
+    EXPECT_EQ(Cell(1, 1, 8), 1); // 500 ticks after the first
     // Without a trigger event of the chosen input there is no window.
     Options.Trigger = ListmodeTriggerCh3;
     EXPECT_EQ(Import(file).Result, ResultFileErrorInContent);

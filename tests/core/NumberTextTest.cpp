@@ -279,10 +279,12 @@ TEST(RegularExpressions, CompileTestAndSearch) {
     EXPECT_TRUE(RegExprFound("05-MAR", "05-Mar-2014", Qt::CaseInsensitive));
 }
 
+// The names the save dialog and the output dialogs accept.
 TEST(IdentifierNames, OnlyLettersDigitsUnderscorePlusAndMinus) {
-    for (const char* name : {"mask_1", "A+B-c", "0", "-"})
+    for (const char* name : {"mask_1", "A+B-c", "0", "-", "run12", "A_b+c-9"})
         EXPECT_TRUE(IsIdentifierName(QString::fromLatin1(name))) << name;
     // Anything that could name a folder or another directory, and what the key filter drops.
-    for (const char* name : {"", "../x", "a/b", "a\\b", ".", "a.sps", "a b", "a,b", "\xe4"})
+    for (const char* name :
+         {"", "../x", "a/b", "a\\b", ".", "..", "a.sps", "a b", "a,b", "\xe4", "run\n"})
         EXPECT_FALSE(IsIdentifierName(QString::fromLatin1(name))) << name;
 }

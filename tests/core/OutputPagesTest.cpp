@@ -147,13 +147,3 @@ TEST(PrintedCurvesPage, LegendColumnsAndRows) {
     EXPECT_EQ(LayOutLegendEntries(5, 2, 300, 50, 100, 400, 20), expected);
     EXPECT_TRUE(LayOutLegendEntries(0, 2, 300, 50, 100, 400, 20).empty());
 }
-
-TEST(OutputFileNames, OnlyLettersDigitsAndThreeSigns) {
-    const std::pair<QString, bool> cases[] = {
-        {u"run12"_s, true},   {u"A_b+c-9"_s, true}, {u""_s, false},      {u"run.12"_s, false},
-        {u"../run"_s, false}, {u"a/b"_s, false},    {u"a\\b"_s, false},  {u"a b"_s, false},
-        {u"Läufe"_s, false},  {u".."_s, false},     {u"run\n"_s, false},
-    };
-    for (const auto& [name, valid] : cases)
-        EXPECT_EQ(IsOutputFileName(name), valid) << name.toStdString();
-}

@@ -194,7 +194,8 @@ TEST(Plot1DCurves, MaskChecksReportEachMismatch) {
     const TBoolean1DArray three{0, 0, 0};
 
     EXPECT_EQ(curves.CheckMask(false, {three, three, three}, lines, English), ResultNotOK);
-    EXPECT_EQ(lines, QStringList{LanguageTextOf(WrongNumberOfDataFilesTexts, English)});
+    EXPECT_EQ(lines,
+              QStringList{LanguageTextOf(Plot1DCurvesTexts.WrongNumberOfDataFiles, English)});
 
     EXPECT_EQ(curves.CheckMask(false, {three, {0, 0}}, lines, German), ResultNotOK);
     EXPECT_EQ(lines, QStringList{u"\"b long\": Punktanzahl in Datenfile und Maske verschieden."_s});
@@ -215,7 +216,8 @@ TEST(Plot1DCurves, MaskChecksReportEachMismatch) {
               ResultOK);
     EXPECT_EQ(curves.CheckMaskArrays({1}, two, {three, three}, {three, three}, lines, English),
               ResultNotOK);
-    EXPECT_EQ(lines, QStringList{LanguageTextOf(WrongNumberOfDataFilesTexts, English)});
+    EXPECT_EQ(lines,
+              QStringList{LanguageTextOf(Plot1DCurvesTexts.WrongNumberOfDataFiles, English)});
     EXPECT_EQ(curves.CheckMaskArrays(two, two, {three, three}, {{0}, three}, lines, English),
               ResultNotOK);
     EXPECT_EQ(lines, QStringList{u"\"a long\": Number of points in data file and mask do not "

@@ -130,8 +130,8 @@ public:
     void UpdateLanguage() override {
         static const TCaption captions[] = {
             {"StartBitBtn", {u"Start"_s, u"Start"_s, u"Iniciar"_s}},
-            {"MainProgramBitBtn", MainProgramTexts},
-            {"CloseBitBtn", CloseTexts},
+            {"MainProgramBitBtn", WindowTexts.MainProgram},
+            {"CloseBitBtn", WindowTexts.Close},
         };
         const TLanguage language = GlobalSettings.Language;
         setWindowTitle(TitlePrefix + LanguageTextOf(WindowName(ListWindow), language));

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -124,6 +125,19 @@ protected:
         Click(u"DetectorPromptBitBtn"_s);
     }
     static QStringList SetDetectorSizeCalls() { return JournalOf(u"SetDetectorSize"_s); }
+    // Runs the program's message loop with the user's action in it and gives the loop's exit
+    // code: 0 when the action ended the program, 7 when it still ran half a second later. Ending
+    // the program outside its loop would leave the application exiting, and every later loop
+    // and modal dialog would return at once. The stop timer dies with the run for the same reason.
+    static int RunProgram(const std::function<void()>& action) {
+        QTimer::singleShot(0, MainForm, action);
+        QTimer stop;
+        stop.setSingleShot(true);
+        QObject::connect(&stop, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        stop.start(500);
+        return QApplication::exec();
+    }
+    static void CloseMainWindow() { MainForm->close(); }
 
     TRecordingFormFactory Factory;
     std::vector<TShownMessage> Shown;
@@ -624,7 +638,7 @@ TEST_F(MainWindowTest, ClosingAsksWhileToolWindowsAreOpenAndWaitsForARunningOper
     }
 
     AnswerYes = true;
-    MainForm->close();
+    EXPECT_EQ(RunProgram(CloseMainWindow), 0);
     EXPECT_EQ(Shown.size(), 2u);
     EXPECT_FALSE(MainForm->isVisible());
     EXPECT_TRUE(BlockLineLists[FileBlock].isEmpty());
@@ -637,7 +651,7 @@ TEST_F(MainWindowTest, ClosingWithoutOpenToolWindowsDoesNotAsk) {
         Click(u"ExitBitBtn"_s);
         EXPECT_TRUE(MainForm->isVisible());
     }
-    Click(u"ExitBitBtn"_s);
+    EXPECT_EQ(RunProgram([] { Click(u"ExitBitBtn"_s); }), 0);
     EXPECT_TRUE(Shown.empty());
     EXPECT_FALSE(MainForm->isVisible());
 }
@@ -652,15 +666,8 @@ TEST_F(MainWindowTest, ExitWithAnUnappliedSelectionInTheDataManagerAsksOnceAndNo
         QTest::mouseClick(DataManForm->findChild<QPushButton*>(QString::fromLatin1(button)),
                           Qt::LeftButton);
     ASSERT_TRUE(DataManForm->findChild<QPushButton*>(u"ApplyBitBtn"_s)->isEnabled());
-    // The program runs its message loop until it ends, or until the test ends the loop with 7.
-    const auto runProgram = [] {
-        QTimer::singleShot(0, MainForm, [] { MainForm->close(); });
-        QTimer::singleShot(500, qApp, [] { QCoreApplication::exit(7); });
-        return QApplication::exec();
-    };
-
     Answers = {false};
-    EXPECT_EQ(runProgram(), 7);
+    EXPECT_EQ(RunProgram(CloseMainWindow), 7);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Text, u"Some windows are still open.\r\nExit program anyway?"_s);
     EXPECT_TRUE(MainForm->isVisible());
@@ -670,6 +677,6 @@ TEST_F(MainWindowTest, ExitWithAnUnappliedSelectionInTheDataManagerAsksOnceAndNo
     // Yes ends the program; the data manager's own question is not asked as well, and a No to
     // it could not keep the program anyway.
     Answers = {true, false};
-    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(RunProgram(CloseMainWindow), 0);
     EXPECT_EQ(Shown.size(), 2u);
 }

@@ -4,6 +4,7 @@
 #include "toolbox/MyTime.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextItem>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -56,6 +58,21 @@ TEST(LayoutTest, ControlsAreCentredOnTheirReference) {
     upDown.setValue(32767);
     upDown.stepUp();
     EXPECT_EQ(upDown.value(), -32768);
+}
+
+// A form lays out its first tab page before the window fills the lists on it.
+TEST(LayoutTest, ComboBoxesFilledAfterTheirFirstLayoutTakeTheirSizeFromTheirItems) {
+    const QStringList items = {u"2-dim - WTL-DRIM: \"12345DRIM.out\""_s, u"1"_s};
+    QComboBox filledFirst;
+    filledFirst.addItems(items);
+    QTabWidget window;
+    auto* page = new QWidget();
+    auto* box = new QComboBox(page);
+    (new QVBoxLayout(page))->addWidget(box);
+    window.addTab(page, u"Input"_s);
+    box->addItems(items);
+    RemeasureComboBoxes(&window);
+    EXPECT_EQ(box->minimumSizeHint(), filledFirst.minimumSizeHint());
 }
 
 TEST(LayoutTest, AGraphicIsFittedCentredWithItsAspectRatio) {

@@ -1,4 +1,5 @@
 #include "OutputRecorder.h"
+#include "PlaceholderForm.h"
 #include "TestSupport.h"
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
@@ -11,7 +12,6 @@
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
-#include "PlaceholderForm.h"
 #include "shell/Start.h"
 #include "toolbox/forMessage.h"
 
@@ -283,7 +283,9 @@ TEST_F(StartUpTest, FromStartUpTheFramesOutputReachesTheOutputDialogs) {
         for (const QString& action : actions) {
             QString opened;
             QStringList shownActions;
-            QTimer::singleShot(0, [&opened, &shownActions, &actions] {
+            // Dies with the pass, so a button that opens no dialog leaves no answer waiting.
+            const QObject pass;
+            QTimer::singleShot(0, &pass, [&opened, &shownActions, &actions] {
                 QWidget* dialog = QApplication::activeModalWidget();
                 ASSERT_NE(dialog, nullptr);
                 opened = dialog->objectName();
