@@ -74,6 +74,9 @@ class TLeftBehindCheck final : public ::testing::EmptyTestEventListener {
                 ADD_FAILURE() << "the test left a window shown: " << Name(window);
                 window->hide();
             }
+        // A factory of the test's own would make the next test's windows.
+        if (SetFormFactory(&ProductFormFactory()) != &ProductFormFactory())
+            ADD_FAILURE() << "the test left a form factory of its own installed";
 #endif
     }
 };
