@@ -260,11 +260,6 @@ TEST_F(ProgramWindowsTest, ClosingAnyDialogByAnyOfItsButtonsLeavesEveryWindowOpe
         ADD_FAILURE() << shown.Message.toStdString();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Data sets through the data manager
-
-// Every window that takes data sets takes two files of its kind from the data manager's Apply,
-// which it holds as an operation of its own while the window reads them.
 TEST_F(ProgramWindowsTest, EveryToolWindowsMainProgramAndCloseButtonsDoWhatTheySay) {
     const std::pair<const char*, TSubWindow> windows[] = {
         {"AniplotBitBtn", AniplotWindow},   {"IsoplotBitBtn", IsoplotWindow},
@@ -289,6 +284,11 @@ TEST_F(ProgramWindowsTest, EveryToolWindowsMainProgramAndCloseButtonsDoWhatTheyS
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Data sets through the data manager
+
+// Every window that takes data sets takes two files of its kind from the data manager's Apply,
+// which it holds as an operation of its own while the window reads them.
 TEST_F(ProgramWindowsTest, EveryWindowTakesTheDataManagersFinalSelection) {
     using namespace RunFiles;
     const auto counts = [](int x, int y) { return 10.0 + 6 * y + x; };
