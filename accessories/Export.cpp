@@ -201,5 +201,5 @@ void TExportForm::StartBitBtnOnClick() {
 }
 
 bool TExportForm::OperationRefused() const {
-    return ForeignWindowActionRefused();
+    return RefuseWhileOperationRuns();
 }

@@ -20,13 +20,6 @@ void DesignForeignWindowFrame(TSubWindow1Form* window, const TForeignWindowFrame
     frame.StartBitBtn->setIcon(appearance->standardIcon(QStyle::SP_MediaPlay));
 }
 
-bool ForeignWindowActionRefused() {
-    if (!TOperationGuard::OperationRunning())
-        return false;
-    QApplication::beep();
-    return true;
-}
-
 std::optional<QStringList> ChooseForeignFiles(const QStringList& listed, TFileType kind) {
     auto* dialog = qobject_cast<TLoadExtDataForm*>(LoadExtDataForm);
     if (dialog == nullptr || dialog->ConnectToCallingWindow(listed, kind) != ResultOK ||

@@ -26,9 +26,6 @@ struct TForeignWindowFrame {
 // and the log page. "Main program" and "Close" are the base window's.
 void DesignForeignWindowFrame(TSubWindow1Form* window, const TForeignWindowFrame& frame);
 
-// True, with a beep, while a run lets window messages through: actions are refused then.
-bool ForeignWindowActionRefused();
-
 // The foreign-file selection dialog for the kind, the listed names in its final list: the names
 // chosen, or no value when no file of the kind is there or the user cancels.
 std::optional<QStringList> ChooseForeignFiles(const QStringList& listed, TFileType kind);

@@ -421,5 +421,5 @@ void TImportForm::StartBitBtnOnClick() {
 }
 
 bool TImportForm::OperationRefused() const {
-    return ForeignWindowActionRefused();
+    return RefuseWhileOperationRuns();
 }
