@@ -29,7 +29,7 @@ set(DATAFILES_CORE
     datafiles/FileNameLists.h datafiles/FileNameLists.cpp
     datafiles/MaskFiles.h datafiles/MaskFiles.cpp
     datafiles/DataFile.h datafiles/DataFile.cpp
-    datafiles/Listmode.h datafiles/Listmode.cpp
+    datafiles/ListmodeDecoding.h datafiles/ListmodeDecoding.cpp
     datafiles/ListmodeMesydaq1.h datafiles/ListmodeMesydaq1.cpp
     datafiles/ListmodeMesydaq2.h datafiles/ListmodeMesydaq2.cpp
     datafiles/ListmodeILLD22.h datafiles/ListmodeILLD22.cpp

@@ -18,7 +18,7 @@
 #include "ListmodeFixtures.h"
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/DataFile.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 #include "datafiles/ListmodeILLD22.h"
 #include "datafiles/ListmodeMesydaq1.h"
 #include "datafiles/ListmodeMesydaq2.h"

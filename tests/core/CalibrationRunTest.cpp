@@ -5,7 +5,7 @@
 #include "accessories/ListmodePreHeader.h"
 #include "datafiles/Common.h"
 #include "datafiles/DataFile.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 
 #include <QFile>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "ListmodeFixtures.h"
 #include "TestSupport.h"
 #include "datafiles/DataFile.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -4,7 +4,7 @@
 #include "ListmodeFixtures.h"
 #include "TestSupport.h"
 #include "datafiles/DataFile.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 #include "toolbox/MyStrings.h"
 
 #include <QFile>
