@@ -1,4 +1,4 @@
-#include "datafiles/ImportILLD11D22.h"
+#include "formats/ImportILLD11D22.h"
 
 #include "ILLFixtures.h"
 #include "TestSupport.h"

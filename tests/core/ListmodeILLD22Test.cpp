@@ -1,4 +1,4 @@
-#include "datafiles/ListmodeILLD22.h"
+#include "formats/ListmodeILLD22.h"
 
 #include "ListmodeFixtures.h"
 #include "TestSupport.h"

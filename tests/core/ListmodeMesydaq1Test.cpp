@@ -1,4 +1,4 @@
-#include "datafiles/ListmodeMesydaq1.h"
+#include "formats/ListmodeMesydaq1.h"
 
 #include "ListmodeFixtures.h"
 #include "TestSupport.h"

@@ -1,4 +1,4 @@
-#include "datafiles/ListmodeMesydaq2.h"
+#include "formats/ListmodeMesydaq2.h"
 
 #include "ListmodeFixtures.h"
 #include "TestSupport.h"

@@ -1,4 +1,4 @@
-#include "datafiles/ListmodeMesydaq2.h"
+#include "formats/ListmodeMesydaq2.h"
 
 #include "datafiles/ListmodeDecoding.h"
 #include "toolbox/MyFormat.h"

@@ -1,4 +1,4 @@
-#include "datafiles/ImportILLD11D22.h"
+#include "formats/ImportILLD11D22.h"
 
 #include "datafiles/BlockFile.h"
 #include "datafiles/DataFile.h"

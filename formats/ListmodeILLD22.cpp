@@ -1,4 +1,4 @@
-#include "datafiles/ListmodeILLD22.h"
+#include "formats/ListmodeILLD22.h"
 
 #include "datafiles/DataFile.h"
 #include "datafiles/ListmodeDecoding.h"

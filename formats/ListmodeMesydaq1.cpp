@@ -1,4 +1,4 @@
-#include "datafiles/ListmodeMesydaq1.h"
+#include "formats/ListmodeMesydaq1.h"
 
 #include "datafiles/DataFile.h"
 #include "datafiles/ListmodeDecoding.h"
