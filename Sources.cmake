@@ -29,12 +29,21 @@ set(DATAFILES_CORE
     datafiles/FileNameLists.h datafiles/FileNameLists.cpp
     datafiles/MaskFiles.h datafiles/MaskFiles.cpp
     datafiles/DataFile.h datafiles/DataFile.cpp
-    datafiles/Listmode.h datafiles/Listmode.cpp
-    datafiles/ListmodeMesydaq1.h datafiles/ListmodeMesydaq1.cpp
-    datafiles/ListmodeMesydaq2.h datafiles/ListmodeMesydaq2.cpp
-    datafiles/ListmodeILLD22.h datafiles/ListmodeILLD22.cpp
-    datafiles/ImportILLD11D22.h datafiles/ImportILLD11D22.cpp
+    datafiles/ListmodeDecoding.h datafiles/ListmodeDecoding.cpp
     datafiles/ListmodeStatistics.h datafiles/ListmodeStatistics.cpp
+)
+# The files of other instruments and programs: one reader or writer per outside format.
+set(FORMATS_CORE
+    formats/ImportILLD11D22.h formats/ImportILLD11D22.cpp
+    formats/ListmodeMesydaq1.h formats/ListmodeMesydaq1.cpp
+    formats/ListmodeMesydaq2.h formats/ListmodeMesydaq2.cpp
+    formats/ListmodePreHeader.h formats/ListmodePreHeader.cpp
+    formats/ListmodeILLD22.h formats/ListmodeILLD22.cpp
+    formats/ILLZFiles.h formats/ILLZFiles.cpp
+    formats/ImportSource.h formats/ImportSource.cpp
+    formats/WTLDrimFiles.h formats/WTLDrimFiles.cpp
+    formats/LLBFiles.h formats/LLBFiles.cpp
+    formats/ExportFormats.h formats/ExportFormats.cpp
 )
 # Reduction and analysis: the engines beside their windows.
 set(PROCESSING_CORE
@@ -65,16 +74,10 @@ set(SHELL_CORE
     shell/RunExtensionNames.h shell/RunExtensionNames.cpp
     shell/DataGrouping.h shell/DataGrouping.cpp
 )
-# Accessories: codecs, import and export runs, list and modify calculations.
+# Accessories: import and export runs, list and modify calculations.
 set(ACCESSORIES_CORE
     accessories/ListCalculation.h accessories/ListCalculation.cpp
     accessories/ModifyRun.h accessories/ModifyRun.cpp
-    accessories/ILLZFiles.h accessories/ILLZFiles.cpp
-    accessories/ExportFormats.h accessories/ExportFormats.cpp
-    accessories/ImportSource.h accessories/ImportSource.cpp
-    accessories/WTLDrimFiles.h accessories/WTLDrimFiles.cpp
-    accessories/LLBFiles.h accessories/LLBFiles.cpp
-    accessories/ListmodePreHeader.h accessories/ListmodePreHeader.cpp
     accessories/CalibrationRun.h accessories/CalibrationRun.cpp
     accessories/TestCalculations.h accessories/TestCalculations.cpp
     accessories/ListmodeChannels.h accessories/ListmodeChannels.cpp
@@ -155,7 +158,7 @@ set(APP_GUI
     app/ProductForms.h app/ProductForms.cpp
 )
 
-set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${SHELL_CORE}
-                         ${PROCESSING_CORE} ${ACCESSORIES_CORE})
+set(TOLVANE_CORE_SOURCES ${TOOLBOX_CORE} ${OUTPUT_CORE} ${DATAFILES_CORE} ${FORMATS_CORE}
+                         ${SHELL_CORE} ${PROCESSING_CORE} ${ACCESSORIES_CORE})
 set(TOLVANE_GUI_SOURCES ${TOOLBOX_GUI} ${OUTPUT_GUI} ${DATAFILES_GUI} ${SHELL_GUI} ${PROCESSING_GUI}
                         ${ACCESSORIES_GUI} ${APP_GUI})

@@ -1,11 +1,11 @@
 #include "accessories/Calibration.h"
 
 #include "accessories/CalibrationRun.h"
-#include "accessories/ListmodePreHeader.h"
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
 #include "datafiles/ValueFormat.h"
+#include "formats/ListmodePreHeader.h"
 #include "shell/Forms.h"
 #include "shell/WidgetHelpers.h"
 #include "shell/WindowTexts.h"

@@ -1,8 +1,8 @@
 #include "accessories/CalibrationRun.h"
 
 #include "datafiles/Common.h"
-#include "datafiles/ListmodeMesydaq2.h"
 #include "datafiles/ValueFormat.h"
+#include "formats/ListmodeMesydaq2.h"
 #include "toolbox/MyFormat.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MyStrings.h"

@@ -1,6 +1,6 @@
 #include "accessories/ListmodeChannels.h"
 
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 #include "datafiles/ValueFormat.h"
 #include "toolbox/MyMath.h"
 

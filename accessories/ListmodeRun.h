@@ -11,7 +11,7 @@
 #include "datafiles/BlockFile.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/DataFile.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/MySystem.h"
 

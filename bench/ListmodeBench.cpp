@@ -18,10 +18,10 @@
 #include "ListmodeFixtures.h"
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/DataFile.h"
-#include "datafiles/Listmode.h"
-#include "datafiles/ListmodeILLD22.h"
-#include "datafiles/ListmodeMesydaq1.h"
-#include "datafiles/ListmodeMesydaq2.h"
+#include "datafiles/ListmodeDecoding.h"
+#include "formats/ListmodeILLD22.h"
+#include "formats/ListmodeMesydaq1.h"
+#include "formats/ListmodeMesydaq2.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

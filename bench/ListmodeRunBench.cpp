@@ -14,7 +14,7 @@
 #include "accessories/ListmodeRun.h"
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/DataFile.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 #include "output/ExecutionLog.h"
 
 #include <QFile>

@@ -5,12 +5,9 @@
 #include "toolbox/MyStrings.h"
 #include "toolbox/Reporting.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -19,8 +16,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString& MessageTitle = TitlePrefix;
-
-const QString DecompressorProgram = u"gunzip"_s;
 
 // The decimal value of a run of digits, or no value when any character is no digit.
 std::optional<std::int32_t> DigitsValue(QStringView digits) {
@@ -445,35 +440,4 @@ bool CheckToolProgram(TFileType fileType, QString& errorText) {
         return true;
     errorText = FormatText(CommonTexts().ToolProgramNotFound, {DecompressorProgram});
     return false;
-}
-
-TResultCode DecompressFile(const QString& source, const QString& destination,
-                           double timeoutSeconds) {
-    const QString program = QStandardPaths::findExecutable(DecompressorProgram);
-    if (program.isEmpty())
-        return ResultFileNotFound;
-    // At most about eleven days, so that the milliseconds fit the wait's argument.
-    const double milliseconds =
-        std::isfinite(timeoutSeconds) && timeoutSeconds > 0 ? timeoutSeconds * 1000 : 0;
-    const int timeout = static_cast<int>(std::min(milliseconds, 1e9));
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(destination, QIODevice::Truncate);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    // To standard output, an uncompressed file passed through; "--" ends the options, so a name
-    // that begins with "-" is a name.
-    process.start(program, {u"-c"_s, u"-f"_s, u"--"_s, source});
-    TResultCode result = ResultOK;
-    if (!process.waitForStarted(timeout)) {
-        result = ResultFileActionNotCompleted;
-    } else if (!process.waitForFinished(timeout)) {
-        process.kill();
-        process.waitForFinished(-1);
-        result = ResultFileActionNotCompleted;
-    } else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        result = ResultErrorInTemporaryFile;
-    }
-    if (result != ResultOK)
-        QFile::remove(destination);
-    return result;
 }

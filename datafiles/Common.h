@@ -169,17 +169,10 @@ std::vector<THeaderListingRow> HeaderListing(const TBlockFileHeaders& headers,
 // they were; a read failure gives ResultNotOK.
 TResultCode ReadForeignTextFile(const QString& fileName, bool keepComment);
 
-// Whether the tool program a foreign kind needs can be run: the ILL D22 files are
-// decompressed by gunzip, looked for on the search path. False with the message when it is
-// missing; true with an empty message otherwise.
-bool CheckToolProgram(TFileType fileType, QString& errorText);
+// The decompressor of the compressed ILL D22 files, started by its name from the search path.
+inline const QString DecompressorProgram = QStringLiteral("gunzip");
 
-// Decompresses a .z or .gz file (an uncompressed file is copied as it is) into destination with
-// the decompressor of CheckToolProgram, and waits for its process to end, at most
-// timeoutSeconds. The program is started directly with its arguments, never through a shell,
-// so no file name is read as a command. ResultOK once it ended well; ResultFileNotFound when the
-// decompressor is missing; ResultFileActionNotCompleted when it could not be started or did not
-// end in time (it is then stopped); ResultErrorInTemporaryFile when it failed. A failure leaves
-// no destination behind.
-TResultCode DecompressFile(const QString& source, const QString& destination,
-                           double timeoutSeconds = 60.0);
+// Whether the tool program a foreign kind needs can be run: the ILL D22 files are
+// decompressed by DecompressorProgram. False with the message when it is missing; true with an
+// empty message otherwise.
+bool CheckToolProgram(TFileType fileType, QString& errorText);

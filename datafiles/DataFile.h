@@ -4,9 +4,10 @@
 // (one count image with its counters, time and monitors per channel). Listmode event files and
 // the ILL D11/D22 data files are imported into it; it writes one raw data file per channel.
 //
-// The listmode importers, the ILL import and the statistics report are members of the class;
-// each format has its own source file (Listmode*.cpp, ImportILLD11D22.cpp,
-// ListmodeStatistics.cpp) and the shared listmode rules stand in Listmode.h.
+// The listmode importers, the ILL import and the statistics report are members of the class.
+// Each outside format has its own source file in formats/ (ListmodeMesydaq1.cpp,
+// ListmodeMesydaq2.cpp, ListmodeILLD22.cpp, ImportILLD11D22.cpp); the report is
+// ListmodeStatistics.cpp and the shared listmode rules stand in ListmodeDecoding.h.
 
 #include "datafiles/BlockFile.h"
 #include "datafiles/BlockFileDefs.h"

@@ -1,6 +1,6 @@
 #include "datafiles/ListmodeStatistics.h"
 
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 #include "datafiles/ValueFormat.h"
 #include "output/ExecutionLog.h"
 #include "toolbox/MyFormat.h"

@@ -6,7 +6,7 @@
 // benchmarks.
 
 #include "datafiles/DataFile.h"
-#include "datafiles/ListmodeMesydaq2.h"
+#include "formats/ListmodeMesydaq2.h"
 
 #include <QByteArray>
 #include <algorithm>

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -163,4 +164,21 @@ QString SvgText(const QString& path) {
             match.capturedStart(), match.capturedLength(),
             QChar(match.captured(2).toUInt(nullptr, match.captured(1).isEmpty() ? 10 : 16)));
     return text;
+}
+
+TSearchPath::TSearchPath(const QByteArray& path) : Saved(qgetenv("PATH")) {
+    qputenv("PATH", path);
+}
+
+TSearchPath::~TSearchPath() {
+    qputenv("PATH", Saved);
+}
+
+bool WriteGzipFile(const QString& path, const QByteArray& bytes) {
+    gzFile file = gzopen(QFile::encodeName(path).constData(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = gzwrite(file, bytes.constData(), static_cast<unsigned>(bytes.size())) ==
+                         static_cast<int>(bytes.size());
+    return gzclose(file) == Z_OK && written;
 }

@@ -2,6 +2,7 @@
 
 // Shared test helpers: a private temporary directory per test and clean global settings.
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -155,3 +156,18 @@ std::optional<int> RunTool(const QString& tool, const QStringList& arguments, QS
 // one element per character. Character references are resolved; a file that is not UTF-8 is
 // read as Latin-1, as one of the readers writes it.
 QString SvgText(const QString& path);
+
+// Sets the program search path (PATH) for its lifetime.
+class TSearchPath {
+public:
+    explicit TSearchPath(const QByteArray& path);
+    ~TSearchPath();
+    TSearchPath(const TSearchPath&) = delete;
+    TSearchPath& operator=(const TSearchPath&) = delete;
+
+private:
+    QByteArray Saved;
+};
+
+// Writes bytes gzip-compressed, as the compressed ILL files come; false when it could not.
+bool WriteGzipFile(const QString& path, const QByteArray& bytes);

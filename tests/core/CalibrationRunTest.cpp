@@ -2,10 +2,10 @@
 
 #include "ListmodeFixtures.h"
 #include "TestSupport.h"
-#include "accessories/ListmodePreHeader.h"
 #include "datafiles/Common.h"
 #include "datafiles/DataFile.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
+#include "formats/ListmodePreHeader.h"
 
 #include <QFile>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "datafiles/Common.h"
 #include "datafiles/DataFiles.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 #include "output/ExecutionLog.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "accessories/ExportRun.h"
 
 #include "TestSupport.h"
-#include "accessories/ILLZFiles.h"
 #include "accessories/ImportRun.h"
 #include "datafiles/Common.h"
 #include "datafiles/CommonTexts.h"
 #include "datafiles/DataFiles.h"
+#include "formats/ILLZFiles.h"
 #include "output/ExecutionLog.h"
 
 #include <QFile>

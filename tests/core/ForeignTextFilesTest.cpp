@@ -4,28 +4,14 @@
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 using ForeignTextFilesTest = WorkAndReadDirTest;
-
-// Sets PATH for the lifetime of the object.
-class TSearchPath {
-public:
-    explicit TSearchPath(const QByteArray& path) : Saved(qgetenv("PATH")) { qputenv("PATH", path); }
-    ~TSearchPath() { qputenv("PATH", Saved); }
-
-private:
-    QByteArray Saved;
-};
 
 } // namespace
 
@@ -77,46 +63,4 @@ TEST_F(ForeignTextFilesTest, ToolProgramOfTheCompressedIllFiles) {
     TSearchPath path(QFile::encodeName(TempDir.path()));
     EXPECT_TRUE(CheckToolProgram(AniILLD22z, error));
     EXPECT_EQ(error, u""_s);
-}
-
-TEST_F(ForeignTextFilesTest, TheDecompressorRunsWithoutAShellAndIsWaitedFor) {
-    const QByteArray text = "hello\r\nworld\n";
-    // A gzip file under a name a shell would take apart.
-    const QString packed = PathOf(u"-x; rm y"_s);
-    gzFile gz = gzopen(QFile::encodeName(packed).constData(), "wb");
-    ASSERT_NE(gz, nullptr);
-    ASSERT_EQ(gzwrite(gz, text.constData(), static_cast<unsigned>(text.size())), text.size());
-    ASSERT_EQ(gzclose(gz), Z_OK);
-    WriteFile(u"plain.txt"_s, text);
-    WriteFile(u"broken.gz"_s, "\x1f\x8b garbage");
-    const QString out = PathOf(u"TempImportFile"_s);
-    const auto read = [&out] {
-        QFile file(out);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-    };
-
-    ASSERT_EQ(DecompressFile(packed, out), ResultOK);
-    EXPECT_EQ(read(), text);
-    ASSERT_EQ(DecompressFile(PathOf(u"plain.txt"_s), out), ResultOK);
-    EXPECT_EQ(read(), text);
-    EXPECT_EQ(DecompressFile(PathOf(u"broken.gz"_s), out), ResultErrorInTemporaryFile);
-    EXPECT_FALSE(QFile::exists(out));
-    {
-        TSearchPath path(QByteArray{});
-        EXPECT_EQ(DecompressFile(packed, out), ResultFileNotFound);
-    }
-
-    // A decompressor that never ends is stopped after the time allowed.
-    QDir().mkpath(PathOf(u"tools"_s));
-    QFile tool(PathOf(u"tools/gunzip"_s));
-    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-    tool.write("#!/bin/sh\nexec /bin/sleep 30\n");
-    tool.close();
-    tool.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-    TSearchPath path(QFile::encodeName(PathOf(u"tools"_s)));
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(DecompressFile(packed, out, 0.3), ResultFileActionNotCompleted);
-    EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_FALSE(QFile::exists(out));
 }

@@ -1,10 +1,10 @@
-#include "accessories/ILLZFiles.h"
+#include "formats/ILLZFiles.h"
 
 #include "ForeignFixtures.h"
 #include "TestSupport.h"
-#include "accessories/ImportSource.h"
 #include "datafiles/Common.h"
 #include "datafiles/DataFiles.h"
+#include "formats/ImportSource.h"
 #include "toolbox/MyFormat.h"
 
 #include <QFile>

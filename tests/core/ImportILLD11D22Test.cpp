@@ -1,14 +1,16 @@
-#include "datafiles/ImportILLD11D22.h"
+#include "formats/ImportILLD11D22.h"
 
 #include "ILLFixtures.h"
 #include "TestSupport.h"
+#include "datafiles/Common.h"
 #include "datafiles/DataFile.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <map>
-#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 using namespace ILLFixtures;
@@ -195,13 +197,9 @@ TEST_F(ImportILLD11D22Test, PlainAndCompressedFilesAreRead) {
     EXPECT_EQ(File.ImportNameOfFile, u"011234"_s);
     EXPECT_EQ(File.ImportFromILLD11D22(u"011235"_s, AniILLD11), ResultFileNotFound);
 
-    if (QStandardPaths::findExecutable(u"gunzip"_s).isEmpty())
+    if (QStandardPaths::findExecutable(DecompressorProgram).isEmpty())
         GTEST_SKIP() << "gunzip is not installed";
-    const QByteArray packedPath = PathOf(u"011234.gz"_s).toLocal8Bit();
-    gzFile packed = gzopen(packedPath.constData(), "wb");
-    ASSERT_NE(packed, nullptr);
-    ASSERT_EQ(gzwrite(packed, text.constData(), static_cast<unsigned>(text.size())), text.size());
-    ASSERT_EQ(gzclose(packed), Z_OK);
+    ASSERT_TRUE(WriteGzipFile(PathOf(u"011234.gz"_s), text));
     ASSERT_EQ(File.ImportFromILLD11D22(u"011234.gz"_s, AniILLD22gz), ResultOK);
     EXPECT_EQ(File.Channels[0].ChannelDetector[0][1], 2001);
     EXPECT_EQ(File.ImportSource, AniILLD22gz);
@@ -212,6 +210,49 @@ TEST_F(ImportILLD11D22Test, PlainAndCompressedFilesAreRead) {
     WriteFile(u"broken.z"_s, "\x1f\x8b not really compressed");
     EXPECT_EQ(File.ImportFromILLD11D22(u"broken.z"_s, AniILLD22z), ResultErrorInTemporaryFile);
     EXPECT_EQ(File.ImportFromILLD11D22(u"absent.z"_s, AniILLD22z), ResultFileNotFound);
+}
+
+// The decompressor sees no shell, only its arguments, and is held to its limits of size and
+// time; the warning exit of bytes after the compressed data keeps the text.
+TEST_F(ImportILLD11D22Test, TheDecompressorRunsWithoutAShellWithinItsLimits) {
+    if (QStandardPaths::findExecutable(DecompressorProgram).isEmpty())
+        GTEST_SKIP() << "gunzip is not installed";
+    const QByteArray text = "first\r\n* comment\r\n\r\nlast\n";
+    const QStringList lines{u"first"_s, u"last"_s};
+    // A name a shell would take apart.
+    const QString name = u"-x; rm y.gz"_s;
+    ASSERT_TRUE(WriteGzipFile(PathOf(name), text));
+    QStringList read;
+    ASSERT_EQ(DecompressedTextLines(name, read), ResultOK);
+    EXPECT_EQ(read, lines);
+    QFile packed(PathOf(name));
+    ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+    WriteFile(u"trailing.gz"_s, packed.readAll() + "trailing bytes");
+    ASSERT_EQ(DecompressedTextLines(u"trailing.gz"_s, read), ResultOK);
+    EXPECT_EQ(read, lines);
+
+    ASSERT_EQ(DecompressedTextLines(name, read, {.MaximumBytes = text.size()}), ResultOK);
+    EXPECT_EQ(DecompressedTextLines(name, read, {.MaximumBytes = text.size() - 1}),
+              ResultErrorInTemporaryFile);
+    EXPECT_TRUE(read.isEmpty());
+    {
+        TSearchPath path(QByteArray{});
+        EXPECT_EQ(DecompressedTextLines(name, read), ResultErrorInTemporaryFile);
+    }
+
+    // A decompressor that never ends is stopped after the time allowed.
+    QDir().mkpath(PathOf(u"tools"_s));
+    QFile tool(PathOf(u"tools/gunzip"_s));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\nexec /bin/sleep 30\n");
+    tool.close();
+    tool.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    TSearchPath path(QFile::encodeName(PathOf(u"tools"_s)));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(DecompressedTextLines(name, read, {.TimeoutMilliseconds = 300}),
+              ResultFileActionNotCompleted);
+    EXPECT_LT(clock.elapsed(), 10000);
 }
 
 } // namespace

@@ -4,10 +4,10 @@
 #include "ILLFixtures.h"
 #include "TestSupport.h"
 #include "accessories/ForeignFiles.h"
-#include "accessories/ILLZFiles.h"
 #include "datafiles/Common.h"
 #include "datafiles/CommonTexts.h"
 #include "datafiles/DataFiles.h"
+#include "formats/ILLZFiles.h"
 #include "output/ExecutionLog.h"
 
 #include <QFile>

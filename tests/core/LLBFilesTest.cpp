@@ -1,4 +1,4 @@
-#include "accessories/LLBFiles.h"
+#include "formats/LLBFiles.h"
 
 #include "ForeignFixtures.h"
 #include "TestSupport.h"

@@ -1,6 +1,6 @@
 #include "ListmodeFixtures.h"
 #include "TestSupport.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,9 +1,9 @@
-#include "datafiles/ListmodeILLD22.h"
+#include "formats/ListmodeILLD22.h"
 
 #include "ListmodeFixtures.h"
 #include "TestSupport.h"
 #include "datafiles/DataFile.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,9 +1,9 @@
-#include "datafiles/ListmodeMesydaq1.h"
+#include "formats/ListmodeMesydaq1.h"
 
 #include "ListmodeFixtures.h"
 #include "TestSupport.h"
 #include "datafiles/DataFile.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 
 #include <gtest/gtest.h>
 #include <limits>

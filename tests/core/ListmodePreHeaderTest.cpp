@@ -1,10 +1,10 @@
-#include "accessories/ListmodePreHeader.h"
+#include "formats/ListmodePreHeader.h"
 
 #include "ForeignFixtures.h"
 #include "ListmodeFixtures.h"
 #include "TestSupport.h"
 #include "datafiles/DataFile.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 #include "toolbox/MyStrings.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "datafiles/ListmodeStatistics.h"
 
 #include "TestSupport.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 #include "output/ExecutionLog.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "accessories/WTLDrimFiles.h"
+#include "formats/WTLDrimFiles.h"
 
 #include "ForeignFixtures.h"
 #include "TestSupport.h"

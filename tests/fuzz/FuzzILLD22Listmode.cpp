@@ -5,7 +5,7 @@
 #include "FuzzSupport.h"
 #include "ListmodeFixtures.h"
 #include "datafiles/DataFile.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitializeFuzzing();

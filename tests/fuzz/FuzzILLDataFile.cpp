@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 #include "datafiles/BlockFile.h"
 #include "datafiles/DataFile.h"
-#include "datafiles/ImportILLD11D22.h"
+#include "formats/ImportILLD11D22.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitializeFuzzing();

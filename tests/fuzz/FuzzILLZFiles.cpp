@@ -2,7 +2,7 @@
 // export of what the import made.
 
 #include "FuzzSupport.h"
-#include "accessories/ILLZFiles.h"
+#include "formats/ILLZFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitializeFuzzing();

@@ -1,7 +1,7 @@
 // LLB PAXE and PAXY files: the file read for both detectors, then header and counts.
 
 #include "FuzzSupport.h"
-#include "accessories/LLBFiles.h"
+#include "formats/LLBFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitializeFuzzing();

@@ -3,7 +3,7 @@
 #include "FuzzSupport.h"
 #include "ListmodeFixtures.h"
 #include "datafiles/DataFile.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 // Slit measurement files: the tube tables of the OKR-R9 detector, then the pre-header lines.
 
 #include "FuzzSupport.h"
-#include "accessories/ListmodePreHeader.h"
+#include "formats/ListmodePreHeader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitializeFuzzing();

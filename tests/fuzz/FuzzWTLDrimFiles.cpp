@@ -2,7 +2,7 @@
 // every output channel.
 
 #include "FuzzSupport.h"
-#include "accessories/WTLDrimFiles.h"
+#include "formats/WTLDrimFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InitializeFuzzing();

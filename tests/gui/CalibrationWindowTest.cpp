@@ -1,11 +1,11 @@
 #include "ForeignFixtures.h"
 #include "ToolWindowTest.h"
 #include "accessories/Calibration.h"
-#include "accessories/ListmodePreHeader.h"
 #include "core/RunFiles.h"
 #include "datafiles/Common.h"
 #include "datafiles/CommonTexts.h"
 #include "datafiles/DataFiles.h"
+#include "formats/ListmodePreHeader.h"
 #include "shell/ToolWindowFramework.h"
 #include "toolbox/NumericEdit.h"
 

@@ -4,9 +4,9 @@
 // ("xy1234.dat", 128 x 128 cells): a head of 256 bytes of text fields at fixed offsets, then the
 // counts as unsigned 16-bit big-endian words, row after row.
 
-#include "accessories/ImportSource.h"
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
+#include "formats/ImportSource.h"
 #include "toolbox/MySystem.h"
 
 #include <QByteArrayView>

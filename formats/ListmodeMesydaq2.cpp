@@ -1,6 +1,6 @@
-#include "datafiles/ListmodeMesydaq2.h"
+#include "formats/ListmodeMesydaq2.h"
 
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 #include "toolbox/MyFormat.h"
 #include "toolbox/MyStrings.h"
 

@@ -1,4 +1,4 @@
-#include "accessories/WTLDrimFiles.h"
+#include "formats/WTLDrimFiles.h"
 
 #include "datafiles/Common.h"
 #include "datafiles/ValueFormat.h"

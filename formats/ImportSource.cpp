@@ -1,4 +1,4 @@
-#include "accessories/ImportSource.h"
+#include "formats/ImportSource.h"
 
 #include "datafiles/Common.h"
 #include "datafiles/ValueFormat.h"

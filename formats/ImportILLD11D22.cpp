@@ -1,6 +1,7 @@
-#include "datafiles/ImportILLD11D22.h"
+#include "formats/ImportILLD11D22.h"
 
 #include "datafiles/BlockFile.h"
+#include "datafiles/Common.h"
 #include "datafiles/DataFile.h"
 #include "toolbox/MyStrings.h"
 
@@ -20,7 +21,8 @@ TILLD11D22Options ILLD11D22OptionsFromSettings(const TSetGlb& ASettings) {
              ASettings.ImportILLD11D22IEEE7, ASettings.ImportILLD11D22IEEE8}};
 }
 
-TResultCode DecompressedTextLines(const QString& AFileName, QStringList& ALines) {
+TResultCode DecompressedTextLines(const QString& AFileName, QStringList& ALines,
+                                  const TDecompressorLimits& ALimits) {
     ALines.clear();
     // A directory of its own: no other import or program can meet the files, and nothing is
     // left behind.
@@ -40,15 +42,15 @@ TResultCode DecompressedTextLines(const QString& AFileName, QStringList& ALines)
     gunzip.setWorkingDirectory(directory.path());
     gunzip.setStandardOutputFile(textPath);
     gunzip.setStandardErrorFile(QProcess::nullDevice());
-    gunzip.start(u"gunzip"_s, {u"-c"_s, u"--"_s, packedName});
+    gunzip.start(DecompressorProgram, {u"-c"_s, u"--"_s, packedName});
     if (!gunzip.waitForStarted())
         return ResultErrorInTemporaryFile;
     QElapsedTimer elapsed;
     elapsed.start();
     while (!gunzip.waitForFinished(100)) {
         // A small file can unpack into a huge one: stop it before it fills memory or disk.
-        const bool tooLarge = QFileInfo(textPath).size() > MaximumDecompressedBytes;
-        const bool tooLong = elapsed.elapsed() > DecompressorTimeoutMilliseconds;
+        const bool tooLarge = QFileInfo(textPath).size() > ALimits.MaximumBytes;
+        const bool tooLong = elapsed.elapsed() > ALimits.TimeoutMilliseconds;
         if (tooLarge || tooLong) {
             gunzip.kill();
             gunzip.waitForFinished();
@@ -58,7 +60,7 @@ TResultCode DecompressedTextLines(const QString& AFileName, QStringList& ALines)
     // Exit status 2 is a warning only (such as trailing bytes after the compressed data).
     if (gunzip.exitStatus() != QProcess::NormalExit ||
         (gunzip.exitCode() != 0 && gunzip.exitCode() != 2) ||
-        QFileInfo(textPath).size() > MaximumDecompressedBytes)
+        QFileInfo(textPath).size() > ALimits.MaximumBytes)
         return ResultErrorInTemporaryFile;
     TASCIIFile text;
     if (text.LoadFromFile(textPath, FileLocationFullPath, false) != ResultOK)

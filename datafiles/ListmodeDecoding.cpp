@@ -1,4 +1,4 @@
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 
 #include "datafiles/BlockFile.h"
 

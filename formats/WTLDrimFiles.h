@@ -6,8 +6,8 @@
 // 10-character fields, after the seventh the monitor spectrum, 140 spare blocks and one block of
 // time channels per detector cell, all integers in 8-character fields.
 
-#include "accessories/ImportSource.h"
 #include "datafiles/BlockFileDefs.h"
+#include "formats/ImportSource.h"
 #include "toolbox/MySystem.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
-#include "datafiles/ListmodeILLD22.h"
+#include "formats/ListmodeILLD22.h"
 
 #include "datafiles/DataFile.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 
 #include <algorithm>
 #include <functional>

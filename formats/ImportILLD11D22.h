@@ -24,10 +24,17 @@ TILLD11D22Options ILLD11D22OptionsFromSettings(const TSetGlb& ASettings);
 // The longest decompressed text and the longest wait for the decompressor.
 inline constexpr qint64 MaximumDecompressedBytes = 256LL * 1024 * 1024;
 inline constexpr int DecompressorTimeoutMilliseconds = 60000;
+struct TDecompressorLimits {
+    qint64 MaximumBytes = MaximumDecompressedBytes;
+    int TimeoutMilliseconds = DecompressorTimeoutMilliseconds;
+};
 
 // The lines of a compressed file of the work directory (else the read directory), decompressed
-// by gunzip in a temporary directory of its own: every line that is not empty and does not
-// begin with "*". The failure of the copy, ResultFileActionNotCompleted when gunzip does not
-// finish in time, ResultErrorInTemporaryFile when it fails, writes more than
-// MaximumDecompressedBytes, or its output cannot be read.
-TResultCode DecompressedTextLines(const QString& AFileName, QStringList& ALines);
+// by DecompressorProgram in a temporary directory of its own: every line that is not empty and
+// does not begin with "*". The program is started with its arguments as a list, never through a
+// shell. The failure of the copy, ResultFileActionNotCompleted when the decompressor does not
+// finish within the limit's time, ResultErrorInTemporaryFile when it cannot be started, fails
+// (an exit code other than 0 or the warning 2), writes more than the limit's bytes, or its
+// output cannot be read. The program's one decompressor.
+TResultCode DecompressedTextLines(const QString& AFileName, QStringList& ALines,
+                                  const TDecompressorLimits& ALimits = {});

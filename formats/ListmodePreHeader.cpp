@@ -1,4 +1,4 @@
-#include "accessories/ListmodePreHeader.h"
+#include "formats/ListmodePreHeader.h"
 
 #include "datafiles/BlockFile.h"
 #include "datafiles/Common.h"

@@ -1,4 +1,4 @@
-#include "accessories/LLBFiles.h"
+#include "formats/LLBFiles.h"
 
 #include "datafiles/BlockFile.h"
 #include "datafiles/Common.h"

@@ -1,4 +1,4 @@
-#include "accessories/ExportFormats.h"
+#include "formats/ExportFormats.h"
 
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"

@@ -1,4 +1,4 @@
-#include "accessories/ILLZFiles.h"
+#include "formats/ILLZFiles.h"
 
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"

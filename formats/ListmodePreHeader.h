@@ -6,7 +6,7 @@
 // detector geometry or from a slit measurement.
 
 #include "datafiles/CommonDefs.h"
-#include "datafiles/ListmodeMesydaq2.h"
+#include "formats/ListmodeMesydaq2.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MySystem.h"
 

@@ -1,7 +1,7 @@
-#include "datafiles/ListmodeMesydaq1.h"
+#include "formats/ListmodeMesydaq1.h"
 
 #include "datafiles/DataFile.h"
-#include "datafiles/Listmode.h"
+#include "datafiles/ListmodeDecoding.h"
 
 #include <algorithm>
 
