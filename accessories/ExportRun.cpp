@@ -36,21 +36,21 @@ const TExportRunTexts ExportRunTexts = {
 
 namespace {
 
-// The lines of the output of one source file, the source read just before.
+// The lines of the output of one source file of the detector, the source read just before.
 TResultCode MakeExportLines(TFileType destType, const QString& outName, std::int32_t outRun,
                             std::int32_t outExtension, const TBlockFileHeader& header,
-                            const TAniPoints& points, QStringList& lines) {
+                            const TAniPoints& points, TDetectorSize detector, QStringList& lines) {
     switch (destType) {
     case RawDAT:
-        return MakeRawDATLines(points, lines);
+        return MakeRawDATLines(points, detector, lines);
     case AniDAT:
-        return MakeAniDATLines(points, lines);
+        return MakeAniDATLines(points, detector, lines);
     case RawILLZ01:
     case AniILLZee:
         return MakeILLZLines(destType, outName, outRun, outExtension, header,
                              BlockLineLists[CountsBlock],
                              destType == AniILLZee ? BlockLineLists[ErrorsBlock] : QStringList(),
-                             GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY, lines);
+                             detector.X, detector.Y, lines);
     default:
         return MakeIsoExportLines(destType, outName, outRun, outExtension, header,
                                   BlockLineLists[CountsBlock], lines);
@@ -109,6 +109,8 @@ bool ExportCanStart(TFileType destType) {
 int RunExport(const TDataFileNames& fileNames, TExportSource source, TFileType destType,
               std::int32_t nameType, TExecutionLog& log) {
     const TBusyScope busy;
+    // The detector of the run, read once: a change during the run cannot reach it.
+    const TDetectorSize detector = CurrentDetectorSize();
     const TFileType sourceType = ExportSourceRecord(source).SourceType;
     const int count = static_cast<int>(fileNames.size());
     const bool keepCountsLines = destType == RawILLZ01 || destType == AniILLZee;
@@ -147,8 +149,8 @@ int RunExport(const TDataFileNames& fileNames, TExportSource source, TFileType d
                 result = ResultOK;
             }
             if (result == ResultOK)
-                result =
-                    MakeExportLines(destType, outName, outRun, outExtension, header, points, lines);
+                result = MakeExportLines(destType, outName, outRun, outExtension, header, points,
+                                         detector, lines);
         }
         QString failure;
         if (result != ResultOK) {

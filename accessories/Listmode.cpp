@@ -411,8 +411,6 @@ void TListmodeForm::ConnectControls() {
         BindNumericEdit(edit, RangeTimeUnitLabels[i], InputKindInteger, TitlePrefix,
                         ResultNotIntegerNumber,
                         [this, edit, setting] {
-                            if (SettingRefused(edit, *setting))
-                                return;
                             *setting = StrToIntOrUndefined(edit->text().trimmed());
                             ShowCalculatedTriggerNumbers();
                         })
@@ -422,11 +420,8 @@ void TListmodeForm::ConnectControls() {
                                        std::int32_t* setting) {
         BindNumericEdit(edit, label, InputKindInteger, TitlePrefix, ResultNotIntegerNumber,
                         [this, edit, setting] {
-                            if (setting != nullptr) {
-                                if (SettingRefused(edit, *setting))
-                                    return;
+                            if (setting != nullptr)
                                 *setting = StrToIntOrUndefined(edit->text().trimmed());
-                            }
                             ShowCalculatedTriggerNumbers();
                         })
             ->SetRange(minimum, 2147483646);
@@ -510,14 +505,6 @@ void TListmodeForm::ConnectControls() {
 
 bool TListmodeForm::ActionRefused() {
     return RefuseWhileOperationRuns();
-}
-
-bool TListmodeForm::SettingRefused(QLineEdit* AEdit, std::int32_t ASetting) {
-    // The importers read their options from the settings at every file of a run.
-    if (!ActionRefused())
-        return false;
-    AEdit->setText(QString::number(ASetting));
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

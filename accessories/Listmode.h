@@ -161,8 +161,6 @@ private:
     void MarkInputs(const TListmodeInputCheck& check);
     // True, with a beep, while a run lets window messages through: the control does nothing.
     static bool ActionRefused();
-    // The same for an edit of an integer setting, which then shows the setting again.
-    static bool SettingRefused(QLineEdit* AEdit, std::int32_t ASetting);
 
     std::unique_ptr<Ui::TListmodeForm> ui;
     TFileType SourceType = ListmodeWTLMesydaq2;

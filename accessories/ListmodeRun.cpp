@@ -208,8 +208,8 @@ public:
     TListmodeRun(const TListmodeRunInput& input, const TListmodeInputCheck& check,
                  const TChannelDefs& channelDefs, TListmodeImporter& importer, TExecutionLog& log,
                  TTextTable& summary)
-        : Input(input), Check(check), ChannelDefs(channelDefs), Importer(importer), Log(log),
-          Summary(summary), Language(GlobalSettings.Language) {}
+        : Input(input), Options(input.Options), Check(check), ChannelDefs(channelDefs),
+          Importer(importer), Log(log), Summary(summary), Language(GlobalSettings.Language) {}
 
     TListmodeRunResult Run();
 
@@ -220,6 +220,8 @@ private:
     void WriteOutput(std::int32_t run, const QString& entryName);
 
     const TListmodeRunInput& Input;
+    // The run's own copy: every file is imported with the options the run started with.
+    const TListmodeOptions Options;
     const TListmodeInputCheck& Check;
     const TChannelDefs& ChannelDefs;
     TListmodeImporter& Importer;
@@ -241,7 +243,7 @@ TListmodeRunResult TListmodeRun::Run() {
                                                 Input.Texts.TimeMinS,     Input.Texts.TimeMaxH,
                                                 Input.Texts.TimeMaxM,     Input.Texts.TimeMaxS,
                                                 Input.Texts.TriggersMin,  Input.Texts.TriggersMax};
-    SettingsText = ListmodeImportHistoryText(Input.Source, Input.Options, historyTexts,
+    SettingsText = ListmodeImportHistoryText(Input.Source, Options, historyTexts,
                                              Input.Output == ListmodeOutputAdd);
     Summary.MinimizeTable();
     const int count = static_cast<int>(Input.FileNames.size());
@@ -285,6 +287,7 @@ void TListmodeRun::ProcessEntry(int index) {
     QString staticName;
     TListmodeImportCall call;
     call.Source = Input.Source;
+    call.Options = Options;
     call.TriggerMin = Check.TriggerMin;
     call.TriggerMax = Check.TriggerMax;
     call.TriggerPeriod = Input.TriggerPeriod;
@@ -321,7 +324,7 @@ void TListmodeRun::ProcessEntry(int index) {
         }
     }
     const auto reportError = [&](TResultCode error) {
-        Log.AddScreenAndMessageLine(ResultCodeMessage(error, GlobalSettings.Language, entry));
+        Log.AddScreenAndMessageLine(ResultCodeMessage(error, Language, entry));
     };
     if (result == ResultOK) {
         if (Input.Output == ListmodeOutputIndividual || !SumDimensioned) {
@@ -370,9 +373,9 @@ void TListmodeRun::WriteOutput(std::int32_t run, const QString& entryName) {
     if (Sum.SaveToFileSet(run, 1, entryName, Log, Result.Written) != ResultOK)
         return; // the set has reported its failure
     ++Result.Outputs;
-    if (Input.Options.StatisticsHistogram)
+    if (Options.StatisticsHistogram)
         // Its failure is reported by the statistics file itself and changes no count.
-        std::ignore = Sum.SaveLMStatisticsResultsToFile(run, 1, Log, Input.Options);
+        std::ignore = Sum.SaveLMStatisticsResultsToFile(run, 1, Log, Options);
 }
 
 } // namespace
@@ -654,15 +657,16 @@ TResultCode TDataFileListmodeImporter::ImportListmode(TDataFile& file, const QSt
                                                       const TListmodeImportCall& call) {
     switch (call.Source) {
     case ListmodeSourceWTLMesydaq1:
-        return file.ImportFromWTLMesydaq1LM(name, channelDefs, call.TriggerMin, call.TriggerMax);
+        return file.ImportFromWTLMesydaq1LM(name, channelDefs, call.TriggerMin, call.TriggerMax,
+                                            call.Options);
     case ListmodeSourceWTLMesydaq2:
         return file.ImportFromWTLMesydaq2LM(name, channelDefs, call.TriggerMin, call.TriggerMax,
                                             call.TriggerPeriod, call.TimeMin, call.TimeMax,
-                                            call.Monitor1Static, call.Monitor2Static);
+                                            call.Monitor1Static, call.Monitor2Static, call.Options);
     default:
         return file.ImportFromILLD22LM(name, channelDefs, call.TriggerMin, call.TriggerMax,
                                        call.TriggerPeriod, call.TimeMin, call.TimeMax,
-                                       call.Monitor1Static, call.Monitor2Static);
+                                       call.Monitor1Static, call.Monitor2Static, call.Options);
     }
 }
 

@@ -161,6 +161,7 @@ void AddListmodeSummaryRow(const TDataFile& file, TListmodeSource source, TLangu
 // The arguments of one importer call.
 struct TListmodeImportCall {
     TListmodeSource Source = ListmodeSourceWTLMesydaq2;
+    TListmodeOptions Options; // those the run started with
     std::int32_t TriggerMin = 0;
     std::int32_t TriggerMax = 0;
     double TriggerPeriod = 0.0;
@@ -198,8 +199,9 @@ struct TListmodeRunResult {
     int Outputs = 0;        // outputs written whole
 };
 
-// The run over the listed files with the values the check accepted; the summary table is
-// emptied first and holds the run's rows afterwards. Progress and abort go through the progress
+// The run over the listed files with the values the check accepted and the options of the input
+// as the run starts, which every import is given; the summary table is emptied first and holds
+// the run's rows afterwards. Progress and abort go through the progress
 // sink, the closing message of failed files through the message sink. A file that ends broken
 // (BrokenEnding, with the events before it kept) is added and written like any other; its error
 // line follows its report.

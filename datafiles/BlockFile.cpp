@@ -640,12 +640,14 @@ bool TBlockFile::PresetLinesFit(TFileType presetType) const {
 }
 
 TResultCode TBlockFile::Check(TFileType expectedFileType) {
+    return Check(expectedFileType, CurrentDetectorSize());
+}
+
+TResultCode TBlockFile::Check(TFileType expectedFileType, TDetectorSize detector) {
     TypeOfFile = UndefinedType;
     BufferContentExists = false;
     const QString code = ReadItem(FileBlock, FileType);
     const TFileType kind = expectedFileType;
-    // Data and mask files are checked against the current detector.
-    const TDetectorSize detector = CurrentDetectorSize();
     TFileType checkedType = kind;
 
     if (OneOf(kind, {Data, RawAniData, RawData, AniData, IsoData})) {

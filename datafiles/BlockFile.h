@@ -201,6 +201,9 @@ public:
     TResultCode SaveToFile(const QString& fileName, const QString& topComment,
                            const QString& bottomComment);
     // Whether the buffer holds a file of the expected kind (ResultOK) or the reason it does not.
+    // Data and cell mask files are measured against the detector; without one, the current
+    // detector.
+    TResultCode Check(TFileType expectedFileType, TDetectorSize detector);
     TResultCode Check(TFileType expectedFileType);
     void Clear();
 

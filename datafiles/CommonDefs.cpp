@@ -21,6 +21,13 @@ TDetectorSize CurrentDetectorSize() {
     return {GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY};
 }
 
+TDetectorGeometry CurrentDetectorGeometry() {
+    return {.SizeX = GlobalSettings.DetectorSizeX,
+            .SizeY = GlobalSettings.DetectorSizeY,
+            .CellSize = GlobalSettings.DetectorCellSize,
+            .Deadtime = GlobalSettings.DetectorDeadtime};
+}
+
 std::optional<TDetector> CurrentDetector() {
     return DetectorAtLocation(GlobalSettings.Location, GlobalSettings.DetectorNumber);
 }

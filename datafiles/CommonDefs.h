@@ -270,6 +270,21 @@ struct TDetectorSize {
 // The detector size of the settings, for the routines that work on the current detector.
 TDetectorSize CurrentDetectorSize();
 
+// What a run reads of the detector. A run takes it from the settings once, as it starts, and
+// hands it to its engines: a change of detector while the run goes on cannot reach the data
+// sets it is working on.
+struct TDetectorGeometry {
+    std::int32_t SizeX = 0; // cells
+    std::int32_t SizeY = 0;
+    double CellSize = 0.0; // mm
+    double Deadtime = 0.0; // s
+
+    TDetectorSize Size() const { return {SizeX, SizeY}; }
+};
+
+// The detector of the settings.
+TDetectorGeometry CurrentDetectorGeometry();
+
 // The current detector: entry DetectorNumber of the location's detector list, or no value when
 // the settings point outside the list.
 std::optional<TDetector> CurrentDetector();

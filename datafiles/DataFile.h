@@ -140,12 +140,21 @@ public:
                               TDataFileNames& AFileNamesWritten);
 
     // The listmode importers. The file is looked for in the work directory, then in the read
-    // directory; the options come from GlobalSettings. The overloads with an input and
-    // options are the importers themselves.
+    // directory, and imported with the options given; without them, with the options of
+    // GlobalSettings. The overloads with an input are the importers themselves.
+    TResultCode ImportFromWTLMesydaq1LM(const QString& AFileName, const TChannelDefs& AChannelDefs,
+                                        std::int32_t ATriggerMin, std::int32_t ATriggerMax,
+                                        const TListmodeOptions& AOptions);
     TResultCode ImportFromWTLMesydaq1LM(const QString& AFileName, const TChannelDefs& AChannelDefs,
                                         std::int32_t ATriggerMin, std::int32_t ATriggerMax);
     TResultCode ImportFromWTLMesydaq1LM(TListmodeInput& AInput, const TChannelDefs& AChannelDefs,
                                         std::int32_t ATriggerMin, std::int32_t ATriggerMax,
+                                        const TListmodeOptions& AOptions);
+    TResultCode ImportFromWTLMesydaq2LM(const QString& AFileName, const TChannelDefs& AChannelDefs,
+                                        std::int32_t ATriggerMin, std::int32_t ATriggerMax,
+                                        double ATriggerPeriod, std::int64_t ATimeMin,
+                                        std::int64_t ATimeMax, std::int32_t AMonitor1Static,
+                                        std::int32_t AMonitor2Static,
                                         const TListmodeOptions& AOptions);
     TResultCode ImportFromWTLMesydaq2LM(const QString& AFileName, const TChannelDefs& AChannelDefs,
                                         std::int32_t ATriggerMin, std::int32_t ATriggerMax,
@@ -158,6 +167,11 @@ public:
                                         std::int64_t ATimeMax, std::int32_t AMonitor1Static,
                                         std::int32_t AMonitor2Static,
                                         const TListmodeOptions& AOptions);
+    TResultCode ImportFromILLD22LM(const QString& AFileName, const TChannelDefs& AChannelDefs,
+                                   std::int32_t ATriggerMin, std::int32_t ATriggerMax,
+                                   double ATriggerPeriod, std::int64_t ATimeMin,
+                                   std::int64_t ATimeMax, std::int32_t AMonitor1Static,
+                                   std::int32_t AMonitor2Static, const TListmodeOptions& AOptions);
     TResultCode ImportFromILLD22LM(const QString& AFileName, const TChannelDefs& AChannelDefs,
                                    std::int32_t ATriggerMin, std::int32_t ATriggerMax,
                                    double ATriggerPeriod, std::int64_t ATimeMin,

@@ -9,8 +9,9 @@
 // a tube or a counter input are kept as statistics.
 //
 // Times are 64-bit integers in timer ticks of the source and are turned into seconds only for
-// channel times and statistics. The rules here take what they use as arguments; the importers
-// read GlobalSettings once, into TListmodeOptions, before they start.
+// channel times and statistics. The rules here take what they use as arguments; an import is
+// given its options as a TListmodeOptions, which a run reads from the settings once as it
+// starts.
 
 #include "datafiles/CommonDefs.h"
 #include "datafiles/DataFile.h"
@@ -42,7 +43,7 @@ inline constexpr std::int32_t MaximumListmodeChannels = 10000;
 inline constexpr std::int64_t MaximumPeriodicTriggers = 10'000'000;
 inline constexpr std::int64_t MaximumHistogramBins = 100'000;
 
-// The settings of an import, read from GlobalSettings before it starts.
+// The settings of an import, read from GlobalSettings when a run starts.
 struct TListmodeOptions {
     TListmodeTriggerWTLMesydaq1 TriggerWTLMesydaq1 = ListmodeTriggerWTLMesydaq1None;
     TListmodeTrigger Trigger = ListmodeTriggerNone;

@@ -42,20 +42,24 @@ void TAniMaskFile::Clear() {
     VarContentExists = true;
 }
 
-TResultCode TAniMaskFile::LoadFromFile(const QString& AFileName) {
+TResultCode TAniMaskFile::LoadFromFile(const QString& AFileName, TDetectorSize ADetector) {
     if (!IsPlainFileName(AFileName)) {
         VarContentExists = false;
         return ResultFileNotFound;
     }
     VarContentExists = false;
     const TResultCode result = TBlockFile::LoadFromFile(AFileName, FileLocationWork, ReadFull);
-    return result == ResultOK ? ConvertBufferToVar() : result;
+    return result == ResultOK ? ConvertBufferToVar(ADetector) : result;
+}
+
+TResultCode TAniMaskFile::LoadFromFile(const QString& AFileName) {
+    return LoadFromFile(AFileName, CurrentDetectorSize());
 }
 
 void TAniMaskFile::CopyFromBuffer(TBufferBlocks ABuffer, const QString& AFileName) {
     AssignBuffer(std::move(ABuffer));
     // The outcome is kept in VarContentExists for the caller to read.
-    (void)ConvertBufferToVar();
+    (void)ConvertBufferToVar(CurrentDetectorSize());
     NameOfFile = AFileName;
 }
 
@@ -68,17 +72,17 @@ TResultCode TAniMaskFile::SaveToFile(const QString& AFileName, const QString& AT
     return result;
 }
 
-TResultCode TAniMaskFile::ConvertBufferToVar() {
+TResultCode TAniMaskFile::ConvertBufferToVar(TDetectorSize ADetector) {
     VarContentExists = false;
-    const TResultCode checked = Check(AniMask);
+    const TResultCode checked = Check(AniMask, ADetector);
     if (checked != ResultOK) {
         ClearContentBlocks();
         return checked;
     }
-    // The check measured the file against the current detector, so that is the mask's size,
-    // whatever size the object had before.
-    SizeX = GlobalSettings.DetectorSizeX;
-    SizeY = GlobalSettings.DetectorSizeY;
+    // The check measured the file against the detector, so that is the mask's size, whatever
+    // size the object had before.
+    SizeX = ADetector.X;
+    SizeY = ADetector.Y;
     CellsMasked.Assign(static_cast<std::size_t>(SizeX), static_cast<std::size_t>(SizeY), false);
     const QStringList& lines = MaskLines();
     for (std::int32_t j = 0; j < SizeY; ++j) {
@@ -285,7 +289,7 @@ TResultCode TIsoMaskFile::ConvertBufferToVar() {
 // ---------------------------------------------------------------------------------------------
 // Mask files named in command files
 
-TAdoptedMaskFile AdoptedMaskFileOf(const TBlockFile& ACommandFile) {
+TAdoptedMaskFile AdoptedMaskFileOf(const TBlockFile& ACommandFile, TDetectorSize ADetector) {
     TAdoptedMaskFile adopted;
     adopted.FileName = ACommandFile.ReadItem(DefaultBlock, DefaultMaskFile);
     adopted.Named = IsItemFound(adopted.FileName);
@@ -293,7 +297,7 @@ TAdoptedMaskFile AdoptedMaskFileOf(const TBlockFile& ACommandFile) {
         adopted.FileName.clear();
         return adopted;
     }
-    TAniMaskFile mask(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY);
-    adopted.Result = mask.LoadFromFile(adopted.FileName);
+    TAniMaskFile mask(ADetector.X, ADetector.Y);
+    adopted.Result = mask.LoadFromFile(adopted.FileName, ADetector);
     return adopted;
 }

@@ -5,8 +5,8 @@
 //
 // A cell mask file holds "DataSizeX" and "DataSizeY" in "%File" and in "%Mask" one line per
 // detector row, from the top row (y = DataSizeY - 1) down to row 0, one character per cell
-// from x = 0: "#" masked, "-" not masked. A mask file is accepted only for the current
-// detector size.
+// from x = 0: "#" masked, "-" not masked. A mask file is accepted only for the size of the
+// detector it is read for, the current detector unless a run names its own.
 //
 // A point mask file holds the common multiplier and offset and the flags "Only1YPerX" and
 // "MaskNegative" in "%Default", and in "%Mask" one "$DATASET" sub-block per curve with the
@@ -38,13 +38,16 @@ public:
     // hold an (empty) mask.
     void Clear();
 
-    // Reads a mask file of the current detector size from the work directory. A name with a
-    // folder in it is refused (ResultFileNotFound) before anything is read: names come from
-    // the headers of command files. The read failure, or the check's result
+    // Reads a mask file of the detector's size from the work directory; the mask takes that
+    // size. A name with a folder in it is refused (ResultFileNotFound) before anything is read:
+    // names come from the headers of command files. The read failure, or the check's result
     // (ResultFileNotMask, ResultFileNotMaskPurpose, ResultFileWrongDetectorSize,
     // ResultFileErrorInContent), leaves the cells as they were and VarContentExists False.
+    TResultCode LoadFromFile(const QString& AFileName, TDetectorSize ADetector);
+    // A mask file of the current detector.
     TResultCode LoadFromFile(const QString& AFileName);
-    // Takes over a buffer loaded elsewhere and converts it; VarContentExists tells the outcome.
+    // Takes over a buffer loaded elsewhere and converts it for the current detector;
+    // VarContentExists tells the outcome.
     void CopyFromBuffer(TBufferBlocks ABuffer, const QString& AFileName);
     // Writes the mask (the "%Comment" lines are kept) to the work directory.
     TResultCode SaveToFile(const QString& AFileName, const QString& ATopComment,
@@ -78,7 +81,7 @@ public:
     TBoolean2DArray CellsMasked;
 
 private:
-    TResultCode ConvertBufferToVar();
+    TResultCode ConvertBufferToVar(TDetectorSize ADetector);
     void ConvertVarToBuffer();
 
     std::int32_t SizeX = 0;
@@ -134,11 +137,11 @@ private:
 };
 
 // What a command file's "MaskFile" of "%Default" names: nothing (no item or an empty one), or a
-// file name with the result of loading it from the work directory as a mask of the current
-// detector. The name comes from a file: one with a folder in it is refused (ResultFileNotFound).
+// file name with the result of loading it from the work directory as a mask of the detector.
+// The name comes from a file: one with a folder in it is refused (ResultFileNotFound).
 struct TAdoptedMaskFile {
     bool Named = false;
     QString FileName;
     TResultCode Result = ResultOK;
 };
-TAdoptedMaskFile AdoptedMaskFileOf(const TBlockFile& ACommandFile);
+TAdoptedMaskFile AdoptedMaskFileOf(const TBlockFile& ACommandFile, TDetectorSize ADetector);

@@ -35,7 +35,7 @@ TResultCode TIsoMaskFile::ApplyToFrame(TPlot1DChartFrame& AFrame) const {
 
 void AdoptMaskFileFromHeader(const TBlockFile& ACommandFile, QLineEdit* AMaskFileNameEdit,
                              QAbstractButton* ANoMaskFileButton) {
-    const TAdoptedMaskFile adopted = AdoptedMaskFileOf(ACommandFile);
+    const TAdoptedMaskFile adopted = AdoptedMaskFileOf(ACommandFile, CurrentDetectorSize());
     if (!adopted.Named) {
         ANoMaskFileButton->click();
         return;

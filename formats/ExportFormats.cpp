@@ -83,21 +83,23 @@ TResultCode MakeExternalFileName(const TDataFileName& AInFileName, TFileType ADe
     return result;
 }
 
-TResultCode MakeRawDATLines(const TAniPoints& APoints, QStringList& ALines) {
+TResultCode MakeRawDATLines(const TAniPoints& APoints, TDetectorSize ADetector,
+                            QStringList& ALines) {
     ALines.clear();
-    return WriteCountsFree(ALines, APoints.CellsCounts, GlobalSettings.DetectorSizeX);
+    return WriteCountsFree(ALines, APoints.CellsCounts, ADetector.X, ADetector);
 }
 
-TResultCode MakeAniDATLines(const TAniPoints& APoints, QStringList& ALines) {
+TResultCode MakeAniDATLines(const TAniPoints& APoints, TDetectorSize ADetector,
+                            QStringList& ALines) {
     ALines.clear();
     QStringList counts;
     QStringList errors;
     const QString separator = u","_s;
     TResultCode result = WriteCountsFixed(counts, APoints.CellsCounts, APoints.CellsInvalid,
-                                          CountsBlock, separator, GlobalSettings.DetectorSizeX);
+                                          CountsBlock, separator, ADetector.X, ADetector);
     if (result == ResultOK)
         result = WriteCountsFixed(errors, APoints.CellsErrors, APoints.CellsInvalid, ErrorsBlock,
-                                  separator, GlobalSettings.DetectorSizeX);
+                                  separator, ADetector.X, ADetector);
     if (result != ResultOK)
         return result;
     ALines = counts;

@@ -7,6 +7,7 @@
 
 #include "datafiles/BlockFile.h"
 #include "datafiles/BlockFileDefs.h"
+#include "datafiles/CommonDefs.h"
 #include "datafiles/DataFiles.h"
 #include "toolbox/MySystem.h"
 
@@ -27,13 +28,16 @@ TResultCode MakeExternalFileName(const TDataFileName& AInFileName, TFileType ADe
                                  QString& AOutFileName, std::int32_t& AOutRun,
                                  std::int32_t& AOutExtension);
 
-// Raw counts as an ASCII matrix: one line per detector row of the current detector, integers
-// joined by ",". ResultOutOfRange as WriteCountsFree.
-TResultCode MakeRawDATLines(const TAniPoints& APoints, QStringList& ALines);
+// Raw counts of the detector as an ASCII matrix: one line per detector row, integers joined by
+// ",". ResultOutOfRange as WriteCountsFree.
+TResultCode MakeRawDATLines(const TAniPoints& APoints, TDetectorSize ADetector,
+                            QStringList& ALines);
 
-// Anisotropic counts, one empty line, then the errors, each an ASCII matrix of 10-character
-// fields joined by ","; invalid cells as 0 and 9.999e+99. ResultOutOfRange as WriteCountsFixed.
-TResultCode MakeAniDATLines(const TAniPoints& APoints, QStringList& ALines);
+// Anisotropic counts of the detector, one empty line, then the errors, each an ASCII matrix of
+// 10-character fields joined by ","; invalid cells as 0 and 9.999e+99. ResultOutOfRange as
+// WriteCountsFixed.
+TResultCode MakeAniDATLines(const TAniPoints& APoints, TDetectorSize ADetector,
+                            QStringList& ALines);
 
 // The lines of an isotropic curve in the kind IsoDAT, IsoEPW, IsoPDH or IsoPRN, from the
 // source's header and the lines of its "%Counts" block as read. Only usable points are written:

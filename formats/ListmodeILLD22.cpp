@@ -132,24 +132,32 @@ TResultCode CountD22Run(TStretchPass& APass, const TD22Cells& ACells, const std:
 
 } // namespace
 
+TResultCode TDataFile::ImportFromILLD22LM(
+    const QString& AFileName, const TChannelDefs& AChannelDefs, std::int32_t ATriggerMin,
+    std::int32_t ATriggerMax, double ATriggerPeriod, std::int64_t ATimeMin, std::int64_t ATimeMax,
+    std::int32_t AMonitor1Static, std::int32_t AMonitor2Static, const TListmodeOptions& AOptions) {
+    TListmodeInput input;
+    if (const TResultCode opened =
+            BeginFileImport(DetILLD22, ListmodeILLD22, AFileName, AChannelDefs, input);
+        opened != ResultOK)
+        return opened;
+    const TResultCode result =
+        ImportFromILLD22LM(input, AChannelDefs, ATriggerMin, ATriggerMax, ATriggerPeriod, ATimeMin,
+                           ATimeMax, AMonitor1Static, AMonitor2Static, AOptions);
+    if (VarContentExists)
+        ImportNameOfFile = AFileName;
+    return result;
+}
+
 TResultCode TDataFile::ImportFromILLD22LM(const QString& AFileName,
                                           const TChannelDefs& AChannelDefs,
                                           std::int32_t ATriggerMin, std::int32_t ATriggerMax,
                                           double ATriggerPeriod, std::int64_t ATimeMin,
                                           std::int64_t ATimeMax, std::int32_t AMonitor1Static,
                                           std::int32_t AMonitor2Static) {
-    TListmodeInput input;
-    if (const TResultCode opened =
-            BeginFileImport(DetILLD22, ListmodeILLD22, AFileName, AChannelDefs, input);
-        opened != ResultOK)
-        return opened;
-    const TListmodeOptions options = ListmodeOptionsFromSettings(GlobalSettings);
-    const TResultCode result =
-        ImportFromILLD22LM(input, AChannelDefs, ATriggerMin, ATriggerMax, ATriggerPeriod, ATimeMin,
-                           ATimeMax, AMonitor1Static, AMonitor2Static, options);
-    if (VarContentExists)
-        ImportNameOfFile = AFileName;
-    return result;
+    return ImportFromILLD22LM(AFileName, AChannelDefs, ATriggerMin, ATriggerMax, ATriggerPeriod,
+                              ATimeMin, ATimeMax, AMonitor1Static, AMonitor2Static,
+                              ListmodeOptionsFromSettings(GlobalSettings));
 }
 
 TResultCode TDataFile::ImportFromILLD22LM(TListmodeInput& AInput, const TChannelDefs& AChannelDefs,

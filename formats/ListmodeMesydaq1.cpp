@@ -65,18 +65,25 @@ bool RepairRows(TInteger2DArray& image) {
 
 TResultCode TDataFile::ImportFromWTLMesydaq1LM(const QString& AFileName,
                                                const TChannelDefs& AChannelDefs,
-                                               std::int32_t ATriggerMin, std::int32_t ATriggerMax) {
+                                               std::int32_t ATriggerMin, std::int32_t ATriggerMax,
+                                               const TListmodeOptions& AOptions) {
     TListmodeInput input;
     if (const TResultCode opened =
             BeginFileImport(DetOKRR9_128, ListmodeWTLMesydaq1, AFileName, AChannelDefs, input);
         opened != ResultOK)
         return opened;
-    const TListmodeOptions options = ListmodeOptionsFromSettings(GlobalSettings);
     const TResultCode result =
-        ImportFromWTLMesydaq1LM(input, AChannelDefs, ATriggerMin, ATriggerMax, options);
+        ImportFromWTLMesydaq1LM(input, AChannelDefs, ATriggerMin, ATriggerMax, AOptions);
     if (VarContentExists)
         ImportNameOfFile = AFileName;
     return result;
+}
+
+TResultCode TDataFile::ImportFromWTLMesydaq1LM(const QString& AFileName,
+                                               const TChannelDefs& AChannelDefs,
+                                               std::int32_t ATriggerMin, std::int32_t ATriggerMax) {
+    return ImportFromWTLMesydaq1LM(AFileName, AChannelDefs, ATriggerMin, ATriggerMax,
+                                   ListmodeOptionsFromSettings(GlobalSettings));
 }
 
 TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,

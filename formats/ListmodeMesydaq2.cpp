@@ -448,24 +448,32 @@ TResultCode CountMesydaq2Run(TStretchPass& APass, const TMesydaq2Map& AMap, bool
 // ---------------------------------------------------------------------------------------------
 // Import
 
+TResultCode TDataFile::ImportFromWTLMesydaq2LM(
+    const QString& AFileName, const TChannelDefs& AChannelDefs, std::int32_t ATriggerMin,
+    std::int32_t ATriggerMax, double ATriggerPeriod, std::int64_t ATimeMin, std::int64_t ATimeMax,
+    std::int32_t AMonitor1Static, std::int32_t AMonitor2Static, const TListmodeOptions& AOptions) {
+    TListmodeInput input;
+    if (const TResultCode opened =
+            BeginFileImport(DetOKRR9_112, ListmodeWTLMesydaq2, AFileName, AChannelDefs, input);
+        opened != ResultOK)
+        return opened;
+    const TResultCode result =
+        ImportFromWTLMesydaq2LM(input, AChannelDefs, ATriggerMin, ATriggerMax, ATriggerPeriod,
+                                ATimeMin, ATimeMax, AMonitor1Static, AMonitor2Static, AOptions);
+    if (VarContentExists)
+        ImportNameOfFile = AFileName;
+    return result;
+}
+
 TResultCode TDataFile::ImportFromWTLMesydaq2LM(const QString& AFileName,
                                                const TChannelDefs& AChannelDefs,
                                                std::int32_t ATriggerMin, std::int32_t ATriggerMax,
                                                double ATriggerPeriod, std::int64_t ATimeMin,
                                                std::int64_t ATimeMax, std::int32_t AMonitor1Static,
                                                std::int32_t AMonitor2Static) {
-    TListmodeInput input;
-    if (const TResultCode opened =
-            BeginFileImport(DetOKRR9_112, ListmodeWTLMesydaq2, AFileName, AChannelDefs, input);
-        opened != ResultOK)
-        return opened;
-    const TListmodeOptions options = ListmodeOptionsFromSettings(GlobalSettings);
-    const TResultCode result =
-        ImportFromWTLMesydaq2LM(input, AChannelDefs, ATriggerMin, ATriggerMax, ATriggerPeriod,
-                                ATimeMin, ATimeMax, AMonitor1Static, AMonitor2Static, options);
-    if (VarContentExists)
-        ImportNameOfFile = AFileName;
-    return result;
+    return ImportFromWTLMesydaq2LM(AFileName, AChannelDefs, ATriggerMin, ATriggerMax,
+                                   ATriggerPeriod, ATimeMin, ATimeMax, AMonitor1Static,
+                                   AMonitor2Static, ListmodeOptionsFromSettings(GlobalSettings));
 }
 
 TResultCode TDataFile::ImportFromWTLMesydaq2LM(

@@ -58,11 +58,12 @@ public:
             const TAniSampleUsedFileNames& sampleNames,
             const TAniCorrectionUsedIndividualValues& correctionValues,
             const TAniSampleUsedIndividualValues& sampleValues, TReductionKind kind,
-            double deadtime, TNormalizer normalizer, TExecutionLog& log)
+            double deadtime, TNormalizer normalizer, TDetectorSize detector, bool overwrite,
+            TExecutionLog& log)
         : CorrectionNames(correctionNames), SampleNames(sampleNames),
           CorrectionValues(correctionValues), SampleValues(sampleValues), Kind(kind),
-          Deadtime(deadtime), Normalizer(normalizer), Log(log),
-          CommonMask(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY) {}
+          Deadtime(deadtime), Normalizer(normalizer), Detector(detector), Overwrite(overwrite),
+          Log(log), CommonMask(detector.X, detector.Y) {}
 
     void Run() {
         ShowProgress(0, FileCount(), 1, ProgressTitle);
@@ -186,7 +187,7 @@ private:
                 data.CellsInvalid = CommonMask.CellsMasked;
             else
                 MergeAniMasks(data.CellsInvalid, CommonMask.CellsMasked);
-            AniReduction(data, value, CorrectionNames, Corrections, CorrectionValues);
+            AniReduction(data, value, CorrectionNames, Corrections, CorrectionValues, Detector);
         }
 
         for (std::size_t k = 0; k < stateCount; ++k) {
@@ -259,7 +260,7 @@ private:
             wanted > MaximumExtension ? MaximumExtension + 1 : static_cast<std::int32_t>(wanted);
         TDataFileName name;
         bool newExtension = false;
-        if (GlobalSettings.AniOverwrite) {
+        if (Overwrite) {
             if (MakeDataFileName(run, extension, name) != ResultOK)
                 return Stop(FormatText(CommonTexts().NoMoreExtensions, {QString::number(run)}));
         } else {
@@ -318,6 +319,8 @@ private:
     const TReductionKind Kind;
     const double Deadtime;
     const TNormalizer Normalizer;
+    const TDetectorSize Detector;
+    const bool Overwrite;
     TExecutionLog& Log;
 
     TAniMaskFile CommonMask;
@@ -338,8 +341,20 @@ void AniCalculation(const TCorrectionUsedFileNames& ACorrectionFileNames,
                     const TAniCorrectionUsedIndividualValues& ACorrectionIndividualValues,
                     const TAniSampleUsedIndividualValues& ASampleIndividualValues,
                     TReductionKind AReductionKind, double ADeadtime, TNormalizer ANormalizer,
-                    TExecutionLog& ALogFrame) {
+                    TDetectorSize ADetector, bool AOverwrite, TExecutionLog& ALogFrame) {
     TAniRun run(ACorrectionFileNames, ASampleFileNames, ACorrectionIndividualValues,
-                ASampleIndividualValues, AReductionKind, ADeadtime, ANormalizer, ALogFrame);
+                ASampleIndividualValues, AReductionKind, ADeadtime, ANormalizer, ADetector,
+                AOverwrite, ALogFrame);
     run.Run();
+}
+
+void AniCalculation(const TCorrectionUsedFileNames& ACorrectionFileNames,
+                    const TAniSampleUsedFileNames& ASampleFileNames,
+                    const TAniCorrectionUsedIndividualValues& ACorrectionIndividualValues,
+                    const TAniSampleUsedIndividualValues& ASampleIndividualValues,
+                    TReductionKind AReductionKind, double ADeadtime, TNormalizer ANormalizer,
+                    TExecutionLog& ALogFrame) {
+    AniCalculation(ACorrectionFileNames, ASampleFileNames, ACorrectionIndividualValues,
+                   ASampleIndividualValues, AReductionKind, ADeadtime, ANormalizer,
+                   CurrentDetectorSize(), GlobalSettings.AniOverwrite, ALogFrame);
 }

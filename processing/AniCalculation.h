@@ -11,8 +11,15 @@
 #include "toolbox/MySystem.h"
 
 // The outputs of a sample: standard, or flipper on, off, on - off and (on + off) / 2 at the
-// extensions e, e + 100, e + 200 and e + 300. With GlobalSettings.AniOverwrite an existing
-// file is replaced; otherwise the next free extension is taken.
+// extensions e, e + 100, e + 200 and e + 300. With AOverwrite an existing file is replaced;
+// otherwise the next free extension is taken. The data sets cover the detector ADetector.
+void AniCalculation(const TCorrectionUsedFileNames& ACorrectionFileNames,
+                    const TAniSampleUsedFileNames& ASampleFileNames,
+                    const TAniCorrectionUsedIndividualValues& ACorrectionIndividualValues,
+                    const TAniSampleUsedIndividualValues& ASampleIndividualValues,
+                    TReductionKind AReductionKind, double ADeadtime, TNormalizer ANormalizer,
+                    TDetectorSize ADetector, bool AOverwrite, TExecutionLog& ALogFrame);
+// On the current detector, overwriting as GlobalSettings.AniOverwrite says.
 void AniCalculation(const TCorrectionUsedFileNames& ACorrectionFileNames,
                     const TAniSampleUsedFileNames& ASampleFileNames,
                     const TAniCorrectionUsedIndividualValues& ACorrectionIndividualValues,

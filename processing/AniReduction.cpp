@@ -126,7 +126,8 @@ void AniReduction(TAniPoints& AAccumulatedSampleData,
                   const TAniIndividualValue& ASampleIndividualValue,
                   const TCorrectionUsedFileNames& ACorrectionFileNames,
                   const TAccumulatedCorrectionData& AAccumulatedCorrectionData,
-                  const TAniCorrectionUsedIndividualValues& ACorrectionIndividualValues) {
+                  const TAniCorrectionUsedIndividualValues& ACorrectionIndividualValues,
+                  TDetectorSize ADetector) {
     const bool cadmium = !ACorrectionFileNames[Cadmium].empty();
     const bool water = !ACorrectionFileNames[Water].empty();
     const bool sampleBG = !ACorrectionFileNames[SampleBG].empty();
@@ -154,8 +155,8 @@ void AniReduction(TAniPoints& AAccumulatedSampleData,
     c.K =
         (water ? ACorrectionIndividualValues[Water].Scaling : 1.0) / ASampleIndividualValue.Scaling;
 
-    const auto sizeX = static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeX, 0));
-    const auto sizeY = static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeY, 0));
+    const auto sizeX = static_cast<std::size_t>(std::max(ADetector.X, 0));
+    const auto sizeY = static_cast<std::size_t>(std::max(ADetector.Y, 0));
     bool covered = Covers(AAccumulatedSampleData, sizeX, sizeY) &&
                    AAccumulatedSampleData.CellsInvalid.Width() >= sizeX &&
                    AAccumulatedSampleData.CellsInvalid.Height() >= sizeY;
@@ -168,4 +169,13 @@ void AniReduction(TAniPoints& AAccumulatedSampleData,
     const int branch = (cadmium ? 1 : 0) | (sampleBG ? 2 : 0) | (water ? 4 : 0) | (waterBG ? 8 : 0);
     ReduceBranches[static_cast<std::size_t>(branch)](AAccumulatedSampleData,
                                                      AAccumulatedCorrectionData, c, sizeX, sizeY);
+}
+
+void AniReduction(TAniPoints& AAccumulatedSampleData,
+                  const TAniIndividualValue& ASampleIndividualValue,
+                  const TCorrectionUsedFileNames& ACorrectionFileNames,
+                  const TAccumulatedCorrectionData& AAccumulatedCorrectionData,
+                  const TAniCorrectionUsedIndividualValues& ACorrectionIndividualValues) {
+    AniReduction(AAccumulatedSampleData, ASampleIndividualValue, ACorrectionFileNames,
+                 AAccumulatedCorrectionData, ACorrectionIndividualValues, CurrentDetectorSize());
 }

@@ -11,6 +11,7 @@
 // divisor as it stands, since it was corrected for cadmium when it was reduced. Errors are
 // propagated cell by cell, cadmium entering numerator and divisor together.
 
+#include "datafiles/CommonDefs.h"
 #include "datafiles/DataFiles.h"
 #include "processing/ComFileContent.h"
 
@@ -21,7 +22,14 @@ using TAccumulatedCorrectionData = TRoleArray<TAniPoints, Cadmium, SampleBG>;
 // divisor is exactly 0 becomes invalid and keeps its counts and errors; every cell, invalid or
 // not, is finally scaled by k_W / k_S (1 / k_S without water). The transmissions and scaling
 // factors used must be greater than 0: the run refuses others before it gets here. Arrays that
-// do not cover the current detector leave the sample unchanged.
+// do not cover the detector leave the sample unchanged.
+void AniReduction(TAniPoints& AAccumulatedSampleData,
+                  const TAniIndividualValue& ASampleIndividualValue,
+                  const TCorrectionUsedFileNames& ACorrectionFileNames,
+                  const TAccumulatedCorrectionData& AAccumulatedCorrectionData,
+                  const TAniCorrectionUsedIndividualValues& ACorrectionIndividualValues,
+                  TDetectorSize ADetector);
+// On the current detector.
 void AniReduction(TAniPoints& AAccumulatedSampleData,
                   const TAniIndividualValue& ASampleIndividualValue,
                   const TCorrectionUsedFileNames& ACorrectionFileNames,

@@ -22,7 +22,7 @@ const QString& MessageTitle = TitlePrefix;
 
 // First and last column, first and last row; false unless they are four integers of an area
 // on the detector.
-bool ReadArea(const TCommandFile& file, std::array<std::int32_t, 4>& area) {
+bool ReadArea(const TCommandFile& file, TDetectorSize detector, std::array<std::int32_t, 4>& area) {
     TSplitString split;
     split.Split(file.ReadItem(DefaultBlock, DefaultAreaLimits));
     if (split.NumberOfSubStrings != 4)
@@ -32,8 +32,9 @@ bool ReadArea(const TCommandFile& file, std::array<std::int32_t, 4>& area) {
         if (IsUndefinedInteger(area[i]))
             return false;
     }
-    return area[0] <= area[1] && area[2] <= area[3] && CellInsideDetectorLimits(area[0], area[2]) &&
-           CellInsideDetectorLimits(area[1], area[3]);
+    return area[0] <= area[1] && area[2] <= area[3] &&
+           CellInsideDetectorLimits(area[0], area[2], detector) &&
+           CellInsideDetectorLimits(area[1], area[3], detector);
 }
 
 } // namespace
@@ -42,9 +43,12 @@ TResultCode ExecuteCommandFile(const TCommandFile& ACommandFile, TCommandRunKind
                                bool ASaveLogInCommandFile, TExecutionLog& ALogFrame,
                                const std::function<void()>& AShowLog) {
     const TBusyScope busy;
-    TAniMaskFile mask(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY);
+    // What the run takes from the settings, read once: a change during the run cannot reach it.
+    const TDetectorGeometry detector = CurrentDetectorGeometry();
+    const bool overwrite = GlobalSettings.AniOverwrite;
+    TAniMaskFile mask(detector.SizeX, detector.SizeY);
 
-    double deadtime = GlobalSettings.DetectorDeadtime;
+    double deadtime = detector.Deadtime;
     TNormalizer normalizer = GlobalSettings.Normalizer;
     std::array<std::int32_t, 4> area{};
     bool defaultErrors = false;
@@ -56,10 +60,11 @@ TResultCode ExecuteCommandFile(const TCommandFile& ACommandFile, TCommandRunKind
         defaultErrors = normalizer == NoNormalizer;
     }
     if (AKind == CommandRunTransmission) {
-        defaultErrors = !ReadArea(ACommandFile, area) || defaultErrors;
+        defaultErrors = !ReadArea(ACommandFile, detector.Size(), area) || defaultErrors;
         const QString maskFile = ACommandFile.ReadItem(DefaultBlock, DefaultMaskFile);
         if (maskFile != ItemNotFound)
-            defaultErrors = mask.LoadFromFile(maskFile) != ResultOK || defaultErrors;
+            defaultErrors =
+                mask.LoadFromFile(maskFile, detector.Size()) != ResultOK || defaultErrors;
     }
     if (defaultErrors) {
         ShowMessageBox(CommonTexts().CommandDefaultErrors, MessageTitle, OK, Error);
@@ -94,7 +99,8 @@ TResultCode ExecuteCommandFile(const TCommandFile& ACommandFile, TCommandRunKind
         }
         if (AKind == CommandRunReduction) {
             AniCalculation(correctionNames, aniSampleNames, correctionValues, sampleValues,
-                           reductionKind, deadtime, normalizer, ALogFrame);
+                           reductionKind, deadtime, normalizer, detector.Size(), overwrite,
+                           ALogFrame);
         } else if (AKind == CommandRunTransmission) {
             ReportMaskFile(mask, ALogFrame);
             ReportDetectorCells(area[0], area[1], area[2], area[3], ALogFrame);

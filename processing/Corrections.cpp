@@ -1,6 +1,7 @@
 #include "processing/Corrections.h"
 
 #include "datafiles/CommonDefs.h"
+#include "processing/RunReport.h"
 
 #include <algorithm>
 
@@ -36,10 +37,7 @@ bool Positive(double value) {
 } // namespace
 
 QString CorrectionFaultText(TCorrectionFault AFault, const QString& ADataSetName) {
-    const TLanguage language = static_cast<int>(GlobalSettings.Language) < LanguageCount
-                                   ? GlobalSettings.Language
-                                   : English;
-    return FormatText(LanguageTextOf(CorrectionsTexts.CorrectionFault.at(AFault), language),
+    return FormatText(LanguageTextOf(CorrectionsTexts.CorrectionFault.at(AFault), ReportLanguage()),
                       {ADataSetName});
 }
 
@@ -94,7 +92,10 @@ void MergeAniMasks(TBoolean2DArray& AExistingMask, const TBoolean2DArray& AAddit
     MergeMasks(AExistingMask, AAdditionalMask);
 }
 
+bool CellInsideDetectorLimits(std::int32_t AX, std::int32_t AY, TDetectorSize ADetector) {
+    return AX >= 0 && AX < ADetector.X && AY >= 0 && AY < ADetector.Y;
+}
+
 bool CellInsideDetectorLimits(std::int32_t AX, std::int32_t AY) {
-    return AX >= 0 && AX < GlobalSettings.DetectorSizeX && AY >= 0 &&
-           AY < GlobalSettings.DetectorSizeY;
+    return CellInsideDetectorLimits(AX, AY, CurrentDetectorSize());
 }

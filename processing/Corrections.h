@@ -2,8 +2,9 @@
 
 // The corrections every summed data set gets before the reduction formula: statistical errors,
 // dead time and normalisation of raw data, the division by a transmission, and the merging of
-// cell masks. Arrays cover the current detector, [y][x].
+// cell masks. Arrays cover the detector, [y][x].
 
+#include "datafiles/CommonDefs.h"
 #include "datafiles/DataFiles.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MySystem.h"
@@ -40,7 +41,8 @@ TCorrectionFault AniErrorCalculationAndMonitorDeadtimeCorrection(TAniPoints& AAc
 TCorrectionFault AniTransmissionCorrection(TAniPoints& AAccumulatedData, double ATransmission);
 // Every cell masked in either mask becomes masked in the first; over the overlap of both.
 void MergeAniMasks(TBoolean2DArray& AExistingMask, const TBoolean2DArray& AAdditionalMask);
-// 0 <= AX < DetectorSizeX and 0 <= AY < DetectorSizeY.
+// 0 <= AX < size X and 0 <= AY < size Y of the detector; without one, of the current detector.
+bool CellInsideDetectorLimits(std::int32_t AX, std::int32_t AY, TDetectorSize ADetector);
 bool CellInsideDetectorLimits(std::int32_t AX, std::int32_t AY);
 
 // The messages of the corrections.

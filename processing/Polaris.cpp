@@ -563,7 +563,7 @@ TPolarisRunInput TPolarisForm::RunInput() const {
                   StrToIntOrUndefined(ui->TransAreaYMinEdit->text()),
                   StrToIntOrUndefined(ui->TransAreaYMaxEdit->text())};
     input.MaskFileName = ui->TransMaskFileNameEdit->text();
-    input.Deadtime = GlobalSettings.DetectorDeadtime;
+    input.Detector = CurrentDetectorGeometry();
     input.Normalizer = GlobalSettings.Normalizer;
     return input;
 }

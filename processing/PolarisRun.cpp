@@ -209,7 +209,7 @@ class TPolarisRun {
 public:
     TPolarisRun(TPolarisRunInput& input, TPolarisRunWindow& window, TExecutionLog& log)
         : Input(input), Groups(input.Groups), Window(window), Log(log),
-          Mask(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY) {}
+          Mask(input.Detector.SizeX, input.Detector.SizeY) {}
 
     TResultCode Run() {
         if (!Prepare())
@@ -316,7 +316,7 @@ private:
     bool CalculateTransmissionsOfChannels() {
         Log.AddScreenLineBlank();
         StepHeading(PolarisRunTexts.CalculateTrans);
-        ReportDeadtime(Log, Input.Deadtime);
+        ReportDeadtime(Log, Input.Detector.Deadtime);
         Log.AddScreenLine(
             FormatText(Text(PolarisRunTexts.CellTransmission),
                        {FormatItemValue(DefaultCellTransmission, Input.CellTransmission)}));
@@ -327,7 +327,7 @@ private:
                 continue;
             ChannelHeading(i);
             // The calculation writes its own stop into the log.
-            if (CalculateTransmissions(Corrections, TransLists[i], Mask, Input.Deadtime,
+            if (CalculateTransmissions(Corrections, TransLists[i], Mask, Input.Detector.Deadtime,
                                        Input.Normalizer, Area[0], Area[1], Area[2], Area[3], false,
                                        Transmissions[i], Errors[i], false, Log) != ResultOK) {
                 StopText = CommonTexts().ExecutionAborted;
@@ -574,8 +574,9 @@ TPolarisInputCheck CheckPolarisInput(const TPolarisRunInput& AInput, TAniMaskFil
     check.FlipperInvalid = !PolarisFractionValid(AInput.FlipperEfficiency);
     check.CellTransmissionInvalid = !PolarisFractionValid(AInput.CellTransmission);
 
-    const std::int32_t lastX = GlobalSettings.DetectorSizeX - 1;
-    const std::int32_t lastY = GlobalSettings.DetectorSizeY - 1;
+    const TDetectorSize detector = AInput.Detector.Size();
+    const std::int32_t lastX = detector.X - 1;
+    const std::int32_t lastY = detector.Y - 1;
     if (AInput.FullDetector) {
         check.Area = {0, lastX, 0, lastY};
     } else {
@@ -590,9 +591,9 @@ TPolarisInputCheck CheckPolarisInput(const TPolarisRunInput& AInput, TAniMaskFil
         check.AreaInvalid[3] = !inRange(a[3], check.AreaInvalid[2] ? 0 : a[2], lastY);
     }
 
-    AMask.Dimension(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY);
+    AMask.Dimension(detector.X, detector.Y);
     if (!AInput.MaskFileName.isEmpty())
-        check.MaskInvalid = AMask.LoadFromFile(AInput.MaskFileName) != ResultOK;
+        check.MaskInvalid = AMask.LoadFromFile(AInput.MaskFileName, detector) != ResultOK;
     return check;
 }
 

@@ -30,8 +30,8 @@ struct TPolarisRunInput {
     bool FullDetector = true;
     std::array<std::int32_t, 4> Area = {UndefinedInteger, UndefinedInteger, UndefinedInteger,
                                         UndefinedInteger};
-    QString MaskFileName; // empty: no mask
-    double Deadtime = 0.0;
+    QString MaskFileName;       // empty: no mask
+    TDetectorGeometry Detector; // the data files' size; its dead time corrects their counts
     TNormalizer Normalizer = NormalizerMoni2;
 };
 
@@ -50,8 +50,9 @@ struct TPolarisInputCheck {
     int ErrorCount() const;
 };
 
-// p, e and T_cell must be fractions; the area's first column in 0 .. DetectorSizeX - 1, its last
-// from the first to DetectorSizeX - 1, the rows alike; a named mask file is loaded into AMask.
+// p, e and T_cell must be fractions; the area's first column in 0 .. size X - 1 of the input's
+// detector, its last from the first to size X - 1, the rows alike; AMask takes the detector's
+// size, and a named mask file is loaded into it.
 TPolarisInputCheck CheckPolarisInput(const TPolarisRunInput& AInput, TAniMaskFile& AMask);
 
 // What a run asks of its window.

@@ -97,20 +97,21 @@ std::size_t SectorsPerPass(const TRadialSectors& sectors, std::size_t cells, std
 class TRadialRun {
 public:
     TRadialRun(const TDataFileNames& names, const TRadialIndividualValues& values,
-               const TAniMaskFile& mask, const TRadialAveraging& averaging, TExecutionLog& log)
-        : Names(names), Values(values), Mask(mask), Averaging(averaging), Log(log),
-          Sectors(MakeRadialSectors(averaging)) {}
+               const TAniMaskFile& mask, const TRadialAveraging& averaging,
+               const TDetectorGeometry& detector, TExecutionLog& log)
+        : Names(names), Values(values), Mask(mask), Averaging(averaging), Detector(detector),
+          Log(log), Sectors(MakeRadialSectors(averaging)) {}
 
     void Run() {
-        const std::optional<std::int32_t> bins = RadialBinCount(
-            GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY, Averaging.RadialSteps);
+        const std::optional<std::int32_t> bins =
+            RadialBinCount(Detector.SizeX, Detector.SizeY, Averaging.RadialSteps);
         if (!bins) {
             ShowMessageBox(TooManyRadialBinsText(Averaging.RadialSteps), TitlePrefix, OK, Error);
             return;
         }
         Bins = *bins;
-        Cells = static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeX, 0)) *
-                static_cast<std::size_t>(std::max(GlobalSettings.DetectorSizeY, 0));
+        Cells = static_cast<std::size_t>(std::max(Detector.SizeX, 0)) *
+                static_cast<std::size_t>(std::max(Detector.SizeY, 0));
         PassSectors = SectorsPerPass(Sectors, Cells, Bins);
         TargetLimit = std::max(TargetBudget, Cells);
         ContentY = Sectors.FullAveraging ? ContentYAvgFull : ContentYAvgSector;
@@ -163,7 +164,7 @@ private:
         Invalid = Data.DataType == AniData ? &Data.CellsInvalid : nullptr;
         MakeBaseHeader();
         MakeRadialBinAxis(Bins, Averaging.RadialSteps, Value.LambdaIn, Value.SDIn,
-                          GlobalSettings.DetectorCellSize, Averaging, Axis);
+                          Detector.CellSize, Averaging, Axis);
 
         // A pass over no sector still tells whether the file has a usable cell.
         const std::size_t count = Sectors.Sectors.size();
@@ -188,14 +189,8 @@ private:
     // Builds (or keeps) the geometry of the sectors from the first one on, with fewer sectors
     // when their memberships do not fit; the number of sectors it holds.
     std::size_t PrepareGeometry(std::size_t first, std::size_t count) {
-        TRadialGeometry::TKey key{GlobalSettings.DetectorSizeX,
-                                  GlobalSettings.DetectorSizeY,
-                                  Value.BCXIn,
-                                  Value.BCYIn,
-                                  Averaging.RadialSteps,
-                                  Bins,
-                                  first,
-                                  count};
+        TRadialGeometry::TKey key{Detector.SizeX,        Detector.SizeY, Value.BCXIn, Value.BCYIn,
+                                  Averaging.RadialSteps, Bins,           first,       count};
         // One sector holds at most one membership per cell, which always fits.
         while (!Geometry.Prepare(key, Sectors, TargetLimit) && key.SectorCount > 1)
             key.SectorCount /= 2;
@@ -274,9 +269,8 @@ private:
     }
 
     void WriteSin2PsiComponents() {
-        Sin2PsiCells.Prepare({GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY,
-                              Value.BCXIn, Value.BCYIn, Value.SDIn, GlobalSettings.DetectorCellSize,
-                              Averaging.Sin2Psi});
+        Sin2PsiCells.Prepare({Detector.SizeX, Detector.SizeY, Value.BCXIn, Value.BCYIn, Value.SDIn,
+                              Detector.CellSize, Averaging.Sin2Psi});
         // The fits take every usable cell, whatever sectors the geometry holds.
         (void)Analysis.Fit(Geometry, Bins, Sin2PsiCells, Data.CellsCounts, Data.CellsErrors,
                            &Mask.CellsMasked, Invalid, Axis, Fit);
@@ -345,6 +339,7 @@ private:
     const TRadialIndividualValues& Values;
     const TAniMaskFile& Mask;
     const TRadialAveraging& Averaging;
+    const TDetectorGeometry Detector;
     TExecutionLog& Log;
     const TRadialSectors Sectors;
 
@@ -635,9 +630,17 @@ void MakeSectorCurve(const TRadialSums& ASums, std::size_t ALocalSector, std::in
 void RadialCalculation(const TDataFileNames& AFileNames,
                        const TRadialIndividualValues& AIndividualValues,
                        const TAniMaskFile& AMaskFile, const TRadialAveraging& AAveraging,
-                       TExecutionLog& ALogFrame) {
-    TRadialRun run(AFileNames, AIndividualValues, AMaskFile, AAveraging, ALogFrame);
+                       const TDetectorGeometry& ADetector, TExecutionLog& ALogFrame) {
+    TRadialRun run(AFileNames, AIndividualValues, AMaskFile, AAveraging, ADetector, ALogFrame);
     run.Run();
+}
+
+void RadialCalculation(const TDataFileNames& AFileNames,
+                       const TRadialIndividualValues& AIndividualValues,
+                       const TAniMaskFile& AMaskFile, const TRadialAveraging& AAveraging,
+                       TExecutionLog& ALogFrame) {
+    RadialCalculation(AFileNames, AIndividualValues, AMaskFile, AAveraging,
+                      CurrentDetectorGeometry(), ALogFrame);
 }
 
 QString TooManyRadialBinsText(double ARadialSteps) {

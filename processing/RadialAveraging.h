@@ -13,6 +13,7 @@
 // d with trunc(d / step) = j; its radius is (j + 0.5) step.
 
 #include "datafiles/BlockFile.h"
+#include "datafiles/CommonDefs.h"
 #include "datafiles/DataFiles.h"
 #include "output/ExecutionLog.h"
 #include "processing/RadialCommandFile.h"
@@ -177,7 +178,13 @@ void MakeSectorCurve(const TRadialSums& ASums, std::size_t ALocalSector, std::in
 // The run of a radial-averaging command file over its data files: each file is loaded, averaged
 // into its sector curves and, with a sin^2(Psi) analysis, fitted; every curve is written as an
 // isotropic data file under the next free extension from the file's output minimum, and every
-// step is reported in the log. Opens the progress window; the caller closes it.
+// step is reported in the log. The data files cover the detector ADetector, whose cell size
+// gives the angles. Opens the progress window; the caller closes it.
+void RadialCalculation(const TDataFileNames& AFileNames,
+                       const TRadialIndividualValues& AIndividualValues,
+                       const TAniMaskFile& AMaskFile, const TRadialAveraging& AAveraging,
+                       const TDetectorGeometry& ADetector, TExecutionLog& ALogFrame);
+// On the current detector.
 void RadialCalculation(const TDataFileNames& AFileNames,
                        const TRadialIndividualValues& AIndividualValues,
                        const TAniMaskFile& AMaskFile, const TRadialAveraging& AAveraging,

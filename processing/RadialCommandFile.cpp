@@ -83,7 +83,8 @@ TResultCode ReadRadialSettings(const TCommandFile& ACommandFile, TRadialSettings
 
     const QString maskFile = file.ReadItem(DefaultBlock, DefaultMaskFile);
     if (maskFile != ItemNotFound)
-        valid = AMask.LoadFromFile(maskFile) == ResultOK && valid;
+        valid = AMask.LoadFromFile(maskFile, {AMask.DataSizeX(), AMask.DataSizeY()}) == ResultOK &&
+                valid;
 
     const std::optional<std::int32_t> calcMode =
         KeywordIndex(file, DefaultCalcMode, RadialCalcModeKeys, IntQ);

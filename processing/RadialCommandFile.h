@@ -68,7 +68,8 @@ struct TRadialSettings {
 // centre any number, "Sectors" an integer up to MaximumRadialSectors, "UseDefault" and
 // "SectorOpposite" (YES when missing) YES or NO in any case, "CalcMode" and "MagFit" (INT(Q)
 // and NO when missing) one of their keywords, the resolutions (0 when missing) numbers, and
-// "MaskFile" the plain name of a cell mask file of the current detector in the work directory.
+// "MaskFile" the plain name of a cell mask file in the work directory of AMask's size (the
+// run's detector).
 TResultCode ReadRadialSettings(const TCommandFile& ACommandFile, TRadialSettings& ASettings,
                                TAniMaskFile& AMask);
 

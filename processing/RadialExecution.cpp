@@ -61,7 +61,9 @@ TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASav
                                      const std::function<void()>& AShowLog) {
     const TBusyScope busy;
     const TProgressCloser progress;
-    TAniMaskFile mask(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY);
+    // The detector of the run, read once: a change during the run cannot reach it.
+    const TDetectorGeometry detector = CurrentDetectorGeometry();
+    TAniMaskFile mask(detector.SizeX, detector.SizeY);
     TRadialSettings settings;
     if (ReadRadialSettings(ACommandFile, settings, mask) != ResultOK) {
         ShowMessageBox(CommonTexts().CommandDefaultErrors, TitlePrefix, OK, Error);
@@ -69,8 +71,7 @@ TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASav
     }
     const TRadialAveraging& averaging = settings.Averaging;
     // A curve cannot hold more points; refused before anything is computed.
-    if (!RadialBinCount(GlobalSettings.DetectorSizeX, GlobalSettings.DetectorSizeY,
-                        averaging.RadialSteps)) {
+    if (!RadialBinCount(detector.SizeX, detector.SizeY, averaging.RadialSteps)) {
         ShowMessageBox(TooManyRadialBinsText(averaging.RadialSteps), TitlePrefix, OK, Error);
         return ResultNotOK;
     }
@@ -88,7 +89,7 @@ TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASav
         ReportSetting(ALogFrame, RadialExecutionTexts.RadialSteps,
                       FormatItemValue(DefaultRadialSteps, averaging.RadialSteps));
         ReportSetting(ALogFrame, RadialExecutionTexts.CellSize,
-                      FormatFloatByMode(FloatModeFixed10, GlobalSettings.DetectorCellSize));
+                      FormatFloatByMode(FloatModeFixed10, detector.CellSize));
         ReportSetting(ALogFrame, RadialExecutionTexts.SectorWidth,
                       FormatItemValue(DefaultSectorWidth, averaging.SectorWidth));
         ReportSetting(ALogFrame, RadialExecutionTexts.CalcMode,
@@ -101,7 +102,7 @@ TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASav
                       FormatItemValue(DefaultResolutionBeam, averaging.ResolutionBeam));
         ALogFrame.AddLogLineBlank();
         ALogFrame.AddLogLine(LogColumnHead);
-        RadialCalculation(names, values, mask, averaging, ALogFrame);
+        RadialCalculation(names, values, mask, averaging, detector, ALogFrame);
     });
     return ResultOK;
 }

@@ -54,6 +54,7 @@ private:
 #include "toolbox/Reporting.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -95,7 +96,11 @@ public:
     ~TRecordingProgress() override;
 
     void ShowProgress(int minimum, int maximum, int step, const QString& title) override;
-    void StepProgress() override { ++Steps; }
+    void StepProgress() override {
+        ++Steps;
+        if (OnStep)
+            OnStep(Steps);
+    }
     bool ProgressAborted() const override {
         return AbortAfterSteps >= 0 && Steps >= AbortAfterSteps;
     }
@@ -108,6 +113,8 @@ public:
     int AbortAfterSteps = -1;
     QString Title;
     QStringList Finished;
+    // What the user does while the operation goes on: called with the number of each step.
+    std::function<void(int step)> OnStep;
 
 private:
     TProgressSink* Previous;

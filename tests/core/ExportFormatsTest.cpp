@@ -11,14 +11,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr TDetectorSize Detector{6, 4};
+
 class ExportFormatsTest : public TempDirTest {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        GlobalSettings.DetectorSizeX = 6;
-        GlobalSettings.DetectorSizeY = 4;
-    }
-
     // A 6 x 4 data set whose cell [y][x] holds 10 y + x.
     static TAniPoints Points() {
         TAniPoints points;
@@ -109,13 +105,13 @@ TEST_F(ExportFormatsTest, MatricesOfRawAndAnisotropicData) {
     points.CellsCounts[0][1] = 0.5; // counts are written rounded half to even
     points.CellsCounts[0][2] = 2.5;
     QStringList lines;
-    ASSERT_EQ(MakeRawDATLines(points, lines), ResultOK);
+    ASSERT_EQ(MakeRawDATLines(points, Detector, lines), ResultOK);
     EXPECT_EQ(lines, (QStringList{u"0,0,2,3,4,5"_s, u"10,11,12,13,14,15"_s, u"20,21,22,23,24,25"_s,
                                   u"30,31,32,33,34,35"_s}));
 
     points = Points();
     points.CellsInvalid[1][2] = true;
-    ASSERT_EQ(MakeAniDATLines(points, lines), ResultOK);
+    ASSERT_EQ(MakeAniDATLines(points, Detector, lines), ResultOK);
     EXPECT_EQ(
         lines,
         (QStringList{u" 0.000e+00, 1.000e+00, 2.000e+00, 3.000e+00, 4.000e+00, 5.000e+00"_s,
@@ -129,7 +125,7 @@ TEST_F(ExportFormatsTest, MatricesOfRawAndAnisotropicData) {
 
     // A data set that does not cover the detector gives nothing.
     points.CellsErrors.pop_back();
-    EXPECT_EQ(MakeAniDATLines(points, lines), ResultOutOfRange);
+    EXPECT_EQ(MakeAniDATLines(points, Detector, lines), ResultOutOfRange);
     EXPECT_TRUE(lines.isEmpty());
 }
 

@@ -488,12 +488,10 @@ TEST_F(ListmodeRunTest, EventFilesBecomeChannelFiles) {
                        {MesytecNeutron(0, 3, 80, 100, 10), MesytecNeutron(0, 3, 80, 100, 20),
                         MesytecCounter(1, 30), MesytecNeutron(0, 3, 80, 100, 1500)})}));
     WriteFile(u"M0000012.md2"_s, md2);
-    GlobalSettings.ListmodeStatisticsHistogram = true;
     Input.Options.StatisticsHistogram = true;
     Input.FileNames = {u"M0000012.md2"_s};
     Input.OutputRunLines = {u"700"_s};
     Input.Options.Trigger = ListmodeTriggerNone;
-    GlobalSettings.ListmodeTrigger = ListmodeTriggerNone;
     ASSERT_TRUE(Channels.SetNumberOfChannels(2));
     Channels.SetWidth(0, 1e-4);
     Channels.SetWidth(1, 1e-4);
@@ -598,8 +596,6 @@ TEST_F(ListmodeRunTest, EventsBeforeABrokenEndingAreWrittenAndTheEndingReported)
         WriteFile(broken, Md2(MesytecData({buffer(0, {10, 20}), buffer(1, {30})}, 2, c.Closing) +
                               c.Trailer));
         WriteFile(complete, Md2(MesytecData({buffer(0, {40})})));
-        GlobalSettings.ListmodeTrigger = ListmodeTriggerNone;
-        GlobalSettings.ListmodeWTLMesydaq2Sort = c.Sort;
         Input.Options.Trigger = ListmodeTriggerNone;
         Input.Options.WTLMesydaq2Sort = c.Sort;
         Input.Output = c.Output;
@@ -644,6 +640,42 @@ TEST_F(ListmodeRunTest, EventsBeforeABrokenEndingAreWrittenAndTheEndingReported)
         EXPECT_FALSE(
             lines.mid(heading + 1).filter(QRegularExpression(u"^ *M0000011\\.md2, "_s)).isEmpty());
     }
+}
+
+// The settings may change while a run imports its files (the window's edits store their values
+// at once): every file is still imported with the options the run started with.
+TEST_F(ListmodeRunTest, SettingsChangedDuringTheRunDoNotReachItsImports) {
+    using namespace ListmodeFixtures;
+    FillDetectorTable();
+    // Two neutrons of amplitude 100 in each file.
+    const QByteArray md2 = Md2(MesytecData({MesytecBuffer(
+        0, 0, 0, {MesytecNeutron(0, 3, 80, 100, 10), MesytecNeutron(0, 3, 80, 100, 20)})}));
+    Input.FileNames = {u"M0000011.md2"_s, u"M0000012.md2"_s};
+    Input.OutputRunLines = {u"100"_s, u"200"_s};
+    for (const QString& name : Input.FileNames)
+        WriteFile(name, md2);
+    Input.Options.Trigger = ListmodeTriggerNone;
+    ASSERT_TRUE(Channels.SetNumberOfChannels(1));
+    Channels.SetWidth(0, 1.0);
+    // Before each file: a threshold above every amplitude, and a trigger the files do not have.
+    Progress.OnStep = [](int) {
+        GlobalSettings.ListmodeWTLMesydaq2Threshold = true;
+        GlobalSettings.ListmodeWTLMesydaq2ThresholdValue = 1000;
+        GlobalSettings.ListmodeTrigger = ListmodeTriggerCh1;
+    };
+    TDataFileListmodeImporter importer;
+    const TListmodeInputCheck check = CheckListmodeInput(Input, Channels);
+    ASSERT_EQ(check.Errors, 0);
+    const TListmodeRunResult result =
+        RunListmodeImport(Input, check, Channels.ChannelDefs(), importer, Log, Summary);
+    EXPECT_EQ(result.Outputs, 2) << Log.ScreenLines().join(u'\n').toStdString();
+    for (const int run : {100, 200}) {
+        TBlockFile written;
+        ASSERT_EQ(written.LoadFromFile(Name(run, 1).FullName, FileLocationWorkRead, ReadFull),
+                  ResultOK);
+        EXPECT_EQ(written.ReadItem(CounterBlock, CounterSum), u"2"_s) << run;
+    }
+    EXPECT_EQ(Progress.Steps, 2);
 }
 
 } // namespace

@@ -318,7 +318,7 @@ TEST_F(MaskFilesTest, AMaskFileNamedInACommandFile) {
         TBlockFile command;
         if (!c.Line.isEmpty())
             command.DefaultLines() << c.Line;
-        const TAdoptedMaskFile adopted = AdoptedMaskFileOf(command);
+        const TAdoptedMaskFile adopted = AdoptedMaskFileOf(command, CurrentDetectorSize());
         EXPECT_EQ(adopted.Named, c.Named) << c.Line.toStdString();
         EXPECT_EQ(adopted.Result, c.Result) << c.Line.toStdString();
         if (c.Named)

@@ -73,6 +73,7 @@ protected:
                       .Moni2 = 1});
 
         Input = {};
+        Input.Detector = {.SizeX = SizeX, .SizeY = SizeY};
         Input.Groups.TransCorrections[0].FileNames = Names({{10, 1}});
         Input.Groups.TransCorrections[1].FileNames = Names({{11, 1}});
         for (int channel = 0; channel < 4; ++channel) {

@@ -301,3 +301,67 @@ TEST_F(RadialRunTest, AbortAfterThisFileAndTooManyRings) {
     EXPECT_FALSE(QFile::exists(WorkPath(u"D0000071.002"_s)));
     EXPECT_TRUE(Log.LogList.isEmpty());
 }
+
+// A run of many sectors on a large detector averages its sectors in several passes, each over the
+// geometry of a group of sectors: 360 sectors of 10 degrees and their opposites hold each cell
+// twenty times over, more memberships than one geometry may keep. Each sector's curve is the one
+// a run of that sector alone writes, at the edges of the groups too.
+TEST_F(RadialRunTest, SectorsAveragedInSeveralPassesGiveTheCurvesOfOneSectorRuns) {
+    constexpr int Size = 1024;
+    const TDetectorGeometry detector{.SizeX = Size, .SizeY = Size, .CellSize = 8.0};
+    // The loader reads files of the current detector.
+    GlobalSettings.DetectorSizeX = Size;
+    GlobalSettings.DetectorSizeY = Size;
+    // Sparse counts that differ from cell to cell.
+    QString rows;
+    long long total = 0;
+    for (int y = 0; y < Size; ++y) {
+        QStringList row;
+        for (int x = 0; x < Size; ++x) {
+            const int count = (x * 7 + y * 3) % 11 == 0 ? 1 + (x + 2 * y) % 97 : 0;
+            total += count;
+            row << QString::number(count);
+        }
+        rows += row.join(u',') + u'\n';
+    }
+    RunFiles::Write(
+        u"D0000070.001"_s,
+        u"%File\nType=SANSDRaw\nDataSizeX=1024\nDataSizeY=1024\n%Sample\nSampleName=big\n"
+        "%Counter\nSum=%1\nTime=100\nMoni2=10\n%Counts\n"_s.arg(total) +
+            rows);
+    const TAniMaskFile mask(Size, Size);
+    TRadialIndividualValue value = Value();
+    value.BCXIn = 500.5;
+    value.BCYIn = 520.25;
+    Averaging.RadialSteps = 10;
+    Averaging.SectorWidth = 10;
+    Averaging.SectorOpposite = true;
+    Averaging.SectorIncrement = 1;
+    Averaging.NumberOfSectors = 360; // sector s centred on s degrees, written to extension 2 + s
+    RadialCalculation(Names({{70, 1}}), {value}, mask, Averaging, detector, Log);
+    ASSERT_TRUE(ErrorLines().isEmpty()) << ErrorLines().join(u'\n').toStdString();
+
+    const auto curve = [](int extension) {
+        TBlockFile file;
+        EXPECT_EQ(file.LoadFromFile(Name(70, extension).FullName, FileLocationWork, ReadFull),
+                  ResultOK);
+        return std::tuple{file.Buffer[CountsBlock],
+                          file.ReadItem(HistoryBlock, HistorySectorCenter),
+                          file.ReadItem(HistoryBlock, HistoryTotalSum)};
+    };
+    // The first and last sectors and those around the ends of the passes (the first pass holds
+    // 288 sectors, fewer should the memberships of a sector be counted otherwise).
+    Averaging.NumberOfSectors = 1;
+    const int sectors[] = {0, 1, 143, 144, 145, 239, 240, 287, 288, 359};
+    for (std::size_t i = 0; i < std::size(sectors); ++i) {
+        const int sector = sectors[i];
+        Averaging.SectorStart = sector;
+        TRadialIndividualValue alone = value;
+        alone.MinExtensionOut = 600 + static_cast<std::int32_t>(i);
+        RadialCalculation(Names({{70, 1}}), {alone}, mask, Averaging, detector, Log);
+        const auto [counts, centre, sum] = curve(alone.MinExtensionOut);
+        ASSERT_GT(counts.size(), 50) << sector;
+        EXPECT_EQ(curve(2 + sector), std::tuple(counts, centre, sum)) << sector;
+    }
+    EXPECT_TRUE(ErrorLines().isEmpty()) << ErrorLines().join(u'\n').toStdString();
+}

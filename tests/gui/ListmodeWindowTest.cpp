@@ -318,7 +318,7 @@ TEST_F(ListmodeWindowTest, TheRunKeepsTheTableAndSettingsItWasStartedWith) {
             if (Widths.empty())
                 Edit();
             Widths.push_back(defs.back().ChannelWidthInt64 * std::int64_t(defs.size()));
-            Thresholds.push_back(GlobalSettings.ListmodeWTLMesydaq2ThresholdValue);
+            Thresholds.push_back(call.Options.WTLMesydaq2ThresholdValue);
             return TOneCountImporter(false).ImportListmode(file, name, defs, call);
         }
         std::function<void()> Edit;
@@ -339,10 +339,13 @@ TEST_F(ListmodeWindowTest, TheRunKeepsTheTableAndSettingsItWasStartedWith) {
     EXPECT_EQ(Window->ChannelTable().NumberOfChannels(), 3);
     EXPECT_EQ(Window->ChannelsNumberEdit->text(), u"3"_s);
     EXPECT_EQ(WidthCell(2), u"1.000000000e-3"_s);
+    // Both files are imported with the threshold the run started with; the edits made meanwhile
+    // are the settings of the next run.
     EXPECT_EQ(editing.Thresholds, (std::vector<std::int32_t>{7, 7}));
-    EXPECT_EQ(Window->WTLMesydaq2ThresholdValueEdit->text(), u"7"_s);
-    EXPECT_EQ(Window->RangeTimeEdits[0]->text(), u"0"_s);
-    EXPECT_EQ(GlobalSettings.ListmodeRangeTimeMinH, 0);
+    EXPECT_EQ(Window->WTLMesydaq2ThresholdValueEdit->text(), u"900"_s);
+    EXPECT_EQ(GlobalSettings.ListmodeWTLMesydaq2ThresholdValue, 900);
+    EXPECT_EQ(Window->RangeTimeEdits[0]->text(), u"5"_s);
+    EXPECT_EQ(GlobalSettings.ListmodeRangeTimeMinH, 5);
     EXPECT_TRUE(QFile::exists(WorkPath(u"D0000202.001"_s)));
 }
 
