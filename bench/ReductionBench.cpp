@@ -330,6 +330,7 @@ struct TCurve {
 };
 
 const TCurve& Curve() {
+    SetDetector();
     static const TCurve curve;
     return curve;
 }
