@@ -798,12 +798,12 @@ TEST_F(DataFilesTest, WrittenFilesKeepTheirBytes) {
     header[SampleBlock] = QStringList{u"SampleName=edges"_s};
     ASSERT_EQ(WriteAnisotropicDataFile(Name(1), header, points), ResultOK);
 
-    // Raw counts as integers, halves to the even neighbour.
+    // Raw counts as integers, halves to the even neighbour, up to the ends of 64 bits.
     const std::array<double, 24> counts = {
-        0.5,          1.5,          2.5,        -0.5,  -1.5,
-        -2.5,         -0.0,         3.49999999, 1e15,  9007199254740993.0,
-        2147483647.0, 4294967296.0, -3.0,       123.5, 124.5,
-        1e-300,       0.0,          7.0,        8.0,   9.0,
+        0.5,          1.5,          2.5,        -0.5,    -1.5,
+        -2.5,         -0.0,         3.49999999, 1e15,    9007199254740993.0,
+        2147483647.0, 4294967296.0, -3.0,       123.5,   124.5,
+        1e-300,       0.0,          5e18,       -0x1p63, 9.0,
         10.0,         11.0,         12.0,       13.0};
     for (std::size_t k = 0; k < counts.size(); ++k)
         points.CellsCounts[k / SizeX][k % SizeX] = counts[k];
@@ -872,7 +872,7 @@ TEST_F(DataFilesTest, WrittenFilesKeepTheirBytes) {
               headerOf(2, "Raw") +
                   "0,2,2,0,-2,-2,0,3\r\n"
                   "1000000000000000,9007199254740992,2147483647,4294967296,-3,124,124,0\r\n"
-                  "0,7,8,9,10,11,12,13\r\n");
+                  "0,5000000000000000000,-9223372036854775808,9,10,11,12,13\r\n");
     EXPECT_EQ(written(3),
               headerOf(3, "Iso") +
                   " 1.063e+00, 2.500e+00, 1.250e-01,  0.000e+00\r\n"
