@@ -9,8 +9,14 @@
 // WholeRun100 reduces 100 raw samples with the four corrections from files (load, reduce,
 // write); LoadOnly100 and WriteOnly100 time its reading and its writing alone, so that the
 // share of each part of a run can be told.
+//
+// Writing: WriteOnly100, WriteRaw100 and WriteIso100 write 100 anisotropic, raw and isotropic
+// data files with the program's writers; their Bare cases write the same bytes the plainest
+// way: each number through std::to_chars into one buffer, the header's bytes copied as they
+// stand, one write per file. The writers should stay within twice their bare cases.
 
 #include "BenchMain.h"
+#include "datafiles/BlockFile.h"
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/DataFiles.h"
@@ -19,12 +25,19 @@
 #include "processing/AniReduction.h"
 #include "processing/Corrections.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <random>
+#include <string>
+#include <string_view>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,11 +47,14 @@ constexpr int Size = 128;
 constexpr int Samples = 100;
 constexpr double Deadtime = 1e-6;
 
-void Require(TResultCode result, const char* step) {
-    if (result != ResultOK) {
-        std::fprintf(stderr, "benchmark set-up failed: %s (%d)\n", step, int(result));
+void Require(bool done, const char* step) {
+    if (!done) {
+        std::fprintf(stderr, "benchmark step failed: %s\n", step);
         std::abort();
     }
+}
+void Require(TResultCode result, const char* step) {
+    Require(result == ResultOK, step);
 }
 
 void SetDetector() {
@@ -265,25 +281,248 @@ void LoadOnly100(benchmark::State& state) {
     }
 }
 
-// Writes a reduced sample, whose values take the formatter's full path as a run's do.
+// ---------------------------------------------------------------------------------------------
+// Writing data files
+
+// A reduced sample, whose values take the formatter's full path as a run's do.
+const TAniPoints& ReducedSample() {
+    static const TAniPoints output = [] {
+        const TInputs& inputs = Inputs();
+        TAniPoints reduced = inputs.Sample;
+        TAccumulatedCorrectionData corrections = inputs.Corrections;
+        for (const TReductionType role : {Cadmium, Water, WaterBG, SampleBG})
+            Require(AniErrorCalculationAndMonitorDeadtimeCorrection(corrections[role], Deadtime) ==
+                        CorrectionOK,
+                    "correction");
+        Require(AniErrorCalculationAndMonitorDeadtimeCorrection(reduced, Deadtime) == CorrectionOK,
+                "sample correction");
+        AniReduction(reduced, inputs.SampleValue, inputs.Names, corrections, inputs.Values);
+        return reduced;
+    }();
+    return output;
+}
+
+// A radial average as the sin^2(Psi) fit writes it: 200 points, some masked, with the number of
+// cells and the correlation of each point in comment lines.
+struct TCurve {
+    TIsoPoints Points;
+    TInteger1DArray CellsUsed;
+    TFloat1DArray Correlation;
+
+    TCurve() {
+        constexpr std::size_t Count = 200;
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> noise(-1.0, 1.0);
+        Points.NumberOfPoints = Count;
+        for (std::size_t i = 0; i < Count; ++i) {
+            const double q = 0.005 + 0.001 * static_cast<double>(i);
+            const double intensity = 12.0 / (1.0 + std::pow(q / 0.02, 4)) + 0.05;
+            Points.PointsX.push_back(q);
+            Points.PointsY.push_back(intensity * (1.0 + 0.02 * noise(random)));
+            Points.PointsYE.push_back(0.03 * intensity);
+            Points.PointsXE.push_back(0.1 * q);
+            Points.PointsUnmasked.push_back(i % 17 != 3);
+            Points.PointsColumn.push_back(UndefinedInteger);
+            CellsUsed.push_back(static_cast<std::int32_t>(8 + 4 * i));
+            Correlation.push_back(noise(random));
+        }
+    }
+};
+
+const TCurve& Curve() {
+    SetDetector();
+    static const TCurve curve;
+    return curve;
+}
+
+// The 100 written files: extension 3 of the sample runs.
+TDataFileName WrittenName(int n) {
+    TDataFileName name;
+    Require(MakeDataFileName(100 + n, 3, name), "name");
+    return name;
+}
+
 void WriteOnly100(benchmark::State& state) {
-    const TInputs& inputs = Inputs();
-    TAniPoints output = inputs.Sample;
-    TAccumulatedCorrectionData corrections = inputs.Corrections;
-    for (const TReductionType role : {Cadmium, Water, WaterBG, SampleBG})
-        if (AniErrorCalculationAndMonitorDeadtimeCorrection(corrections[role], Deadtime) !=
-            CorrectionOK)
-            state.SkipWithError("correction refused");
-    if (AniErrorCalculationAndMonitorDeadtimeCorrection(output, Deadtime) != CorrectionOK)
-        state.SkipWithError("sample refused");
-    AniReduction(output, inputs.SampleValue, inputs.Names, corrections, inputs.Values);
+    const TAniPoints& output = ReducedSample();
     const TBlockFileHeader header = RawHeader(u"written"_s);
     for (auto _ : state)
+        for (int n = 0; n < Samples; ++n)
+            Require(WriteAnisotropicDataFile(WrittenName(n), header, output), "write");
+}
+
+void WriteRaw100(benchmark::State& state) {
+    const TAniPoints& sample = Inputs().Sample;
+    const TBlockFileHeader header = RawHeader(u"written"_s);
+    for (auto _ : state)
+        for (int n = 0; n < Samples; ++n)
+            Require(WriteRawDataFile(WrittenName(n), QString(), header, sample), "write");
+}
+
+void WriteIso100(benchmark::State& state) {
+    const TCurve& curve = Curve();
+    TBlockFileHeader header = RawHeader(u"written"_s);
+    header[FileBlock][0] = u"Type=SANSDIso"_s;
+    for (auto _ : state)
+        for (int n = 0; n < Samples; ++n)
+            Require(WriteIsotropicDataFile(WrittenName(n), header, curve.Points, curve.CellsUsed,
+                                           curve.Correlation),
+                    "write");
+}
+
+// The bytes of a written file.
+std::string WrittenBytes(const TDataFileName& name) {
+    QFile file(WorkPath(name.FullName));
+    Require(file.open(QIODevice::ReadOnly), "read back");
+    return file.readAll().toStdString();
+}
+
+// The line of the bytes that begins with start, with its CR LF, and the bytes before it.
+std::string_view LineOf(std::string_view bytes, std::string_view start, std::string_view* before) {
+    const std::size_t at = bytes.find(start);
+    const std::size_t end = at == std::string_view::npos ? at : bytes.find("\r\n", at);
+    Require(end != std::string_view::npos, "line");
+    if (before)
+        *before = bytes.substr(0, at);
+    return bytes.substr(at, end + 2 - at);
+}
+
+// Creates the file of the name and writes the bytes in one write.
+void WriteOnce(const TDataFileName& name, const std::string& bytes) {
+    const QByteArray path = QFile::encodeName(WorkPath(name.FullName));
+    const int handle = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool written =
+        handle >= 0 && ::write(handle, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    Require(handle >= 0 && ::close(handle) == 0 && written, "bare write");
+}
+
+// Writes the 100 files with compose(head, buffer), which fills the buffer with the bytes of a
+// file starting with the head: the bytes of the program's file up to its "%Counts" line. The
+// program writes the first file before, and the bare bytes must be the same as its bytes.
+template <typename Compose>
+void BareWrite(benchmark::State& state, Compose compose) {
+    const std::string written = WrittenBytes(WrittenName(0));
+    std::string_view before;
+    const std::string_view counts = LineOf(written, "%Counts\r\n", &before);
+    const std::string head = std::string(before) + std::string(counts);
+    std::string buffer;
+    compose(head, buffer);
+    if (buffer != written)
+        state.SkipWithError("the bare writer's bytes differ from the program's");
+    for (auto _ : state)
         for (int n = 0; n < Samples; ++n) {
-            TDataFileName name;
-            Require(MakeDataFileName(100 + n, 3, name), "name");
-            Require(WriteAnisotropicDataFile(name, header, output), "write");
+            compose(head, buffer);
+            WriteOnce(WrittenName(n), buffer);
         }
+}
+
+// A 10-character field: a blank in place of the sign of a value that is not negative, then
+// three decimals in scientific form.
+char* ScientificField(char* out, double value) {
+    if (!(value < 0))
+        *out++ = ' ';
+    return std::to_chars(out, out + 16, value, std::chars_format::scientific, 3).ptr;
+}
+
+char* EndLine(char* out) {
+    *out++ = '\r';
+    *out++ = '\n';
+    return out;
+}
+
+// Ends the buffer at out.
+void Cut(std::string& buffer, const char* out) {
+    buffer.resize(static_cast<std::size_t>(out - buffer.data()));
+}
+
+// Counts, then errors, 8 fields a line; an invalid cell as count 0 and error 9.999e+99.
+void BareWrite100(benchmark::State& state) {
+    const TAniPoints& output = ReducedSample();
+    Require(WriteAnisotropicDataFile(WrittenName(0), RawHeader(u"written"_s), output), "write");
+    BareWrite(state, [&output](const std::string& head, std::string& buffer) {
+        buffer.resize(head.size() + 2 * (Size * Size * 11 + 32));
+        char* out = std::copy(head.begin(), head.end(), buffer.data());
+        for (const TFloat2DArray* block : {&output.CellsCounts, &output.CellsErrors}) {
+            const bool counts = block == &output.CellsCounts;
+            if (!counts)
+                out = EndLine(std::copy_n("%Errors", 7, out));
+            int field = 0;
+            for (int y = 0; y < Size; ++y)
+                for (int x = 0; x < Size; ++x) {
+                    if (output.CellsInvalid[y][x])
+                        out = std::copy_n(counts ? " 0.000e+00" : " 9.999e+99", 10, out);
+                    else
+                        out = ScientificField(out, (*block)[y][x]);
+                    if (++field % 8 == 0)
+                        out = EndLine(out);
+                }
+        }
+        Cut(buffer, out);
+    });
+}
+
+// Whole counts, rounded half to even, separated by commas, 8 to a line.
+void BareWriteRaw100(benchmark::State& state) {
+    const TAniPoints& sample = Inputs().Sample;
+    Require(WriteRawDataFile(WrittenName(0), QString(), RawHeader(u"written"_s), sample), "write");
+    BareWrite(state, [&sample](const std::string& head, std::string& buffer) {
+        buffer.resize(head.size() + Size * Size * 21);
+        char* out = std::copy(head.begin(), head.end(), buffer.data());
+        int field = 0;
+        for (const TFloat1DArray& row : sample.CellsCounts)
+            for (const double count : row) {
+                out = std::to_chars(out, out + 20, static_cast<std::int64_t>(std::nearbyint(count)))
+                          .ptr;
+                *out++ = ',';
+                if (++field % 8 == 0)
+                    out = EndLine(out - 1);
+            }
+        Cut(buffer, out);
+    });
+}
+
+// Per point q, intensity, error (negative when masked) and q error; then the comments' heading
+// and per point the comment of q, the number of cells ("%4d") and the correlation (six
+// decimals, a blank for the sign).
+void BareWriteIso100(benchmark::State& state) {
+    const TCurve& curve = Curve();
+    const TIsoPoints& points = curve.Points;
+    TBlockFileHeader header = RawHeader(u"written"_s);
+    header[FileBlock][0] = u"Type=SANSDIso"_s;
+    Require(
+        WriteIsotropicDataFile(WrittenName(0), header, points, curve.CellsUsed, curve.Correlation),
+        "write");
+    const std::string commentHead(LineOf(WrittenBytes(WrittenName(0)), "*Number", nullptr));
+    BareWrite(state, [&](const std::string& head, std::string& buffer) {
+        buffer.resize(head.size() + commentHead.size() + points.NumberOfPoints * 80);
+        char* out = std::copy(head.begin(), head.end(), buffer.data());
+        for (std::size_t i = 0; i < points.NumberOfPoints; ++i) {
+            out = ScientificField(out, points.PointsX[i]);
+            *out++ = ',';
+            out = ScientificField(out, points.PointsY[i]);
+            *out++ = ',';
+            out = ScientificField(out, points.PointsUnmasked[i] ? points.PointsYE[i]
+                                                                : -points.PointsYE[i]);
+            out = std::copy_n(", ", 2, out);
+            out = EndLine(ScientificField(out, points.PointsXE[i]));
+        }
+        out = std::copy(commentHead.begin(), commentHead.end(), out);
+        for (std::size_t i = 0; i < points.NumberOfPoints; ++i) {
+            *out++ = '*';
+            out = ScientificField(out, points.PointsX[i]);
+            *out++ = ',';
+            char cells[16];
+            const char* cellsEnd = std::to_chars(cells, cells + 16, curve.CellsUsed[i]).ptr;
+            out = std::fill_n(out, std::max<std::ptrdiff_t>(4 - (cellsEnd - cells), 0), ' ');
+            out = std::copy(static_cast<const char*>(cells), cellsEnd, out);
+            *out++ = ',';
+            if (!(curve.Correlation[i] < 0))
+                *out++ = ' ';
+            out = EndLine(
+                std::to_chars(out, out + 16, curve.Correlation[i], std::chars_format::fixed, 6)
+                    .ptr);
+        }
+        Cut(buffer, out);
+    });
 }
 
 BENCHMARK(ReduceOneSample)->Unit(benchmark::kMicrosecond);
@@ -291,6 +530,11 @@ BENCHMARK(BareFusedLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WholeRun100)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LoadOnly100)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(WriteOnly100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareWrite100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WriteRaw100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareWriteRaw100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WriteIso100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareWriteIso100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -306,15 +306,33 @@ TResultCode WriteHeaderBlocks(std::span<const QStringList, HeaderBlockCount> AHe
     return writer.Result;
 }
 
+namespace {
+
+// The line that opens a block: none for NoBlock, an empty one for ExternalBlock.
+void WriteBlockLine(TLineWriter& writer, TBlock block) {
+    if (block < ExternalBlock)
+        writer.Line(BlockTable[block].BlockName);
+    else if (block == ExternalBlock)
+        writer.Line(QString());
+}
+
+} // namespace
+
 TResultCode WriteBlockLines(TBlock ABlock, const QStringList& AList, TTextFile& F) {
     if (AList.isEmpty())
         return ResultOK;
     TLineWriter writer(F);
-    if (ABlock < ExternalBlock)
-        writer.Line(BlockTable[ABlock].BlockName);
-    else if (ABlock == ExternalBlock)
-        writer.Line(QString());
+    WriteBlockLine(writer, ABlock);
     writer.Lines(AList);
+    return writer.Result;
+}
+
+TResultCode WriteBlockText(TBlock ABlock, std::string_view AText, TTextFile& F) {
+    if (AText.empty())
+        return ResultOK;
+    TLineWriter writer(F);
+    WriteBlockLine(writer, ABlock);
+    writer.Take(F.WriteText(AText));
     return writer.Result;
 }
 

@@ -20,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -179,6 +180,9 @@ TResultCode WriteHeaderBlocks(std::span<const QStringList, HeaderBlockCount> AHe
 // Nothing for an empty list. Otherwise the block line (none for NoBlock; an empty line for
 // ExternalBlock, whose lines have no block line of their own), then the lines as stored.
 TResultCode WriteBlockLines(TBlock ABlock, const QStringList& AList, TTextFile& F);
+// The same for lines that are already 8-bit text, each with its CR LF: nothing for an empty
+// text, otherwise the block line and the text as it stands.
+TResultCode WriteBlockText(TBlock ABlock, std::string_view AText, TTextFile& F);
 
 // Closes a file that was written; a close that fails to write what was buffered is a write
 // failure (ResultDiskFull, ResultWriteProtected or ResultCantWriteFile). The result of the

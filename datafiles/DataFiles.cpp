@@ -8,7 +8,6 @@
 #include "toolbox/MyStrings.h"
 #include "toolbox/Reporting.h"
 
-#include <QLatin1StringView>
 #include <QStringView>
 #include <algorithm>
 #include <array>
@@ -204,6 +203,10 @@ bool ForEachField(std::string_view line, Consume&& consume) {
 
 // ---------------------------------------------------------------------------------------------
 // Writing counts
+//
+// The blocks of a data file are built as the bytes the file holds (Latin-1, CR LF) in one
+// string each and handed to the file at once: lines built as strings, converted and written one
+// by one, cost several times what formatting their numbers does.
 
 const TFloatFormat& CountsFormat() {
     static const TFloatFormat format(QStringView(ItemTable[CountsFloat].ItemFormat));
@@ -224,27 +227,40 @@ int WriteCountsField(double value, char* buffer) {
     return 0;
 }
 
-// Appends a raw count as its integer text, rounded half to even. Counts are plain integers: the
-// undefined marker of integer header items (2147483647) is a count like any other here. False,
-// with nothing appended, for a value without integer text (undefined, not finite, beyond 64
-// bits).
-bool AppendCount(QString& line, double value) {
+// The longest integer text of a raw count, "-9223372036854775808".
+constexpr std::size_t CountTextLength = 20;
+
+// Writes a raw count as its integer text, rounded half to even, at out (CountTextLength
+// characters) and returns its end. Counts are plain integers: the undefined marker of integer
+// header items (2147483647) is a count like any other here. Nullptr for a value without
+// integer text (undefined, not finite, beyond 64 bits).
+char* WriteCount(double value, char* out) {
+    // Counts are mostly whole numbers already, which need no rounding (NaN fails the range).
+    constexpr double WholeLimit = 0x1p62;
+    if (std::fabs(value) < WholeLimit) {
+        const auto whole = static_cast<std::int64_t>(value);
+        if (static_cast<double>(whole) == value)
+            return std::to_chars(out, out + CountTextLength, whole).ptr;
+    }
     if (IsUndefinedFloat(value))
-        return false;
+        return nullptr;
     const std::optional<std::int64_t> rounded = RoundToInt64(value);
     if (!rounded)
-        return false;
-    AppendInteger(line, *rounded);
-    return true;
+        return nullptr;
+    return std::to_chars(out, out + CountTextLength, *rounded).ptr;
 }
 
 // The fields of an invalid cell.
-const QString& InvalidCountField() {
-    static const QString field = CountsFormat().Format(0.0);
+std::string CountsFieldText(double value) {
+    char buffer[TFloatFormat::MaxTextLength];
+    return std::string(buffer, static_cast<std::size_t>(CountsFormat().Write(value, buffer)));
+}
+std::string_view InvalidCountField() {
+    static const std::string field = CountsFieldText(0.0);
     return field;
 }
-const QString& InvalidErrorField() {
-    static const QString field = CountsFormat().Format(InvalidError);
+std::string_view InvalidErrorField() {
+    static const std::string field = CountsFieldText(InvalidError);
     return field;
 }
 
@@ -259,101 +275,151 @@ bool CoversDetector(const Array& array, TDetectorSize size) {
     return true;
 }
 
-// Collects fields into lines of a fixed number of fields, each field followed by the
-// separator, which is dropped again at the end of a line.
-class TLineBuilder {
+// Writes fields in lines of a fixed number of fields at the end of a text: the separator
+// between the fields of a line, CR LF after every line, the last one too. The room for the
+// fields is made at the start, so that a field is written in place.
+class TFieldText {
 public:
-    TLineBuilder(QStringList& lines, int perLine, QStringView separator)
-        : Lines(lines), PerLine(std::max(perLine, 1)), Separator(separator) {}
-    ~TLineBuilder() { Flush(); }
-
-    QString& Field() {
-        if (Count == PerLine)
-            Flush();
-        ++Count;
-        return Line;
+    // Room for count fields of at most fieldLength characters.
+    TFieldText(std::string& text, std::size_t count, std::size_t fieldLength, int perLine,
+               std::string_view separator)
+        : Text(text), FieldLength(fieldLength),
+          PerLine(static_cast<std::size_t>(std::max(perLine, 1))), Separator(separator) {
+        const std::size_t start = text.size();
+        const std::size_t lines = (count + PerLine - 1) / PerLine;
+        text.resize(start + count * (fieldLength + separator.size()) + 2 * lines);
+        Out = text.data() + start;
     }
-    void EndField() { Line += Separator; }
+    TFieldText(const TFieldText&) = delete;
+    TFieldText& operator=(const TFieldText&) = delete;
+
+    // Where the next field goes, room for fieldLength characters; its end is handed to
+    // EndField.
+    char* Field() {
+        if (Count == PerLine) {
+            EndLine();
+            Count = 0;
+        } else if (Count > 0) {
+            Out = std::copy(Separator.begin(), Separator.end(), Out);
+        }
+        ++Count;
+        return Out;
+    }
+    void EndField(char* end) { Out = end; }
+    void Append(std::string_view field) {
+        field = field.substr(0, FieldLength);
+        Out = std::copy(field.begin(), field.end(), Field());
+    }
+    // Ends the last line and cuts the text behind it.
+    void Finish() {
+        if (Count > 0)
+            EndLine();
+        Count = 0;
+        Text.resize(static_cast<std::size_t>(Out - Text.data()));
+    }
 
 private:
-    // The line is handed over as a copy of its exact length, so that the builder keeps its
-    // buffer: growing a fresh line field by field for every line of a file cost more than
-    // formatting its numbers.
-    void Flush() {
-        if (Count == 0)
-            return;
-        Line.chop(Separator.size());
-        Lines.append(QString(Line.constData(), Line.size()));
-        Line.resize(0);
-        Count = 0;
+    void EndLine() {
+        *Out++ = '\r';
+        *Out++ = '\n';
     }
 
-    QStringList& Lines;
-    int PerLine;
-    QStringView Separator;
-    QString Line;
-    int Count = 0;
+    std::string& Text;
+    std::size_t FieldLength;
+    std::size_t PerLine;
+    std::string_view Separator;
+    char* Out = nullptr;
+    std::size_t Count = 0;
 };
 
-// Appends the anisotropic layout of counts, errors or both, cell by cell in cell order. A
-// cell is written invalid (count 0, error 9.999e+99) when the mask marks it or when one of the
-// given values cannot be written, so that both blocks agree on it and every later field stays
-// in its place. The arrays and the mask must cover the detector.
+// Appends the raw layout of the counts to text: perLine integers a line, joined by ",". False,
+// with the text as it was, when the counts do not cover the detector or a count has no
+// integer text, which would shift every later cell of the file.
+bool AppendFreeBlock(std::string& text, const TFloat2DArray& counts, int perLine,
+                     TDetectorSize size) {
+    if (!CoversDetector(counts, size))
+        return false;
+    const std::size_t start = text.size();
+    TFieldText fields(text, Rows(size) * Columns(size), CountTextLength, perLine, ",");
+    for (std::size_t y = 0; y < Rows(size); ++y) {
+        const double* row = counts[y].data();
+        for (std::size_t x = 0; x < Columns(size); ++x) {
+            char* const end = WriteCount(row[x], fields.Field());
+            if (!end) {
+                text.resize(start);
+                return false;
+            }
+            fields.EndField(end);
+        }
+    }
+    fields.Finish();
+    return true;
+}
+
+// Appends the anisotropic layout of counts, errors or both to their texts, cell by cell in
+// cell order. A cell is written invalid (count 0, error 9.999e+99) when the mask marks it or
+// when one of the given values cannot be written, so that both blocks agree on it and every
+// later field stays in its place. The arrays and the mask must cover the detector.
 void AppendFixedBlocks(const TFloat2DArray* counts, const TFloat2DArray* errors,
-                       const TBoolean2DArray& invalid, QStringList* countLines,
-                       QStringList* errorLines, QStringView separator, int perLine,
+                       const TBoolean2DArray& invalid, std::string* countText,
+                       std::string* errorText, std::string_view separator, int perLine,
                        TDetectorSize size) {
-    QStringList unusedLines;
-    TLineBuilder countBuilder(countLines ? *countLines : unusedLines, perLine, separator);
-    TLineBuilder errorBuilder(errorLines ? *errorLines : unusedLines, perLine, separator);
-    char countText[TFloatFormat::MaxTextLength];
-    char errorText[TFloatFormat::MaxTextLength];
+    const std::size_t cells = Rows(size) * Columns(size);
+    std::optional<TFieldText> countFields;
+    std::optional<TFieldText> errorFields;
+    if (countText)
+        countFields.emplace(*countText, cells, CountsFieldWidth, perLine, separator);
+    if (errorText)
+        errorFields.emplace(*errorText, cells, CountsFieldWidth, perLine, separator);
+    char countField[TFloatFormat::MaxTextLength];
+    char errorField[TFloatFormat::MaxTextLength];
     for (std::size_t y = 0; y < Rows(size); ++y) {
         for (std::size_t x = 0; x < Columns(size); ++x) {
             bool cellInvalid = invalid[y][x];
             int countLength = 0;
             int errorLength = 0;
             if (!cellInvalid && counts) {
-                countLength = WriteCountsField((*counts)[y][x], countText);
+                countLength = WriteCountsField((*counts)[y][x], countField);
                 cellInvalid = countLength == 0;
             }
             if (!cellInvalid && errors) {
-                errorLength = WriteCountsField((*errors)[y][x], errorText);
+                errorLength = WriteCountsField((*errors)[y][x], errorField);
                 cellInvalid = errorLength == 0;
             }
-            if (countLines) {
-                QString& line = countBuilder.Field();
-                if (cellInvalid)
-                    line += InvalidCountField();
-                else
-                    line += QLatin1StringView(countText, countLength);
-                countBuilder.EndField();
-            }
-            if (errorLines) {
-                QString& line = errorBuilder.Field();
-                if (cellInvalid)
-                    line += InvalidErrorField();
-                else
-                    line += QLatin1StringView(errorText, errorLength);
-                errorBuilder.EndField();
-            }
+            if (countFields)
+                countFields->Append(cellInvalid ? InvalidCountField()
+                                                : std::string_view(countField, countLength));
+            if (errorFields)
+                errorFields->Append(cellInvalid ? InvalidErrorField()
+                                                : std::string_view(errorField, errorLength));
         }
     }
+    if (countFields)
+        countFields->Finish();
+    if (errorFields)
+        errorFields->Finish();
 }
 
-// Opens WorkPath(name), writes the header blocks and then the blocks that hold lines, closes:
+// Appends the lines of a text, each ended by CR LF, to a list.
+void AppendTextLines(QStringList& lines, std::string_view text) {
+    std::string_view line;
+    while (TakeTextLine(text, line))
+        lines.append(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+}
+
+// Opens WorkPath(name), writes the header blocks and then the blocks that hold text, closes:
 // the first failure, the close's included.
 TResultCode WriteDataFile(const TDataFileName& fileName, const QString& suffix,
                           const TBlockFileHeader& header,
-                          std::initializer_list<std::pair<TBlock, const QStringList*>> blocks) {
+                          std::initializer_list<std::pair<TBlock, std::string_view>> blocks) {
     TTextFile file;
     const TResultCode opened = OpenTextFileForWrite(file, WorkPath(fileName.FullName + suffix));
     if (opened != ResultOK)
         return opened;
     TResultCode result = WriteHeaderBlocks(header, fileName.FullName, file);
-    for (const auto& [block, lines] : blocks)
+    for (const auto& [block, text] : blocks)
         if (result == ResultOK)
-            result = WriteBlockLines(block, *lines, file);
+            result = WriteBlockText(block, text, file);
     return CloseWrittenTextFile(file, result);
 }
 
@@ -867,21 +933,10 @@ TResultCode ParseIsotropicPoints(const QStringList& lines, TIsoPoints& APoints) 
 
 TResultCode WriteCountsFree(QStringList& ALines, const TFloat2DArray& ACounts, int APerLine,
                             TDetectorSize ASize) {
-    if (!CoversDetector(ACounts, ASize))
+    std::string text;
+    if (!AppendFreeBlock(text, ACounts, APerLine, ASize))
         return ResultOutOfRange;
-    QStringList lines;
-    {
-        TLineBuilder builder(lines, APerLine, u",");
-        for (std::size_t y = 0; y < Rows(ASize); ++y) {
-            for (std::size_t x = 0; x < Columns(ASize); ++x) {
-                // A count without integer text would shift every later cell of the file.
-                if (!AppendCount(builder.Field(), ACounts[y][x]))
-                    return ResultOutOfRange;
-                builder.EndField();
-            }
-        }
-    }
-    ALines += lines;
+    AppendTextLines(ALines, text);
     return ResultOK;
 }
 
@@ -894,12 +949,13 @@ TResultCode WriteCountsFixed(QStringList& ALines, const TFloat2DArray& AValues,
                              const QString& ASeparator, int APerLine, TDetectorSize ASize) {
     if (!CoversDetector(AValues, ASize) || !CoversDetector(AInvalid, ASize))
         return ResultOutOfRange;
+    const std::string separator = ASeparator.toLatin1().toStdString();
+    std::string text;
     if (ABlock == CountsBlock)
-        AppendFixedBlocks(&AValues, nullptr, AInvalid, &ALines, nullptr, ASeparator, APerLine,
-                          ASize);
+        AppendFixedBlocks(&AValues, nullptr, AInvalid, &text, nullptr, separator, APerLine, ASize);
     else
-        AppendFixedBlocks(nullptr, &AValues, AInvalid, nullptr, &ALines, ASeparator, APerLine,
-                          ASize);
+        AppendFixedBlocks(nullptr, &AValues, AInvalid, nullptr, &text, separator, APerLine, ASize);
+    AppendTextLines(ALines, text);
     return ResultOK;
 }
 
@@ -912,11 +968,10 @@ TResultCode WriteCountsFixed(QStringList& ALines, const TFloat2DArray& AValues,
 
 TResultCode WriteRawDataFile(const TDataFileName& AFileName, const QString& ASuffix,
                              const TBlockFileHeader& AHeader, const TAniPoints& APoints) {
-    QStringList counts;
-    const TResultCode built = WriteCountsFree(counts, APoints.CellsCounts, CountsPerLine);
-    if (built != ResultOK)
-        return built;
-    return WriteDataFile(AFileName, ASuffix, AHeader, {{CountsBlock, &counts}});
+    std::string counts;
+    if (!AppendFreeBlock(counts, APoints.CellsCounts, CountsPerLine, CurrentDetectorSize()))
+        return ResultOutOfRange;
+    return WriteDataFile(AFileName, ASuffix, AHeader, {{CountsBlock, counts}});
 }
 
 TResultCode WriteAnisotropicDataFileWithSuffix(const TDataFileName& AFileName,
@@ -927,12 +982,12 @@ TResultCode WriteAnisotropicDataFileWithSuffix(const TDataFileName& AFileName,
     if (!CoversDetector(APoints.CellsCounts, size) || !CoversDetector(APoints.CellsErrors, size) ||
         !CoversDetector(APoints.CellsInvalid, size))
         return ResultOutOfRange;
-    QStringList counts;
-    QStringList errors;
+    std::string counts;
+    std::string errors;
     AppendFixedBlocks(&APoints.CellsCounts, &APoints.CellsErrors, APoints.CellsInvalid, &counts,
                       &errors, {}, CountsPerLine, size);
     return WriteDataFile(AFileName, ASuffix, AHeader,
-                         {{CountsBlock, &counts}, {ErrorsBlock, &errors}});
+                         {{CountsBlock, counts}, {ErrorsBlock, errors}});
 }
 
 TResultCode WriteAnisotropicDataFile(const TDataFileName& AFileName,
@@ -951,9 +1006,13 @@ TResultCode WriteIsotropicDataFileWithSuffix(const TDataFileName& AFileName, con
         APoints.PointsUnmasked.size() < count || APoints.PointsColumn.size() < count)
         return ResultOutOfRange;
 
-    QStringList counts;
-    counts.reserve(static_cast<qsizetype>(count));
+    std::string counts;
+    counts.reserve(count * (4 * CountsFieldWidth + 20));
     char texts[4][TFloatFormat::MaxTextLength];
+    char number[TFloatFormat::MaxTextLength];
+    const auto append = [](std::string& text, const char* field, int length) {
+        text.append(field, static_cast<std::size_t>(length));
+    };
     for (std::size_t i = 0; i < count; ++i) {
         bool unmasked = APoints.PointsUnmasked[i];
         const double error = APoints.PointsYE[i];
@@ -974,38 +1033,39 @@ TResultCode WriteIsotropicDataFileWithSuffix(const TDataFileName& AFileName, con
             for (std::size_t f = 0; f < values.size(); ++f)
                 lengths[f] = WriteCountsField(values[f], texts[f]);
         }
-        QString line;
-        line.reserve(static_cast<qsizetype>(4 * CountsFieldWidth + 16));
-        line += QLatin1StringView(texts[0], lengths[0]);
-        line += u',';
-        line += QLatin1StringView(texts[1], lengths[1]);
-        line += u',';
-        line += QLatin1StringView(texts[2], lengths[2]);
-        line += u", "_s;
-        line += QLatin1StringView(texts[3], lengths[3]);
+        append(counts, texts[0], lengths[0]);
+        counts += ',';
+        append(counts, texts[1], lengths[1]);
+        counts += ',';
+        append(counts, texts[2], lengths[2]);
+        counts += ", ";
+        append(counts, texts[3], lengths[3]);
         if (!IsUndefinedInteger(APoints.PointsColumn[i])) {
-            line += u", "_s;
-            AppendInteger(line, APoints.PointsColumn[i]);
+            counts += ", ";
+            append(counts, number, WriteInteger(APoints.PointsColumn[i], 0, number));
         }
-        counts.append(line);
+        counts += "\r\n";
     }
 
-    QStringList comments;
+    std::string comments;
     if (!ACellsUsed.empty()) {
-        comments.append(u'*' + CommonLogTexts().CellsAndCorrelation);
+        comments = (u'*' + CommonLogTexts().CellsAndCorrelation).toLatin1().toStdString();
+        comments += "\r\n";
         const std::size_t rows = std::min({count, ACellsUsed.size(), ACorrelation.size()});
         for (std::size_t i = 0; i < rows; ++i) {
             if (ACellsUsed[i] <= 0)
                 continue;
-            QString line = u"*"_s;
-            AppendItemValue(line, CountsFloat, APoints.PointsX[i]);
-            line += u',' + FormatNumber(ACellsUsed[i], NumberModeWidth4) + u',' +
-                    FormatFloatByMode(FloatModeSignedFixed6, ACorrelation[i]);
-            comments.append(line);
+            comments += '*';
+            append(comments, number, WriteItemValue(CountsFloat, APoints.PointsX[i], number));
+            comments += ',';
+            append(comments, number, WriteNumber(ACellsUsed[i], NumberModeWidth4, number));
+            comments += ',';
+            append(comments, number,
+                   WriteFloatByMode(FloatModeSignedFixed6, ACorrelation[i], number));
+            comments += "\r\n";
         }
     }
-    return WriteDataFile(AFileName, ASuffix, AHeader,
-                         {{CountsBlock, &counts}, {NoBlock, &comments}});
+    return WriteDataFile(AFileName, ASuffix, AHeader, {{CountsBlock, counts}, {NoBlock, comments}});
 }
 
 TResultCode WriteIsotropicDataFile(const TDataFileName& AFileName, const TBlockFileHeader& AHeader,

@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -40,9 +41,9 @@ const TFloatFormat& channelFormat(double value) {
     return magnitude > 0 && magnitude < 0.1 ? small : plain;
 }
 
-// Writes the text of the item's value into buffer (TFloatFormat::MaxTextLength characters);
-// returns its length.
-int writeItemValue(TItem item, double value, char* buffer) {
+} // namespace
+
+int WriteItemValue(TItem item, double value, char* buffer) {
     if (item >= ItemCount || IsUndefinedFloat(value))
         return 0;
     switch (ItemTable[item].ItemType) {
@@ -65,17 +66,15 @@ int writeItemValue(TItem item, double value, char* buffer) {
     }
 }
 
-} // namespace
-
 QString FormatItemValue(TItem item, double value) {
     char buffer[TFloatFormat::MaxTextLength];
-    const int length = writeItemValue(item, value, buffer);
+    const int length = WriteItemValue(item, value, buffer);
     return QString::fromLatin1(buffer, length);
 }
 
 void AppendItemValue(QString& text, TItem item, double value) {
     char buffer[TFloatFormat::MaxTextLength];
-    const int length = writeItemValue(item, value, buffer);
+    const int length = WriteItemValue(item, value, buffer);
     text.append(QLatin1StringView(buffer, length));
 }
 
@@ -134,34 +133,49 @@ const TFloatFormat* modeFormat(int mode, double value) {
 
 } // namespace
 
-QString FormatFloatByMode(int mode, double value) {
+int WriteFloatByMode(int mode, double value, char* buffer) {
     if (IsUndefinedFloat(value) || !std::isfinite(value))
-        return {};
+        return 0;
     if (mode == FloatModeCounts) {
         // Three blanks in front of the counts form: 13 characters for usual values.
-        QString text = QStringLiteral("   ");
-        AppendItemValue(text, CountsFloat, value);
-        return text;
+        char counts[TFloatFormat::MaxTextLength];
+        const int length =
+            std::min(WriteItemValue(CountsFloat, value, counts), TFloatFormat::MaxTextLength - 3);
+        std::memcpy(buffer, "   ", 3);
+        std::memcpy(buffer + 3, counts, static_cast<std::size_t>(length));
+        return 3 + length;
     }
     const TFloatFormat* format = modeFormat(mode, value);
-    return format ? format->Format(value) : QString();
+    return format ? format->Write(value, buffer) : 0;
 }
 
-QString FormatNumber(std::int32_t value, int mode) {
+QString FormatFloatByMode(int mode, double value) {
+    char buffer[TFloatFormat::MaxTextLength];
+    const int length = WriteFloatByMode(mode, value, buffer);
+    return length == 0 ? QString() : QString::fromLatin1(buffer, length);
+}
+
+int WriteNumber(std::int32_t value, int mode, char* buffer) {
     if (IsUndefinedInteger(value))
-        return {};
+        return 0;
     switch (mode) {
     case NumberModePlain:
     case 3:
     case 4:
-        return FormatInteger(value);
+        return WriteInteger(value, 0, buffer);
     case NumberModeWidth4:
-        return FormatInteger(value, 4);
+        return WriteInteger(value, 4, buffer);
     case NumberModeWidth8:
-        return FormatInteger(value, 8);
+        return WriteInteger(value, 8, buffer);
     default:
-        return {};
+        return 0;
     }
+}
+
+QString FormatNumber(std::int32_t value, int mode) {
+    char buffer[IntegerTextLength];
+    const int length = WriteNumber(value, mode, buffer);
+    return length == 0 ? QString() : QString::fromLatin1(buffer, length);
 }
 
 QString YesNoText(bool value) {

@@ -18,6 +18,9 @@ QString FormatItemValue(TItem item, double value);
 // The same text appended to a line; allocates nothing beyond the line's own growth, for the
 // writers of counts.
 void AppendItemValue(QString& text, TItem item, double value);
+// The same text written into buffer (TFloatFormat::MaxTextLength characters); returns its
+// length. For the writers of files, which build their bytes without a string.
+int WriteItemValue(TItem item, double value, char* buffer);
 
 // The modes of FormatFloatByMode, named by the form they write; the numbers are those files,
 // tables and logs have always used. Mode 11 writes as FloatModeFixed4.
@@ -36,6 +39,9 @@ inline constexpr int FloatModeFixed7 = 12;         // "0.0000000"
 
 // A float in one of the numbered modes 0 .. 12; no text for other modes.
 QString FormatFloatByMode(int mode, double value);
+// The same text written into buffer (TFloatFormat::MaxTextLength characters); returns its
+// length.
+int WriteFloatByMode(int mode, double value, char* buffer);
 
 // The modes of FormatNumber; modes 3 and 4 write as NumberModePlain.
 inline constexpr int NumberModePlain = 0;
@@ -44,6 +50,8 @@ inline constexpr int NumberModeWidth8 = 2; // right-aligned to 8 characters, "%8
 
 // An integer in one of the modes; no text for other modes.
 QString FormatNumber(std::int32_t value, int mode);
+// The same text written into buffer (IntegerTextLength characters); returns its length.
+int WriteNumber(std::int32_t value, int mode, char* buffer);
 
 // "YES" or "NO".
 QString YesNoText(bool value);

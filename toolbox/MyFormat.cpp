@@ -354,23 +354,21 @@ QString FormatFloat(std::string_view format, double value) {
     return TFloatFormat(format).Format(value);
 }
 
-namespace {
+static_assert(IntegerTextLength >= MaxWidth + 24);
 
-int writeInteger(std::int64_t value, int width, char* buffer) {
+int WriteInteger(std::int64_t value, int width, char* buffer) {
     const int length = static_cast<int>(std::to_chars(buffer, buffer + 24, value).ptr - buffer);
     return padLeft(buffer, length, std::clamp(width, 0, MaxWidth));
 }
 
-} // namespace
-
 QString FormatInteger(std::int64_t value, int width) {
-    char buffer[MaxWidth + 24];
-    const int length = writeInteger(value, width, buffer);
+    char buffer[IntegerTextLength];
+    const int length = WriteInteger(value, width, buffer);
     return QString::fromLatin1(buffer, length);
 }
 
 void AppendInteger(QString& text, std::int64_t value, int width) {
-    char buffer[MaxWidth + 24];
-    const int length = writeInteger(value, width, buffer);
+    char buffer[IntegerTextLength];
+    const int length = WriteInteger(value, width, buffer);
     text.append(QLatin1StringView(buffer, length));
 }

@@ -81,3 +81,6 @@ QString FormatFloat(std::string_view format, double value);
 // width 0, "%4d" width 4). Widths above 100 count as 100.
 QString FormatInteger(std::int64_t value, int width = 0);
 void AppendInteger(QString& text, std::int64_t value, int width = 0);
+// The same text written into buffer (IntegerTextLength characters); returns its length.
+inline constexpr int IntegerTextLength = 124;
+int WriteInteger(std::int64_t value, int width, char* buffer);

@@ -298,6 +298,15 @@ QString Latin1Text(std::string_view bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// Characters outside Latin-1 are written as "?".
+void AppendLatin1(std::string& bytes, const QString& text) {
+    const std::size_t start = bytes.size();
+    bytes.resize(start + static_cast<std::size_t>(text.size()));
+    char* out = bytes.data() + start;
+    for (const QChar c : text)
+        *out++ = c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
+}
+
 // A destination that a failed copy or join left behind would look like a complete file.
 void RemovePartialFile(const QString& name) {
     ::unlink(NativeName(name).constData());
@@ -607,31 +616,33 @@ bool TTextFile::AtEnd() {
     return ReadBegin == ReadEnd;
 }
 
-TResultCode TTextFile::Append(const QString& text, bool endLine) {
+template <typename Fill>
+TResultCode TTextFile::Append(Fill fill) {
     if (!IsOpen()) {
         LastError = EBADF;
         return ResultCantWriteFile;
     }
     if (WriteFailed)
         return ResultOfError(LastError, WriteResults);
-    const std::size_t start = WriteBuffer.size();
-    WriteBuffer.resize(start + static_cast<std::size_t>(text.size()));
-    char* out = WriteBuffer.data() + start;
-    for (const QChar c : text)
-        *out++ = c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
-    if (endLine)
-        WriteBuffer += "\r\n";
+    fill(WriteBuffer);
     if (WriteBuffer.size() >= FileChunkSize && !FlushWriteBuffer())
         return ResultOfError(LastError, WriteResults);
     return ResultOK;
 }
 
 TResultCode TTextFile::Write(const QString& text) {
-    return Append(text, false);
+    return Append([&text](std::string& buffer) { AppendLatin1(buffer, text); });
 }
 
 TResultCode TTextFile::WriteLine(const QString& line) {
-    return Append(line, true);
+    return Append([&line](std::string& buffer) {
+        AppendLatin1(buffer, line);
+        buffer += "\r\n";
+    });
+}
+
+TResultCode TTextFile::WriteText(std::string_view text) {
+    return Append([text](std::string& buffer) { buffer += text; });
 }
 
 TResultCode TUntypedFile::Read(void* data, std::int64_t count, std::int64_t& done) {

@@ -254,9 +254,14 @@ public:
     // are buffered it may come with a later write or with CloseTextFile.
     TResultCode Write(const QString& text);
     TResultCode WriteLine(const QString& line = QString());
+    // Text that is already 8-bit, written as it stands: its lines carry their own CR LF.
+    TResultCode WriteText(std::string_view text);
 
 private:
-    TResultCode Append(const QString& text, bool endLine);
+    // Fill writes the bytes at the end of the write buffer; the buffer is written out when it
+    // has grown to a chunk.
+    template <typename Fill>
+    TResultCode Append(Fill fill);
 };
 
 // An untyped (byte) file.

@@ -9,7 +9,9 @@
 #include "toolbox/MyStrings.h"
 
 #include <QFile>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -765,6 +767,134 @@ TEST_F(DataFilesTest, IsotropicFilesKeepMasksColumnsAndTheirCellsUsedComments) {
     EXPECT_EQ(BlockOf(u"D0000002.001_temp"_s, u"%Counts"_s).size(), 3);
     points.PointsColumn.pop_back();
     EXPECT_EQ(WriteIsotropicDataFile(Name(3), header, points, {}, {}), ResultOutOfRange);
+}
+
+TEST_F(DataFilesTest, WrittenFilesKeepTheirBytes) {
+    // Every byte of the three kinds of data file for values at the edges of their fields:
+    // ties of the fourth digit, values that round up to the next exponent, too small and too
+    // large for two exponent digits, not finite, undefined, negative zero, invalid cells. The
+    // date and time of writing are left out.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::array<double, 24> values = {
+        1.0625,      1.2345,       -2.5e-5,  9.9995,         9.99949999, 1e-99,
+        9.9994e-100, 9.99951e-100, 4.9e-324, -0.0,           9.9994e99,  9.9995e99,
+        1e300,       infinity,     nan,      UndefinedFloat, 0.1,        123456789.0,
+        -0.00049995, 0.5,          2.5e-10,  -1.0,           1.0005,     65535.5};
+    const std::array<double, 24> errors = {
+        2.5, 1.0625, 9.9994e99, 1e-100, 3.0,  0.0,  4.0, 5.0,  6.0,        7.0,  9.99949, 8.0,
+        9.0, 10.0,   11.0,      12.0,   13.0, 14.0, nan, 15.0, 1.2345e-50, 16.0, 17.0,    -0.0};
+    TAniPoints points;
+    ASSERT_EQ(SetLengthZeroFloat2D(points.CellsCounts, SizeX, SizeY), ResultOK);
+    ASSERT_EQ(SetLengthZeroFloat2D(points.CellsErrors, SizeX, SizeY), ResultOK);
+    ClearMask(points.CellsInvalid);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        points.CellsCounts[k / SizeX][k % SizeX] = values[k];
+        points.CellsErrors[k / SizeX][k % SizeX] = errors[k];
+    }
+    points.CellsInvalid[2][4] = true;
+    TBlockFileHeader header;
+    header[FileBlock] = QStringList{u"Type=SANSDAni"_s, u"DataSizeX=6"_s, u"DataSizeY=4"_s};
+    header[SampleBlock] = QStringList{u"SampleName=edges"_s};
+    ASSERT_EQ(WriteAnisotropicDataFile(Name(1), header, points), ResultOK);
+
+    // Raw counts as integers, halves to the even neighbour, up to the ends of 64 bits.
+    const std::array<double, 24> counts = {
+        0.5,          1.5,          2.5,        -0.5,    -1.5,
+        -2.5,         -0.0,         3.49999999, 1e15,    9007199254740993.0,
+        2147483647.0, 4294967296.0, -3.0,       123.5,   124.5,
+        1e-300,       0.0,          5e18,       -0x1p63, 9.0,
+        10.0,         11.0,         12.0,       13.0};
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        points.CellsCounts[k / SizeX][k % SizeX] = counts[k];
+    header[FileBlock][0] = u"Type=SANSDRaw"_s;
+    ASSERT_EQ(WriteRawDataFile(Name(2), QString(), header, points), ResultOK);
+
+    TIsoPoints curve;
+    curve.NumberOfPoints = 5;
+    curve.PointsX = {1.0625, 0.0, -0.0, 9.9995e99, 1e-3};
+    curve.PointsY = {2.5, nan, 1.2345, 4.0, -7.0};
+    curve.PointsYE = {0.125, 0.5, -0.0, infinity, 1e-101};
+    curve.PointsXE = {0.0, 1e-4, 0.0, 0.0, UndefinedFloat};
+    curve.PointsUnmasked = {true, true, false, true, false};
+    curve.PointsColumn = {UndefinedInteger, 3, -1, UndefinedInteger, 2147483646};
+    header[FileBlock][0] = u"Type=SANSDIso"_s;
+    ASSERT_EQ(WriteIsotropicDataFile(Name(3), header, curve, {1, 0, 12345, 7, 2},
+                                     {0.5, 1.0, -0.0000005, -0.0, 0.9999995}),
+              ResultOK);
+
+    // A detector whose cells do not fill the last line: it ends with the last cell.
+    GlobalSettings.DetectorSizeX = 5;
+    GlobalSettings.DetectorSizeY = 3;
+    header[FileBlock][0] = u"Type=SANSDAni"_s;
+    ASSERT_EQ(WriteAnisotropicDataFile(Name(4), header, points), ResultOK);
+    header[FileBlock][0] = u"Type=SANSDRaw"_s;
+    ASSERT_EQ(WriteRawDataFile(Name(5), QString(), header, points), ResultOK);
+
+    const auto written = [this](std::int32_t run) {
+        QFile file(PathOf(Name(run).FullName));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        for (const char* key : {"\r\nFileDate=", "\r\nFileTime="}) {
+            const qsizetype at = bytes.indexOf(key);
+            EXPECT_GE(at, 0);
+            const qsizetype end = bytes.indexOf("\r\n", at + 2);
+            const auto keyLength = static_cast<qsizetype>(std::strlen(key));
+            bytes.replace(at + keyLength, end - at - keyLength, "-");
+        }
+        // As a string, so that a failure shows the text.
+        return bytes.toStdString();
+    };
+    const QByteArray start = "%File\r\n"
+                             "FileName=D000000%1.001\r\n"
+                             "FileDate=-\r\n"
+                             "FileTime=-\r\n"
+                             "Type=SANSD%2\r\n"
+                             "DataSizeX=6\r\n"
+                             "DataSizeY=4\r\n"
+                             "%Sample\r\n"
+                             "SampleName=edges\r\n"
+                             "%Counts\r\n";
+    const auto headerOf = [&start](int run, const char* kind) {
+        return QString::fromLatin1(start).arg(run).arg(QLatin1StringView(kind)).toStdString();
+    };
+    EXPECT_EQ(
+        written(1),
+        headerOf(1, "Ani") +
+            " 1.063e+00 1.235e+00-2.500e-05 1.000e+01 9.999e+00 1.000e-99 0.000e+00 1.000e-99\r\n"
+            " 0.000e+00 0.000e+00 9.999e+99 0.000e+00 0.000e+00 0.000e+00 0.000e+00 0.000e+00\r\n"
+            " 0.000e+00 1.235e+08 0.000e+00 5.000e-01 2.500e-10-1.000e+00 1.001e+00 6.554e+04\r\n"
+            "%Errors\r\n"
+            " 2.500e+00 1.063e+00 9.999e+99 0.000e+00 3.000e+00 0.000e+00 4.000e+00 5.000e+00\r\n"
+            " 6.000e+00 7.000e+00 9.999e+00 9.999e+99 9.999e+99 9.999e+99 9.999e+99 9.999e+99\r\n"
+            " 9.999e+99 1.400e+01 9.999e+99 1.500e+01 1.235e-50 1.600e+01 1.700e+01 0.000e+00\r\n");
+    EXPECT_EQ(written(2),
+              headerOf(2, "Raw") +
+                  "0,2,2,0,-2,-2,0,3\r\n"
+                  "1000000000000000,9007199254740992,2147483647,4294967296,-3,124,124,0\r\n"
+                  "0,5000000000000000000,-9223372036854775808,9,10,11,12,13\r\n");
+    EXPECT_EQ(written(3),
+              headerOf(3, "Iso") +
+                  " 1.063e+00, 2.500e+00, 1.250e-01,  0.000e+00\r\n"
+                  " 0.000e+00, 0.000e+00,-5.000e-01,  1.000e-04, 3\r\n"
+                  " 0.000e+00, 1.235e+00, 0.000e+00,  0.000e+00, -1\r\n"
+                  " 0.000e+00, 4.000e+00,-9.999e+99,  0.000e+00\r\n"
+                  " 1.000e-03,-7.000e+00, 0.000e+00,  9.999e+99, 2147483646\r\n"
+                  "*Number of cells used and sin^2(Psi)-fit correlation for each data point:\r\n"
+                  "* 1.063e+00,   1, 0.500000\r\n"
+                  "* 0.000e+00,12345,-0.000001\r\n"
+                  "* 1.000e+100,   7, 0.000000\r\n"
+                  "* 1.000e-03,   2, 1.000000\r\n");
+    EXPECT_EQ(
+        written(4),
+        headerOf(4, "Ani") +
+            " 5.000e-01 1.500e+00 2.500e+00-5.000e-01-1.500e+00 0.000e+00 3.500e+00 1.000e+15\r\n"
+            " 9.007e+15 2.147e+09-3.000e+00 1.235e+02 1.245e+02 0.000e+00 0.000e+00\r\n"
+            "%Errors\r\n"
+            " 2.500e+00 1.063e+00 9.999e+99 0.000e+00 3.000e+00 4.000e+00 5.000e+00 6.000e+00\r\n"
+            " 7.000e+00 9.999e+00 9.000e+00 1.000e+01 1.100e+01 1.200e+01 9.999e+99\r\n");
+    EXPECT_EQ(written(5), headerOf(5, "Raw") + "0,2,2,0,-2,0,3,1000000000000000\r\n"
+                                               "9007199254740992,2147483647,-3,124,124,0,0\r\n");
 }
 
 TEST_F(DataFilesTest, FailedWritesNeverReportSuccess) {
