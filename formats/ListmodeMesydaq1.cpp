@@ -61,6 +61,77 @@ bool RepairRows(TInteger2DArray& image) {
     return true;
 }
 
+// What the events of a stretch change, carried into and out of CountStretch.
+struct TStretch {
+    std::int64_t Time;          // running time of the period
+    std::int32_t PreviousStamp; // time stamp of the last event
+    std::int64_t ChannelTime = 0;
+    std::int64_t Neutrons = 0;
+    std::int64_t Invalid = 0; // invalid addresses
+};
+
+// Most events need only their time, a count and their cell: an event of the current channel
+// in the trigger window, neither a trigger nor a zero time stamp. This counts such events
+// from AFirst on with its state in registers and returns the first event that needs more; that
+// event is left as it was, for the whole rules.
+template <TListmodeTriggerWTLMesydaq1 Trigger>
+std::size_t CountStretch(const std::uint8_t* AEvents, std::size_t AFirst, std::size_t AEnd,
+                         std::int64_t AChannelEnd, std::int32_t* const* ARows, TStretch& AStretch) {
+    std::int64_t time = AStretch.Time;
+    std::int32_t previousStamp = AStretch.PreviousStamp;
+    std::int64_t channelTime = 0;
+    std::int64_t neutrons = 0;
+    std::int64_t invalid = 0;
+    std::size_t e = AFirst;
+    for (; e < AEnd; ++e) {
+        const TWTLMesydaq1EventBits event(AEvents + e * WTLMesydaq1EventBytes);
+        if (event.Bits == 0)
+            continue; // a filler changes nothing
+        const std::int32_t stamp = WTLMesydaq1EventTime(event);
+        if (stamp == 0)
+            break;
+        // A timer behind the last one: with fast triggers a trigger, else the timer wrapped.
+        if (Trigger == ListmodeTriggerWTLMesydaq1Fast && stamp < previousStamp)
+            break;
+        const std::int64_t delta =
+            stamp - previousStamp + (stamp < previousStamp ? WTLMesydaq1TimerWrap : 0);
+        if (time + delta >= AChannelEnd)
+            break;
+        time += delta;
+        previousStamp = stamp;
+        channelTime += delta;
+        if (IsWTLMesydaq1Neutron(event)) {
+            ++ARows[WTLMesydaq1EventY(event)][WTLMesydaq1EventX(event)];
+            ++neutrons;
+        } else {
+            ++invalid;
+        }
+    }
+    AStretch.Time = time;
+    AStretch.PreviousStamp = previousStamp;
+    AStretch.ChannelTime = channelTime;
+    AStretch.Neutrons = neutrons;
+    AStretch.Invalid = invalid;
+    return e;
+}
+
+std::size_t CountStretch(TListmodeTriggerWTLMesydaq1 ATrigger, const std::uint8_t* AEvents,
+                         std::size_t AFirst, std::size_t AEnd, std::int64_t AChannelEnd,
+                         std::int32_t* const* ARows, TStretch& AStretch) {
+    switch (ATrigger) {
+    case ListmodeTriggerWTLMesydaq1Fast:
+        return CountStretch<ListmodeTriggerWTLMesydaq1Fast>(AEvents, AFirst, AEnd, AChannelEnd,
+                                                            ARows, AStretch);
+    case ListmodeTriggerWTLMesydaq1Slow:
+        return CountStretch<ListmodeTriggerWTLMesydaq1Slow>(AEvents, AFirst, AEnd, AChannelEnd,
+                                                            ARows, AStretch);
+    case ListmodeTriggerWTLMesydaq1None:
+        break;
+    }
+    return CountStretch<ListmodeTriggerWTLMesydaq1None>(AEvents, AFirst, AEnd, AChannelEnd, ARows,
+                                                        AStretch);
+}
+
 } // namespace
 
 TResultCode TDataFile::ImportFromWTLMesydaq1LM(const QString& AFileName,
@@ -203,6 +274,24 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
             }
             done += part;
             for (std::size_t e = 0; e < whole; ++e) {
+                // The stretch cannot take the counted events past the 32-bit range.
+                if (!firstEvent && inWindow && !checkCell &&
+                    eventsCounted + static_cast<std::int64_t>(whole - e) <=
+                        std::numeric_limits<std::int32_t>::max()) {
+                    TStretch stretch{time, previousStamp};
+                    e = CountStretch(trigger, events.data(), e, whole, channelEnd, rows, stretch);
+                    time = stretch.Time;
+                    previousStamp = stretch.PreviousStamp;
+                    channelTime += stretch.ChannelTime;
+                    channelNeutrons += stretch.Neutrons;
+                    bufferCount += stretch.Neutrons;
+                    eventsInvalidAddress += static_cast<std::int32_t>(stretch.Invalid);
+                    eventsCounted += stretch.Neutrons + stretch.Invalid;
+                    if (stretch.Neutrons + stretch.Invalid > 0)
+                        armed = true; // an event that is no trigger arms the next
+                    if (e == whole)
+                        break;
+                }
                 const TWTLMesydaq1EventBits event(events.data() + e * WTLMesydaq1EventBytes);
                 if (event.Bits == 0)
                     continue; // a filler changes nothing
