@@ -23,6 +23,7 @@
 class TExecutionLog;
 class TListmodeInput;
 struct TListmodeOptions;
+struct TStretchPass;
 struct TILLD11D22Options;
 
 // One time channel: its image [y][x], its counter inputs and what was measured in it.
@@ -271,6 +272,12 @@ private:
     // ResultFileErrorInContent when a sum leaves the 32-bit range.
     TResultCode FinishChannels(TFileType ASource, std::int32_t AMonitor1Static,
                                std::int32_t AMonitor2Static, const TListmodeOptions& AOptions);
+    // The rows of every channel image into CellRows, by pointer.
+    void CollectCellRows();
+    // Joins a stretch pass to the channel images and counters.
+    void JoinStretchPass(TStretchPass& APass);
+    // The counts every stretch pass keeps, and the negative time steps, into the object.
+    void KeepStretchCounts(const TStretchPass& APass, std::int32_t ANegativeTimeSteps);
 
     // Second Mesydaq source.
     TResultCode ReadPreHeader(TListmodeInput& AInput, bool AFull);

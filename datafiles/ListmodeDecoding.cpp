@@ -752,6 +752,30 @@ void TDataFile::SetChannelDefs(TFileType ASource, const TChannelDefs& AChannelDe
     }
 }
 
+void TDataFile::CollectCellRows() {
+    CellRows.clear();
+    for (TOneChannel& channel : Channels)
+        for (TInteger1DArray& row : channel.ChannelDetector)
+            CellRows.push_back(row.data());
+}
+
+void TDataFile::JoinStretchPass(TStretchPass& APass) {
+    CollectCellRows();
+    APass.CellRows = CellRows.data();
+    APass.RowsPerChannel = static_cast<std::size_t>(DataSizeY);
+    APass.Channels = &Channels;
+    APass.CounterCount = NumberOfCounters;
+}
+
+void TDataFile::KeepStretchCounts(const TStretchPass& APass, std::int32_t ANegativeTimeSteps) {
+    const TEventCounts& counts = APass.Counts;
+    NegativeTimeSteps = ANegativeTimeSteps;
+    EventsTotal = counts.Total;
+    EventsBeforeRange = counts.BeforeRange;
+    EventsAfterRange = counts.AfterRange;
+    EventsAfterLastChannel = counts.AfterLastChannel;
+}
+
 void TDataFile::CountTicks(TFileType ASource, std::int64_t ATotalEnd, std::int64_t ARangeEnd,
                            std::int64_t ARangeStart) {
     (void)ASource; // both sources that sample use the same step rule

@@ -445,6 +445,30 @@ struct TStretchPass {
     std::vector<TStatisticsEvent> Neutrons;
 };
 
+// The module, tube and counter statistics a stretch pass adds to, joined to it for their life.
+struct TStretchStatistics {
+    TStretchStatistics(TStretchPass& APass, TStatisticsVariables& AModules,
+                       TStatisticsVariables& ATubes, TStatisticsVariables& ACounters,
+                       const THistogramSettings& AHistogram, std::int32_t& ANegativeTimeSteps)
+        : Modules(AModules, AHistogram, ANegativeTimeSteps),
+          Tubes(ATubes, AHistogram, ANegativeTimeSteps),
+          Counters(ACounters, AHistogram, ANegativeTimeSteps) {
+        APass.Modules = &Modules;
+        APass.Tubes = &Tubes;
+        APass.Counters = &Counters;
+    }
+    // Finishes all three, also after one failed; false when one did.
+    bool Finish() {
+        bool finished = Modules.Finish() == ResultOK;
+        finished = Tubes.Finish() == ResultOK && finished;
+        return Counters.Finish() == ResultOK && finished;
+    }
+
+    TStatisticsPass Modules;
+    TStatisticsPass Tubes;
+    TStatisticsPass Counters;
+};
+
 template <typename TTimeAt, typename TDecode, typename TCountCells>
 TResultCode TStretchPass::CountRun(std::size_t ACount, std::size_t AModule, TTimeAt ATimeAt,
                                    TDecode ADecode, TCountCells ACountCells) {

@@ -236,22 +236,10 @@ TResultCode TDataFile::ImportFromILLD22LM(TListmodeInput& AInput, const TChannel
     std::int32_t negativeSteps = NegativeTimeSteps;
     TStretchPass counting(ends, TriggerEventTimes, rangeStart, rangeEnd, negativeSteps);
     counting.Counts.Total = EventsTotal;
-    CellRows.clear();
-    for (TOneChannel& channel : Channels)
-        for (TInteger1DArray& row : channel.ChannelDetector)
-            CellRows.push_back(row.data());
-    counting.CellRows = CellRows.data();
-    counting.RowsPerChannel = static_cast<std::size_t>(DataSizeY);
-    counting.Channels = &Channels;
-    counting.CounterCount = NumberOfCounters;
-    const THistogramSettings histogram = HistogramSettings(AOptions);
-    TStatisticsPass moduleStatistics(StatisticsDetectorModules, histogram, negativeSteps);
-    TStatisticsPass tubeStatistics(StatisticsDetectorTubes, histogram, negativeSteps);
-    TStatisticsPass counterStatistics(StatisticsCounters, histogram, negativeSteps);
-    counting.Modules = &moduleStatistics;
-    counting.Tubes = &tubeStatistics;
-    counting.Counters = &counterStatistics;
-    const TD22Cells cells{DataSizeX, DataSizeY, static_cast<std::int32_t>(tubeStatistics.size()),
+    JoinStretchPass(counting);
+    TStretchStatistics statistics(counting, StatisticsDetectorModules, StatisticsDetectorTubes,
+                                  StatisticsCounters, HistogramSettings(AOptions), negativeSteps);
+    const TD22Cells cells{DataSizeX, DataSizeY, static_cast<std::int32_t>(statistics.Tubes.size()),
                           AOptions.StatisticsCell, AOptions.StatisticsCellValue};
 
     // The header's count is at most 2^31 - 1, so no count or cell can overflow.
@@ -260,15 +248,8 @@ TResultCode TDataFile::ImportFromILLD22LM(TListmodeInput& AInput, const TChannel
             return AOptions.StatisticsCell ? CountD22Run<true>(counting, cells, bytes, count)
                                            : CountD22Run<false>(counting, cells, bytes, count);
         });
-    bool finished = moduleStatistics.Finish() == ResultOK;
-    finished = tubeStatistics.Finish() == ResultOK && finished;
-    finished = counterStatistics.Finish() == ResultOK && finished;
-    const TEventCounts& counts = counting.Counts;
-    NegativeTimeSteps = negativeSteps;
-    EventsTotal = counts.Total;
-    EventsBeforeRange = counts.BeforeRange;
-    EventsAfterRange = counts.AfterRange;
-    EventsAfterLastChannel = counts.AfterLastChannel;
+    const bool finished = statistics.Finish();
+    KeepStretchCounts(counting, negativeSteps);
     if (read != ResultOK)
         return read;
     if (!finished)

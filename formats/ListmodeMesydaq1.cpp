@@ -191,10 +191,7 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
     // The rows of every channel image by pointer. What an event changes is held in locals:
     // the counts, and the time and valid neutrons of the current channel, which go into the
     // channel when the events move on to another one.
-    CellRows.clear();
-    for (TOneChannel& target : Channels)
-        for (TInteger1DArray& row : target.ChannelDetector)
-            CellRows.push_back(row.data());
+    CollectCellRows();
     const auto sizeX = static_cast<std::uint32_t>(DataSizeX);
     const auto sizeY = static_cast<std::uint32_t>(DataSizeY);
     // The event bits give rows and columns 0 .. 127: a detector of that size takes each.

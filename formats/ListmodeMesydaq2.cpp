@@ -574,34 +574,16 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
     const TMesydaq2Map map{MapColumns.data(), MapTableY.data(), AOptions.WTLMesydaq2ThresholdValue,
                            AOptions.StatisticsCell, AOptions.StatisticsCellValue};
     const bool threshold = AOptions.WTLMesydaq2Threshold;
-    CellRows.clear();
-    for (TOneChannel& channel : Channels)
-        for (TInteger1DArray& row : channel.ChannelDetector)
-            CellRows.push_back(row.data());
-    counting.CellRows = CellRows.data();
-    counting.RowsPerChannel = static_cast<std::size_t>(DataSizeY);
-    counting.Channels = &Channels;
-    counting.CounterCount = NumberOfCounters;
-    const THistogramSettings histogram = HistogramSettings(AOptions);
-    TStatisticsPass moduleStatistics(StatisticsDetectorModules, histogram, negativeSteps);
-    TStatisticsPass tubeStatistics(StatisticsDetectorTubes, histogram, negativeSteps);
-    TStatisticsPass counterStatistics(StatisticsCounters, histogram, negativeSteps);
-    counting.Modules = &moduleStatistics;
-    counting.Tubes = &tubeStatistics;
-    counting.Counters = &counterStatistics;
+    JoinStretchPass(counting);
+    TStretchStatistics statistics(counting, StatisticsDetectorModules, StatisticsDetectorTubes,
+                                  StatisticsCounters, HistogramSettings(AOptions), negativeSteps);
 
     // What was counted, also before a failure, stays in the object.
     const auto keepCounts = [&] {
-        bool finished = moduleStatistics.Finish() == ResultOK;
-        finished = tubeStatistics.Finish() == ResultOK && finished;
-        finished = counterStatistics.Finish() == ResultOK && finished;
+        const bool finished = statistics.Finish();
+        KeepStretchCounts(counting, negativeSteps);
         const TEventCounts& counts = counting.Counts;
-        NegativeTimeSteps = negativeSteps;
-        EventsTotal = counts.Total;
-        EventsBeforeRange = counts.BeforeRange;
-        EventsAfterRange = counts.AfterRange;
         EventsInvalidTime = counts.InvalidTime;
-        EventsAfterLastChannel = counts.AfterLastChannel;
         EventsInvalidAddress = counts.InvalidAddress;
         EventsInvalidAmplitude = counts.InvalidAmplitude;
         return finished;
