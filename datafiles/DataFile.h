@@ -18,6 +18,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class TExecutionLog;
@@ -281,8 +282,10 @@ private:
 
     // Second Mesydaq source.
     TResultCode ReadPreHeader(TListmodeInput& AInput, bool AFull);
+    // The events of the next buffer where the input holds them, followed by the buffer's
+    // separator; they stay there until the next read.
     TResultCode ReadDataBuffer(TListmodeInput& AInput, std::int32_t& ABufferNumber,
-                               std::vector<std::uint8_t>& AEvents, std::int64_t& AHeaderTime,
+                               std::span<const std::uint8_t>& AEvents, std::int64_t& AHeaderTime,
                                std::int32_t& AModule);
     TResultCode CountDataBlock(std::int32_t ABufferNumber, std::int32_t AModule);
     // The next batch of events sorted by time within their module: the earliest of a module's
@@ -300,8 +303,8 @@ private:
     void FlushSortCaches(TWTLMesydaq2LMBatch& ABatch);
     void ForgetFirstHeaderTimes();
 
-    std::vector<std::uint8_t> BufferBytes; // the events of the buffer read last
-    TWTLMesydaq2LMBatch SortedEvents;      // the batch out of the sort caches
+    std::span<const std::uint8_t> BufferBytes; // the events of the buffer read last
+    TWTLMesydaq2LMBatch SortedEvents;          // the batch out of the sort caches
     // The buffer (in BufferBytes) that waits to join its module's cache.
     bool BufferPending = false;
     std::int64_t PendingHeaderTime = 0;

@@ -702,6 +702,20 @@ TResultCode TListmodeInput::Read(void* AData, std::size_t ACount, std::size_t& A
     return ResultOK;
 }
 
+TResultCode TListmodeInput::ReadInPlace(std::size_t ACount, const std::uint8_t*& AData,
+                                        std::size_t& ADone) {
+    if (FromFile) {
+        Part.resize(ACount);
+        AData = Part.data();
+        return Read(Part.data(), ACount, ADone);
+    }
+    const std::size_t available = static_cast<std::size_t>(Bytes.size()) - Position;
+    ADone = std::min(ACount, available);
+    AData = reinterpret_cast<const std::uint8_t*>(Bytes.data()) + Position;
+    Position += ADone;
+    return ResultOK;
+}
+
 TResultCode TListmodeInput::ReadLine(QString& ALine, std::size_t AMaxLength) {
     ALine.clear();
     std::string bytes;

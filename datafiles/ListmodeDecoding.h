@@ -569,6 +569,9 @@ public:
 
     // Up to ACount bytes; fewer only at the end. ResultCantReadFile when the system fails.
     TResultCode Read(void* AData, std::size_t ACount, std::size_t& ADone);
+    // The same without a copy where the bytes lie in memory: AData points at them until the
+    // next read, restart or close.
+    TResultCode ReadInPlace(std::size_t ACount, const std::uint8_t*& AData, std::size_t& ADone);
     // The bytes up to a line feed, carriage returns dropped, as Latin-1 text. At the end
     // before a line feed ResultCantReadFile; a line of more than AMaxLength bytes
     // ResultFileNotDataPurpose (no text file has such lines).
@@ -582,4 +585,5 @@ private:
     QByteArrayView Bytes;
     std::size_t Position = 0;
     bool FromFile = false;
+    std::vector<std::uint8_t> Part; // what ReadInPlace read last from a file
 };

@@ -30,17 +30,18 @@ TResultCode ReadHeader(TListmodeInput& input, std::int64_t& events) {
 // Reads the events in bounded parts and hands each part on; a part shorter than announced is
 // ResultFileErrorInContent, a failure of the consumer ends the reading with its result.
 TResultCode
-ReadEvents(TListmodeInput& input, std::int64_t events, std::vector<std::uint8_t>& part,
+ReadEvents(TListmodeInput& input, std::int64_t events,
            const std::function<TResultCode(const std::uint8_t*, std::size_t)>& consume) {
     for (std::int64_t done = 0; done < events;) {
         const std::int64_t count = std::min(events - done, ILLD22LMPartEvents);
-        part.resize(static_cast<std::size_t>(count) * ILLD22LMEventBytes);
+        const auto bytes = static_cast<std::size_t>(count) * ILLD22LMEventBytes;
+        const std::uint8_t* part = nullptr;
         std::size_t got = 0;
-        if (const TResultCode read = input.Read(part.data(), part.size(), got); read != ResultOK)
+        if (const TResultCode read = input.ReadInPlace(bytes, part, got); read != ResultOK)
             return read;
-        if (got < part.size())
+        if (got < bytes)
             return ResultFileErrorInContent;
-        if (const TResultCode used = consume(part.data(), static_cast<std::size_t>(count));
+        if (const TResultCode used = consume(part, static_cast<std::size_t>(count));
             used != ResultOK)
             return used;
         done += count;
@@ -175,7 +176,6 @@ TResultCode TDataFile::ImportFromILLD22LM(TListmodeInput& AInput, const TChannel
     std::int64_t events = 0;
     if (const TResultCode read = ReadHeader(AInput, events); read != ResultOK)
         return read;
-    std::vector<std::uint8_t> part;
 
     const TListmodeTrigger trigger = AOptions.Trigger;
     const bool periodic = trigger == ListmodeTriggerFrequency || trigger == ListmodeTriggerPeriod;
@@ -188,7 +188,7 @@ TResultCode TDataFile::ImportFromILLD22LM(TListmodeInput& AInput, const TChannel
         bool startKnown = startAtFile;
         std::int64_t latest = 0;
         const TResultCode read =
-            ReadEvents(AInput, events, part, [&](const std::uint8_t* bytes, std::size_t count) {
+            ReadEvents(AInput, events, [&](const std::uint8_t* bytes, std::size_t count) {
                 for (std::size_t i = 0; i < count; ++i) {
                     const std::uint8_t* event = bytes + i * ILLD22LMEventBytes;
                     const std::int64_t time = ILLD22LMEventTime(event);
@@ -244,7 +244,7 @@ TResultCode TDataFile::ImportFromILLD22LM(TListmodeInput& AInput, const TChannel
 
     // The header's count is at most 2^31 - 1, so no count or cell can overflow.
     const TResultCode read =
-        ReadEvents(AInput, events, part, [&](const std::uint8_t* bytes, std::size_t count) {
+        ReadEvents(AInput, events, [&](const std::uint8_t* bytes, std::size_t count) {
             return AOptions.StatisticsCell ? CountD22Run<true>(counting, cells, bytes, count)
                                            : CountD22Run<false>(counting, cells, bytes, count);
         });

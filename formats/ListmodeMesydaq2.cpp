@@ -20,11 +20,6 @@ std::int32_t Word(const std::uint8_t* bytes, int word) {
     return bytes[2 * word] << 8 | bytes[2 * word + 1];
 }
 
-template <typename Bytes>
-bool Equals(const Bytes& bytes, const TMesytecSignature& signature) {
-    return std::equal(signature.begin(), signature.end(), bytes.begin());
-}
-
 // Reads exactly the signature's length and compares.
 TResultCode ReadSignature(TListmodeInput& input, const TMesytecSignature& signature) {
     TMesytecSignature bytes{};
@@ -157,25 +152,27 @@ void TDataFile::ForgetFirstHeaderTimes() {
 }
 
 TResultCode TDataFile::ReadDataBuffer(TListmodeInput& AInput, std::int32_t& ABufferNumber,
-                                      std::vector<std::uint8_t>& AEvents, std::int64_t& AHeaderTime,
-                                      std::int32_t& AModule) {
-    AEvents.clear();
-    std::array<std::uint8_t, MesytecBufferHeaderBytes> header{};
+                                      std::span<const std::uint8_t>& AEvents,
+                                      std::int64_t& AHeaderTime, std::int32_t& AModule) {
+    AEvents = {};
+    const std::uint8_t* header = nullptr;
     std::size_t got = 0;
-    if (const TResultCode read = AInput.Read(header.data(), header.size(), got); read != ResultOK)
+    if (const TResultCode read = AInput.ReadInPlace(MesytecBufferHeaderBytes, header, got);
+        read != ResultOK)
         return read;
-    if (got < header.size()) {
-        if (got == MesytecClosingSignature.size() && Equals(header, MesytecClosingSignature))
+    if (got < MesytecBufferHeaderBytes) {
+        if (got == MesytecClosingSignature.size() &&
+            std::equal(MesytecClosingSignature.begin(), MesytecClosingSignature.end(), header))
             return ResultEndOfFileFound;
         return ResultFileErrorInContent;
     }
-    ABufferNumber = Word(header.data(), 3);
+    ABufferNumber = Word(header, 3);
     AModule = header[10];
     if (AModule > 1)
         return ResultFileErrorInContent;
-    const std::int64_t bufferTime = static_cast<std::int64_t>(Word(header.data(), 8)) << 32 |
-                                    static_cast<std::int64_t>(Word(header.data(), 7)) << 16 |
-                                    Word(header.data(), 6);
+    const std::int64_t bufferTime = static_cast<std::int64_t>(Word(header, 8)) << 32 |
+                                    static_cast<std::int64_t>(Word(header, 7)) << 16 |
+                                    Word(header, 6);
     const auto module = static_cast<std::size_t>(AModule);
     if (!FirstHeaderTimeKnownForModule[module]) {
         FirstHeaderTimeForModule[module] = bufferTime;
@@ -183,17 +180,21 @@ TResultCode TDataFile::ReadDataBuffer(TListmodeInput& AInput, std::int32_t& ABuf
     }
     AHeaderTime = bufferTime - FirstHeaderTimeForModule[module];
     // A full buffer holds 243 events; a sort cache of three buffers could not take more.
-    const std::int32_t events = (Word(header.data(), 0) - Word(header.data(), 2)) / 3;
+    const std::int32_t events = (Word(header, 0) - Word(header, 2)) / 3;
     if (events < 0 || events > WTLMesydaq2BufferEvents)
         return ResultFileErrorInContent;
-    // Two bytes beyond the last event, so that each event can be read as one word.
+    // The events and the separator after them in one read: the separator's bytes let each
+    // event be read as one word.
     const std::size_t bytes = static_cast<std::size_t>(events) * MesytecEventBytes;
-    AEvents.resize(bytes + WTLMesydaq2EventPadding);
-    if (const TResultCode read = AInput.Read(AEvents.data(), bytes, got); read != ResultOK)
+    const std::size_t withSeparator = bytes + MesytecDataSeparator.size();
+    const std::uint8_t* data = nullptr;
+    if (const TResultCode read = AInput.ReadInPlace(withSeparator, data, got); read != ResultOK)
         return read;
-    if (got < bytes)
+    if (got < withSeparator ||
+        !std::equal(MesytecDataSeparator.begin(), MesytecDataSeparator.end(), data + bytes))
         return ResultFileErrorInContent;
-    return ReadSignature(AInput, MesytecDataSeparator);
+    AEvents = {data, bytes};
+    return ResultOK;
 }
 
 TResultCode TDataFile::CountDataBlock(std::int32_t ABufferNumber, std::int32_t AModule) {

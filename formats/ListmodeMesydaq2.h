@@ -41,9 +41,6 @@ inline constexpr TMesytecSignature MesytecClosingSignature = {0xFF, 0xFF, 0xAA, 
 
 inline constexpr int MesytecBufferHeaderBytes = 42;
 inline constexpr int MesytecEventBytes = 6;
-// The bytes a buffer's events are followed by in memory, so that the last one, too, can be read
-// as one 8-byte word.
-inline constexpr std::size_t WTLMesydaq2EventPadding = 2;
 inline constexpr std::int32_t WTLMesydaq2Tubes = 112;
 inline constexpr std::int32_t WTLMesydaq2TubesPerModule = 56;
 inline constexpr std::int32_t WTLMesydaq2PositionChannels = 1024;
