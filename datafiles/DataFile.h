@@ -309,8 +309,8 @@ private:
     bool BufferPending = false;
     std::int64_t PendingHeaderTime = 0;
     std::int32_t PendingModule = 0;
-    // MapTableX as one table of 16-bit columns, and the rows of every channel image: what the
+    // MapTableX as one table of byte columns, and the rows of every channel image: what the
     // event loop of the second Mesydaq source reads, kept so that an import allocates nothing.
-    std::vector<std::uint16_t> MapColumns;
+    std::vector<std::uint8_t> MapColumns;
     std::vector<std::int32_t*> CellRows;
 };

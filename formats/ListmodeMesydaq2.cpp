@@ -335,13 +335,14 @@ TResultCode TDataFile::ReadNextEvents(TListmodeInput& AInput, TWTLMesydaq2LMBatc
 
 namespace {
 
-constexpr std::uint16_t NoColumn = 0xFFFF;
+constexpr std::uint8_t NoColumn = 0xFF;
 constexpr std::uint32_t BelowThreshold = 0x80000000;
 
-// What the main pass needs beside the pass: the map as one table of 16-bit columns per tube
-// and position (NoColumn for no cell), the rows of the tubes, and the options of the neutrons.
+// What the main pass needs beside the pass: the map as one table of byte columns per tube and
+// position (NoColumn for no cell; half the size of wider columns, so more of it stays in the
+// cache), the rows of the tubes, and the options of the neutrons.
 struct TMesydaq2Map {
-    const std::uint16_t* Columns = nullptr;
+    const std::uint8_t* Columns = nullptr;
     const std::int32_t* Rows = nullptr;
     std::int32_t ThresholdValue = 0;
     bool StatisticsCell = false;
@@ -359,7 +360,7 @@ template <bool AThreshold, bool AStatisticsCell, typename TEventAt>
     TStatisticsEvent* const neutronEvents = APass.Neutrons.data();
     const std::int32_t* const rows = AMap.Rows;
     const std::int32_t moduleTubes = AModule * WTLMesydaq2TubesPerModule;
-    const std::uint16_t* const columns = AMap.Columns;
+    const std::uint8_t* const columns = AMap.Columns;
     const std::int32_t thresholdValue = AMap.ThresholdValue;
     const std::int32_t statisticsCellValue = AMap.StatisticsCellValue;
     TDecodedStretch stretch;
@@ -388,7 +389,7 @@ template <bool AThreshold, bool AStatisticsCell, typename TEventAt>
         std::int32_t tubeRow = rows[tube];
         if constexpr (AStatisticsCell) {
             // No tube statistics beside the one column.
-            const std::uint16_t column = columns[place];
+            const std::uint8_t column = columns[place];
             if ((column == NoColumn ? UndefinedInteger : column) != statisticsCellValue)
                 tubeRow = -1;
         }
@@ -407,7 +408,7 @@ template <bool AThreshold, bool AStatisticsCell, typename TEventAt>
 template <typename TEventAt>
 TResultCode CountMesydaq2Run(TStretchPass& APass, const TMesydaq2Map& AMap, bool AThreshold,
                              std::size_t ACount, std::int32_t AModule, TEventAt AEventAt) {
-    const std::uint16_t* const columns = AMap.Columns;
+    const std::uint8_t* const columns = AMap.Columns;
     const std::int32_t* const rows = AMap.Rows;
     return APass.CountRun(
         ACount, static_cast<std::size_t>(AModule),
@@ -433,7 +434,7 @@ TResultCode CountMesydaq2Run(TStretchPass& APass, const TMesydaq2Map& AMap, bool
             TEventCounts& ACounts) {
             for (const TStatisticsEvent& neutron : ANeutrons) {
                 const std::uint32_t place = neutron.Place & ~BelowThreshold;
-                const std::uint16_t column = columns[place];
+                const std::uint8_t column = columns[place];
                 if (column == NoColumn)
                     ++ACounts.InvalidAddress;
                 else if (neutron.Place & BelowThreshold)
@@ -564,14 +565,16 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
     counting.MeasurementEnd = periodic ? latestTime : 0;
     counting.Counts.Total = EventsTotal;
     // The map as one small table (it is read for every neutron), and the rows of every
-    // channel image by pointer.
+    // channel image by pointer. The detector's 120 columns and the marker fit in a byte.
+    if (DataSizeX > NoColumn)
+        return ResultOutOfRange;
     MapColumns.assign(static_cast<std::size_t>(WTLMesydaq2Tubes) * WTLMesydaq2PositionChannels,
                       NoColumn);
     for (std::size_t tube = 0; tube < MapTableX.size(); ++tube)
         for (std::size_t j = 0; j < MapTableX[tube].size(); ++j)
             if (const std::int32_t column = MapTableX[tube][j]; column >= 0 && column < NoColumn)
                 MapColumns[tube * WTLMesydaq2PositionChannels + j] =
-                    static_cast<std::uint16_t>(column);
+                    static_cast<std::uint8_t>(column);
     const TMesydaq2Map map{MapColumns.data(), MapTableY.data(), AOptions.WTLMesydaq2ThresholdValue,
                            AOptions.StatisticsCell, AOptions.StatisticsCellValue};
     const bool threshold = AOptions.WTLMesydaq2Threshold;
