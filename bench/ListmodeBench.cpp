@@ -13,6 +13,10 @@
 //   channels, counts, shares the buffer monitors and repairs rows 11 to 17;
 // - ILL D22: 99 in 100 neutrons spread over the cells, the rest counter events; the importer
 //   tests the window, finds one of 100 channels, counts and keeps the statistics.
+//
+// The bare loops keep no statistics. A second pair of bare loops for the second Mesydaq source
+// and ILL D22 also keeps them, as plainly as they can be kept: it shows how much of a reader's
+// time the statistics take on their own.
 
 #include "BenchMain.h"
 #include "ListmodeFixtures.h"
@@ -312,6 +316,121 @@ void BM_BareUnpackD22(benchmark::State& state) {
     SetRate(state);
 }
 BENCHMARK(BM_BareUnpackD22)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The time differences of a statistics set, kept as plainly as they can be: for each element
+// the previous time, the sums of the differences and of their squares, the smallest and the
+// largest difference and their number, without the rare ways of a reader (an element's first
+// event, steps back, sums beyond the exact range of doubles, histograms).
+struct TBareStatistics {
+    explicit TBareStatistics(std::size_t ACount)
+        : Previous(ACount), SumX(ACount), SumXX(ACount), Minimum(ACount), Maximum(ACount),
+          Count(ACount) {}
+
+    void Clear() {
+        std::fill(Previous.begin(), Previous.end(), 0);
+        std::fill(SumX.begin(), SumX.end(), 0);
+        std::fill(SumXX.begin(), SumXX.end(), 0);
+        std::fill(Minimum.begin(), Minimum.end(), std::numeric_limits<std::uint64_t>::max());
+        std::fill(Maximum.begin(), Maximum.end(), 0);
+        std::fill(Count.begin(), Count.end(), 0);
+    }
+    void Add(std::size_t AIndex, std::int64_t ATime) {
+        const auto value = static_cast<std::uint64_t>(ATime - Previous[AIndex]);
+        Previous[AIndex] = ATime;
+        SumX[AIndex] += value;
+        SumXX[AIndex] += value * value;
+        Minimum[AIndex] = std::min(Minimum[AIndex], value);
+        Maximum[AIndex] = std::max(Maximum[AIndex], value);
+        ++Count[AIndex];
+    }
+    void Keep() {
+        for (auto* values : {&SumX, &SumXX, &Minimum, &Maximum})
+            benchmark::DoNotOptimize(values->data());
+        benchmark::DoNotOptimize(Count.data());
+    }
+
+    std::vector<std::int64_t> Previous;
+    std::vector<std::uint64_t> SumX, SumXX, Minimum, Maximum;
+    std::vector<std::uint32_t> Count;
+};
+
+// The bare loop of the second source with the statistics of the modules and tubes: each
+// event's words unpacked, the neutron's cell found through the map and counted, the time
+// differences of its module and tube kept.
+void BM_BareStatistics(benchmark::State& state) {
+    const TBenchData& data = Data();
+    // The map of the synthetic file, as the importer holds it.
+    std::vector<std::uint8_t> columns(static_cast<std::size_t>(WTLMesydaq2Tubes) *
+                                      WTLMesydaq2PositionChannels);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        columns[i] = static_cast<std::uint8_t>(
+            IdentityColumn(static_cast<int>(i % WTLMesydaq2PositionChannels)));
+    constexpr std::size_t sizeX = 120;
+    std::vector<std::int32_t> cells(sizeX * WTLMesydaq2Tubes);
+    TBareStatistics modules(2);
+    TBareStatistics tubes(WTLMesydaq2Tubes);
+    for (auto _ : state) {
+        std::fill(cells.begin(), cells.end(), 0);
+        modules.Clear();
+        tubes.Clear();
+        for (const QByteArray& buffer : data.Buffers) {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.constData());
+            const int module = bytes[10];
+            const auto word = [bytes](int i) { return bytes[2 * i] << 8 | bytes[2 * i + 1]; };
+            const std::int64_t header = static_cast<std::int64_t>(word(8)) << 32 |
+                                        static_cast<std::int64_t>(word(7)) << 16 | word(6);
+            const auto count = static_cast<std::size_t>((buffer.size() - 50) / 6);
+            for (std::size_t i = 0; i < count; ++i) {
+                const TWTLMesydaq2LMEventBits event(bytes + 42 + 6 * i);
+                if (!IsNeutronEvent(event))
+                    continue;
+                const std::int64_t time = header + EventTimestamp(event);
+                const auto tube = static_cast<std::size_t>(EventTube(module, event));
+                const std::uint8_t column = columns[tube * WTLMesydaq2PositionChannels +
+                                                    static_cast<std::size_t>(EventPosition(event))];
+                if (column != WTLMesydaq2MapOutside)
+                    ++cells[tube * sizeX + column];
+                modules.Add(static_cast<std::size_t>(module), time);
+                tubes.Add(tube, time);
+            }
+        }
+        benchmark::DoNotOptimize(cells.data());
+        modules.Keep();
+        tubes.Keep();
+    }
+    SetRate(state);
+}
+BENCHMARK(BM_BareStatistics)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The bare loop of ILL D22 with the statistics of the module and the tubes (columns).
+void BM_BareStatisticsD22(benchmark::State& state) {
+    const TFileData& data = D22Data();
+    std::vector<std::int32_t> histogram(128 * 128);
+    TBareStatistics modules(1);
+    TBareStatistics tubes(128);
+    for (auto _ : state) {
+        std::fill(histogram.begin(), histogram.end(), 0);
+        modules.Clear();
+        tubes.Clear();
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.Bytes.constData());
+        const auto count = static_cast<std::size_t>(EventCount);
+        for (std::size_t i = 0; i < count; ++i) {
+            const TILLD22LMEventBits event(bytes + ILLD22LMHeaderBytes + i * ILLD22LMEventBytes);
+            if (IsILLD22LMTrigger(event))
+                continue;
+            const std::int64_t time = ILLD22LMEventTime(event);
+            const auto x = static_cast<std::size_t>(ILLD22LMEventX(event));
+            ++histogram[static_cast<std::size_t>(ILLD22LMEventY(event)) * 128 + x];
+            modules.Add(0, time);
+            tubes.Add(x, time);
+        }
+        benchmark::DoNotOptimize(histogram.data());
+        modules.Keep();
+        tubes.Keep();
+    }
+    SetRate(state);
+}
+BENCHMARK(BM_BareStatisticsD22)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The most an import can be asked to do with periodic triggers: the largest number of them
 // (MaximumPeriodicTriggers), each period sampled for its channels. A bound, not a comparison.
