@@ -236,7 +236,6 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
 
     TResultCode result = ResultOK;
     std::array<std::uint8_t, WTLMesydaq1BufferHeaderBytes> header{};
-    std::vector<std::uint8_t> events;
     bool reading = true;
     while (reading) {
         std::size_t got = 0;
@@ -260,12 +259,13 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
         // The events in parts of a bounded size, whatever the header announces.
         for (std::int64_t done = 0; done < eventCount && reading;) {
             const std::int64_t part = std::min<std::int64_t>(eventCount - done, 4096);
-            events.resize(static_cast<std::size_t>(part) * WTLMesydaq1EventBytes);
-            if ((result = AInput.Read(events.data(), events.size(), got)) != ResultOK)
+            const auto bytes = static_cast<std::size_t>(part) * WTLMesydaq1EventBytes;
+            const std::uint8_t* events = nullptr;
+            if ((result = AInput.ReadInPlace(bytes, events, got)) != ResultOK)
                 return stop(result);
             // An event cut by the end of the file ends the reading after the whole ones.
             const std::size_t whole = got / WTLMesydaq1EventBytes;
-            if (got < events.size()) {
+            if (got < bytes) {
                 BrokenEnding = true;
                 reading = false;
             }
@@ -276,7 +276,7 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
                     eventsCounted + static_cast<std::int64_t>(whole - e) <=
                         std::numeric_limits<std::int32_t>::max()) {
                     TStretch stretch{time, previousStamp};
-                    e = CountStretch(trigger, events.data(), e, whole, channelEnd, rows, stretch);
+                    e = CountStretch(trigger, events, e, whole, channelEnd, rows, stretch);
                     time = stretch.Time;
                     previousStamp = stretch.PreviousStamp;
                     channelTime += stretch.ChannelTime;
@@ -289,7 +289,7 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
                     if (e == whole)
                         break;
                 }
-                const TWTLMesydaq1EventBits event(events.data() + e * WTLMesydaq1EventBytes);
+                const TWTLMesydaq1EventBits event(events + e * WTLMesydaq1EventBytes);
                 if (event.Bits == 0)
                     continue; // a filler changes nothing
                 anyEvent = true;
