@@ -25,6 +25,8 @@ const TOutputDialogTexts OutputDialogTexts = {
     .CancelButton = {u"Cancel"_s, u"Abbrechen"_s, u"Cancelar"_s},
     .PrinterLabel = {u"Printer:"_s, u"Drucker:"_s, u"Impresora:"_s},
     .OrientationLabel = {u"Orientation:"_s, u"Orientierung:"_s, u"Orientación:"_s},
+    .Portrait = {u"Portrait"_s, u"Hochformat"_s, u"Vertical"_s},
+    .Landscape = {u"Landscape"_s, u"Querformat"_s, u"Panorámico"_s},
     .FileNameLabel = {u"File name (*%s):"_s, u"Dateiname (*%s):"_s, u"Nombre del archivo (*%s):"_s},
 };
 

@@ -26,6 +26,8 @@ struct TOutputDialogTexts {
     TLanguageText CancelButton;
     TLanguageText PrinterLabel;
     TLanguageText OrientationLabel;
+    TLanguageText Portrait;
+    TLanguageText Landscape;
     TLanguageText FileNameLabel; // "File name (*%s):", the %s for the extension
 };
 extern const TOutputDialogTexts OutputDialogTexts;

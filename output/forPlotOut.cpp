@@ -8,6 +8,7 @@
 #include "output/frmPlot1DContent.h"
 #include "output/frmPlot2DChart.h"
 #include "toolbox/MyInterface.h"
+#include "toolbox/MyStrings.h"
 #include "toolbox/MySystemGraphics.h"
 #include "toolbox/NumericEdit.h"
 #include "toolbox/Reporting.h"
@@ -28,9 +29,7 @@ const TPlotOutTexts PlotOutTexts = {
     .Legend = {u"Legend"_s, u"Legende"_s, u"Leyenda"_s},
     .FormatLabel = {u"Graphics format:"_s, u"Grafikformat:"_s, u"Formato de gráficas:"_s},
     .Axes = {u"Axes"_s, u"Achsen"_s, u"~Axes"_s},
-    .Portrait = {u"Portrait"_s, u"Hochformat"_s, u"Vertical"_s},
     .Square = {u"Square"_s, u"Quadrat"_s, u"Cuadrado"_s},
-    .Landscape = {u"Landscape"_s, u"Querformat"_s, u"Panorámico"_s},
     .CurvesPrinted = {u" - %d data files printed"_s, u" - %d Datenfiles gedruckt"_s,
                       u" - %d archivos imprimidos"_s},
 };
@@ -38,8 +37,6 @@ const TPlotOutTexts PlotOutTexts = {
 namespace {
 
 const QStringList FormatRows = {u"Windows metafile (*.WMF)"_s, u"Enhanced metafile (*.EMF)"_s};
-// Letters, digits, "_", "+" and "-".
-constexpr int FileNameInputKind = 11;
 
 QString Extension(TGraphFormat format) {
     return format == GraphFormatWMF ? u".wmf"_s : u".emf"_s;
@@ -67,7 +64,7 @@ TPlotOutForm::TPlotOutForm(QWidget* parent)
     SetOutputDialogFlags(this);
     // The button row stands under the preview, wherever the preview is.
     ui->MainLayout->removeWidget(ui->ButtonPanel);
-    FilterKeysByInputKind(ui->FileNameEdit, FileNameInputKind);
+    FilterKeysByInputKind(ui->FileNameEdit, InputKindIdentifier);
 
     const auto onIndexChange = &QComboBox::currentIndexChanged;
     connect(ui->PrinterComboBox, onIndexChange, this, &TPlotOutForm::PrinterComboBoxOnChange);
@@ -153,9 +150,9 @@ void TPlotOutForm::UpdateLanguage() {
                              LanguageTextOf(PlotOutTexts.CurvesPrinted, language));
         const QSignalBlocker blocker(ui->OrientationComboBox);
         ui->OrientationComboBox->clear();
-        ui->OrientationComboBox->addItems({LanguageTextOf(PlotOutTexts.Portrait, language),
+        ui->OrientationComboBox->addItems({LanguageTextOf(OutputDialogTexts.Portrait, language),
                                            LanguageTextOf(PlotOutTexts.Square, language),
-                                           LanguageTextOf(PlotOutTexts.Landscape, language)});
+                                           LanguageTextOf(OutputDialogTexts.Landscape, language)});
         ui->OrientationComboBox->setCurrentIndex(
             AssociatedPlot1DChartFrame->Properties.OutputOrientation);
     }

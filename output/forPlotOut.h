@@ -110,9 +110,7 @@ struct TPlotOutTexts {
     TLanguageText Legend;
     TLanguageText FormatLabel;
     TLanguageText Axes;
-    TLanguageText Portrait;
     TLanguageText Square;
-    TLanguageText Landscape;
     TLanguageText CurvesPrinted;
 };
 extern const TPlotOutTexts PlotOutTexts;

@@ -4,6 +4,7 @@
 #include "output/OutputPages.h"
 #include "output/frmTextGrid.h"
 #include "toolbox/MyInterface.h"
+#include "toolbox/MyStrings.h"
 #include "toolbox/MySystemGraphics.h"
 #include "toolbox/NumericEdit.h"
 #include "toolbox/Reporting.h"
@@ -21,8 +22,6 @@ using namespace Qt::StringLiterals;
 
 const TTextOutTexts TextOutTexts = {
     .Caption = {u"Output text"_s, u"Text ausgeben"_s, u"Texto de salida"_s},
-    .Portrait = {u"Portrait"_s, u"Hochformat"_s, u"Vertical"_s},
-    .Landscape = {u"Landscape"_s, u"Querformat"_s, u"Panorámico"_s},
     .Automatic = {u"Automatic"_s, u"Automatisch"_s, u"~Automatic"_s},
     .Fixed = {u"Fixed"_s, u"Fest"_s, u"~Fixed"_s},
     .ColWidthLabel = {u"Column width:"_s, u"Spaltenbreite:"_s, u"Ancho de columna:"_s},
@@ -42,8 +41,6 @@ constexpr int MinCharSize = 2;
 constexpr int MaxCharSize = 20;
 constexpr int MinColWidth = 8;
 constexpr int MaxColWidth = 40;
-// Letters, digits, "_", "+" and "-".
-constexpr int FileNameInputKind = 11;
 
 // The fixed-pitch face of printed text; where Courier New is missing, the system's typewriter
 // face stands in.
@@ -83,7 +80,7 @@ TTextOutForm::TTextOutForm(QWidget* parent)
     ui->MainLayout->removeWidget(ui->ButtonPanel);
     for (QSpinBox* upDown : {ui->PageUpDown, ui->ColWidthUpDown, ui->CharSizeUpDown})
         MakeUpDownClickOnly(upDown);
-    FilterKeysByInputKind(ui->FileNameEdit, FileNameInputKind);
+    FilterKeysByInputKind(ui->FileNameEdit, InputKindIdentifier);
 
     const auto onIndexChange = &QComboBox::currentIndexChanged;
     const auto onValueChange = &QSpinBox::valueChanged;
@@ -159,8 +156,8 @@ void TTextOutForm::UpdateLanguage(TLanguage ALanguage) {
     TTextOutputProperties& settings = properties();
     setWindowTitle(settings.OutputWindowTitle + LanguageTextOf(TextOutTexts.Caption, Language));
     FillComboBox(ui->OrientationComboBox,
-                 {LanguageTextOf(TextOutTexts.Portrait, Language),
-                  LanguageTextOf(TextOutTexts.Landscape, Language)},
+                 {LanguageTextOf(OutputDialogTexts.Portrait, Language),
+                  LanguageTextOf(OutputDialogTexts.Landscape, Language)},
                  settings.OutputOrientation);
     if (const TTextGridFrame* grid = gridFrame())
         FillComboBox(ui->ColWidthModeComboBox,

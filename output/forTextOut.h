@@ -90,8 +90,6 @@ private:
 // The texts of the text output dialog.
 struct TTextOutTexts {
     TLanguageText Caption;
-    TLanguageText Portrait;
-    TLanguageText Landscape;
     TLanguageText Automatic;
     TLanguageText Fixed;
     TLanguageText ColWidthLabel;

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
-#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -521,7 +520,7 @@ TEST_F(ListmodeRunTest, EventFilesBecomeChannelFiles) {
     EXPECT_TRUE(lines[heading + 1].contains(QRegularExpression(u"^ *M0000012\\.md2, "_s)));
 
     // ILL D22 with its static numor, compressed.
-    if (QStandardPaths::findExecutable(u"gunzip"_s).isEmpty())
+    if (QStandardPaths::findExecutable(DecompressorProgram).isEmpty())
         GTEST_SKIP() << "gunzip is not installed";
     DetectorTable[DetILLD22].SizeX = SizeX;
     DetectorTable[DetILLD22].SizeY = SizeY;
@@ -530,11 +529,7 @@ TEST_F(ListmodeRunTest, EventFilesBecomeChannelFiles) {
                               ILLFixtures::DataStart() +
                               ILLFixtures::ValueBlock(ILLFixtures::Frame(0, SizeX * SizeY));
     const QByteArray text = numor.join(u'\n').toLatin1() + '\n';
-    const QByteArray packedPath = PathOf(u"012345.gz"_s).toLocal8Bit();
-    gzFile packed = gzopen(packedPath.constData(), "wb");
-    ASSERT_NE(packed, nullptr);
-    ASSERT_EQ(gzwrite(packed, text.constData(), static_cast<unsigned>(text.size())), text.size());
-    ASSERT_EQ(gzclose(packed), Z_OK);
+    ASSERT_TRUE(WriteGzipFile(PathOf(u"012345.gz"_s), text));
     Input.Source = ListmodeSourceILLD22;
     Input.FileNames = {u"012345.lst"_s};
     Input.OutputRunLines = {u"800"_s};

@@ -2,6 +2,7 @@
 #include "ToolWindowTest.h"
 #include "accessories/Listmode.h"
 #include "accessories/LoadExtData.h"
+#include "datafiles/Common.h"
 #include "output/frmTextMemo.h"
 #include "shell/frmFileNamesList.h"
 
@@ -231,7 +232,7 @@ TEST_F(ListmodeWindowTest, WrittenFilesGoToTheListWindowOnlyWhenThereAreAny) {
     TypeWidth(1, u"0.001"_s);
     Window->TakeSourceFiles({u"012345.lst"_s});
     Window->OutputRunsMemo->setPlainText(u"400"_s);
-    if (QStandardPaths::findExecutable(u"gunzip"_s).isEmpty())
+    if (QStandardPaths::findExecutable(DecompressorProgram).isEmpty())
         GTEST_SKIP() << "gunzip is not installed: the run stops at the tool check";
     Window->Importer = std::make_unique<TOneCountImporter>(true);
     Click(u"StartBitBtn"_s);
