@@ -118,9 +118,7 @@ QString BlockFileReadText = BlockFileTexts.Read[English];
 QString BlockFileWrittenText = BlockFileTexts.Written[English];
 
 void UpdateBlockFileTexts() {
-    const TLanguage language = static_cast<int>(GlobalSettings.Language) < LanguageCount
-                                   ? GlobalSettings.Language
-                                   : English;
+    const TLanguage language = GlobalSettings.Language;
     BlockFileReadText = LanguageTextOf(BlockFileTexts.Read, language);
     BlockFileWrittenText = LanguageTextOf(BlockFileTexts.Written, language);
 }

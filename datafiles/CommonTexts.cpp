@@ -182,8 +182,6 @@ TCommonTextTable CommonTextTable() {
 namespace {
 
 void fillTexts(TLanguage language, TCommonTexts& screen, TCommonTexts& log) {
-    if (static_cast<int>(language) >= LanguageCount)
-        language = English;
     const TCommonTextTable table = CommonTextTable();
     AggregateFields::ForEachFieldOf(
         [language](const TScreenAndLogText& text, QString& onScreen, QString& inLog) {

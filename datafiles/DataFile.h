@@ -82,7 +82,6 @@ struct TWTLMesydaq2LMCachedEvent {
 
     bool EventTimeValid() const { return (Event >> 48 & 1) != 0; }
 };
-using TWTLMesydaq2LMCachedEvents = std::vector<TWTLMesydaq2LMCachedEvent>;
 
 // Events of a full mesytec buffer, and the events a sort cache holds: three buffers.
 inline constexpr std::int32_t WTLMesydaq2BufferEvents = 243;
@@ -275,9 +274,10 @@ private:
                                std::int32_t AMonitor2Static, const TListmodeOptions& AOptions);
     // The rows of every channel image into CellRows, by pointer.
     void CollectCellRows();
-    // Joins a stretch pass to the channel images and counters.
+    // Joins a stretch pass to the channel images and counters; its total goes on from the
+    // object's.
     void JoinStretchPass(TStretchPass& APass);
-    // The counts every stretch pass keeps, and the negative time steps, into the object.
+    // The counts of a stretch pass, and the negative time steps, into the object.
     void KeepStretchCounts(const TStretchPass& APass, std::int32_t ANegativeTimeSteps);
 
     // Second Mesydaq source.

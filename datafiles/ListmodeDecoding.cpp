@@ -143,11 +143,8 @@ namespace {
 
 // a + b within the 64-bit range.
 std::int64_t SaturatedAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum))
-        return sum;
-    return b > 0 ? std::numeric_limits<std::int64_t>::max()
-                 : std::numeric_limits<std::int64_t>::min();
+    return CheckedAdd(a, b).value_or(b > 0 ? std::numeric_limits<std::int64_t>::max()
+                                           : std::numeric_limits<std::int64_t>::min());
 }
 
 } // namespace
@@ -779,6 +776,7 @@ void TDataFile::JoinStretchPass(TStretchPass& APass) {
     APass.RowsPerChannel = static_cast<std::size_t>(DataSizeY);
     APass.Channels = &Channels;
     APass.CounterCount = NumberOfCounters;
+    APass.Counts.Total = EventsTotal;
 }
 
 void TDataFile::KeepStretchCounts(const TStretchPass& APass, std::int32_t ANegativeTimeSteps) {
@@ -788,6 +786,9 @@ void TDataFile::KeepStretchCounts(const TStretchPass& APass, std::int32_t ANegat
     EventsBeforeRange = counts.BeforeRange;
     EventsAfterRange = counts.AfterRange;
     EventsAfterLastChannel = counts.AfterLastChannel;
+    EventsInvalidTime = counts.InvalidTime;
+    EventsInvalidAddress = counts.InvalidAddress;
+    EventsInvalidAmplitude = counts.InvalidAmplitude;
 }
 
 void TDataFile::CountTicks(TFileType ASource, std::int64_t ATotalEnd, std::int64_t ARangeEnd,

@@ -235,7 +235,6 @@ TResultCode TDataFile::ImportFromILLD22LM(TListmodeInput& AInput, const TChannel
     const TInt641DArray ends = ChannelEnds(ChannelDefs);
     std::int32_t negativeSteps = NegativeTimeSteps;
     TStretchPass counting(ends, TriggerEventTimes, rangeStart, rangeEnd, negativeSteps);
-    counting.Counts.Total = EventsTotal;
     JoinStretchPass(counting);
     TStretchStatistics statistics(counting, StatisticsDetectorModules, StatisticsDetectorTubes,
                                   StatisticsCounters, HistogramSettings(AOptions), negativeSteps);

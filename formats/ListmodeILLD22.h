@@ -7,10 +7,9 @@
 // detector is DetILLD22: 128 x 128 cells in vertical tubes, one readout module, 4 counter
 // inputs.
 
+#include <QtEndian>
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 inline constexpr int ILLD22LMHeaderBytes = 16;
 inline constexpr int ILLD22LMEventBytes = 8;
@@ -23,15 +22,7 @@ using TILLD22LMEvent = std::array<std::uint8_t, ILLD22LMEventBytes>;
 // reads at once and keeps in a register.
 struct TILLD22LMEventBits {
     // Eight stored bytes.
-    TILLD22LMEventBits(const std::uint8_t* ABytes) {
-        std::memcpy(&Bits, ABytes, sizeof Bits);
-        if constexpr (std::endian::native == std::endian::big) {
-            std::uint64_t swapped = 0;
-            for (int i = 0; i < 8; ++i)
-                swapped |= (Bits >> (8 * i) & 0xFF) << (56 - 8 * i);
-            Bits = swapped;
-        }
-    }
+    TILLD22LMEventBits(const std::uint8_t* ABytes) : Bits(qFromLittleEndian<quint64>(ABytes)) {}
     std::int32_t Byte(int AIndex) const {
         return static_cast<std::int32_t>(Bits >> (8 * AIndex) & 0xFF);
     }

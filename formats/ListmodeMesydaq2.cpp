@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -220,6 +221,15 @@ TResultCode TDataFile::CountDataBlock(std::int32_t ABufferNumber, std::int32_t A
 
 namespace {
 
+// Event AIndex of a buffer's bytes: its bits, its time from the buffer's header time on, and
+// whether its stamp is a valid time.
+std::tuple<TWTLMesydaq2LMEventBits, std::int64_t, bool>
+BufferEvent(const std::uint8_t* ABytes, std::size_t AIndex, std::int64_t AHeaderTime) {
+    const auto event = TWTLMesydaq2LMEventBits::Padded(ABytes + AIndex * MesytecEventBytes);
+    const std::int32_t stamp = EventTimestamp(event);
+    return {event, AHeaderTime + stamp, stamp < WTLMesydaq2ValidTimeStamp};
+}
+
 // The events of a buffer's bytes, prepared; whether they come in time order after the time
 // ALatest, which becomes the time of the last one.
 bool PrepareEvents(const std::uint8_t* ABytes, std::size_t ACount, std::int64_t AHeaderTime,
@@ -227,12 +237,9 @@ bool PrepareEvents(const std::uint8_t* ABytes, std::size_t ACount, std::int64_t 
     std::int64_t latest = ALatest;
     bool ordered = true;
     for (std::size_t i = 0; i < ACount; ++i) {
-        const auto event = TWTLMesydaq2LMEventBits::Padded(ABytes + i * MesytecEventBytes);
-        const std::int32_t stamp = EventTimestamp(event);
-        const std::int64_t time = AHeaderTime + stamp;
+        const auto [event, time, valid] = BufferEvent(ABytes, i, AHeaderTime);
         ATarget[i].EventTime = time;
-        ATarget[i].Event =
-            event.Bits | static_cast<std::uint64_t>(stamp < WTLMesydaq2ValidTimeStamp) << 48;
+        ATarget[i].Event = event.Bits | static_cast<std::uint64_t>(valid) << 48;
         ordered &= time >= latest;
         latest = time;
     }
@@ -563,7 +570,6 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
     std::int32_t negativeSteps = NegativeTimeSteps;
     TStretchPass counting(ends, TriggerEventTimes, rangeStart, rangeEnd, negativeSteps);
     counting.MeasurementEnd = periodic ? latestTime : 0;
-    counting.Counts.Total = EventsTotal;
     // The map as one small table (it is read for every neutron), and the rows of every
     // channel image by pointer. The detector's 120 columns and the marker fit in a byte.
     if (DataSizeX > NoColumn)
@@ -586,10 +592,6 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
     const auto keepCounts = [&] {
         const bool finished = statistics.Finish();
         KeepStretchCounts(counting, negativeSteps);
-        const TEventCounts& counts = counting.Counts;
-        EventsInvalidTime = counts.InvalidTime;
-        EventsInvalidAddress = counts.InvalidAddress;
-        EventsInvalidAmplitude = counts.InvalidAmplitude;
         return finished;
     };
     const auto stop = [&](TResultCode code) {
@@ -639,12 +641,8 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
         } else {
             const std::uint8_t* const bytes = BufferBytes.data();
             counted = CountMesydaq2Run(
-                counting, map, threshold, count, module, [bytes, headerTime](std::size_t i) {
-                    const auto event =
-                        TWTLMesydaq2LMEventBits::Padded(bytes + i * MesytecEventBytes);
-                    const std::int32_t stamp = EventTimestamp(event);
-                    return std::tuple(event, headerTime + stamp, stamp < WTLMesydaq2ValidTimeStamp);
-                });
+                counting, map, threshold, count, module,
+                [bytes, headerTime](std::size_t i) { return BufferEvent(bytes, i, headerTime); });
         }
         if (counted != ResultOK)
             return stop(counted);

@@ -25,10 +25,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QtEndian>
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 using TMesytecSignature = std::array<std::uint8_t, 8>;
@@ -68,11 +67,7 @@ struct TWTLMesydaq2LMEventBits {
         : TWTLMesydaq2LMEventBits(AEvent.data()) {}
     // Six stored bytes followed by two more that belong to the same array: one read.
     static TWTLMesydaq2LMEventBits Padded(const std::uint8_t* ABytes) {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, ABytes, sizeof bits);
-        if constexpr (std::endian::native == std::endian::big)
-            bits = ByteSwapped(bits);
-        return TWTLMesydaq2LMEventBits(bits);
+        return TWTLMesydaq2LMEventBits(qFromLittleEndian<quint64>(ABytes));
     }
 
     // Bits ALow .. ALow + ACount - 1 of the word.
@@ -82,14 +77,6 @@ struct TWTLMesydaq2LMEventBits {
 
     static constexpr std::uint64_t EventMask = (std::uint64_t{1} << 48) - 1;
     std::uint64_t Bits;
-
-private:
-    static std::uint64_t ByteSwapped(std::uint64_t AValue) {
-        std::uint64_t swapped = 0;
-        for (int i = 0; i < 8; ++i)
-            swapped |= (AValue >> (8 * i) & 0xFF) << (56 - 8 * i);
-        return swapped;
-    }
 };
 
 // The fields of an event: bits 15 .. 0 of the event are stored bytes 0 and 1, bits 31 .. 16
