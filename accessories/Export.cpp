@@ -83,7 +83,7 @@ TExportForm::TExportForm(QWidget* parent)
     connect(DatName2RadioButton, &QRadioButton::clicked, this,
             [] { GlobalSettings.ExportDatOutputFileNameType = 2; });
     connect(SourceFileNamesListFrame, &TFileNamesListFrame::dataManagerClicked, this, [this] {
-        if (OperationRefused())
+        if (RefuseWhileOperationRuns())
             return;
         if (TDataManagerService* dataManager = DataManager())
             dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger,
@@ -129,7 +129,7 @@ void TExportForm::UpdateLanguage() {
 }
 
 void TExportForm::SourceComboBoxOnChange(int AIndex) {
-    if (OperationRefused()) {
+    if (RefuseWhileOperationRuns()) {
         const QSignalBlocker blocker(SourceComboBox);
         SourceComboBox->setCurrentIndex(GlobalSettings.ExportSource);
         return;
@@ -187,7 +187,7 @@ TResultCode TExportForm::LoadDataSet(const TDataFileNames& AFileNames,
 }
 
 void TExportForm::StartBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     const TDataFileNames fileNames = SourceFileNamesListFrame->EntryFileNames();
     if (fileNames.empty() || !ExportCanStart(DestType))
@@ -198,8 +198,4 @@ void TExportForm::StartBitBtnOnClick() {
     PageControl->setCurrentIndex(1);
     RunExport(fileNames, GlobalSettings.ExportSource, DestType,
               GlobalSettings.ExportDatOutputFileNameType, *LogTextMemoFrame);
-}
-
-bool TExportForm::OperationRefused() const {
-    return RefuseWhileOperationRuns();
 }

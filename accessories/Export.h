@@ -58,7 +58,6 @@ private:
     void SourceComboBoxOnChange(int AIndex);
     void DestComboBoxOnChange(int AIndex);
     void StartBitBtnOnClick();
-    bool OperationRefused() const;
 
     std::unique_ptr<Ui::TExportForm> ui;
     // True while Start's export runs (and lets window messages through).

@@ -97,8 +97,7 @@ QString RunExtensionShortenedText(TLanguage language) {
 
 bool ExportCanStart(TFileType destType) {
     if ((destType == RawILLZ01 || destType == AniILLZee) &&
-        (GlobalSettings.DetectorSizeX != ILLZDetectorSize ||
-         GlobalSettings.DetectorSizeY != ILLZDetectorSize)) {
+        CurrentDetectorSize() != TDetectorSize{ILLZDetectorSize, ILLZDetectorSize}) {
         ShowMessageBox(LanguageTextOf(ExportRunTexts.ZDetector, GlobalSettings.Language),
                        TitlePrefix, OK, Error);
         return false;

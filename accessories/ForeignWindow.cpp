@@ -5,7 +5,6 @@
 #include "shell/Forms.h"
 #include "shell/WidgetHelpers.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -2,8 +2,7 @@
 
 // What the import and the export window share: their frame (an input page with the source and
 // destination lists, a box for the files, a box for the options and the Start button; an output
-// page with the log; "Main program" and "Close" below, each laid out by the window's form) and
-// their refusal of actions while a run lets window messages through.
+// page with the log; "Main program" and "Close" below, each laid out by the window's form).
 
 #include "datafiles/BlockFile.h"
 #include "shell/ToolWindowFramework.h"

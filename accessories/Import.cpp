@@ -264,7 +264,7 @@ void TImportForm::UpdateLanguage() {
 }
 
 void TImportForm::SourceComboBoxOnChange(int AIndex) {
-    if (OperationRefused()) {
+    if (RefuseWhileOperationRuns()) {
         const QSignalBlocker blocker(SourceComboBox);
         SourceComboBox->setCurrentIndex(GlobalSettings.ImportSource);
         return;
@@ -329,14 +329,14 @@ void TImportForm::LoadExtDataSet(const QStringList& AFileNames) {
 }
 
 void TImportForm::SourceFilesBitBtnOnClick() {
-    if (OperationRefused() || !ChooseFiles)
+    if (RefuseWhileOperationRuns() || !ChooseFiles)
         return;
     if (const std::optional<QStringList> chosen = ChooseFiles(ListedFiles(), SourceType))
         LoadExtDataSet(*chosen);
 }
 
 void TImportForm::SuggestionBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     ILLD11D22OutputRunsMemo->setPlainText(ILLRunSuggestions(ListedFiles(), SourceType).join(u'\n'));
     MarkControlValid(ILLD11D22OutputRunsLabel);
@@ -386,7 +386,7 @@ bool TImportForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TImportForm::StartBitBtnOnClick() {
-    if (OperationRefused())
+    if (RefuseWhileOperationRuns())
         return;
     HideGridEditor(ILLD11D22IEEEStringGrid, ILLD11D22IEEEEdit);
     TImportRunInput input;
@@ -418,8 +418,4 @@ void TImportForm::StartBitBtnOnClick() {
     const TOperationGuard running;
     PageControl->setCurrentIndex(1);
     RunImport(input, check.SampleWindow, *LogTextMemoFrame);
-}
-
-bool TImportForm::OperationRefused() const {
-    return RefuseWhileOperationRuns();
 }

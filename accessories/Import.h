@@ -91,7 +91,6 @@ private:
     // True when the editor is hidden or its number was taken.
     bool IEEEEditOnExit();
     void ShowIEEEParameters();
-    bool OperationRefused() const;
     QStringList ListedFiles() const;
     static QStringList MemoLines(const QPlainTextEdit* memo);
 

@@ -335,7 +335,7 @@ void TListmodeForm::DesignChannelControls() {
 void TListmodeForm::ConnectControls() {
     const auto activated = [this](QComboBox* box, void (TListmodeForm::*handler)(int)) {
         connect(box, &QComboBox::activated, this, [this, handler](int index) {
-            if (ActionRefused())
+            if (RefuseWhileOperationRuns())
                 FillComboBoxes(); // back to the choices the settings hold
             else
                 (this->*handler)(index);
@@ -349,7 +349,7 @@ void TListmodeForm::ConnectControls() {
     activated(TriggerWTLMesydaq1ComboBox, &TListmodeForm::TriggerWTLMesydaq1ComboBoxOnChange);
     for (int m = 0; m < 2; ++m)
         connect(MonitorComboBoxes[m], &QComboBox::activated, this, [this, m](int index) {
-            if (ActionRefused())
+            if (RefuseWhileOperationRuns())
                 FillComboBoxes();
             else
                 MonitorComboBoxOnChange(m, index);
@@ -359,7 +359,7 @@ void TListmodeForm::ConnectControls() {
                     ResultNotIntegerNumber, [this] { ChannelsNumberEditOnExit(); })
         ->SetRange(1, MaximumChannelsNumber);
     connect(ChannelsNumberUpDown, &QSpinBox::valueChanged, this, [this](int value) {
-        if (ActionRefused()) {
+        if (RefuseWhileOperationRuns()) {
             const QSignalBlocker blocker(ChannelsNumberUpDown);
             ChannelsNumberUpDown->setValue(Channels.NumberOfChannels());
             return;
@@ -455,7 +455,7 @@ void TListmodeForm::ConnectControls() {
     for (QRadioButton* button :
          {RangeAllRadioButton, RangeTimeRadioButton, RangeTriggersRadioButton})
         connect(button, &QRadioButton::clicked, this, [this] {
-            if (!ActionRefused()) {
+            if (!RefuseWhileOperationRuns()) {
                 RangeRadioButtonsOnClick();
                 return;
             }
@@ -466,7 +466,7 @@ void TListmodeForm::ConnectControls() {
         });
     for (QRadioButton* button : {OutputIndividualRadioButton, OutputAddRadioButton})
         connect(button, &QRadioButton::clicked, this, [this] {
-            if (!ActionRefused()) {
+            if (!RefuseWhileOperationRuns()) {
                 OutputRadioButtonsOnClick();
                 return;
             }
@@ -476,7 +476,7 @@ void TListmodeForm::ConnectControls() {
         });
     const auto box = [this](QCheckBox* checkBox, bool* setting) {
         connect(checkBox, &QCheckBox::clicked, this, [this, checkBox, setting](bool checked) {
-            if (ActionRefused()) {
+            if (RefuseWhileOperationRuns()) {
                 checkBox->setChecked(*setting);
                 return;
             }
@@ -501,10 +501,6 @@ void TListmodeForm::ConnectControls() {
     connect(SourceFileNamesListFrame, &TFileNamesListFrame::dataManagerClicked, this,
             &TListmodeForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick);
     connect(StartBitBtn, &QPushButton::clicked, this, &TListmodeForm::StartBitBtnOnClick);
-}
-
-bool TListmodeForm::ActionRefused() {
-    return RefuseWhileOperationRuns();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -679,7 +675,7 @@ void TListmodeForm::SourceComboBoxOnChange(int AIndex) {
 void TListmodeForm::ChannelsNumberEditOnExit() {
     const std::int32_t number = StrToIntOrUndefined(ChannelsNumberEdit->text().trimmed());
     // The table is the run's channel definitions while a run lets messages through.
-    if (number != Channels.NumberOfChannels() && ActionRefused()) {
+    if (number != Channels.NumberOfChannels() && RefuseWhileOperationRuns()) {
         ChannelsNumberEdit->setText(QString::number(Channels.NumberOfChannels()));
         return;
     }
@@ -722,7 +718,7 @@ void TListmodeForm::FillChannelWidths() {
     const double a = StrToFloatOrUndefined(ChannelsAEdit->text());
     const double b = StrToFloatOrUndefined(ChannelsBEdit->text());
     // Without A nothing changes; with it, not while a run uses the table.
-    if (IsUndefinedFloat(a) || ActionRefused())
+    if (IsUndefinedFloat(a) || RefuseWhileOperationRuns())
         return;
     if (Channels.FillChannelWidths(GlobalSettings.ListmodeChannelsWidth,
                                    GlobalSettings.ListmodeChannelsA, a, b))
@@ -934,7 +930,7 @@ QStringList TListmodeForm::SourceFiles() const {
 }
 
 void TListmodeForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
-    if (ActionRefused() || !ChooseFiles)
+    if (RefuseWhileOperationRuns() || !ChooseFiles)
         return;
     if (const std::optional<QStringList> chosen = ChooseFiles(SourceFiles(), SourceType))
         TakeSourceFiles(*chosen);
@@ -968,7 +964,7 @@ void TListmodeForm::OutputRadioButtonsOnClick() {
 }
 
 void TListmodeForm::OutputSuggestionBitBtnsOnClick(bool ALastFourDigits) {
-    if (ActionRefused())
+    if (RefuseWhileOperationRuns())
         return;
     const QStringList runs = ListmodeRunSuggestions(SourceFiles(), SourceType, ALastFourDigits);
     OutputRunsLists[ListmodeOutputIndividual] = runs;
@@ -1000,7 +996,7 @@ bool TListmodeForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched != OutputRunsMemo)
         return TSubWindow1Form::eventFilter(watched, event);
-    if (ActionRefused())
+    if (RefuseWhileOperationRuns())
         return true;
     // One run per line: one line per file, or one for the added output.
     const qsizetype lines =
@@ -1060,7 +1056,7 @@ void TListmodeForm::MarkInputs(const TListmodeInputCheck& check) {
 }
 
 void TListmodeForm::StartBitBtnOnClick() {
-    if (ActionRefused())
+    if (RefuseWhileOperationRuns())
         return;
     HideChannelsWidthEdit();
     QString toolMessage;

@@ -159,8 +159,6 @@ private:
     QStringList SourceFiles() const;
     TListmodeEditTexts EditTexts() const;
     void MarkInputs(const TListmodeInputCheck& check);
-    // True, with a beep, while a run lets window messages through: the control does nothing.
-    static bool ActionRefused();
 
     std::unique_ptr<Ui::TListmodeForm> ui;
     TFileType SourceType = ListmodeWTLMesydaq2;

@@ -208,8 +208,8 @@ public:
     TListmodeRun(const TListmodeRunInput& input, const TListmodeInputCheck& check,
                  const TChannelDefs& channelDefs, TListmodeImporter& importer, TExecutionLog& log,
                  TTextTable& summary)
-        : Input(input), Options(input.Options), Check(check), ChannelDefs(channelDefs),
-          Importer(importer), Log(log), Summary(summary), Language(GlobalSettings.Language) {}
+        : Input(input), Check(check), ChannelDefs(channelDefs), Importer(importer), Log(log),
+          Summary(summary), Language(GlobalSettings.Language) {}
 
     TListmodeRunResult Run();
 
@@ -219,9 +219,9 @@ private:
     void Report(const TDataFile& file, const QString& title);
     void WriteOutput(std::int32_t run, const QString& entryName);
 
+    // Gathered before the run and left as it is: every file is imported with the options the
+    // run started with.
     const TListmodeRunInput& Input;
-    // The run's own copy: every file is imported with the options the run started with.
-    const TListmodeOptions Options;
     const TListmodeInputCheck& Check;
     const TChannelDefs& ChannelDefs;
     TListmodeImporter& Importer;
@@ -243,7 +243,7 @@ TListmodeRunResult TListmodeRun::Run() {
                                                 Input.Texts.TimeMinS,     Input.Texts.TimeMaxH,
                                                 Input.Texts.TimeMaxM,     Input.Texts.TimeMaxS,
                                                 Input.Texts.TriggersMin,  Input.Texts.TriggersMax};
-    SettingsText = ListmodeImportHistoryText(Input.Source, Options, historyTexts,
+    SettingsText = ListmodeImportHistoryText(Input.Source, Input.Options, historyTexts,
                                              Input.Output == ListmodeOutputAdd);
     Summary.MinimizeTable();
     const int count = static_cast<int>(Input.FileNames.size());
@@ -287,7 +287,7 @@ void TListmodeRun::ProcessEntry(int index) {
     QString staticName;
     TListmodeImportCall call;
     call.Source = Input.Source;
-    call.Options = Options;
+    call.Options = Input.Options;
     call.TriggerMin = Check.TriggerMin;
     call.TriggerMax = Check.TriggerMax;
     call.TriggerPeriod = Input.TriggerPeriod;
@@ -373,9 +373,9 @@ void TListmodeRun::WriteOutput(std::int32_t run, const QString& entryName) {
     if (Sum.SaveToFileSet(run, 1, entryName, Log, Result.Written) != ResultOK)
         return; // the set has reported its failure
     ++Result.Outputs;
-    if (Options.StatisticsHistogram)
+    if (Input.Options.StatisticsHistogram)
         // Its failure is reported by the statistics file itself and changes no count.
-        std::ignore = Sum.SaveLMStatisticsResultsToFile(run, 1, Log, Options);
+        std::ignore = Sum.SaveLMStatisticsResultsToFile(run, 1, Log, Input.Options);
 }
 
 } // namespace
