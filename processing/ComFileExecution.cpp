@@ -43,7 +43,7 @@ TResultCode ExecuteCommandFile(const TCommandFile& ACommandFile, TCommandRunKind
                                bool ASaveLogInCommandFile, TExecutionLog& ALogFrame,
                                const std::function<void()>& AShowLog) {
     const TBusyScope busy;
-    // What the run takes from the settings, read once: a change during the run cannot reach it.
+    // What the run's calculations take from the settings, read once as it starts.
     const TDetectorGeometry detector = CurrentDetectorGeometry();
     const bool overwrite = GlobalSettings.AniOverwrite;
     TAniMaskFile mask(detector.SizeX, detector.SizeY);

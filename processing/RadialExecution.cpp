@@ -61,7 +61,7 @@ TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASav
                                      const std::function<void()>& AShowLog) {
     const TBusyScope busy;
     const TProgressCloser progress;
-    // The detector of the run, read once: a change during the run cannot reach it.
+    // The detector the run's calculations take, read once as it starts.
     const TDetectorGeometry detector = CurrentDetectorGeometry();
     TAniMaskFile mask(detector.SizeX, detector.SizeY);
     TRadialSettings settings;
