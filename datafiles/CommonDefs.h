@@ -8,7 +8,9 @@
 #include "toolbox/MySystem.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 enum TNormalizer : std::uint8_t {
@@ -266,6 +268,14 @@ struct TDetectorSize {
 
     bool operator==(const TDetectorSize&) const = default;
 };
+
+// Cells in a row and rows of a detector as array sizes; a negative size has none.
+inline std::size_t Columns(TDetectorSize ASize) {
+    return static_cast<std::size_t>(std::max(ASize.X, 0));
+}
+inline std::size_t Rows(TDetectorSize ASize) {
+    return static_cast<std::size_t>(std::max(ASize.Y, 0));
+}
 
 // The detector size of the settings, for the routines that work on the current detector.
 TDetectorSize CurrentDetectorSize();

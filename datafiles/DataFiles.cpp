@@ -36,14 +36,6 @@ constexpr double InvalidError = 9.999e+99;
 // NumberOfPoints of a curve is 16 bits wide.
 constexpr qsizetype MaximumIsoPoints = 65535;
 
-// Cells in a row and rows of a detector as array sizes; a negative size has none.
-std::size_t Columns(TDetectorSize size) {
-    return static_cast<std::size_t>(std::max(size.X, 0));
-}
-std::size_t Rows(TDetectorSize size) {
-    return static_cast<std::size_t>(std::max(size.Y, 0));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Reading counts
 

@@ -155,8 +155,8 @@ void AniReduction(TAniPoints& AAccumulatedSampleData,
     c.K =
         (water ? ACorrectionIndividualValues[Water].Scaling : 1.0) / ASampleIndividualValue.Scaling;
 
-    const auto sizeX = static_cast<std::size_t>(std::max(ADetector.X, 0));
-    const auto sizeY = static_cast<std::size_t>(std::max(ADetector.Y, 0));
+    const std::size_t sizeX = Columns(ADetector);
+    const std::size_t sizeY = Rows(ADetector);
     bool covered = Covers(AAccumulatedSampleData, sizeX, sizeY) &&
                    AAccumulatedSampleData.CellsInvalid.Width() >= sizeX &&
                    AAccumulatedSampleData.CellsInvalid.Height() >= sizeY;

@@ -110,8 +110,7 @@ public:
             return;
         }
         Bins = *bins;
-        Cells = static_cast<std::size_t>(std::max(Detector.SizeX, 0)) *
-                static_cast<std::size_t>(std::max(Detector.SizeY, 0));
+        Cells = Columns(Detector.Size()) * Rows(Detector.Size());
         PassSectors = SectorsPerPass(Sectors, Cells, Bins);
         TargetLimit = std::max(TargetBudget, Cells);
         ContentY = Sectors.FullAveraging ? ContentYAvgFull : ContentYAvgSector;
