@@ -137,8 +137,7 @@ TDataManForm::TDataManForm(QWidget* parent)
     const QStyle* appearance = style();
     ui->UpdateBitBtn->setIcon(appearance->standardIcon(QStyle::SP_BrowserReload));
     ui->ApplyBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogOkButton));
-    ui->MainProgramBitBtn->setIcon(appearance->standardIcon(QStyle::SP_ComputerIcon));
-    ui->CloseBitBtn->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
+    ConnectMainProgramAndCloseButtons(this, ui->MainProgramBitBtn, ui->CloseBitBtn);
 
     const auto connectFrame = [this](TFileNamesManagerFrame* frame, void (TDataManForm::*click)(),
                                      void (TDataManForm::*doubleClick)(),
@@ -178,8 +177,6 @@ TDataManForm::TDataManForm(QWidget* parent)
         {ui->Clip2AllRightBitBtn, &TDataManForm::Clip2AllRightBitBtnOnClick},
         {ui->UpdateBitBtn, &TDataManForm::UpdateBitBtnOnClick},
         {ui->ApplyBitBtn, &TDataManForm::ApplyBitBtnOnClick},
-        {ui->MainProgramBitBtn, &TDataManForm::MainProgramBitBtnOnClick},
-        {ui->CloseBitBtn, &TDataManForm::CloseBitBtnOnClick},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
@@ -607,13 +604,4 @@ void TDataManForm::ApplyBitBtnOnClick() {
             OpenToolWindow(form, window, SubWindowOptionNone);
     }
     ui->ApplyBitBtn->setEnabled(false);
-}
-
-void TDataManForm::MainProgramBitBtnOnClick() {
-    if (MainForm != nullptr)
-        MainForm->BringMainWindowToFront();
-}
-
-void TDataManForm::CloseBitBtnOnClick() {
-    close();
 }

@@ -76,8 +76,6 @@ private:
     void Clip2AllRightBitBtnOnClick();
     void UpdateBitBtnOnClick();
     void ApplyBitBtnOnClick();
-    void MainProgramBitBtnOnClick();
-    void CloseBitBtnOnClick();
 
     // Clipboard 1 := the data files of the work and the read directory, the marks kept on the
     // files still there; Clipboard 2 keeps the files still there. AShowAll: the user asked for

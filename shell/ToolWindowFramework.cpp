@@ -69,19 +69,24 @@ void TSubWindow1Form::SetToolWindowFrame() {
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 }
 
-void TSubWindow1Form::ConnectMainProgramAndCloseButtons(QAbstractButton* mainProgram,
-                                                        QAbstractButton* close) {
-    const QStyle* appearance = style();
+void ConnectMainProgramAndCloseButtons(QWidget* window, QAbstractButton* mainProgram,
+                                       QAbstractButton* close) {
+    const QStyle* appearance = window->style();
     if (mainProgram != nullptr) {
         mainProgram->setIcon(appearance->standardIcon(QStyle::SP_ComputerIcon));
-        connect(mainProgram, &QAbstractButton::clicked, this, [] {
+        QObject::connect(mainProgram, &QAbstractButton::clicked, window, [] {
             if (TMainWindowService* mainWindow = MainWindow())
                 mainWindow->BringMainWindowToFront();
         });
     }
     close->setIcon(appearance->standardIcon(QStyle::SP_DialogCloseButton));
     // The close event refuses while an operation runs.
-    connect(close, &QAbstractButton::clicked, this, &QWidget::close);
+    QObject::connect(close, &QAbstractButton::clicked, window, &QWidget::close);
+}
+
+void TSubWindow1Form::ConnectMainProgramAndCloseButtons(QAbstractButton* mainProgram,
+                                                        QAbstractButton* close) {
+    ::ConnectMainProgramAndCloseButtons(this, mainProgram, close);
 }
 
 void TSubWindow1Form::ConnectToCallingWindow(TSubWindow /*AWindow*/, TSubWindowOption /*AOption*/) {

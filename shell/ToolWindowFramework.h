@@ -51,6 +51,12 @@ bool RefuseWhileOperationRuns();
 // main window exists.
 void RecomputeMainWindowLocks();
 
+// A window's "Main program" button brings the main window to the front; its "Close" button
+// closes the window as the title bar's close button does. Both get their icons. The first may be
+// absent.
+void ConnectMainProgramAndCloseButtons(QWidget* window, QAbstractButton* mainProgram,
+                                       QAbstractButton* close);
+
 // Base of the tool windows: what every tool window does alike. It knows the number it is opened
 // as, hands the work directory to its output frames, and serves its "Main program" and "Close"
 // buttons. Closing a tool window hides it; its close query refuses while an operation runs and
@@ -92,9 +98,7 @@ protected:
     TSubWindow CurrentWindow() const { return OpenedAs.value_or(MadeAs); }
     // A window of its own with title, system menu, minimise, maximise and close buttons.
     void SetToolWindowFrame();
-    // The window's "Main program" button brings the main window to the front; its "Close"
-    // button closes the window as the title bar's close button does. Both get their icons. The
-    // first may be absent.
+    // The window's "Main program" and "Close" buttons, as the free function below connects them.
     void ConnectMainProgramAndCloseButtons(QAbstractButton* mainProgram, QAbstractButton* close);
     // The frames (logs, results grids, charts) that save into the work directory.
     template <typename... Frames>
