@@ -4,7 +4,6 @@
 #include "datafiles/CommonDefs.h"
 #include "datafiles/FileNameLists.h"
 #include "shell/Forms.h"
-#include "shell/Main.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesManager.h"
