@@ -22,11 +22,9 @@ struct TILLD11D22Options {
 TILLD11D22Options ILLD11D22OptionsFromSettings(const TSetGlb& ASettings);
 
 // The longest decompressed text and the longest wait for the decompressor.
-inline constexpr qint64 MaximumDecompressedBytes = 256LL * 1024 * 1024;
-inline constexpr int DecompressorTimeoutMilliseconds = 60000;
 struct TDecompressorLimits {
-    qint64 MaximumBytes = MaximumDecompressedBytes;
-    int TimeoutMilliseconds = DecompressorTimeoutMilliseconds;
+    qint64 MaximumBytes = 256LL * 1024 * 1024;
+    int TimeoutMilliseconds = 60000;
 };
 
 // The lines of a compressed file of the work directory (else the read directory), decompressed

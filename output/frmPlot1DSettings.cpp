@@ -31,12 +31,6 @@ const std::array<TPlot1DPreset, Plot1DPresetCount> Plot1DPresets = {{
 }};
 // clang-format on
 
-namespace {
-
-constexpr int LogLogPreset = 7;
-
-} // namespace
-
 const TPlot1DSettingsFrameTexts Plot1DSettingsFrameTexts = {
     .SettingsGroupBox = {u"Plot settings"_s, u"Grafikeinstellungen"_s, u"Opciones de gráfica"_s},
     .Auto = {u"auto"_s, u"auto"_s, u"auto"_s},
@@ -54,10 +48,9 @@ const TPlot1DSettingsFrameTexts Plot1DSettingsFrameTexts = {
 
 namespace {
 
-// clang-format off
+constexpr int LogLogPreset = 7;
 const QString InfoCursorPattern = u"X = %s  |  Y = %s  "_s;
 const QStringList AxisStyleNames = {u"lin"_s, u"log"_s};
-// clang-format on
 
 void FillBox(QComboBox* box, const QStringList& items, int index) {
     const QSignalBlocker blocker(box);
