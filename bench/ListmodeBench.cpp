@@ -84,15 +84,6 @@ const TBenchData& Data() {
     return data;
 }
 
-// A pseudo-random sequence, the same in every run.
-struct TRandom {
-    std::uint32_t State;
-    std::uint32_t operator()() {
-        State = State * 1103515245u + 12345u;
-        return State >> 8;
-    }
-};
-
 struct TFileData {
     QByteArray Bytes;
     TChannelDefs Defs;
@@ -105,21 +96,10 @@ const TFileData& Mesydaq1Data() {
         TFileData built;
         TRandom next{23456};
         std::int64_t time = 0;
-        std::uint32_t monitor = 0;
+        std::int32_t monitor = 0;
         for (std::int64_t made = 0; made < EventCount;) {
             const auto count = static_cast<int>(std::min<std::int64_t>(1000, EventCount - made));
-            QByteArray buffer(48, '\0');
-            buffer[0] = static_cast<char>(0xFF);
-            buffer[1] = static_cast<char>(0xAA);
-            const auto put32 = [&buffer](int at, std::uint32_t value) {
-                for (int i = 0; i < 4; ++i)
-                    buffer[at + i] = static_cast<char>(value >> (24 - 8 * i) & 0xFF);
-            };
-            put32(2, static_cast<std::uint32_t>(48 + 4 * count));
-            buffer[9] = 48;
-            monitor += 1000;
-            put32(26, monitor);
-            put32(30, monitor / 2);
+            std::vector<QByteArray> events;
             for (int i = 0; i < count; ++i) {
                 time += 1 + next() % 20;
                 if (time % WTLMesydaq1TimerWrap == 0)
@@ -128,9 +108,10 @@ const TFileData& Mesydaq1Data() {
                 const bool neutron = next() % 100 != 0;
                 const int x = static_cast<int>(next() % 128);
                 const int y = static_cast<int>(next() % 128);
-                buffer += Mesydaq1Event(neutron, x, y, stamp);
+                events.push_back(Mesydaq1Event(neutron, x, y, stamp));
             }
-            built.Bytes += buffer;
+            monitor += 1000;
+            built.Bytes += Mesydaq1Buffer(events, monitor, monitor / 2);
             made += count;
         }
         built.Defs = HundredChannels(time + 100); // the last event in the last channel

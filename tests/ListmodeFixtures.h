@@ -18,6 +18,15 @@
 
 namespace ListmodeFixtures {
 
+// A pseudo-random sequence, the same in every run.
+struct TRandom {
+    std::uint32_t State;
+    std::uint32_t operator()() {
+        State = State * 1103515245u + 12345u;
+        return State >> 8;
+    }
+};
+
 inline void AppendBigEndian16(QByteArray& bytes, std::uint32_t value) {
     bytes.append(static_cast<char>(value >> 8 & 0xFF));
     bytes.append(static_cast<char>(value & 0xFF));
@@ -182,11 +191,7 @@ inline QByteArray Md2(const QByteArray& data) {
 // alternating between the two readout modules, a module's buffers bufferSpacing ticks apart.
 inline std::vector<QByteArray> SyntheticMesytecBuffers(std::int64_t eventCount, std::uint32_t seed,
                                                        std::int64_t bufferSpacing) {
-    std::uint32_t random = seed;
-    const auto next = [&random] {
-        random = random * 1103515245u + 12345u;
-        return random >> 8;
-    };
+    TRandom next{seed};
     std::vector<QByteArray> buffers;
     std::int64_t made = 0;
     for (int number = 0; made < eventCount; ++number) {
