@@ -269,9 +269,7 @@ TResultCode TCalibrationForm::LoadDataSet(const TDataFileNames& AFileNames,
 void TCalibrationForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
     if (RefuseWhileOperationRuns())
         return;
-    if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger,
-                                            UndefinedInteger);
+    ConnectDataManager(NoReduction, UndefinedInteger, UndefinedInteger);
 }
 
 void TCalibrationForm::ClearSource() {

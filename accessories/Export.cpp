@@ -85,9 +85,7 @@ TExportForm::TExportForm(QWidget* parent)
     connect(SourceFileNamesListFrame, &TFileNamesListFrame::dataManagerClicked, this, [this] {
         if (RefuseWhileOperationRuns())
             return;
-        if (TDataManagerService* dataManager = DataManager())
-            dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger,
-                                                UndefinedInteger);
+        ConnectDataManager(NoReduction, UndefinedInteger, UndefinedInteger);
     });
     connect(StartBitBtn, &QPushButton::clicked, this, &TExportForm::StartBitBtnOnClick);
 

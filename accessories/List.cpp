@@ -843,7 +843,5 @@ void TListForm::XAxisPlot1DContentFrame_ForwardEntryRadioButtonEventBitBtnOnClic
 void TListForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
     if (RefuseWhileOperationRuns())
         return;
-    if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger,
-                                            UndefinedInteger);
+    ConnectDataManager(NoReduction, UndefinedInteger, UndefinedInteger);
 }

@@ -369,15 +369,13 @@ void TModifyForm::SourceComboBoxOnChange(int AIndex) {
 void TModifyForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
     if (RefuseWhileOperationRuns())
         return;
-    if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, 0, UndefinedInteger);
+    ConnectDataManager(NoReduction, 0, UndefinedInteger);
 }
 
 void TModifyForm::CalculationsFileBitBtnOnClick() {
     if (RefuseWhileOperationRuns())
         return;
-    if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, 1, UndefinedInteger);
+    ConnectDataManager(NoReduction, 1, UndefinedInteger);
 }
 
 void TModifyForm::OverwriteRadioButtonsOnClick() {

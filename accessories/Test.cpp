@@ -124,9 +124,7 @@ TResultCode TTestForm::LoadDataSet(const TDataFileNames& AFileNames, const TData
 void TTestForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
     if (RefuseWhileOperationRuns())
         return;
-    if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger,
-                                            UndefinedInteger);
+    ConnectDataManager(NoReduction, UndefinedInteger, UndefinedInteger);
 }
 
 void TTestForm::CalculateBitBtnOnClick() {

@@ -904,8 +904,7 @@ void TAniplotForm::SelectedFileNamesListFrame_EntriesListBoxOnClick() {
 }
 
 void TAniplotForm::DataManagerBitBtnsOnClick(std::int32_t AList) {
-    if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger, AList);
+    ConnectDataManager(NoReduction, UndefinedInteger, AList);
 }
 
 void TAniplotForm::SelectBitBtnOnClick() {

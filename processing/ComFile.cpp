@@ -757,9 +757,7 @@ TResultCode TComFileForm::LoadDataSet(const TDataFileNames& AFileNames, const TD
 void TComFileForm::DataManagerBitBtnsOnClick(const TDataSetRole& ARole) {
     if (RefuseWhileOperationRuns())
         return;
-    if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow(), ARole.ReductionType,
-                                            ARole.SampleSetNumber, ARole.SampleNumber);
+    ConnectDataManager(ARole.ReductionType, ARole.SampleSetNumber, ARole.SampleNumber);
 }
 
 void TComFileForm::AddSampleBitBtnOnClick() {

@@ -473,8 +473,7 @@ void TPolarisForm::AvailableFileNamesListFrame_DataManagerBitBtnOnClick() {
 void TPolarisForm::DataManagerBitBtnsOnClick(std::int32_t AGroup) {
     if (RefuseWhileOperationRuns())
         return;
-    if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger, AGroup);
+    ConnectDataManager(NoReduction, UndefinedInteger, AGroup);
 }
 
 void TPolarisForm::KindSpeedButtonsOnClick() {

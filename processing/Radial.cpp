@@ -417,9 +417,7 @@ bool TRadialForm::MinOutputExtensionEditOnExit() {
 void TRadialForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
     if (RefuseWhileOperationRuns())
         return;
-    if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger,
-                                            UndefinedInteger);
+    ConnectDataManager(NoReduction, UndefinedInteger, UndefinedInteger);
 }
 
 void TRadialForm::LoadMaskFileBitBtnOnClick() {

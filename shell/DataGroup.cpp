@@ -442,9 +442,7 @@ TResultCode TDataGroupForm::LoadDataSet(const TDataFileNames& AFileNames,
 }
 
 void TDataGroupForm::SourceFileNamesListFrame_DataManagerBitBtnOnClick() {
-    if (TDataManagerService* dataManager = DataManager())
-        dataManager->ConnectToCallingWindow(CurrentWindow(), NoReduction, UndefinedInteger,
-                                            UndefinedInteger);
+    ConnectDataManager(NoReduction, UndefinedInteger, UndefinedInteger);
 }
 
 void TDataGroupForm::EnableDisableStart() {

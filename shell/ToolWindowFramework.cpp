@@ -92,6 +92,14 @@ void TSubWindow1Form::ConnectMainProgramAndCloseButtons(QAbstractButton* mainPro
 void TSubWindow1Form::ConnectToCallingWindow(TSubWindow /*AWindow*/, TSubWindowOption /*AOption*/) {
 }
 
+void TSubWindow1Form::ConnectDataManager(TReductionType AReductionType,
+                                         std::int32_t ASampleSetNumber,
+                                         std::int32_t ASampleNumber) const {
+    if (TDataManagerService* dataManager = DataManager())
+        dataManager->ConnectToCallingWindow(CurrentWindow(), AReductionType, ASampleSetNumber,
+                                            ASampleNumber);
+}
+
 void TSubWindow1Form::SetOutputDirectory(const QString& directory) {
     for (const std::function<void(const QString&)>& frame : OutputFrames)
         frame(directory);

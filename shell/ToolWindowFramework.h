@@ -96,6 +96,10 @@ protected:
     // The number the window serves under, as the data manager and the info items know it: the
     // one it was last opened as, before that the one it was made for.
     TSubWindow CurrentWindow() const { return OpenedAs.value_or(MadeAs); }
+    // The data manager, opened for this window and the data set its button stands for; nothing
+    // without a data manager.
+    void ConnectDataManager(TReductionType AReductionType, std::int32_t ASampleSetNumber,
+                            std::int32_t ASampleNumber) const;
     // A window of its own with title, system menu, minimise, maximise and close buttons.
     void SetToolWindowFrame();
     // The window's "Main program" and "Close" buttons, as the free function below connects them.
