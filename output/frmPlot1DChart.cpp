@@ -367,22 +367,22 @@ TPlot1DChartFrame::TPlot1DChartFrame(QWidget* parent)
     TableCornerPanel = new QWidget(grid);
     TableCornerPanel->setObjectName(u"TableCornerPanel"_s);
     TableCornerPanel->setAutoFillBackground(true);
-    const auto cornerLabel = [this](const char* name, int top) {
+    const auto cornerLabel = [this](const QString& name, int top) {
         auto* label = new QLabel(TableCornerPanel);
-        label->setObjectName(QString::fromLatin1(name));
+        label->setObjectName(name);
         label->setGeometry(4, top, FixedColumnWidth - 6, RowHeight);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return label;
     };
-    cornerLabel("DataFileLabel", 0);
-    cornerLabel("MultiplierLabel", MultiplierRowTop);
-    cornerLabel("OffsetLabel", OffsetRowTop);
-    auto* separator = new QFrame(TableCornerPanel);
-    separator->setObjectName(u"CornerSeparator"_s);
-    separator->setGeometry(0, SeparatorTop, FixedColumnWidth, SeparatorHeight);
-    separator->setAutoFillBackground(true);
-    separator->setBackgroundRole(QPalette::Dark);
-    cornerLabel("ContentNameXLabel", SeparatorTop + SeparatorHeight);
+    DataFileLabel = cornerLabel(u"DataFileLabel"_s, 0);
+    MultiplierLabel = cornerLabel(u"MultiplierLabel"_s, MultiplierRowTop);
+    OffsetLabel = cornerLabel(u"OffsetLabel"_s, OffsetRowTop);
+    CornerSeparator = new QFrame(TableCornerPanel);
+    CornerSeparator->setObjectName(u"CornerSeparator"_s);
+    CornerSeparator->setGeometry(0, SeparatorTop, FixedColumnWidth, SeparatorHeight);
+    CornerSeparator->setAutoFillBackground(true);
+    CornerSeparator->setBackgroundRole(QPalette::Dark);
+    ContentNameXLabel = cornerLabel(u"ContentNameXLabel"_s, SeparatorTop + SeparatorHeight);
     placeCornerPanel();
 
     NameButtonGroup = new QButtonGroup(this);
@@ -522,11 +522,10 @@ void TPlot1DChartFrame::InitFrame() {
     }
     const bool plain = DesignOption == frm1DChartPlain;
     ui->TableStringGrid->horizontalHeader()->setFixedHeight(plain ? RowHeight : HeaderHeight);
-    for (const char* name : {"DataFileLabel", "MultiplierLabel", "OffsetLabel", "CornerSeparator"})
-        if (auto* control = TableCornerPanel->findChild<QWidget*>(QString::fromLatin1(name)))
-            control->setVisible(!plain);
-    if (auto* label = TableCornerPanel->findChild<QLabel*>(u"ContentNameXLabel"_s))
-        label->move(label->x(), plain ? 0 : SeparatorTop + SeparatorHeight);
+    for (QWidget* control : std::initializer_list<QWidget*>{DataFileLabel, MultiplierLabel,
+                                                            OffsetLabel, CornerSeparator})
+        control->setVisible(!plain);
+    ContentNameXLabel->move(ContentNameXLabel->x(), plain ? 0 : SeparatorTop + SeparatorHeight);
     placeCornerPanel();
     if (plain) {
         ui->TableChartSplitter->handle(1)->hide();
@@ -559,12 +558,9 @@ void TPlot1DChartFrame::UpdateLanguage(TLanguage ALanguage) {
         return;
     Properties.Language = ALanguage;
     ui->PlotGroupBox->setTitle(LanguageTextOf(Plot1DChartTexts.PlotGroupBox, ALanguage));
-    TableCornerPanel->findChild<QLabel*>(u"DataFileLabel"_s)
-        ->setText(LanguageTextOf(Plot1DChartTexts.DataFile, ALanguage));
-    TableCornerPanel->findChild<QLabel*>(u"MultiplierLabel"_s)
-        ->setText(LanguageTextOf(Plot1DChartTexts.Multiplier, ALanguage));
-    TableCornerPanel->findChild<QLabel*>(u"OffsetLabel"_s)
-        ->setText(LanguageTextOf(Plot1DChartTexts.Offset, ALanguage));
+    DataFileLabel->setText(LanguageTextOf(Plot1DChartTexts.DataFile, ALanguage));
+    MultiplierLabel->setText(LanguageTextOf(Plot1DChartTexts.Multiplier, ALanguage));
+    OffsetLabel->setText(LanguageTextOf(Plot1DChartTexts.Offset, ALanguage));
     if (AssociatedPlotSettingsFrame)
         AssociatedPlotSettingsFrame->UpdateLanguage();
     if (AssociatedPlotContentXFrame)
@@ -640,7 +636,7 @@ int TPlot1DChartFrame::AddCurve(const TCurveData& ACurveData) {
     buildTable();
     TableContentNameXText =
         TableContentNameX(TableContentNameXText, curve == FirstCurve(), ACurveData.ContentNameX);
-    TableCornerPanel->findChild<QLabel*>(u"ContentNameXLabel"_s)->setText(TableContentNameXText);
+    ContentNameXLabel->setText(TableContentNameXText);
     // A new curve resets the exclusions of all curves to the rule.
     if (Properties.Only1YPerX)
         for (int other = FirstCurve(); other < curve; ++other)
@@ -753,7 +749,7 @@ void TPlot1DChartFrame::RemoveAllCurves() {
     Model.RemoveAllCurves();
     CurrentCurveIndex = 0;
     TableContentNameXText.clear();
-    TableCornerPanel->findChild<QLabel*>(u"ContentNameXLabel"_s)->clear();
+    ContentNameXLabel->clear();
     buildTable();
     SetFrameVisible(false);
     if (AssociatedPlotContentYFrame)

@@ -37,6 +37,7 @@ class QCPErrorBars;
 class QCPGraph;
 class QCPLayoutGrid;
 class QCustomPlot;
+class QLabel;
 class QLineEdit;
 class QMouseEvent;
 class QSpinBox;
@@ -274,7 +275,14 @@ private:
     QCustomPlot* OutputChart = nullptr;
     QCPLayoutGrid* OutputLegendLayout = nullptr; // owned here while the legend is not shown
     bool OutputLegendInLayout = true;
+    // The corner of the table, over the fixed column's header rows: the captions of the
+    // name, multiplier and offset rows, a separator and the x quantity.
     QWidget* TableCornerPanel = nullptr;
+    QLabel* DataFileLabel = nullptr;
+    QLabel* MultiplierLabel = nullptr;
+    QLabel* OffsetLabel = nullptr;
+    QFrame* CornerSeparator = nullptr;
+    QLabel* ContentNameXLabel = nullptr;
     QButtonGroup* NameButtonGroup = nullptr;
 
     TPlot1DChartFrameOption DesignOption = frm1DChartTableControls;
