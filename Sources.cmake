@@ -101,6 +101,8 @@ set(OUTPUT_GUI
     output/TextOutput.h output/TextOutput.cpp
     output/frmTextMemo.h output/frmTextMemo.cpp forms/frmTextMemo.ui
     output/frmTextGrid.h output/frmTextGrid.cpp forms/frmTextGrid.ui
+    output/Plot1DChartDrawing.h output/Plot1DChartDrawing.cpp
+    output/Plot1DOutputChart.h output/Plot1DOutputChart.cpp
     output/frmPlot1DChart.h output/frmPlot1DChart.cpp forms/frmPlot1DChart.ui
     output/frmPlot1DContent.h output/frmPlot1DContent.cpp forms/frmPlot1DContent.ui
     output/frmPlot1DSettings.h output/frmPlot1DSettings.cpp forms/frmPlot1DSettings.ui

@@ -1,7 +1,8 @@
 #include "output/frmPlot1DChart.h"
 
 #include "output/ExecutionLog.h"
-#include "output/OutputPages.h"
+#include "output/Plot1DChartDrawing.h"
+#include "output/Plot1DOutputChart.h"
 #include "output/TextOutput.h"
 #include "output/forPlot1DSettings.h"
 #include "output/frmPlot1DContent.h"
@@ -42,15 +43,6 @@ const TPlot1DChartTexts Plot1DChartTexts = {
 
 namespace {
 
-// clang-format off
-
-// Colours of the point types, by the type's colour number.
-const std::array<QColor, PointColorCount> PointColors = {
-    QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255),
-    QColor(255, 255, 0), QColor(255, 0, 255), QColor(0, 255, 255),
-    QColor(128, 128, 128), QColor(255, 127, 0), QColor(0, 0, 0)};
-// clang-format on
-
 // The table: one fixed column, curve columns; the header rows hold the name button, the
 // multiplier and offset edits, a separator and the y quantity.
 constexpr int FixedColumnWidth = 72;
@@ -69,189 +61,11 @@ constexpr double GlyphMarkerSize = 10;
 constexpr int LineGlyphSize = 10;
 constexpr double ErrorBarWidth = 14;
 const QMargins LabelRoom(24, 12, 28, 12);
-const QMargins OutputLabelRoom(24, 16, 40, 12);
 
 const QColor ExcludedTextColor(255, 255, 0);
 const QColor ExcludedCellColor(255, 0, 0);
 const QColor MaskedTextColor(255, 255, 255);
 const QColor MaskedCellColor(128, 128, 128);
-
-// The output styles by destination.
-struct TOutputStyle {
-    double PlotDiagonal;
-    int LabelFontSize;
-    double MarkerSize; // horizontal and vertical marker size: markers are 2 * size + 1 wide
-    int TitleFontSize;
-    bool TitleAlways;
-};
-constexpr TOutputStyle PrintStyle{1150, 12, 6, 12, true};
-constexpr TOutputStyle SaveStyle{500, 10, 4, 10, false};
-constexpr double OutputAspectRatio = 1.333;
-
-QColor ColorOfPointType(int pointType) {
-    return PointColors[static_cast<std::size_t>(ColorNumberOfPointType(pointType))];
-}
-
-// The three markers the chart has no shape for, in the units of a marker of size 6.
-QPainterPath LeftTriangle() {
-    QPainterPath path;
-    path.moveTo(-2.93, 0);
-    path.lineTo(2.27, -3);
-    path.lineTo(2.27, 3);
-    path.closeSubpath();
-    return path;
-}
-
-QPainterPath RightTriangle() {
-    QPainterPath path;
-    path.moveTo(2.93, 0);
-    path.lineTo(-2.27, -3);
-    path.lineTo(-2.27, 3);
-    path.closeSubpath();
-    return path;
-}
-
-QPainterPath Hexagon() {
-    QPainterPath path;
-    for (int corner = 0; corner < 6; ++corner) {
-        const double angle = corner * M_PI / 3;
-        const QPointF point(3 * std::cos(angle), 3 * std::sin(angle));
-        if (corner == 0)
-            path.moveTo(point);
-        else
-            path.lineTo(point);
-    }
-    path.closeSubpath();
-    return path;
-}
-
-QCPScatterStyle MarkerOfPointType(int pointType, const QPen& pen, const QBrush& brush,
-                                  double size) {
-    switch (MarkerStyleOfPointType(pointType)) {
-    case 0:
-        return QCPScatterStyle(QCPScatterStyle::ssSquare, pen, brush, size);
-    case 1:
-        return QCPScatterStyle(QCPScatterStyle::ssTriangle, pen, brush, size);
-    case 2:
-        return QCPScatterStyle(QCPScatterStyle::ssCircle, pen, brush, size);
-    case 3:
-        return QCPScatterStyle(QCPScatterStyle::ssTriangleInverted, pen, brush, size);
-    case 4:
-        return QCPScatterStyle(QCPScatterStyle::ssDiamond, pen, brush, size);
-    case 5:
-        return QCPScatterStyle(LeftTriangle(), pen, brush, size);
-    case 6:
-        return QCPScatterStyle(Hexagon(), pen, brush, size);
-    default:
-        return QCPScatterStyle(RightTriangle(), pen, brush, size);
-    }
-}
-
-// Ticks from the axis minimum on in a fixed step, so that both limits are labelled. The labels
-// take as many digits as the step needs, so that neighbouring ticks never share a label.
-class TSteppedTicker final : public QCPAxisTicker {
-public:
-    explicit TSteppedTicker(double step) : Step(step) {}
-
-protected:
-    double getTickStep(const QCPRange&) override { return Step; }
-    int getSubTickCount(double) override { return 1; }
-    QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
-        QVector<double> ticks;
-        if (!(tickStep > 0))
-            return ticks;
-        // The last tick is the maximum itself, not a sum that rounding may put beyond it.
-        const int steps =
-            std::min(static_cast<int>(std::floor(range.size() / tickStep + 1e-9)), 100);
-        for (int step = 0; step <= steps; ++step) {
-            const double tick = range.lower + step * tickStep;
-            ticks << (std::fabs(tick - range.upper) < tickStep * 1e-6 ? range.upper : tick);
-        }
-        return ticks;
-    }
-    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale,
-                                       QChar formatChar, int precision) override {
-        double largest = 0;
-        for (const double tick : ticks)
-            largest = std::max(largest, std::fabs(tick));
-        // Digits down to a tenth of the step's leading digit: two ticks a step apart round to
-        // labels at least nine units of the last digit apart.
-        if (largest > 0 && Step > 0) {
-            const int digits =
-                static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(Step))) +
-                2;
-            precision = std::clamp(digits, precision, MaximumLabelDigits);
-        }
-        return QCPAxisTicker::createLabelVector(ticks, locale, formatChar, precision);
-    }
-
-private:
-    static constexpr int MaximumLabelDigits = 15; // what a double holds
-    double Step;
-};
-
-// A logarithmic axis over less than two decades holds at most two powers of ten, and the chart
-// would then fall back to linear steps that its powers-of-ten labels (no decimals) cannot show.
-// There the ticks are 1, 2 and 5 times a power of ten, which such labels show exactly, and the
-// other whole multiples of a power of ten are the minor ticks.
-class TLogTicker final : public QCPAxisTickerLog {
-protected:
-    QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
-        FewDecades =
-            range.lower > 0 && range.upper > 0 && std::log10(range.upper / range.lower) < 2;
-        if (!FewDecades)
-            return QCPAxisTickerLog::createTickVector(tickStep, range);
-        return Multiples(range, {1, 2, 5});
-    }
-    QVector<double> createSubTickVector(int subTickCount, const QVector<double>& ticks) override {
-        if (!FewDecades || ticks.isEmpty())
-            return QCPAxisTickerLog::createSubTickVector(subTickCount, ticks);
-        QVector<double> subTicks;
-        for (const double value :
-             Multiples(QCPRange(ticks.first(), ticks.last()), {1, 2, 3, 4, 5, 6, 7, 8, 9}))
-            if (!ticks.contains(value))
-                subTicks << value;
-        return subTicks;
-    }
-
-private:
-    // m times a power of ten for each m, from the decade below the range to the one above it;
-    // the ticker trims what lies outside. Negative powers divide, so that every value is the
-    // double nearest to its decimal.
-    static QVector<double> Multiples(const QCPRange& range, std::initializer_list<int> factors) {
-        QVector<double> values;
-        const int first = static_cast<int>(std::floor(std::log10(range.lower)));
-        const int last = static_cast<int>(std::ceil(std::log10(range.upper)));
-        for (int decade = first; decade <= last; ++decade) {
-            const double power = std::pow(10.0, std::abs(decade));
-            for (const int factor : factors)
-                values << (decade < 0 ? factor / power : factor * power);
-        }
-        return values;
-    }
-
-    bool FewDecades = false; // of the range last ticked
-};
-
-// The axis's label steps for its range: chosen by the chart, or a quarter of the range.
-void ApplyLabelSteps(QCPAxis* axis) {
-    const bool logarithmic = axis->scaleType() == QCPAxis::stLogarithmic;
-    const double increment =
-        AxisLabelIncrement(axis->range().lower, axis->range().upper, logarithmic);
-    if (increment > 0) {
-        axis->setTicker(QSharedPointer<TSteppedTicker>::create(increment));
-        axis->setNumberFormat(u"g"_s);
-        axis->setNumberPrecision(4);
-    } else if (logarithmic) {
-        axis->setTicker(QSharedPointer<TLogTicker>::create());
-        axis->setNumberFormat(u"eb"_s);
-        axis->setNumberPrecision(0);
-    } else {
-        axis->setTicker(QSharedPointer<QCPAxisTicker>::create());
-        axis->setNumberFormat(u"gb"_s);
-        axis->setNumberPrecision(6);
-    }
-}
 
 // The fixed rows of the table: the upper rows are covered by the curve controls; the separator
 // and the y quantity are drawn here.
@@ -367,22 +181,22 @@ TPlot1DChartFrame::TPlot1DChartFrame(QWidget* parent)
     TableCornerPanel = new QWidget(grid);
     TableCornerPanel->setObjectName(u"TableCornerPanel"_s);
     TableCornerPanel->setAutoFillBackground(true);
-    const auto cornerLabel = [this](const char* name, int top) {
+    const auto cornerLabel = [this](const QString& name, int top) {
         auto* label = new QLabel(TableCornerPanel);
-        label->setObjectName(QString::fromLatin1(name));
+        label->setObjectName(name);
         label->setGeometry(4, top, FixedColumnWidth - 6, RowHeight);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return label;
     };
-    cornerLabel("DataFileLabel", 0);
-    cornerLabel("MultiplierLabel", MultiplierRowTop);
-    cornerLabel("OffsetLabel", OffsetRowTop);
-    auto* separator = new QFrame(TableCornerPanel);
-    separator->setObjectName(u"CornerSeparator"_s);
-    separator->setGeometry(0, SeparatorTop, FixedColumnWidth, SeparatorHeight);
-    separator->setAutoFillBackground(true);
-    separator->setBackgroundRole(QPalette::Dark);
-    cornerLabel("ContentNameXLabel", SeparatorTop + SeparatorHeight);
+    DataFileLabel = cornerLabel(u"DataFileLabel"_s, 0);
+    MultiplierLabel = cornerLabel(u"MultiplierLabel"_s, MultiplierRowTop);
+    OffsetLabel = cornerLabel(u"OffsetLabel"_s, OffsetRowTop);
+    CornerSeparator = new QFrame(TableCornerPanel);
+    CornerSeparator->setObjectName(u"CornerSeparator"_s);
+    CornerSeparator->setGeometry(0, SeparatorTop, FixedColumnWidth, SeparatorHeight);
+    CornerSeparator->setAutoFillBackground(true);
+    CornerSeparator->setBackgroundRole(QPalette::Dark);
+    ContentNameXLabel = cornerLabel(u"ContentNameXLabel"_s, SeparatorTop + SeparatorHeight);
     placeCornerPanel();
 
     NameButtonGroup = new QButtonGroup(this);
@@ -416,25 +230,7 @@ TPlot1DChartFrame::TPlot1DChartFrame(QWidget* parent)
     connect(chart, &QCustomPlot::mouseMove, this, [this] { chartMouseMoved(); });
     chart->installEventFilter(this);
 
-    OutputChart = new QCustomPlot(this);
-    OutputChart->setObjectName(u"OutputChart"_s);
-    OutputChart->hide();
-    OutputChart->resize(640, 480);
-    OutputChart->setAutoAddPlottableToLegend(false);
-    OutputChart->setBackground(QBrush(Qt::white));
-    OutputChart->axisRect()->setMinimumMargins(OutputLabelRoom);
-    // The output legend has a column of its own right of the plot, so the plot area keeps its
-    // size whatever the legend holds; while no legend is wanted the column is taken out.
-    OutputLegendLayout = new QCPLayoutGrid;
-    OutputChart->plotLayout()->addElement(0, 1, OutputLegendLayout);
-    OutputLegendLayout->addElement(0, 0, OutputChart->legend);
-    OutputLegendLayout->addElement(1, 0, new QCPLayoutElement(OutputChart)); // keeps it on top
-    OutputLegendLayout->setRowStretchFactor(0, 0.001);
-    // The legend's frame is drawn on its outer edge: a pixel of room keeps its right side on
-    // the picture.
-    OutputLegendLayout->setMargins(QMargins(0, 0, 1, 0));
-    OutputChart->plotLayout()->setColumnStretchFactor(1, 0.001);
-    OutputChart->legend->setVisible(true);
+    OutputChart = std::make_unique<TPlot1DOutputChart>(this);
 
     connect(ui->SettingsSpeedButton, &QToolButton::toggled, this, [this](bool down) {
         if (!SettingsForm)
@@ -454,9 +250,6 @@ TPlot1DChartFrame::~TPlot1DChartFrame() {
     // destroyed may reach it.
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
-    // The legend column belongs to this frame while it is out of the chart's layout.
-    if (!OutputLegendInLayout)
-        delete OutputLegendLayout;
 }
 
 void TPlot1DChartFrame::setDefaultProperties() {
@@ -510,8 +303,7 @@ void TPlot1DChartFrame::DesignFrameWithInternalSettings(
 void TPlot1DChartFrame::InitFrame() {
     ui->HidePanel->raise();
     buildGlyphs();
-    OutputChart->legend->setFont(QFont(font().family(), 12));
-    OutputChart->legend->setIconSize(20, 12);
+    OutputChart->SetLegendFont(font().family());
 
     {
         const QSignalBlocker blocker(ui->TableStringGrid);
@@ -522,11 +314,10 @@ void TPlot1DChartFrame::InitFrame() {
     }
     const bool plain = DesignOption == frm1DChartPlain;
     ui->TableStringGrid->horizontalHeader()->setFixedHeight(plain ? RowHeight : HeaderHeight);
-    for (const char* name : {"DataFileLabel", "MultiplierLabel", "OffsetLabel", "CornerSeparator"})
-        if (auto* control = TableCornerPanel->findChild<QWidget*>(QString::fromLatin1(name)))
-            control->setVisible(!plain);
-    if (auto* label = TableCornerPanel->findChild<QLabel*>(u"ContentNameXLabel"_s))
-        label->move(label->x(), plain ? 0 : SeparatorTop + SeparatorHeight);
+    for (QWidget* control : std::initializer_list<QWidget*>{DataFileLabel, MultiplierLabel,
+                                                            OffsetLabel, CornerSeparator})
+        control->setVisible(!plain);
+    ContentNameXLabel->move(ContentNameXLabel->x(), plain ? 0 : SeparatorTop + SeparatorHeight);
     placeCornerPanel();
     if (plain) {
         ui->TableChartSplitter->handle(1)->hide();
@@ -559,12 +350,9 @@ void TPlot1DChartFrame::UpdateLanguage(TLanguage ALanguage) {
         return;
     Properties.Language = ALanguage;
     ui->PlotGroupBox->setTitle(LanguageTextOf(Plot1DChartTexts.PlotGroupBox, ALanguage));
-    TableCornerPanel->findChild<QLabel*>(u"DataFileLabel"_s)
-        ->setText(LanguageTextOf(Plot1DChartTexts.DataFile, ALanguage));
-    TableCornerPanel->findChild<QLabel*>(u"MultiplierLabel"_s)
-        ->setText(LanguageTextOf(Plot1DChartTexts.Multiplier, ALanguage));
-    TableCornerPanel->findChild<QLabel*>(u"OffsetLabel"_s)
-        ->setText(LanguageTextOf(Plot1DChartTexts.Offset, ALanguage));
+    DataFileLabel->setText(LanguageTextOf(Plot1DChartTexts.DataFile, ALanguage));
+    MultiplierLabel->setText(LanguageTextOf(Plot1DChartTexts.Multiplier, ALanguage));
+    OffsetLabel->setText(LanguageTextOf(Plot1DChartTexts.Offset, ALanguage));
     if (AssociatedPlotSettingsFrame)
         AssociatedPlotSettingsFrame->UpdateLanguage();
     if (AssociatedPlotContentXFrame)
@@ -640,7 +428,7 @@ int TPlot1DChartFrame::AddCurve(const TCurveData& ACurveData) {
     buildTable();
     TableContentNameXText =
         TableContentNameX(TableContentNameXText, curve == FirstCurve(), ACurveData.ContentNameX);
-    TableCornerPanel->findChild<QLabel*>(u"ContentNameXLabel"_s)->setText(TableContentNameXText);
+    ContentNameXLabel->setText(TableContentNameXText);
     // A new curve resets the exclusions of all curves to the rule.
     if (Properties.Only1YPerX)
         for (int other = FirstCurve(); other < curve; ++other)
@@ -749,11 +537,11 @@ void TPlot1DChartFrame::RemoveAllCurves() {
     }
     CurveControls.clear();
     CurveControls.resize(static_cast<std::size_t>(FirstCurve()));
-    OutputChart->clearPlottables();
+    OutputChart->Clear();
     Model.RemoveAllCurves();
     CurrentCurveIndex = 0;
     TableContentNameXText.clear();
-    TableCornerPanel->findChild<QLabel*>(u"ContentNameXLabel"_s)->clear();
+    ContentNameXLabel->clear();
     buildTable();
     SetFrameVisible(false);
     if (AssociatedPlotContentYFrame)
@@ -1450,150 +1238,31 @@ bool TPlot1DChartFrame::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // Output
 
-void TPlot1DChartFrame::setOutputLegendShown(bool shown) {
-    QCPLayoutGrid* layout = OutputChart->plotLayout();
-    if (shown && !OutputLegendInLayout) {
-        layout->addElement(0, 1, OutputLegendLayout);
-        layout->setColumnStretchFactor(1, 0.001);
-        OutputLegendInLayout = true;
-    } else if (!shown && OutputLegendInLayout) {
-        layout->take(OutputLegendLayout);
-        layout->simplify();
-        OutputLegendInLayout = false;
-    }
-    OutputChart->legend->setVisible(shown);
-}
-
-void TPlot1DChartFrame::arrangeOutputLegend(int plotHeight) {
-    // A single column higher than the chart would be squeezed until its entries overlap or
-    // vanish: the entries fill columns no higher than the plot area, as many as they need.
-    QCPLegend* legend = OutputChart->legend;
-    int entryHeight = 0;
-    for (int i = 0; i < legend->itemCount(); ++i)
-        if (const QCPAbstractLegendItem* entry = legend->item(i))
-            entryHeight = std::max(entryHeight, entry->minimumOuterSizeHint().height());
-    const QMargins margins = legend->margins();
-    legend->setWrap(LegendRowsThatFit(plotHeight - margins.top() - margins.bottom(), entryHeight,
-                                      legend->rowSpacing()));
-    legend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);
-}
-
-void TPlot1DChartFrame::renderOutputChart(TMetafile* target, int width, int height) {
-    QCPPainter painter(target);
-    painter.setMode(QCPPainter::pmVectorized);
-    painter.setMode(QCPPainter::pmNoCaching);
-    OutputChart->toPainter(&painter, width, height);
-}
-
 void TPlot1DChartFrame::GetOutputMetafile(TMetafile& AMetafile, TOutputDestination ADestination,
                                           TGraphFormat AFormat, TGraphOrientation AOrientation,
                                           bool ALegend) {
     // The drawing is the same for both file formats; the format is chosen when it is saved.
     (void)AFormat;
-    const TOutputStyle& style = ADestination == OutputDestinationPrint ? PrintStyle : SaveStyle;
     ui->ScreenChart->replot(); // the output takes the screen's ranges as drawn now
-    const double markerSize = 2 * style.MarkerSize + 1;
-
-    OutputChart->clearPlottables();
-    OutputChart->legend->clearItems();
-    std::vector<int> order;
-    for (int curve = FirstCurve(); curve <= Model.LastCurve(); ++curve)
-        if (curve != CurrentCurveIndex)
-            order.push_back(curve);
-    if (Model.IsCurve(CurrentCurveIndex))
-        order.push_back(CurrentCurveIndex); // drawn on top
-    QCustomPlot* output = OutputChart;
-    // The legend lists the curves in their order, whichever is drawn on top.
-    std::vector<std::vector<QCPGraph*>> listed(Model.Curves.size());
-    for (const int curve : order) {
+    std::vector<TPlot1DDrawnCurve> curves;
+    std::optional<std::size_t> current;
+    for (int curve = FirstCurve(); curve <= Model.LastCurve(); ++curve) {
         const TCurveControls& screen = CurveControls[static_cast<std::size_t>(curve)];
-        const QString name = Model.Curves[static_cast<std::size_t>(curve)].LegendNameYShort;
-        std::vector<QCPGraph*>& entries = listed[static_cast<std::size_t>(curve)];
-        const auto copyGraph = [output, &name, &entries](const QCPGraph* from, bool inLegend) {
-            QCPGraph* to = output->addGraph();
-            to->data()->set(*from->data());
-            to->setPen(from->pen());
-            to->setBrush(from->brush());
-            to->setLineStyle(from->lineStyle());
-            to->setScatterStyle(from->scatterStyle());
-            to->setVisible(from->visible());
-            to->setName(name);
-            // Hidden series are not listed: a curve taken off the chart has no legend entry.
-            if (inLegend && from->visible())
-                entries.push_back(to);
-            return to;
-        };
-        copyGraph(screen.ScreenLineSeries, Properties.PlotType != Plot1DTypeLinePoint);
-        QCPGraph* points = copyGraph(screen.ScreenPointSeries, true);
-        QCPGraph* masked = copyGraph(screen.ScreenPointMaskedSeries, false);
-        copyGraph(screen.ScreenAreaSeries, true);
-        for (QCPGraph* markers : {points, masked}) {
-            QCPScatterStyle marker = markers->scatterStyle();
-            marker.setSize(markerSize);
-            QPen pen = marker.pen();
-            pen.setWidthF(1);
-            marker.setPen(pen);
-            markers->setScatterStyle(marker);
-        }
-        auto* errors = new QCPErrorBars(output->xAxis, output->yAxis);
-        errors->setDataPlottable(points);
-        *errors->data() = *screen.ScreenErrorSeries->data();
-        errors->setErrorType(QCPErrorBars::etValueError);
-        errors->setPen(screen.ScreenErrorSeries->pen());
-        errors->setWhiskerWidth(screen.ScreenErrorSeries->whiskerWidth());
-        errors->setSymbolGap(markerSize);
-        errors->setVisible(screen.ScreenErrorSeries->visible());
+        if (curve == CurrentCurveIndex)
+            current = curves.size();
+        curves.push_back({Model.Curves[static_cast<std::size_t>(curve)].LegendNameYShort,
+                          screen.ScreenLineSeries, screen.ScreenPointSeries,
+                          screen.ScreenPointMaskedSeries, screen.ScreenAreaSeries,
+                          screen.ScreenErrorSeries});
     }
-    for (const std::vector<QCPGraph*>& entries : listed)
-        for (QCPGraph* entry : entries)
-            entry->addToLegend();
-
-    for (const auto& [from, to] : {std::pair{ui->ScreenChart->xAxis, OutputChart->xAxis},
-                                   std::pair{ui->ScreenChart->yAxis, OutputChart->yAxis}}) {
-        to->setScaleType(from->scaleType());
-        to->setRange(from->range());
-        ApplyLabelSteps(to);
-        to->setTickLabelFont(QFont(font().family(), style.LabelFontSize));
-        to->setLabelFont(QFont(font().family(), style.TitleFontSize));
-    }
-    OutputChart->xAxis->setLabel(style.TitleAlways || ALegend ? OutputLegendNameX : QString());
-    OutputChart->yAxis->setLabel(QString());
-    setOutputLegendShown(ALegend);
-
-    // The plot area gets the style's diagonal in the orientation's shape.
-    const double k = OutputAspectRatio;
-    const double diagonal = style.PlotDiagonal;
-    int plotHeight = 0;
-    int plotWidth = 0;
-    switch (AOrientation) {
-    case GraphOrientationSquare:
-        plotHeight = static_cast<int>(Round(diagonal / std::sqrt(2.0)));
-        plotWidth = plotHeight;
-        break;
-    case GraphOrientationLandscape:
-        plotHeight = static_cast<int>(Round(diagonal / std::sqrt(k * k + 1)));
-        plotWidth = static_cast<int>(Round(plotHeight * k));
-        break;
-    default:
-        plotHeight = static_cast<int>(Round(diagonal * std::sqrt(k * k / (k * k + 1))));
-        plotWidth = static_cast<int>(Round(plotHeight / k));
-        break;
-    }
-    if (ALegend)
-        arrangeOutputLegend(plotHeight);
-    // The room for axes, labels and legend is measured at the chart's size, twice, since it
-    // changes with the size.
-    int width = OutputChart->width();
-    int height = OutputChart->height();
-    for (int pass = 0; pass < 2; ++pass) {
-        TMetafile scratch(width, height);
-        renderOutputChart(&scratch, width, height);
-        const QRect plot = OutputChart->axisRect()->rect();
-        height = height - plot.height() - 1 + plotHeight;
-        width = width - plot.width() - 1 + plotWidth;
-    }
-    AMetafile = TMetafile(width, height);
-    renderOutputChart(&AMetafile, width, height);
+    TPlot1DOutputOptions options;
+    options.Destination = ADestination;
+    options.Orientation = AOrientation;
+    options.Legend = ALegend;
+    options.LinesInLegend = Properties.PlotType != Plot1DTypeLinePoint;
+    options.LegendNameX = OutputLegendNameX;
+    options.FontFamily = font().family();
+    OutputChart->Render(AMetafile, curves, current, *ui->ScreenChart, options);
 }
 
 void TPlot1DChartFrame::GetOutputLegendData(TLegendData& ALegendDataY) const {

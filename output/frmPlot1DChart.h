@@ -8,9 +8,11 @@
 // chart renders the output for printing, saving and copying.
 //
 // The curves' data and their bookkeeping live in TPlot1DCurves; the frame draws them and keeps
-// the series and table controls of each curve. Curves are numbered as there: element 0 of
-// Curves() is never a curve, curves start at FirstCurve(); operations that take an external
-// curve number, and the arrays of 1-D masks, count from 0.
+// the series and table controls of each curve. The markers, colours and axis ticks of both
+// charts are in Plot1DChartDrawing.h, the output chart in Plot1DOutputChart.h. Curves are
+// numbered as in TPlot1DCurves: element 0 of Curves() is never a curve, curves start at
+// FirstCurve(); operations that take an external curve number, and the arrays of 1-D masks,
+// count from 0.
 
 #include "output/Plot1DCurves.h"
 #include "output/TextOutput.h"
@@ -35,14 +37,15 @@ class QCPAbstractPlottable;
 class QCPAxis;
 class QCPErrorBars;
 class QCPGraph;
-class QCPLayoutGrid;
 class QCustomPlot;
+class QLabel;
 class QLineEdit;
 class QMouseEvent;
 class QSpinBox;
 class QToolButton;
 class QButtonGroup;
 class TPlot1DContentFrame;
+class TPlot1DOutputChart;
 class TPlot1DSettingsForm;
 class TPlot1DSettingsFrame;
 
@@ -264,17 +267,19 @@ private:
     void replotScreen();
 
     QCPAxis* axisOf(TPlot1DAxis axis) const;
-    void renderOutputChart(TMetafile* target, int width, int height);
-    void setOutputLegendShown(bool shown);
-    void arrangeOutputLegend(int plotHeight);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::unique_ptr<Ui::TPlot1DChartFrame> ui;
-    QCustomPlot* OutputChart = nullptr;
-    QCPLayoutGrid* OutputLegendLayout = nullptr; // owned here while the legend is not shown
-    bool OutputLegendInLayout = true;
+    std::unique_ptr<TPlot1DOutputChart> OutputChart;
+    // The corner of the table, over the fixed column's header rows: the captions of the
+    // name, multiplier and offset rows, a separator and the x quantity.
     QWidget* TableCornerPanel = nullptr;
+    QLabel* DataFileLabel = nullptr;
+    QLabel* MultiplierLabel = nullptr;
+    QLabel* OffsetLabel = nullptr;
+    QFrame* CornerSeparator = nullptr;
+    QLabel* ContentNameXLabel = nullptr;
     QButtonGroup* NameButtonGroup = nullptr;
 
     TPlot1DChartFrameOption DesignOption = frm1DChartTableControls;

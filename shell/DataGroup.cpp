@@ -205,10 +205,10 @@ TDataGroupForm::TDataGroupForm(TSubWindow AWindow, QWidget* parent)
     ui->ResultsStringGrid->setFocusPolicy(Qt::NoFocus);
 
     // The count cells are edited in an edit laid over them.
-    auto* groupsEdit = new QLineEdit(ui->GroupsStringGrid->viewport());
-    groupsEdit->setObjectName(u"GroupsEdit"_s);
-    groupsEdit->hide();
-    BindNumericEdit(groupsEdit, CountKeyKind, [this] { return GroupsEditOnExit(); });
+    GroupsEdit = new QLineEdit(ui->GroupsStringGrid->viewport());
+    GroupsEdit->setObjectName(u"GroupsEdit"_s);
+    GroupsEdit->hide();
+    BindNumericEdit(GroupsEdit, CountKeyKind, [this] { return GroupsEditOnExit(); });
     PerGroupNumericEdit =
         BindNumericEdit(ui->PerGroupEdit, CountKeyKind, [this] { return PerGroupEditOnExit(); });
     NumberOfGroupsNumericEdit = BindNumericEdit(ui->NumberOfGroupsEdit, CountKeyKind,
@@ -218,7 +218,7 @@ TDataGroupForm::TDataGroupForm(TSubWindow AWindow, QWidget* parent)
     BindUpDown(ui->PerGroupUpDown,
                [this](int direction) { UpDownOnClick(PerGroupNumericEdit, direction); });
     BindUpDown(ui->NumberOfGroupsUpDown, [this](int direction) {
-        HideGridEditor(ui->GroupsStringGrid, ui->GroupsStringGrid->findChild<QLineEdit*>());
+        HideGridEditor(ui->GroupsStringGrid, GroupsEdit);
         UpDownOnClick(NumberOfGroupsNumericEdit, direction);
     });
 
@@ -272,9 +272,8 @@ TDataGroupForm::TDataGroupForm(TSubWindow AWindow, QWidget* parent)
             &TDataGroupForm::DetailsCheckBoxOnClick);
     connect(ui->GroupsStringGrid, &QTableWidget::currentCellChanged, this,
             [this](int row, int column) { GroupsStringGridOnSelectCell(row, column); });
-    connect(ui->GroupsStringGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        HideGridEditor(ui->GroupsStringGrid, ui->GroupsStringGrid->findChild<QLineEdit*>());
-    });
+    connect(ui->GroupsStringGrid->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { HideGridEditor(ui->GroupsStringGrid, GroupsEdit); });
     for (QScrollBar* bar :
          {ui->ResultsStringGrid->verticalScrollBar(), ui->ResultsStringGrid->horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] {
@@ -383,7 +382,7 @@ void TDataGroupForm::ToolWindowOnShow() {
     PerGroupEditOnExit();
     ui->NumberOfGroupsEdit->setText(QString::number(GlobalSettings.DataGroupNumberOfGroups));
     NumberOfGroupsEditOnExit();
-    HideGridEditor(ui->GroupsStringGrid, ui->GroupsStringGrid->findChild<QLineEdit*>());
+    HideGridEditor(ui->GroupsStringGrid, GroupsEdit);
     EnableDisableStart();
 }
 
@@ -456,7 +455,7 @@ void TDataGroupForm::EnableDisableStart() {
 }
 
 void TDataGroupForm::RulesPageControlOnChange() {
-    HideGridEditor(ui->GroupsStringGrid, ui->GroupsStringGrid->findChild<QLineEdit*>());
+    HideGridEditor(ui->GroupsStringGrid, GroupsEdit);
     EnableDisableStart();
 }
 
@@ -476,7 +475,7 @@ void TDataGroupForm::GroupingRadioButtonsOnClick() {
                              static_cast<QWidget*>(ui->GroupsStringGrid)})
         control->setEnabled(!perGroup);
     if (perGroup)
-        HideGridEditor(ui->GroupsStringGrid, ui->GroupsStringGrid->findChild<QLineEdit*>());
+        HideGridEditor(ui->GroupsStringGrid, GroupsEdit);
 }
 
 void TDataGroupForm::RunsFilesComboBoxOnChange(int AIndex) {
@@ -527,30 +526,28 @@ void TDataGroupForm::GroupsStringGridOnSelectCell(int ARow, int AColumn) {
     if (SkipGroupsStringGridOnSelectCellEvent)
         return;
     QTableWidget* grid = ui->GroupsStringGrid;
-    auto* editor = grid->findChild<QLineEdit*>(u"GroupsEdit"_s);
     // What is typed belongs to the cell the editor lies on, before it moves on.
-    if (editor->isVisible() && !GroupsEditOnExit())
+    if (GroupsEdit->isVisible() && !GroupsEditOnExit())
         return;
     if (AColumn == 1 && ARow >= 0) {
-        editor->setProperty("row", ARow);
-        PlaceControlOnGridCell(editor, grid, 1, ARow);
+        GroupsEdit->setProperty("row", ARow);
+        PlaceControlOnGridCell(GroupsEdit, grid, 1, ARow);
     } else {
-        HideGridEditor(grid, editor);
+        HideGridEditor(grid, GroupsEdit);
     }
 }
 
 bool TDataGroupForm::GroupsEditOnExit() {
     QTableWidget* grid = ui->GroupsStringGrid;
-    auto* editor = grid->findChild<QLineEdit*>(u"GroupsEdit"_s);
-    if (!editor->isVisible())
+    if (!GroupsEdit->isVisible())
         return true;
-    if (CheckEditValueDefaultWithMessage(editor, nullptr, CountInputKind, TitlePrefix,
+    if (CheckEditValueDefaultWithMessage(GroupsEdit, nullptr, CountInputKind, TitlePrefix,
                                          ResultNotIntegerNumber, GlobalSettings.Language))
         return false;
-    const int row = editor->property("row").toInt();
+    const int row = GroupsEdit->property("row").toInt();
     if (row >= 0 && row < grid->rowCount())
-        SetCellText(grid, row, 1, editor->text().trimmed());
-    HideGridEditor(grid, editor);
+        SetCellText(grid, row, 1, GroupsEdit->text().trimmed());
+    HideGridEditor(grid, GroupsEdit);
     return true;
 }
 
@@ -595,7 +592,7 @@ void TDataGroupForm::StartBitBtnOnClick() {
         if (ui->GroupItemPanelFrame->CheckAndUseItems() != ResultOK)
             return;
     } else if (ui->NumberOfGroupsRadioButton->isChecked()) {
-        HideGridEditor(ui->GroupsStringGrid, ui->GroupsStringGrid->findChild<QLineEdit*>());
+        HideGridEditor(ui->GroupsStringGrid, GroupsEdit);
         int errors = 0;
         const std::optional<std::vector<std::int32_t>> typed = GroupsGridCounts(errors);
         ui->GroupsStringGrid->viewport()->update();

@@ -21,6 +21,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QLineEdit;
 class QResizeEvent;
 class TNumericEdit;
 
@@ -119,6 +120,8 @@ private:
     bool Grouping = false;
     bool SkipGroupsStringGridOnSelectCellEvent = false;
     bool SkipResultsStringGridOnTopLeftChangeEvent = false;
+    // The editor of the count cells, laid over the groups grid.
+    QLineEdit* GroupsEdit = nullptr;
     TNumericEdit* PerGroupNumericEdit = nullptr;
     TNumericEdit* NumberOfGroupsNumericEdit = nullptr;
 };

@@ -14,10 +14,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
@@ -222,6 +224,53 @@ TEST_F(DataGroupWindowTest, CountsAreCheckedThenRunWindowsFillTransmissionRows) 
         JournalOf(u"LoadDataSet"_s),
         (QStringList{u"TransComFileForm(D0000010.001 D0000011.001,"_s + SampleRole(0, 0) + u')',
                      u"TransComFileForm(D0000013.001,"_s + SampleRole(0, 1) + u')'}));
+}
+
+// The count editor lies over a cell of the groups grid: whatever the user turns to next, it
+// leaves the grid instead of staying over a row that it no longer edits.
+TEST_F(DataGroupWindowTest, TheCountEditorLeavesTheGroupsGridWhenTheUserTurnsElsewhere) {
+    for (const int run : {10, 11})
+        WriteRawSample(run, u"s"_s, QString());
+    Open(TransDataGroupWindow, Names({{10, 1}, {11, 1}}));
+    auto* rules = Find<QTabWidget>(u"RulesPageControl"_s);
+    rules->setCurrentWidget(Find(u"FilesTabSheet"_s));
+    Click(u"NumberOfGroupsRadioButton"_s);
+    auto* count = Find<QLineEdit>(u"NumberOfGroupsEdit"_s);
+    count->setText(u"40"_s); // more rows than the grid shows, so that it scrolls
+    QTest::keyClick(count, Qt::Key_Return);
+    auto* grid = Find<QTableWidget>(u"GroupsStringGrid"_s);
+    auto* editor = Find<QLineEdit>(u"GroupsEdit"_s);
+    grid->setCurrentCell(0, 1);
+    editor->setText(u"2"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    const struct {
+        const char* Action;
+        std::function<void()> Do;
+    } cases[] = {
+        {"a step of the number of groups",
+         [this] { Find<QSpinBox>(u"NumberOfGroupsUpDown"_s)->stepUp(); }},
+        {"scrolling the groups",
+         [grid] { grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum()); }},
+        {"the rule by files per group", [this] { Click(u"PerGroupRadioButton"_s); }},
+        {"the header rules page and back",
+         [this, rules] {
+             rules->setCurrentWidget(Find(u"HeaderTabSheet"_s));
+             rules->setCurrentWidget(Find(u"FilesTabSheet"_s));
+         }},
+    };
+    for (const auto& c : cases) {
+        rules->setCurrentWidget(Find(u"FilesTabSheet"_s));
+        Click(u"NumberOfGroupsRadioButton"_s);
+        grid->scrollToTop();
+        grid->setCurrentCell(0, 0);
+        grid->setCurrentCell(0, 1);
+        ASSERT_TRUE(editor->isVisible()) << c.Action;
+        c.Do();
+        EXPECT_FALSE(editor->isVisible()) << c.Action;
+        EXPECT_EQ(grid->item(0, 1)->text(), u"2"_s) << c.Action;
+    }
+    EXPECT_TRUE(Messages->Shown.empty());
 }
 
 TEST_F(DataGroupWindowTest, ViewerTakesOneGroupAndStepsThroughThem) {

@@ -1,0 +1,191 @@
+#include "output/Plot1DChartDrawing.h"
+
+#include "output/Plot1DCurves.h"
+
+#include <QBrush>
+#include <QPainterPath>
+#include <QPen>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <qcustomplot.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// clang-format off
+
+// Colours of the point types, by the type's colour number.
+const std::array<QColor, PointColorCount> PointColors = {
+    QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255),
+    QColor(255, 255, 0), QColor(255, 0, 255), QColor(0, 255, 255),
+    QColor(128, 128, 128), QColor(255, 127, 0), QColor(0, 0, 0)};
+// clang-format on
+
+// The three markers the chart has no shape for, in the units of a marker of size 6.
+QPainterPath LeftTriangle() {
+    QPainterPath path;
+    path.moveTo(-2.93, 0);
+    path.lineTo(2.27, -3);
+    path.lineTo(2.27, 3);
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath RightTriangle() {
+    QPainterPath path;
+    path.moveTo(2.93, 0);
+    path.lineTo(-2.27, -3);
+    path.lineTo(-2.27, 3);
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath Hexagon() {
+    QPainterPath path;
+    for (int corner = 0; corner < 6; ++corner) {
+        const double angle = corner * M_PI / 3;
+        const QPointF point(3 * std::cos(angle), 3 * std::sin(angle));
+        if (corner == 0)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// Ticks from the axis minimum on in a fixed step, so that both limits are labelled. The labels
+// take as many digits as the step needs, so that neighbouring ticks never share a label.
+class TSteppedTicker final : public QCPAxisTicker {
+public:
+    explicit TSteppedTicker(double step) : Step(step) {}
+
+protected:
+    double getTickStep(const QCPRange&) override { return Step; }
+    int getSubTickCount(double) override { return 1; }
+    QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
+        QVector<double> ticks;
+        if (!(tickStep > 0))
+            return ticks;
+        // The last tick is the maximum itself, not a sum that rounding may put beyond it.
+        const int steps =
+            std::min(static_cast<int>(std::floor(range.size() / tickStep + 1e-9)), 100);
+        for (int step = 0; step <= steps; ++step) {
+            const double tick = range.lower + step * tickStep;
+            ticks << (std::fabs(tick - range.upper) < tickStep * 1e-6 ? range.upper : tick);
+        }
+        return ticks;
+    }
+    QVector<QString> createLabelVector(const QVector<double>& ticks, const QLocale& locale,
+                                       QChar formatChar, int precision) override {
+        double largest = 0;
+        for (const double tick : ticks)
+            largest = std::max(largest, std::fabs(tick));
+        // Digits down to a tenth of the step's leading digit: two ticks a step apart round to
+        // labels at least nine units of the last digit apart.
+        if (largest > 0 && Step > 0) {
+            const int digits =
+                static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(Step))) +
+                2;
+            precision = std::clamp(digits, precision, MaximumLabelDigits);
+        }
+        return QCPAxisTicker::createLabelVector(ticks, locale, formatChar, precision);
+    }
+
+private:
+    static constexpr int MaximumLabelDigits = 15; // what a double holds
+    double Step;
+};
+
+// A logarithmic axis over less than two decades holds at most two powers of ten, and the chart
+// would then fall back to linear steps that its powers-of-ten labels (no decimals) cannot show.
+// There the ticks are 1, 2 and 5 times a power of ten, which such labels show exactly, and the
+// other whole multiples of a power of ten are the minor ticks.
+class TLogTicker final : public QCPAxisTickerLog {
+protected:
+    QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
+        FewDecades =
+            range.lower > 0 && range.upper > 0 && std::log10(range.upper / range.lower) < 2;
+        if (!FewDecades)
+            return QCPAxisTickerLog::createTickVector(tickStep, range);
+        return Multiples(range, {1, 2, 5});
+    }
+    QVector<double> createSubTickVector(int subTickCount, const QVector<double>& ticks) override {
+        if (!FewDecades || ticks.isEmpty())
+            return QCPAxisTickerLog::createSubTickVector(subTickCount, ticks);
+        QVector<double> subTicks;
+        for (const double value :
+             Multiples(QCPRange(ticks.first(), ticks.last()), {1, 2, 3, 4, 5, 6, 7, 8, 9}))
+            if (!ticks.contains(value))
+                subTicks << value;
+        return subTicks;
+    }
+
+private:
+    // m times a power of ten for each m, from the decade below the range to the one above it;
+    // the ticker trims what lies outside. Negative powers divide, so that every value is the
+    // double nearest to its decimal.
+    static QVector<double> Multiples(const QCPRange& range, std::initializer_list<int> factors) {
+        QVector<double> values;
+        const int first = static_cast<int>(std::floor(std::log10(range.lower)));
+        const int last = static_cast<int>(std::ceil(std::log10(range.upper)));
+        for (int decade = first; decade <= last; ++decade) {
+            const double power = std::pow(10.0, std::abs(decade));
+            for (const int factor : factors)
+                values << (decade < 0 ? factor / power : factor * power);
+        }
+        return values;
+    }
+
+    bool FewDecades = false; // of the range last ticked
+};
+
+} // namespace
+
+QColor ColorOfPointType(int pointType) {
+    return PointColors[static_cast<std::size_t>(ColorNumberOfPointType(pointType))];
+}
+
+QCPScatterStyle MarkerOfPointType(int pointType, const QPen& pen, const QBrush& brush,
+                                  double size) {
+    switch (MarkerStyleOfPointType(pointType)) {
+    case 0:
+        return QCPScatterStyle(QCPScatterStyle::ssSquare, pen, brush, size);
+    case 1:
+        return QCPScatterStyle(QCPScatterStyle::ssTriangle, pen, brush, size);
+    case 2:
+        return QCPScatterStyle(QCPScatterStyle::ssCircle, pen, brush, size);
+    case 3:
+        return QCPScatterStyle(QCPScatterStyle::ssTriangleInverted, pen, brush, size);
+    case 4:
+        return QCPScatterStyle(QCPScatterStyle::ssDiamond, pen, brush, size);
+    case 5:
+        return QCPScatterStyle(LeftTriangle(), pen, brush, size);
+    case 6:
+        return QCPScatterStyle(Hexagon(), pen, brush, size);
+    default:
+        return QCPScatterStyle(RightTriangle(), pen, brush, size);
+    }
+}
+
+void ApplyLabelSteps(QCPAxis* axis) {
+    const bool logarithmic = axis->scaleType() == QCPAxis::stLogarithmic;
+    const double increment =
+        AxisLabelIncrement(axis->range().lower, axis->range().upper, logarithmic);
+    if (increment > 0) {
+        axis->setTicker(QSharedPointer<TSteppedTicker>::create(increment));
+        axis->setNumberFormat(u"g"_s);
+        axis->setNumberPrecision(4);
+    } else if (logarithmic) {
+        axis->setTicker(QSharedPointer<TLogTicker>::create());
+        axis->setNumberFormat(u"eb"_s);
+        axis->setNumberPrecision(0);
+    } else {
+        axis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+        axis->setNumberFormat(u"gb"_s);
+        axis->setNumberPrecision(6);
+    }
+}
