@@ -294,8 +294,9 @@ void TListmodeForm::TakeControls() {
     TransferListCheckBox = ui->TransferListCheckBox;
     StartBitBtn = ui->StartBitBtn;
 
-    Labels = {TriggerValueLabel, RangeTimeToLabel, RangeTriggersRadioButton, RangeTriggersToLabel,
-              MonitorLabels[0],  MonitorLabels[1], OutputRunsLabel};
+    Labels = {TriggerValueLabel,    RangeTimeToLabel,   RangeTriggersRadioButton,
+              RangeTriggersToLabel, MonitorLabels[0],   MonitorLabels[1],
+              OutputRunsLabel,      ui->ChannelsALabel, ChannelsBLabel};
     for (QLabel* label : RangeTimeUnitLabels)
         Labels << label;
     Labels << ui->WTLMesydaq1TriggersLabel << ui->WTLMesydaq1PresetLabel
@@ -1024,6 +1025,8 @@ TListmodeEditTexts TListmodeForm::EditTexts() const {
     texts.TotalTriggers = WTLMesydaq1TriggersEdit->text();
     texts.Preset = WTLMesydaq1PresetEdit->text();
     texts.Clock = WTLMesydaq1ClockEdit->text();
+    texts.ChannelsA = ChannelsAEdit->text();
+    texts.ChannelsB = ChannelsBEdit->text();
     return texts;
 }
 
@@ -1049,6 +1052,8 @@ void TListmodeForm::MarkInputs(const TListmodeInputCheck& check) {
         {ListmodeMarkMoni1, MonitorLabels[0]},
         {ListmodeMarkMoni2, MonitorLabels[1]},
         {ListmodeMarkOutputRuns, OutputRunsLabel},
+        {ListmodeMarkChannelsA, ui->ChannelsALabel},
+        {ListmodeMarkChannelsB, ChannelsBLabel},
     };
     for (const auto& [mark, label] : marks)
         if (check.Marks.test(mark))
@@ -1068,6 +1073,7 @@ void TListmodeForm::StartBitBtnOnClick() {
     input.Source = GlobalSettings.ListmodeSource;
     input.Options = ListmodeOptionsFromSettings(GlobalSettings);
     input.Output = GlobalSettings.ListmodeOutput;
+    input.ChannelsWidth = GlobalSettings.ListmodeChannelsWidth;
     input.TriggerPeriod = TriggerPeriod;
     input.Texts = EditTexts();
     input.FileNames = SourceFiles();
@@ -1080,6 +1086,21 @@ void TListmodeForm::StartBitBtnOnClick() {
                        TitlePrefix, OK, Error);
         return;
     }
+    // Before anything is written: a measured static file is never replaced, other existing
+    // files only with the user's consent.
+    const TListmodeOutputConflicts conflicts =
+        FindListmodeOutputConflicts(input, check, Channels.NumberOfChannels());
+    if (!conflicts.StaticFile.isEmpty()) {
+        int errors = 0;
+        MarkControlInvalid(OutputRunsLabel, errors);
+        ShowMessageBox(StaticFileCollisionMessage(conflicts.StaticFile, GlobalSettings.Language),
+                       TitlePrefix, OK, Error);
+        return;
+    }
+    if (!conflicts.Existing.isEmpty() &&
+        ShowMessageBox(ReplaceExistingFilesQuestion(conflicts.Existing, GlobalSettings.Language),
+                       TitlePrefix, YesNoDefaultNo, Question) != ModalResultYes)
+        return;
     // The two fixed monitor values are the only settings a run changes.
     if (check.Monitor1Value != UndefinedInteger)
         input.Options.Monitor1Value = GlobalSettings.ListmodeMonitor1Value = check.Monitor1Value;

@@ -8,8 +8,10 @@
 #include "toolbox/MyMath.h"
 #include "toolbox/Reporting.h"
 
+#include <QHash>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <tuple>
 
@@ -86,6 +88,24 @@ const TListmodeRunTexts ListmodeRunTexts = {
     .SummaryFileName = {u"Data file"_s, u"Datenfile"_s, u"~Data file"_s},
     .SummaryDetector = {u"Detector"_s, u"Detektor"_s, u"~Detector"_s},
     .SummaryCounter = {u"Counter %d"_s, u"Zähler %d"_s, u"~Counter %d"_s},
+    .EndedEarly = {u"\"%s\": The file ended early; the events before its end were kept."_s,
+                   u"\"%s\": Das File endete vorzeitig; die Ereignisse vor seinem Ende wurden "
+                   u"übernommen."_s,
+                   u"~\"%s\": The file ended early; the events before its end were kept."_s},
+    .StaticFileCollision =
+        {u"\"%s\" is the static file of a listmode file of this run and would be replaced by an "
+         u"output file. The suggestion buttons give output run numbers that do not collide."_s,
+         u"\"%s\" ist das statische File eines Listmode-Files dieses Laufs und würde durch ein "
+         u"Ausgabefile ersetzt. Die Vorschlagsknöpfe ergeben Ausgabe-Runnummern, die nicht "
+         u"kollidieren."_s,
+         u"~\"%s\" is the static file of a listmode file of this run and would be replaced by "
+         u"an output file. The suggestion buttons give output run numbers that do not collide."_s},
+    .ReplaceExistingFiles =
+        {u"%d files that this run writes exist already:\r\n%s\r\nReplace them?"_s,
+         u"%d Files, die dieser Lauf schreibt, sind schon vorhanden:\r\n%s\r\n"
+         u"Sollen sie ersetzt werden?"_s,
+         u"~%d files that this run writes exist already:\r\n%s\r\nReplace "
+         u"them?"_s},
 };
 
 namespace {
@@ -181,6 +201,27 @@ std::optional<std::vector<std::int32_t>> ReadOutputRuns(const TListmodeRunInput&
     return runs;
 }
 
+// A width law's parameter as typed: a positive finite number.
+bool PositiveNumber(const QString& text) {
+    const double value = StrToFloatOrUndefined(text.trimmed());
+    return value != UndefinedFloat && std::isfinite(value) && value > 0.0;
+}
+
+bool AnyWidth(const TListmodeChannelTable& channels) {
+    for (std::int32_t c = 0; c < channels.NumberOfChannels(); ++c)
+        if (channels.Width(c) != UndefinedFloat)
+            return true;
+    return false;
+}
+
+// The events the reader of a file counted, wherever they landed; the first Mesydaq source
+// counts valid and invalid ones only.
+std::int64_t EventsRead(const TDataFile& file, TListmodeSource source) {
+    if (source == ListmodeSourceWTLMesydaq1)
+        return static_cast<std::int64_t>(file.EventsValid) + file.EventsInvalidAddress;
+    return file.EventsTotal;
+}
+
 QString Milliseconds(int mode, double seconds) {
     return FormatFloatByMode(mode, seconds * 1000.0);
 }
@@ -217,7 +258,8 @@ private:
     // One entry: its import, its share of the output, its report and error lines.
     void ProcessEntry(int index);
     void Report(const TDataFile& file, const QString& title);
-    void WriteOutput(std::int32_t run, const QString& entryName);
+    // Writes the sum, holding the events of the given number of entries.
+    void WriteOutput(std::int32_t run, const QString& entryName, int entries);
 
     // Gathered before the run and left as it is: every file is imported with the options the
     // run started with.
@@ -234,6 +276,10 @@ private:
     TDataFile Static;
     bool SumDimensioned = false;
     bool LastEntryFailed = false;
+    int EntriesInSum = 0;
+    // What the closing message lists: files not read, and outputs not saved.
+    bool NotLoaded = false;
+    bool NotSaved = false;
     TListmodeRunResult Result;
 };
 
@@ -264,17 +310,17 @@ TListmodeRunResult TListmodeRun::Run() {
     if (Input.Output == ListmodeOutputAdd && LastEntryFailed && SumDimensioned && !aborted) {
         Sum.WriteItem(HistoryBlock, HistoryImport, SettingsText);
         Report(Sum, LanguageTextOf(ListmodeRunTexts.SumProcessed, Language));
-        WriteOutput(Check.OutputRuns.front(), Sum.ImportNameOfFile);
+        WriteOutput(Check.OutputRuns.front(), Sum.ImportNameOfFile, EntriesInSum);
         Log.AddScreenLineBlank();
     }
     Log.AddSummaryText();
     Log.AddScreenLineList(
         Summary.GetFormattedLines(u", "_s, Qt::AlignRight, ColWidthModeAutomatic, 0));
-    Log.AddExecutionFinishedTextNumberOfFiles(Result.Outputs, count);
+    Log.AddExecutionFinishedTextNumberOfFiles(Result.Processed, count);
     CloseProgress();
     if (Log.AnyMessages())
-        ShowMessageBoxWithDetails(CommonTexts().SomeFilesNotLoaded, Log.MessageList, TitlePrefix,
-                                  OK, Warning);
+        ShowMessageBoxWithDetails(FailedFilesText(NotLoaded, NotSaved), Log.MessageList,
+                                  TitlePrefix, OK, Warning);
     return Result;
 }
 
@@ -309,37 +355,40 @@ void TListmodeRun::ProcessEntry(int index) {
             }
         }
     }
-    // The entry's error that does not keep its events out: reported after its output.
-    TResultCode endingError = ResultOK;
+    bool endedEarly = false;
     if (result == ResultOK) {
         // Flags of the previous entry must not speak for this one.
         Import.ClearVar();
         result = Importer.ImportListmode(Import, entry, ChannelDefs, call);
         // An acquisition stopped before its end leaves a file without its proper ending; the
         // reader keeps the events counted before it and reports the ending. Those events are
-        // the measurement: they are added and written like any other.
-        if (result != ResultOK && Import.VarContentExists && Import.BrokenEnding) {
-            endingError = result;
-            result = ResultOK;
+        // the measurement: they are added and written like any other. Without any event there
+        // is nothing to keep, and the file is a failed entry.
+        if (Import.VarContentExists && Import.BrokenEnding) {
+            endedEarly = EventsRead(Import, Input.Source) > 0;
+            if (endedEarly)
+                result = ResultOK;
+            else if (result == ResultOK)
+                result = ResultFileErrorInContent;
         }
     }
-    const auto reportError = [&](TResultCode error) {
-        Log.AddScreenAndMessageLine(ResultCodeMessage(error, Language, entry));
-    };
     if (result == ResultOK) {
         if (Input.Output == ListmodeOutputIndividual || !SumDimensioned) {
             // Individual outputs each start from an empty header: DimensionFrom clears it.
             Sum.DimensionFrom(Import);
             Sum.GetChannelDefsFrom(Import);
             SumDimensioned = true;
+            EntriesInSum = 0;
         }
         result = Sum.AddContentFrom(Import);
     }
     if (result != ResultOK) {
         LastEntryFailed = last;
-        reportError(result);
+        NotLoaded = true;
+        Log.AddScreenAndMessageLine(ResultCodeMessage(result, Language, entry));
         return;
     }
+    ++EntriesInSum;
     if (staticFound && output)
         Sum.AddHeaderFrom(Static);
     if (output)
@@ -357,10 +406,11 @@ void TListmodeRun::ProcessEntry(int index) {
     }
     if (output) {
         const std::size_t line = Input.Output == ListmodeOutputAdd ? 0 : std::size_t(index);
-        WriteOutput(Check.OutputRuns.at(line), entry);
+        WriteOutput(Check.OutputRuns.at(line), entry, EntriesInSum);
     }
-    if (endingError != ResultOK)
-        reportError(endingError);
+    if (endedEarly)
+        Log.AddScreenLine(
+            FormatText(LanguageTextOf(ListmodeRunTexts.EndedEarly, Language), {entry}));
 }
 
 void TListmodeRun::Report(const TDataFile& file, const QString& title) {
@@ -369,13 +419,17 @@ void TListmodeRun::Report(const TDataFile& file, const QString& title) {
     AddListmodeSummaryRow(file, Input.Source, Language, Summary);
 }
 
-void TListmodeRun::WriteOutput(std::int32_t run, const QString& entryName) {
-    if (Sum.SaveToFileSet(run, 1, entryName, Log, Result.Written) != ResultOK)
-        return; // the set has reported its failure
+void TListmodeRun::WriteOutput(std::int32_t run, const QString& entryName, int entries) {
+    if (Sum.SaveToFileSet(run, 1, entryName, Log, Result.Written) != ResultOK) {
+        NotSaved = true; // the set has reported its failure
+        return;
+    }
     ++Result.Outputs;
-    if (Input.Options.StatisticsHistogram)
-        // Its failure is reported by the statistics file itself and changes no count.
-        std::ignore = Sum.SaveLMStatisticsResultsToFile(run, 1, Log, Input.Options);
+    Result.Processed += entries;
+    // Its failure is reported by the statistics file itself and changes no count.
+    if (Input.Options.StatisticsHistogram &&
+        Sum.SaveLMStatisticsResultsToFile(run, 1, Log, Input.Options) != ResultOK)
+        NotSaved = true;
 }
 
 } // namespace
@@ -447,7 +501,20 @@ TListmodeInputCheck CheckListmodeInput(const TListmodeRunInput& input,
     TListmodeInputCheck check;
     int& errors = check.Errors;
     TListmodeMarks& marks = check.Marks;
-    errors += channels.MarkUnreadableWidths();
+    // With no width in the table yet, the one thing to fix is the law's parameter, not each cell.
+    int lawErrors = 0;
+    if (!AnyWidth(channels)) {
+        if (!PositiveNumber(input.Texts.ChannelsA)) {
+            marks.set(ListmodeMarkChannelsA);
+            ++lawErrors;
+        }
+        if (input.ChannelsWidth == ListmodeChannelsWidthExponential &&
+            !PositiveNumber(input.Texts.ChannelsB)) {
+            marks.set(ListmodeMarkChannelsB);
+            ++lawErrors;
+        }
+    }
+    errors += lawErrors > 0 ? lawErrors : channels.MarkUnreadableWidths();
     const TListmodeOptions& options = input.Options;
     const bool withCounters = ListmodeSourceRecord(input.Source).WithCounters;
 
@@ -553,6 +620,73 @@ TResultCode StaticFileName(TListmodeSource source, const QString& entryName, QSt
         return ResultCantCreateFileName;
     staticName = name.FullName;
     return ResultOK;
+}
+
+TListmodeOutputConflicts FindListmodeOutputConflicts(const TListmodeRunInput& input,
+                                                     const TListmodeInputCheck& check,
+                                                     std::int32_t channels) {
+    const int count = static_cast<int>(input.FileNames.size());
+    // The static files of the entries: whether each exists, and the last entry that reads it.
+    struct TStatic {
+        bool Exists = false;
+        int LastReader = -1;
+    };
+    QHash<QString, TStatic> statics;
+    for (int j = 0; j < count; ++j) {
+        QString name;
+        if (StaticFileName(input.Source, input.FileNames[j], name) != ResultOK)
+            continue;
+        TStatic& found = statics[name];
+        found.Exists = RegularFileExists(WorkOrReadPath(name));
+        if (StaticFileNeeded(input, j))
+            found.LastReader = j;
+    }
+    TListmodeOutputConflicts conflicts;
+    const auto written = [&](const QString& name, int writer) {
+        const auto found = statics.constFind(name);
+        if (found != statics.cend() && (found->Exists || found->LastReader > writer)) {
+            conflicts.StaticFile = name;
+            return false;
+        }
+        if (RegularFileExists(WorkPath(name)))
+            conflicts.Existing << name;
+        return true;
+    };
+    // In the order the run writes them.
+    for (int i = 0; i < count; ++i) {
+        if (!IsOutputPoint(input, i))
+            continue;
+        const auto line = static_cast<std::size_t>(input.Output == ListmodeOutputAdd ? 0 : i);
+        if (line >= check.OutputRuns.size())
+            continue;
+        const std::int32_t run = check.OutputRuns[line];
+        for (std::int32_t c = 0; c < channels; ++c) {
+            TDataFileName name;
+            if (MakeDataFileName(run + c, 1, name) == ResultOK && !written(name.FullName, i))
+                return conflicts;
+        }
+        QString statistics;
+        if (input.Options.StatisticsHistogram &&
+            MakeStatisticsFileName(run, 1, statistics) == ResultOK && !written(statistics, i))
+            return conflicts;
+    }
+    return conflicts;
+}
+
+QString StaticFileCollisionMessage(const QString& fileName, TLanguage language) {
+    return FormatText(LanguageTextOf(ListmodeRunTexts.StaticFileCollision, language), {fileName});
+}
+
+QString ReplaceExistingFilesQuestion(const QStringList& fileNames, TLanguage language) {
+    constexpr qsizetype Named = 5;
+    QStringList quoted;
+    for (const QString& name : fileNames.mid(0, Named))
+        quoted << u'"' + name + u'"';
+    QString names = quoted.join(u", "_s);
+    if (fileNames.size() > Named)
+        names += u", ..."_s;
+    return FormatText(LanguageTextOf(ListmodeRunTexts.ReplaceExistingFiles, language),
+                      {Number(fileNames.size()), names});
 }
 
 QStringList ListmodeReportLines(const TDataFile& file, TListmodeSource source, TLanguage language) {

@@ -51,6 +51,9 @@ struct TListmodeRunTexts {
     TLanguageText SummaryFileName;
     TLanguageText SummaryDetector;
     TLanguageText SummaryCounter;
+    TLanguageText EndedEarly;           // a file whose events before its broken ending were kept
+    TLanguageText StaticFileCollision;  // an output file that is the static file of an entry
+    TLanguageText ReplaceExistingFiles; // the question before existing files are replaced
 };
 extern const TListmodeRunTexts ListmodeRunTexts;
 
@@ -71,6 +74,8 @@ enum TListmodeMark : std::uint8_t {
     ListmodeMarkMoni1,
     ListmodeMarkMoni2,
     ListmodeMarkOutputRuns, // "Output run numbers:"
+    ListmodeMarkChannelsA,  // "A ="
+    ListmodeMarkChannelsB,  // "B ="
     ListmodeMarkCount
 };
 using TListmodeMarks = std::bitset<ListmodeMarkCount>;
@@ -82,6 +87,7 @@ struct TListmodeEditTexts {
     QString TriggersMin, TriggersMax;
     QString Monitor1Value, Monitor2Value;
     QString TotalTriggers, Preset, Clock; // first Mesydaq source
+    QString ChannelsA, ChannelsB;         // the parameters of the width law
 };
 
 // The trigger numbers of a time range of the first Mesydaq source: with T triggers in a file of
@@ -116,6 +122,7 @@ struct TListmodeRunInput {
     TListmodeSource Source = ListmodeSourceWTLMesydaq2;
     TListmodeOptions Options; // trigger, range, monitors, statistics and source options
     TListmodeOutput Output = ListmodeOutputIndividual;
+    TListmodeChannelsWidth ChannelsWidth = ListmodeChannelsWidthLinear;
     double TriggerPeriod = 0.0; // s; 0 until a value is entered
     TListmodeEditTexts Texts;
     QStringList FileNames;      // the listed files, without folder, in list order
@@ -135,9 +142,11 @@ struct TListmodeInputCheck {
     std::vector<std::int32_t> OutputRuns;
 };
 
-// The check of Start. The channel table's unreadable widths are marked (each an error). The
-// memo needs one line per file (one line for added output), each an integer whose block of runs
-// run .. run + channels - 1 lies within 1 .. 9999999 and overlaps no other block.
+// The check of Start. The channel table's unreadable widths are marked (each an error); while no
+// channel has a width, what is missing is the width law's A (and B for the exponential law):
+// those edits are marked instead, one error each. The memo needs one line per file (one line for
+// added output), each an integer whose block of runs run .. run + channels - 1 lies within
+// 1 .. 9999999 and overlaps no other block.
 TListmodeInputCheck CheckListmodeInput(const TListmodeRunInput& input,
                                        TListmodeChannelTable& channels);
 
@@ -150,6 +159,23 @@ bool StaticFileNeeded(const TListmodeRunInput& input, int index);
 // The name of the static file of an entry: the data file of the run and extension of a Mesydaq
 // name, the numor of the same name with ".gz" for ILL D22.
 TResultCode StaticFileName(TListmodeSource source, const QString& entryName, QString& staticName);
+
+// What the files a run writes (each output point's block of one data file per time channel, and
+// the statistics report when histograms are asked for) would meet: the first of them that is the
+// static data file of an entry of the run, which the run must not replace (a static file that
+// exists, or one that the run writes before the entry reads it), and those that exist already in
+// the work directory and would be replaced.
+struct TListmodeOutputConflicts {
+    QString StaticFile;
+    QStringList Existing;
+};
+TListmodeOutputConflicts FindListmodeOutputConflicts(const TListmodeRunInput& input,
+                                                     const TListmodeInputCheck& check,
+                                                     std::int32_t channels);
+// The message that refuses a run writing over a static file, and the question before existing
+// files are replaced (their number and the first few names).
+QString StaticFileCollisionMessage(const QString& fileName, TLanguage language);
+QString ReplaceExistingFilesQuestion(const QStringList& fileNames, TLanguage language);
 
 // The file report of an imported file (or the sum) under its title: the screen lines, and a row
 // of the summary table (headed by the first report of a run: one "Detector" cell per module,
@@ -197,14 +223,15 @@ public:
 struct TListmodeRunResult {
     TDataFileNames Written; // every data file written
     int Outputs = 0;        // outputs written whole
+    int Processed = 0;      // entries whose events are in an output written whole
 };
 
 // The run over the listed files with the values the check accepted and the options of the input
 // as the run starts, which every import is given; the summary table is emptied first and holds
 // the run's rows afterwards. Progress and abort go through the progress
 // sink, the closing message of failed files through the message sink. A file that ends broken
-// (BrokenEnding, with the events before it kept) is added and written like any other; its error
-// line follows its report.
+// after events were read is added and written like any other, and a line says that it ended
+// early; one that ends broken before any event is a failed entry.
 TListmodeRunResult RunListmodeImport(const TListmodeRunInput& input,
                                      const TListmodeInputCheck& check,
                                      const TChannelDefs& channelDefs, TListmodeImporter& importer,

@@ -330,8 +330,9 @@ public:
             Series.BeginAtFirstFile(options.SeriesOffsetMilliseconds);
     }
 
-    // The file's output name on success.
-    TResultCode ModifyFile(std::size_t index, TModifyOutputName& output);
+    // The file's output name on success; read tells whether the file was read, so that a
+    // failure after it is one of saving.
+    TResultCode ModifyFile(std::size_t index, TModifyOutputName& output, bool& read);
 
 private:
     TResultCode readFile(const TDataFileName& source);
@@ -416,10 +417,11 @@ TResultCode TModifyRun::write(const TModifyOutputName& output) {
     return ResultNotOK;
 }
 
-TResultCode TModifyRun::ModifyFile(std::size_t index, TModifyOutputName& output) {
+TResultCode TModifyRun::ModifyFile(std::size_t index, TModifyOutputName& output, bool& read) {
     const TDataFileName& source = Sources[index];
     TResultCode result = readFile(source);
-    if (result != ResultOK)
+    read = result == ResultOK;
+    if (!read)
         return result;
     result = ModifyOutputName(source, Options.Overwrite, Options.MinExtension, output);
     if (result != ResultOK)
@@ -452,13 +454,16 @@ int ExecuteModifyRun(const TDataFileNames& sources, const TModifyRunOptions& opt
     const TBusyScope busy;
     log.AddExecutionStartedText();
     QStringList errors;
+    bool notLoaded = false;
+    bool notSaved = false;
     int written = 0;
     TModifyRun run(sources, options);
     for (int index = 0; index < count; ++index) {
         StepProgress();
         const TDataFileName& source = sources[static_cast<std::size_t>(index)];
         TModifyOutputName output;
-        const TResultCode result = run.ModifyFile(static_cast<std::size_t>(index), output);
+        bool read = false;
+        const TResultCode result = run.ModifyFile(static_cast<std::size_t>(index), output, read);
         if (result == ResultOK) {
             ++written;
             log.AddScreenLine(FormatText(CommonTexts().FileRead, {source.FullName}) +
@@ -467,6 +472,7 @@ int ExecuteModifyRun(const TDataFileNames& sources, const TModifyRunOptions& opt
         } else {
             const QString message = ModifyErrorText(result, options.Source, source);
             errors << message;
+            (read ? notSaved : notLoaded) = true;
             log.AddScreenLine(message);
         }
         if (ProgressAborted())
@@ -474,7 +480,7 @@ int ExecuteModifyRun(const TDataFileNames& sources, const TModifyRunOptions& opt
     }
     log.AddExecutionFinishedTextNumberOfFiles(written, count);
     if (!errors.isEmpty())
-        ShowMessageBoxWithDetails(CommonTexts().SomeFilesNotLoaded, errors, TitlePrefix, OK,
+        ShowMessageBoxWithDetails(FailedFilesText(notLoaded, notSaved), errors, TitlePrefix, OK,
                                   Warning);
     CloseProgress();
     return written;

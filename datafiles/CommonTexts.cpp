@@ -146,6 +146,18 @@ TCommonTextTable CommonTextTable() {
             same({u"Some files have not been loaded due to the following errors."_s,
                   u"Einige Files wurden wegen der folgenden Fehler nicht geladen."_s,
                   u"~Some files have not been loaded due to the following errors."_s}),
+        .SomeFilesNotSaved = same(
+            {u"Some files have been read but could not be saved due to the following errors."_s,
+             u"Einige Files wurden gelesen, konnten aber wegen der folgenden Fehler nicht "
+             u"gespeichert werden."_s,
+             u"~Some files have been read but could not be saved due to the following errors."_s}),
+        .SomeFilesFailed = same(
+            {u"Some files have not been loaded or could not be saved due to the following "
+             u"errors."_s,
+             u"Einige Files wurden wegen der folgenden Fehler nicht geladen oder konnten nicht "
+             u"gespeichert werden."_s,
+             u"~Some files have not been loaded or could not be saved due to the following "
+             u"errors."_s}),
         .CommandDefaultErrors =
             same({u"The command file contains errors in block "_s + defaultBlock +
                       u". Please press \"Adopt\" to display them."_s,
@@ -221,6 +233,13 @@ const TCommonTexts& CommonLogTexts() {
 void UpdateCommonTexts() {
     TTextSets& sets = textSets();
     fillTexts(GlobalSettings.Language, sets.Screen, sets.Log);
+}
+
+const QString& FailedFilesText(bool notLoaded, bool notSaved) {
+    const TCommonTexts& texts = CommonTexts();
+    if (notSaved)
+        return notLoaded ? texts.SomeFilesFailed : texts.SomeFilesNotSaved;
+    return texts.SomeFilesNotLoaded;
 }
 
 QString OutputExtensionRangeMessage(std::int64_t lowest, std::int64_t highest) {

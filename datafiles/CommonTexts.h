@@ -68,6 +68,8 @@ struct TCommonTextSet {
     TText RawAndAniMixed;       // "Raw data files and anisotropic data files cannot be mixed."
     TText NoMoreExtensions;     // " => No more extensions available for run %d."
     TText SomeFilesNotLoaded;   // "Some files have not been loaded due to the following errors."
+    TText SomeFilesNotSaved;    // "Some files have been read but could not be saved due to ..."
+    TText SomeFilesFailed;      // "Some files have not been loaded or could not be saved ..."
     TText CommandDefaultErrors; // "The command file contains errors in block "%Default". ..."
     TText CommandContentErrors; // "The command file contains errors in block "%Commands"."
     TText OutputExtensionRange; // "The output extension must be in the range\r\n%d <= ..."
@@ -93,6 +95,10 @@ const TCommonTexts& CommonLogTexts();
 
 // Fills both sets anew, the screen set in GlobalSettings.Language.
 void UpdateCommonTexts();
+
+// The heading of the list of files a run failed on: files it could not read, files it read but
+// could not save, or both kinds.
+const QString& FailedFilesText(bool notLoaded, bool notSaved);
 
 // The message of an output extension outside lowest .. highest in the user's language; when the
 // inputs leave no such extension (lowest above highest), that none is left.

@@ -11,7 +11,8 @@
 #include <QStringList>
 #include <cstdint>
 
-enum TMessageButtons : std::uint8_t { YesNo, OK, Abort, YesNoCancel };
+// YesNoDefaultNo: a question whose Yes cannot be undone (files replaced); Enter answers No.
+enum TMessageButtons : std::uint8_t { YesNo, OK, Abort, YesNoCancel, YesNoDefaultNo };
 enum TMessageImage : std::uint8_t { Done, Error, Info, Question, Wait, Warning };
 
 // Modal results of the message window's buttons.

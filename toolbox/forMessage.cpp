@@ -185,17 +185,22 @@ void TMessageForm::DesignForm(TMessageForm* AForm, const QString& AMessage, cons
     ui->ActionProgressBar->setVisible(isProgress);
     ui->DetailsGroupBox->setVisible(isDetails);
 
-    const bool question = AButtons == YesNo || AButtons == YesNoCancel;
+    const bool noFirst = AButtons == YesNoDefaultNo;
+    const bool question = AButtons == YesNo || AButtons == YesNoCancel || noFirst;
     ui->YesBitBtn->setVisible(question);
     ui->NoBitBtn->setVisible(question);
     ui->CancelBitBtn->setVisible(AButtons == YesNoCancel);
     ui->OKBitBtn->setVisible(AButtons == OK);
     ui->AbortBitBtn->setVisible(AButtons == Abort);
-    // Enter answers Yes, or acknowledges with OK; it never aborts.
-    ui->YesBitBtn->setDefault(question);
+    // Enter answers Yes (No where Yes cannot be undone), or acknowledges with OK; it never
+    // aborts.
+    ui->YesBitBtn->setDefault(question && !noFirst);
+    ui->NoBitBtn->setDefault(noFirst);
     ui->OKBitBtn->setDefault(AButtons == OK);
-    // Each message starts with the focus on its first button, not on the one pressed last time.
-    QPushButton* const firstButton = question         ? ui->YesBitBtn
+    // Each message starts with the focus on its default button, not on the one pressed last
+    // time.
+    QPushButton* const firstButton = noFirst          ? ui->NoBitBtn
+                                     : question       ? ui->YesBitBtn
                                      : AButtons == OK ? ui->OKBitBtn
                                                       : ui->AbortBitBtn;
     firstButton->setFocus();

@@ -4,6 +4,7 @@
 #include "ListmodeFixtures.h"
 #include "TestSupport.h"
 #include "datafiles/Common.h"
+#include "datafiles/CommonTexts.h"
 #include "output/ExecutionLog.h"
 
 #include <QDir>
@@ -227,6 +228,56 @@ TEST_F(ListmodeInputCheckTest, RefusedInputsMarkTheirLabels) {
     EXPECT_EQ(Channels.WidthText(3), u"?"_s);
 }
 
+// A table without any width is missing the width law's parameters: those are the errors the
+// user must fix, one each, not every empty cell.
+TEST_F(ListmodeInputCheckTest, AnEmptyTableIsMissingTheWidthLawsParameters) {
+    struct TCase {
+        const char* Name;
+        TListmodeChannelsWidth Law;
+        QString A, B;
+        std::vector<TListmodeMark> Marks;
+        int Errors;
+    };
+    const TCase cases[] = {
+        {"linear, no A",
+         ListmodeChannelsWidthLinear,
+         QString(),
+         QString(),
+         {ListmodeMarkChannelsA},
+         1},
+        {"exponential, no A and B",
+         ListmodeChannelsWidthExponential,
+         QString(),
+         u" "_s,
+         {ListmodeMarkChannelsA, ListmodeMarkChannelsB},
+         2},
+        {"exponential, no B",
+         ListmodeChannelsWidthExponential,
+         u"0.001"_s,
+         QString(),
+         {ListmodeMarkChannelsB},
+         1},
+        // A given but not yet applied: the cells are what is missing.
+        {"linear, A", ListmodeChannelsWidthLinear, u"0.001"_s, QString(), {}, 100},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        Channels = TListmodeChannelTable();
+        ASSERT_TRUE(Channels.SetNumberOfChannels(100));
+        Input.ChannelsWidth = c.Law;
+        Input.Texts.ChannelsA = c.A;
+        Input.Texts.ChannelsB = c.B;
+        const TListmodeInputCheck check = Check();
+        EXPECT_EQ(check.Errors, c.Errors);
+        TListmodeMarks expected;
+        for (const TListmodeMark mark : c.Marks)
+            expected.set(mark);
+        EXPECT_EQ(check.Marks, expected);
+        EXPECT_EQ(Channels.WidthMarked(0), c.Marks.empty());
+    }
+}
+
 TEST(ListmodeOutputRunsTest, RunsAndSuggestionsFromNames) {
     const QStringList names = {u"M1234567.md2"_s, u"Mxyz.md2"_s};
     EXPECT_EQ(ListmodeRunSuggestions(names, ListmodeWTLMesydaq2, false),
@@ -405,6 +456,8 @@ TEST_F(ListmodeRunTest, AddedOutputWritesTheSumOnce) {
     const auto sum = lines.indexOf(u"=> Sum:"_s);
     ASSERT_GE(sum, 0);
     EXPECT_EQ(lines.indexOf(u"Events: 60 total."_s, sum), sum + 3);
+    // Every file's events are in the written sum.
+    EXPECT_TRUE(lines.contains(u"Processed successfully: 3, not processed: 0"_s));
     // The summary: a heading per column, then a row per report (three files and the sum).
     const auto heading = lines.indexOf(QRegularExpression(u"^ *Data file, .*Counter 4$"_s));
     ASSERT_GE(heading, 0);
@@ -473,6 +526,98 @@ TEST_F(ListmodeRunTest, AListmodeNameWithoutARunIsNotImported) {
     EXPECT_EQ(Importer.Calls[0].second.TriggerMax, 2147483647);
     EXPECT_EQ(Log.MessageList, QStringList{ResultCodeMessage(ResultCantCreateFileName, English,
                                                              u"Mabcdefg.mdat"_s)});
+}
+
+// Before a run writes, the files it would write are held against the measured static files of
+// its entries (never replaced) and against the files of the work directory (replaced only when
+// the user agrees), in the order the run writes them.
+TEST_F(ListmodeRunTest, OutputsThatAreStaticFilesOrExistAreFoundBeforeWriting) {
+    struct TCase {
+        const char* Name;
+        QStringList Files;
+        QStringList Runs;
+        std::int32_t Channels;
+        bool Histogram;
+        QStringList Present; // in the work directory
+        QString StaticFile;
+        QStringList Existing;
+    };
+    const TCase cases[] = {
+        {"the entry's own measured file",
+         {u"M0000211.md2"_s},
+         {u"211"_s},
+         1,
+         false,
+         {u"D0000211.001"_s},
+         u"D0000211.001"_s,
+         {}},
+        {"the entry's own run, no measured file",
+         {u"M0000211.md2"_s},
+         {u"211"_s},
+         1,
+         false,
+         {},
+         QString(),
+         {}},
+        {"channel 1 on the file of another run",
+         {u"M0000210.md2"_s},
+         {u"210"_s},
+         2,
+         false,
+         {u"D0000211.001"_s},
+         QString(),
+         {u"D0000211.001"_s}},
+        // The first entry would write what the second one then reads as its static file.
+        {"the static file of a later entry",
+         {u"M0000210.md2"_s, u"M0000212.md2"_s},
+         {u"211"_s, u"100"_s},
+         2,
+         false,
+         {},
+         u"D0000212.001"_s,
+         {}},
+        {"the measured file of an earlier entry",
+         {u"M0000210.md2"_s, u"M0000211.md2"_s},
+         {u"300"_s, u"209"_s},
+         2,
+         false,
+         {u"D0000210.001"_s},
+         u"D0000210.001"_s,
+         {}},
+        {"data files and the statistics report",
+         {u"M0000210.md2"_s},
+         {u"300"_s},
+         2,
+         true,
+         {u"0000300_001.DAT"_s, u"D0000301.001"_s},
+         QString(),
+         {u"D0000301.001"_s, u"0000300_001.DAT"_s}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        for (const QString& name : QDir(TempDir.path()).entryList(QDir::Files))
+            QFile::remove(PathOf(name));
+        for (const QString& name : c.Present)
+            WriteFile(name, "measured");
+        Input.FileNames = c.Files;
+        Input.OutputRunLines = c.Runs;
+        Input.Options.StatisticsHistogram = c.Histogram;
+        ASSERT_TRUE(Channels.SetNumberOfChannels(c.Channels));
+        const TListmodeInputCheck check = CheckListmodeInput(Input, Channels);
+        ASSERT_EQ(check.Errors, 0);
+        const TListmodeOutputConflicts conflicts =
+            FindListmodeOutputConflicts(Input, check, c.Channels);
+        EXPECT_EQ(conflicts.StaticFile, c.StaticFile);
+        EXPECT_EQ(conflicts.Existing, c.Existing);
+    }
+    // The question names the first five files.
+    QStringList many;
+    for (int run = 1; run <= 7; ++run)
+        many << Name(run, 1).FullName;
+    EXPECT_EQ(ReplaceExistingFilesQuestion(many, English),
+              u"7 files that this run writes exist already:\r\n\"D0000001.001\", \"D0000002.001\", "
+              u"\"D0000003.001\", \"D0000004.001\", \"D0000005.001\", ...\r\nReplace them?"_s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -548,7 +693,7 @@ TEST_F(ListmodeRunTest, EventFilesBecomeChannelFiles) {
 
 // An acquisition stopped before its end leaves a file without its closing signature, or with
 // bytes after it. The events read up to there are the measurement: they are written, alone or in
-// the sum, and the broken ending is still reported.
+// the sum, the file counts as processed, and a line says that it ended early.
 TEST_F(ListmodeRunTest, EventsBeforeABrokenEndingAreWrittenAndTheEndingReported) {
     using namespace ListmodeFixtures;
     struct TCase {
@@ -580,7 +725,8 @@ TEST_F(ListmodeRunTest, EventsBeforeABrokenEndingAreWrittenAndTheEndingReported)
     };
     const QString broken = u"M0000011.md2"_s;
     const QString complete = u"M0000012.md2"_s;
-    const QString brokenLine = ResultCodeMessage(ResultFileErrorInContent, English, broken);
+    const QString endedEarly =
+        u"\"M0000011.md2\": The file ended early; the events before its end were kept."_s;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         SetUp();
@@ -617,24 +763,120 @@ TEST_F(ListmodeRunTest, EventsBeforeABrokenEndingAreWrittenAndTheEndingReported)
             EXPECT_EQ(result.Outputs, 2);
             EXPECT_EQ(sum(100), u"3"_s);
             EXPECT_EQ(sum(200), u"1"_s);
-            EXPECT_TRUE(lines.contains(u"Processed successfully: 2, not processed: 0"_s));
         } else {
             EXPECT_EQ(result.Outputs, 1);
             EXPECT_EQ(sum(100), u"4"_s);
         }
-        // The file is reported with what it holds, then its error line follows.
+        EXPECT_TRUE(lines.contains(u"Processed successfully: 2, not processed: 0"_s));
+        // The file is reported with what it holds, then the line of its ending follows; it is
+        // no failure.
         const auto report = lines.indexOf(u"Events: 3 total."_s);
         ASSERT_GE(report, 0);
-        EXPECT_GT(lines.indexOf(brokenLine), report);
-        EXPECT_EQ(Log.MessageList, QStringList{brokenLine});
-        ASSERT_EQ(Messages.Shown.size(), 1U);
-        EXPECT_EQ(Messages.Shown[0].Details, QStringList{brokenLine});
+        EXPECT_GT(lines.indexOf(endedEarly), report);
+        EXPECT_TRUE(Log.MessageList.isEmpty());
+        EXPECT_TRUE(Messages.Shown.empty());
         // It has its row in the summary table.
         const auto heading = lines.indexOf(QRegularExpression(u"^ *Data file, .*"_s));
         ASSERT_GE(heading, 0);
         EXPECT_FALSE(
             lines.mid(heading + 1).filter(QRegularExpression(u"^ *M0000011\\.md2, "_s)).isEmpty());
     }
+}
+
+// A file cut before its first whole buffer holds no event: nothing of it is written, and it is
+// a failed entry, in the sum or alone.
+TEST_F(ListmodeRunTest, AFileCutBeforeAnyEventIsAFailedEntry) {
+    using namespace ListmodeFixtures;
+    const QString cut = u"M0000011.md2"_s;
+    const QString complete = u"M0000012.md2"_s;
+    const QString failure = ResultCodeMessage(ResultFileErrorInContent, English, cut);
+    for (const TListmodeOutput output : {ListmodeOutputIndividual, ListmodeOutputAdd}) {
+        for (const bool sort : {false, true}) {
+            SCOPED_TRACE(std::to_string(output) + (sort ? " sorted" : " unsorted"));
+            SetUp();
+            FillDetectorTable();
+            Messages.Shown.clear();
+            for (const QString& name : QDir(TempDir.path()).entryList(QDir::Files))
+                QFile::remove(PathOf(name));
+            // Cut inside the last event of its only buffer.
+            const QByteArray whole =
+                Md2(MesytecData({MesytecBuffer(0, 0, 0,
+                                               {MesytecNeutron(0, 3, 80, 100, 10),
+                                                MesytecNeutron(0, 3, 80, 100, 20)})},
+                                2, false));
+            WriteFile(cut, whole.first(whole.size() - 10));
+            WriteFile(
+                complete,
+                Md2(MesytecData({MesytecBuffer(0, 0, 0, {MesytecNeutron(0, 3, 80, 100, 40)})})));
+            Input.Options.Trigger = ListmodeTriggerNone;
+            Input.Options.WTLMesydaq2Sort = sort;
+            Input.Output = output;
+            Input.FileNames = {cut, complete};
+            Input.OutputRunLines = output == ListmodeOutputAdd ? QStringList{u"100"_s}
+                                                               : QStringList{u"100"_s, u"200"_s};
+            ASSERT_TRUE(Channels.SetNumberOfChannels(2));
+            TDataFileListmodeImporter importer;
+            const TListmodeInputCheck check = CheckListmodeInput(Input, Channels);
+            ASSERT_EQ(check.Errors, 0);
+            const TListmodeRunResult result =
+                RunListmodeImport(Input, check, Channels.ChannelDefs(), importer, Log, Summary);
+
+            // The complete file alone is written.
+            EXPECT_EQ(result.Written, output == ListmodeOutputAdd ? Names({{100, 1}, {101, 1}})
+                                                                  : Names({{200, 1}, {201, 1}}));
+            TBlockFile written;
+            ASSERT_EQ(written.LoadFromFile(result.Written.front().FullName, FileLocationWorkRead,
+                                           ReadFull),
+                      ResultOK);
+            EXPECT_EQ(written.ReadItem(CounterBlock, CounterSum), u"1"_s);
+            EXPECT_TRUE(
+                Log.ScreenLines().contains(u"Processed successfully: 1, not processed: 1"_s));
+            EXPECT_EQ(Log.MessageList, QStringList{failure});
+            ASSERT_EQ(Messages.Shown.size(), 1U);
+            EXPECT_EQ(Messages.Shown[0].Message, CommonTexts().SomeFilesNotLoaded);
+        }
+    }
+}
+
+// A run's closing message says what failed: files that could not be read, outputs that could
+// not be saved (a folder in the way of the first), or both.
+TEST_F(ListmodeRunTest, TheClosingMessageSaysWhetherFilesWereNotReadOrNotSaved) {
+    struct TCase {
+        const char* Name;
+        bool ImportFails;
+        bool WriteFails;
+        QString Heading;
+        int Processed;
+    };
+    const TCase cases[] = {
+        {"not read", true, false, u"Some files have not been loaded due to the following errors."_s,
+         2},
+        {"not saved", false, true,
+         u"Some files have been read but could not be saved due to the following errors."_s, 2},
+        {"both", true, true,
+         u"Some files have not been loaded or could not be saved due to the following errors."_s,
+         1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        Messages.Shown.clear();
+        for (const QString& name : QDir(TempDir.path()).entryList(QDir::Files))
+            QFile::remove(PathOf(name));
+        QDir(TempDir.path()).rmdir(u"D0000100.001"_s);
+        if (c.ImportFails)
+            Importer.Failures[u"M0000013.md2"_s] = ResultFileErrorInContent;
+        if (c.WriteFails) {
+            ASSERT_TRUE(QDir(TempDir.path()).mkdir(u"D0000100.001"_s));
+        }
+        Run();
+        ASSERT_EQ(Messages.Shown.size(), 1U);
+        EXPECT_EQ(Messages.Shown[0].Message, c.Heading);
+        EXPECT_TRUE(Log.ScreenLines().contains(
+            u"Processed successfully: %1, not processed: %2"_s.arg(c.Processed)
+                .arg(3 - c.Processed)));
+    }
+    QDir(TempDir.path()).rmdir(u"D0000100.001"_s);
 }
 
 // The settings may change while a run imports its files (the window's edits store their values

@@ -245,9 +245,38 @@ TEST_F(ModifyRunTest, AFailedRenamingLeavesTheSourceAndTheTemporaryFile) {
     EXPECT_TRUE(QFile::exists(PathOf(u"D0000003.001_temp"_s)));
     const QString message = ResultCodeMessage(ResultCantDeleteFile, English, u"D0000003.001"_s);
     ASSERT_EQ(Messages.Shown.size(), 1u);
-    EXPECT_EQ(Messages.Shown[0].Message, CommonTexts().SomeFilesNotLoaded);
+    EXPECT_EQ(Messages.Shown[0].Message, CommonTexts().SomeFilesNotSaved);
     EXPECT_EQ(Messages.Shown[0].Details, QStringList{message});
     EXPECT_TRUE(Log.ScreenLines().contains(message));
+}
+
+// The closing message says what failed: files that could not be read (one missing), files read
+// but not saved (a folder in the way of the output), or both.
+TEST_F(ModifyRunTest, TheClosingMessageSaysWhetherFilesWereNotReadOrNotSaved) {
+    WriteWork(1, 1, RawFile(u"10:00:00"_s, u"100"_s));
+    ASSERT_TRUE(QDir(TempDir.path()).mkpath(u"D0000001.001_temp/inside"_s));
+    Options.Overwrite = true;
+    Options.Items = {{SampleBlock, SampleName, u"new"_s}};
+    const struct {
+        const char* Case;
+        TDataFileNames Sources;
+        QString Heading;
+    } cases[] = {
+        {"not read", Names({{2, 1}}),
+         u"Some files have not been loaded due to the following errors."_s},
+        {"not saved", Names({{1, 1}}),
+         u"Some files have been read but could not be saved due to the following errors."_s},
+        {"both", Names({{2, 1}, {1, 1}}),
+         u"Some files have not been loaded or could not be saved due to the following errors."_s},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Case);
+        Messages.Shown.clear();
+        EXPECT_EQ(Run(row.Sources), 0);
+        ASSERT_EQ(Messages.Shown.size(), 1u);
+        EXPECT_EQ(Messages.Shown[0].Message, row.Heading);
+        EXPECT_EQ(Messages.Shown[0].Details.size(), qsizetype(row.Sources.size()));
+    }
 }
 
 TEST_F(ModifyRunTest, TimeSeriesItems) {

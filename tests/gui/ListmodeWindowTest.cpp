@@ -1,3 +1,4 @@
+#include "ListmodeFixtures.h"
 #include "ModalDialogs.h"
 #include "ToolWindowTest.h"
 #include "accessories/Listmode.h"
@@ -73,6 +74,42 @@ protected:
     }
     QString WidthCell(int channel) const {
         return Window->ChannelsStringGrid->item(channel + 1, 2)->text();
+    }
+
+    // The second Mesydaq source with the given number of channels of 1 s each.
+    void MesydaqTwoChannels(int number) const {
+        Choose(Window->SourceComboBox, ListmodeSourceWTLMesydaq2);
+        Type(Window->ChannelsNumberEdit, QString::number(number));
+        Type(Window->ChannelsAEdit, u"1"_s);
+    }
+    // An .md2 file of the acquisition: one buffer with two neutrons of tube 3, closed unless
+    // told otherwise, and cut short by the given number of bytes.
+    void WriteMd2(const QString& name, bool closing = true, int cut = 0) const {
+        using namespace ListmodeFixtures;
+        const QByteArray bytes = Md2(MesytecData(
+            {MesytecBuffer(0, 0, 0,
+                           {MesytecNeutron(0, 3, 80, 100, 10), MesytecNeutron(0, 3, 80, 100, 20)})},
+            2, closing));
+        WriteFile(name, bytes.first(bytes.size() - cut));
+    }
+    // The data file the acquisition wrote for a run; its bytes.
+    QByteArray WriteMeasured(int run, const QString& sampleName) const {
+        RunFiles::WriteRaw(
+            run, 1, [](int, int) { return 5.0; }, 1000, sampleName);
+        return Contents(Name(run, 1).FullName);
+    }
+    QByteArray Contents(const QString& name) const {
+        QFile file(WorkPath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList WorkFiles() const {
+        return QDir(TempDir.path()).entryList(QDir::Files, QDir::Name);
+    }
+    QString WrittenItem(const QString& name, TBlock block, TItem item) const {
+        TBlockFile file;
+        return file.LoadFromFile(name, FileLocationWorkRead, ReadFull) == ResultOK
+                   ? file.ReadItem(block, item)
+                   : QString();
     }
 };
 
@@ -404,6 +441,110 @@ TEST_F(ListmodeWindowTest, TheForeignFileDialogOffersEveryFileAndTakesTheChosenO
         Qt::LeftButton);
     EXPECT_EQ(Window->SourceFileNamesListFrame->ScreenEntries(), names);
     EXPECT_TRUE(Window->StartBitBtn->isEnabled());
+    EXPECT_TRUE(Window->isVisible());
+}
+
+// The acquisition writes the measured data file of a run beside its listmode file, and the
+// output runs start at the file's own run. Start refuses outputs that would replace such a static
+// file before anything is written; the suggestions give runs that do not collide.
+TEST_F(ListmodeWindowTest, TheMeasuredStaticFileIsNeverReplaced) {
+    MesydaqTwoChannels(1);
+    const QByteArray measured = WriteMeasured(211, u"measured"_s);
+    WriteMd2(u"M0000211.md2"_s);
+    Window->TakeSourceFiles({u"M0000211.md2"_s});
+    EXPECT_EQ(Window->OutputRunsMemo->toPlainText(), u"211"_s);
+    Click(u"StartBitBtn"_s);
+    EXPECT_TRUE(IsRed(Window->OutputRunsLabel));
+    ASSERT_EQ(Messages->Shown.size(), 1U);
+    EXPECT_EQ(Messages->Shown[0].Message,
+              u"\"D0000211.001\" is the static file of a listmode file of this run and would be "
+              u"replaced by an output file. The suggestion buttons give output run numbers that do "
+              u"not collide."_s);
+    EXPECT_EQ(Contents(u"D0000211.001"_s), measured);
+    EXPECT_EQ(WorkFiles(), (QStringList{u"D0000211.001"_s, u"M0000211.md2"_s}));
+
+    // "567-0000": the import goes to run 2110000 and takes the measured file's header.
+    Click(u"OutputSuggestion1BitBtn"_s);
+    EXPECT_EQ(Window->OutputRunsMemo->toPlainText(), u"2110000"_s);
+    EXPECT_FALSE(IsRed(Window->OutputRunsLabel));
+    Click(u"StartBitBtn"_s);
+    EXPECT_EQ(Contents(u"D0000211.001"_s), measured);
+    EXPECT_EQ(WrittenItem(u"D2110000.001"_s, CounterBlock, CounterSum), u"2"_s);
+    EXPECT_EQ(WrittenItem(u"D2110000.001"_s, SampleBlock, SampleName), u"measured"_s);
+    EXPECT_TRUE(Window->LogTextMemoFrame->ScreenLines().contains(
+        u"\"M0000211.md2\": Additional information included from static file \"D0000211.001\"."_s));
+    EXPECT_EQ(Messages->Shown.size(), 1U);
+    EXPECT_TRUE(Window->isVisible());
+}
+
+// Other files that the run would write over are replaced only when the user says so; "No" is the
+// default answer.
+TEST_F(ListmodeWindowTest, ExistingFilesAreReplacedOnlyWhenTheUserAgrees) {
+    MesydaqTwoChannels(2);
+    const QByteArray nextRun = WriteMeasured(211, u"next run"_s);
+    WriteMd2(u"M0000210.md2"_s);
+    Window->TakeSourceFiles({u"M0000210.md2"_s});
+    Click(u"StartBitBtn"_s);
+    ASSERT_EQ(Messages->Shown.size(), 1U);
+    EXPECT_EQ(
+        Messages->Shown[0].Message,
+        u"1 files that this run writes exist already:\r\n\"D0000211.001\"\r\nReplace them?"_s);
+    EXPECT_EQ(Messages->Shown[0].Buttons, YesNoDefaultNo);
+    EXPECT_EQ(Contents(u"D0000211.001"_s), nextRun);
+    EXPECT_EQ(WorkFiles(), (QStringList{u"D0000211.001"_s, u"M0000210.md2"_s}));
+    EXPECT_EQ(Window->PageControl->currentIndex(), 0);
+
+    Messages->Answers = {ModalResultYes};
+    Click(u"StartBitBtn"_s);
+    EXPECT_EQ(WorkFiles(), (QStringList{u"D0000210.001"_s, u"D0000211.001"_s, u"M0000210.md2"_s}));
+    EXPECT_EQ(WrittenItem(u"D0000211.001"_s, HistoryBlock, HistoryChannelNumber), u"1"_s);
+    EXPECT_EQ(Messages->Shown.size(), 2U);
+    EXPECT_TRUE(Window->isVisible());
+}
+
+// An acquisition stopped early: a file cut inside its only buffer holds no event and is a failed
+// entry; a file without its closing signature keeps its events, and the log says so.
+TEST_F(ListmodeWindowTest, FilesThatEndedEarly) {
+    MesydaqTwoChannels(1);
+    WriteMd2(u"M0000301.md2"_s, false, 10);
+    WriteMd2(u"M0000302.md2"_s, false);
+    Window->TakeSourceFiles({u"M0000301.md2"_s, u"M0000302.md2"_s});
+    Click(u"StartBitBtn"_s);
+    EXPECT_EQ(WorkFiles(), (QStringList{u"D0000302.001"_s, u"M0000301.md2"_s, u"M0000302.md2"_s}));
+    EXPECT_EQ(WrittenItem(u"D0000302.001"_s, CounterBlock, CounterSum), u"2"_s);
+    const QStringList lines = Window->LogTextMemoFrame->ScreenLines();
+    EXPECT_TRUE(lines.contains(
+        u"\"M0000302.md2\": The file ended early; the events before its end were kept."_s));
+    EXPECT_TRUE(lines.contains(u"Processed successfully: 1, not processed: 1"_s));
+    ASSERT_EQ(Messages->Shown.size(), 1U);
+    EXPECT_EQ(Messages->Shown[0].Message, CommonTexts().SomeFilesNotLoaded);
+    EXPECT_EQ(Messages->Shown[0].Details,
+              QStringList{ResultCodeMessage(ResultFileErrorInContent, English, u"M0000301.md2"_s)});
+}
+
+// After the window shows, A is empty and the table has no width: the missing A is the one error,
+// and its label is marked, not each of the hundred cells.
+TEST_F(ListmodeWindowTest, AnEmptyAIsTheOneErrorOfAnEmptyTable) {
+    Type(Window->ChannelsNumberEdit, u"100"_s);
+    Window->TakeSourceFiles({u"M0000011.md2"_s});
+    const auto* a = Find<QLabel>(u"ChannelsALabel"_s);
+    Click(u"StartBitBtn"_s);
+    EXPECT_TRUE(IsRed(a));
+    ASSERT_EQ(Messages->Shown.size(), 1U);
+    EXPECT_EQ(Messages->Shown[0].Message, FormatText(CommonTexts().InputValueErrors, {u"1"_s}));
+    EXPECT_EQ(WidthCell(0), QString());
+    // The exponential law misses A and B.
+    Choose(Window->ChannelsWidthComboBox, ListmodeChannelsWidthExponential);
+    Click(u"StartBitBtn"_s);
+    EXPECT_TRUE(IsRed(a));
+    EXPECT_TRUE(IsRed(Window->ChannelsBLabel));
+    EXPECT_EQ(Messages->Shown.back().Message, FormatText(CommonTexts().InputValueErrors, {u"2"_s}));
+    // Given A and B, the marks go and the table is filled.
+    Type(Window->ChannelsAEdit, u"0.001"_s);
+    Type(Window->ChannelsBEdit, u"0.1"_s);
+    EXPECT_FALSE(IsRed(a));
+    EXPECT_FALSE(IsRed(Window->ChannelsBLabel));
+    EXPECT_EQ(WidthCell(0), u"1.000000000e-3"_s);
     EXPECT_TRUE(Window->isVisible());
 }
 

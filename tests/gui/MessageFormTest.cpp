@@ -124,6 +124,11 @@ TEST_F(MessageWindowsTest, QuestionIsAnsweredByItsButtonsEnterAndEscape) {
                  {YesNo, Press("NoBitBtn"), ModalResultNo},
                  {YesNo, Type(Qt::Key_Return), ModalResultYes},
                  {YesNo, Type(Qt::Key_Escape), ModalResultNo},
+                 // A question whose Yes replaces files answers No to Enter.
+                 {YesNoDefaultNo, Type(Qt::Key_Return), ModalResultNo},
+                 {YesNoDefaultNo, Press("YesBitBtn"), ModalResultYes},
+                 // The default is not left over from the question before.
+                 {YesNo, Type(Qt::Key_Return), ModalResultYes},
                  {YesNoCancel, Press("YesBitBtn"), ModalResultYes},
                  {YesNoCancel, Press("NoBitBtn"), ModalResultNo},
                  {YesNoCancel, Press("CancelBitBtn"), ModalResultCancel},
