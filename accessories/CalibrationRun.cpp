@@ -6,6 +6,7 @@
 #include "toolbox/MyFormat.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MyStrings.h"
+#include "toolbox/Reporting.h"
 
 #include <QFile>
 #include <cmath>
@@ -95,14 +96,20 @@ void MergeHeaderWithListmodeFiles(const QString& AFirstRun, const QString& ALast
              u"\"). Nothing merged."_s);
         return;
     }
+    // Up to 100000 runs: the user may stop after any of them.
+    ShowProgress(0, last - first + 1, 1, TitlePrefix);
     for (std::int32_t run = first; run <= last; ++run) {
+        StepProgress();
         const QString source = MergeSourceName(run);
         const QString destination = MergeDestinationName(run);
         const TResultCode result =
             ConcatenateFiles({header, WorkPath(source)}, WorkPath(destination));
         ALog(result == ResultOK ? u"=> Written: "_s + destination
                                 : EnglishResultText(result, source));
+        if (ProgressAborted())
+            break;
     }
+    CloseProgress();
 }
 
 // ---------------------------------------------------------------------------------------------

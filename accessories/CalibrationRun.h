@@ -40,6 +40,8 @@ TResultCode CheckPreHeaderFile(const QString& APath);
 // run texts that are no integers or break MergeRunsValid, one line for a pre-header name that is
 // no plain file name, is missing or is no pre-header (nothing is merged then), then per run
 // "=> Written: " and the destination, or the message of the failure with the source's name.
+// The runs are merged under the progress window; "Abort after this file" stops the merge after
+// the run in work.
 void MergeHeaderWithListmodeFiles(const QString& AFirstRun, const QString& ALastRun,
                                   const QString& AHeaderName,
                                   const std::function<void(const QString&)>& ALog);

@@ -1,6 +1,7 @@
 #include "ForeignFixtures.h"
 #include "ToolWindowTest.h"
 #include "accessories/Calibration.h"
+#include "accessories/CalibrationRun.h"
 #include "core/RunFiles.h"
 #include "datafiles/Common.h"
 #include "datafiles/CommonTexts.h"
@@ -143,6 +144,34 @@ TEST_F(CalibrationWindowTest, MergeWritesItsLogInEnglish) {
     // The merge controls keep their English captions.
     EXPECT_EQ(Find<QPushButton>(u"MergeBitBtn"_s)->text(), u"Merge header with listmode files"_s);
     EXPECT_EQ(Find<QPushButton>(u"TubesGeometrySaveBitBtn"_s)->text(), u"Speichern"_s);
+}
+
+TEST_F(CalibrationWindowTest, AnAbortStopsTheMergeAfterTheRunInWork) {
+    Open();
+    Click(u"TubesGeometrySaveBitBtn"_s);
+    Type(u"HeaderEdit"_s, u"PreHeaderFromGeometry.txt"_s);
+    for (int run = 1; run <= 3; ++run)
+        Write(MergeSourceName(run), u"mesytec psd listmode data\n"_s);
+    Type(u"FirstRunEdit"_s, u"1"_s);
+    Type(u"LastRunEdit"_s, u"20000"_s);
+    Progress->AbortAfterSteps = 1;
+    Click(u"MergeBitBtn"_s);
+    EXPECT_EQ(Progress->Title, TitlePrefix);
+    EXPECT_EQ(Progress->Maximum, 20000);
+    EXPECT_EQ(Progress->Steps, 1);
+    EXPECT_EQ(Progress->Closed, 1);
+    EXPECT_EQ(Lines(u"LogMemo"_s), QStringList{u"=> Written: M0000001.md2"_s});
+    EXPECT_FALSE(QFile::exists(WorkPath(MergeDestinationName(2))));
+    EXPECT_EQ(ShownMessages(), QStringList());
+
+    // A refused range shows no progress.
+    Progress->AbortAfterSteps = -1;
+    Type(u"FirstRunEdit"_s, u"3"_s);
+    Type(u"LastRunEdit"_s, u"2"_s);
+    Click(u"MergeBitBtn"_s);
+    EXPECT_EQ(Lines(u"LogMemo"_s), QStringList{u"Error in run numbers"_s});
+    EXPECT_EQ(Progress->Closed, 1);
+    EXPECT_TRUE(Window->isVisible());
 }
 
 TEST_F(CalibrationWindowTest, WaterIsConvertedUnderTheNextFreeExtension) {
