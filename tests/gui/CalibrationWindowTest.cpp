@@ -203,11 +203,23 @@ TEST_F(CalibrationWindowTest, WaterIsConvertedUnderTheNextFreeExtension) {
     EXPECT_TRUE(IsRed(Find(u"DestBCYLabel"_s)));
     EXPECT_FALSE(QFile::exists(WorkPath(u"D0000001.002"_s)));
 
+    // A distance far out of any geometry gives no factor: the line names the value, never the
+    // output it did not write.
     Type(u"DestBCYEdit"_s, u"1.5"_s);
+    Type(u"DestSDEdit"_s, u"1e308"_s);
+    Click(u"StartBitBtn"_s);
+    EXPECT_EQ(ShownMessages(), QStringList());
+    EXPECT_EQ(Lines(u"OutputMemo"_s).last(), u"\"1e308\" is outside the allowed range."_s);
+    EXPECT_TRUE(IsRed(Find(u"DestSDLabel"_s)));
+    EXPECT_FALSE(IsRed(Find(u"DestBCYLabel"_s)));
+    EXPECT_FALSE(QFile::exists(WorkPath(u"D0000001.002"_s)));
+
+    Type(u"DestSDEdit"_s, u"8"_s);
     for (int start = 0; start < 2; ++start)
         Click(u"StartBitBtn"_s);
     EXPECT_EQ(ShownMessages(), QStringList());
-    EXPECT_EQ(Lines(u"OutputMemo"_s).mid(1),
+    EXPECT_FALSE(IsRed(Find(u"DestSDLabel"_s)));
+    EXPECT_EQ(Lines(u"OutputMemo"_s).mid(2),
               (QStringList{u" => Written: \"D0000001.002\""_s,
                            u" => Written: \"D0000001.003\" - new extension!"_s}));
     TBlockFileHeader header;
