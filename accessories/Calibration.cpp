@@ -367,13 +367,14 @@ void TCalibrationForm::StartBitBtnOnClick() {
         ConvertWaterData(SourceData, conversion, GlobalSettings.DetectorSizeX,
                          GlobalSettings.DetectorSizeY, GlobalSettings.DetectorCellSize, DestData);
     if (converted == ResultOutOfRange) {
+        // The edit shows such a value with hundreds of digits after its exit check.
         const double TWaterConversion::*fault = WaterSettingAtFault(conversion);
         for (const TWaterEdit& value : edits)
-            if (value.Setting == fault) {
+            if (value.Setting == fault)
                 MarkControlInvalid(value.Label, errors);
-                memo->appendPlainText(FormatText(ResultCodeToText(converted, language),
-                                                 {value.Edit->text().trimmed()}));
-            }
+        memo->appendPlainText(
+            FormatText(ResultCodeToText(converted, language),
+                       {FormatFloatByMode(FloatModeByMagnitude, conversion.*fault)}));
         return;
     }
     if (converted != ResultOK) {

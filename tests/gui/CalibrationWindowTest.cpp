@@ -209,7 +209,7 @@ TEST_F(CalibrationWindowTest, WaterIsConvertedUnderTheNextFreeExtension) {
     Type(u"DestSDEdit"_s, u"1e308"_s);
     Click(u"StartBitBtn"_s);
     EXPECT_EQ(ShownMessages(), QStringList());
-    EXPECT_EQ(Lines(u"OutputMemo"_s).last(), u"\"1e308\" is outside the allowed range."_s);
+    EXPECT_EQ(Lines(u"OutputMemo"_s).last(), u"\"1.000e+308\" is outside the allowed range."_s);
     EXPECT_TRUE(IsRed(Find(u"DestSDLabel"_s)));
     EXPECT_FALSE(IsRed(Find(u"DestBCYLabel"_s)));
     EXPECT_FALSE(QFile::exists(WorkPath(u"D0000001.002"_s)));
