@@ -21,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <array>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -88,6 +90,32 @@ const TCaption Captions[] = {
 };
 // clang-format on
 
+// A value edit of the water page: the setting it gives, and the header item in whose format it
+// is shown (distance and beam centre, as the file will hold them).
+struct TWaterEdit {
+    double TWaterConversion::*Setting;
+    QLineEdit* Edit;
+    QLabel* Label;
+    std::optional<TItem> Item;
+};
+
+std::array<TWaterEdit, WaterSettings.size()> WaterEdits(const Ui::TCalibrationForm& ui) {
+    return {{
+        {&TWaterConversion::SourceDistance, ui.SourceSDEdit, ui.SourceSDLabel, SetupSD},
+        {&TWaterConversion::SourceBeamcenterX, ui.SourceBCXEdit, ui.SourceBCXLabel,
+         HistoryBeamcenterX},
+        {&TWaterConversion::SourceBeamcenterY, ui.SourceBCYEdit, ui.SourceBCYLabel,
+         HistoryBeamcenterY},
+        {&TWaterConversion::SourceCorrection, ui.SourceCorrectionEdit, ui.SourceCorrectionLabel,
+         std::nullopt},
+        {&TWaterConversion::DestDistance, ui.DestSDEdit, ui.DestSDLabel, SetupSD},
+        {&TWaterConversion::DestBeamcenterX, ui.DestBCXEdit, ui.DestBCXLabel, HistoryBeamcenterX},
+        {&TWaterConversion::DestBeamcenterY, ui.DestBCYEdit, ui.DestBCYLabel, HistoryBeamcenterY},
+        {&TWaterConversion::DestCorrection, ui.DestCorrectionEdit, ui.DestCorrectionLabel,
+         std::nullopt},
+    }};
+}
+
 } // namespace
 
 TCalibrationForm::TCalibrationForm(QWidget* parent)
@@ -117,24 +145,8 @@ TCalibrationForm::TCalibrationForm(QWidget* parent)
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
 
-    // The value edits take numbers > 0; distance and beam centre are shown in their items'
-    // formats, as the file will hold them.
-    struct TValueEdit {
-        QLineEdit* Edit;
-        QLabel* Label;
-        std::optional<TItem> Item;
-    };
-    const TValueEdit valueEdits[] = {
-        {ui->SourceSDEdit, ui->SourceSDLabel, SetupSD},
-        {ui->SourceBCXEdit, ui->SourceBCXLabel, HistoryBeamcenterX},
-        {ui->SourceBCYEdit, ui->SourceBCYLabel, HistoryBeamcenterY},
-        {ui->SourceCorrectionEdit, ui->SourceCorrectionLabel, std::nullopt},
-        {ui->DestSDEdit, ui->DestSDLabel, SetupSD},
-        {ui->DestBCXEdit, ui->DestBCXLabel, HistoryBeamcenterX},
-        {ui->DestBCYEdit, ui->DestBCYLabel, HistoryBeamcenterY},
-        {ui->DestCorrectionEdit, ui->DestCorrectionLabel, std::nullopt},
-    };
-    for (const TValueEdit& value : valueEdits) {
+    // The value edits take numbers > 0.
+    for (const TWaterEdit& value : WaterEdits(*ui)) {
         QLineEdit* edit = value.Edit;
         const std::optional<TItem> item = value.Item;
         BindNumericEdit(edit, value.Label, InputKindFloatPositive, TitlePrefix,
@@ -328,14 +340,9 @@ void TCalibrationForm::StartBitBtnOnClick() {
         return value;
     };
     TWaterConversion conversion;
-    conversion.SourceDistance = positive(ui->SourceSDEdit, ui->SourceSDLabel);
-    conversion.SourceBeamcenterX = positive(ui->SourceBCXEdit, ui->SourceBCXLabel);
-    conversion.SourceBeamcenterY = positive(ui->SourceBCYEdit, ui->SourceBCYLabel);
-    conversion.SourceCorrection = positive(ui->SourceCorrectionEdit, ui->SourceCorrectionLabel);
-    conversion.DestDistance = positive(ui->DestSDEdit, ui->DestSDLabel);
-    conversion.DestBeamcenterX = positive(ui->DestBCXEdit, ui->DestBCXLabel);
-    conversion.DestBeamcenterY = positive(ui->DestBCYEdit, ui->DestBCYLabel);
-    conversion.DestCorrection = positive(ui->DestCorrectionEdit, ui->DestCorrectionLabel);
+    const auto edits = WaterEdits(*ui);
+    for (const TWaterEdit& value : edits)
+        conversion.*value.Setting = positive(value.Edit, value.Label);
     const std::int32_t minExtension =
         EditIntegerInRange(ui->MinOutputExtensionEdit, ui->MinOutputExtensionLabel,
                            MaxInputExtension + 1, MaximumExtension, errors);
@@ -354,15 +361,30 @@ void TCalibrationForm::StartBitBtnOnClick() {
         return;
     }
     const TBusyScope busy;
-    TResultCode result =
+    const TLanguage language = GlobalSettings.Language;
+    // A failed conversion names what is wrong in the input, never the output it did not write.
+    const TResultCode converted =
         ConvertWaterData(SourceData, conversion, GlobalSettings.DetectorSizeX,
                          GlobalSettings.DetectorSizeY, GlobalSettings.DetectorCellSize, DestData);
-    if (result == ResultOK)
-        result = WriteAnisotropicDataFile(output, WaterOutputHeader(SourceDestHeader, conversion),
-                                          DestData);
-    if (result != ResultOK) {
+    if (converted == ResultOutOfRange) {
+        // The edit shows such a value with hundreds of digits after its exit check.
+        const double TWaterConversion::*fault = WaterSettingAtFault(conversion);
+        for (const TWaterEdit& value : edits)
+            if (value.Setting == fault)
+                MarkControlInvalid(value.Label, errors);
         memo->appendPlainText(
-            FormatText(ResultCodeToText(result, GlobalSettings.Language), {output.FullName}));
+            FormatText(ResultCodeToText(converted, language),
+                       {FormatFloatByMode(FloatModeByMagnitude, conversion.*fault)}));
+        return;
+    }
+    if (converted != ResultOK) {
+        memo->appendPlainText(DataFileLoadErrorText(converted, AniData, SourceFileName->FullName));
+        return;
+    }
+    const TResultCode written =
+        WriteAnisotropicDataFile(output, WaterOutputHeader(SourceDestHeader, conversion), DestData);
+    if (written != ResultOK) {
+        memo->appendPlainText(FormatText(ResultCodeToText(written, language), {output.FullName}));
         return;
     }
     memo->appendPlainText(FormatText(CommonTexts().FileWritten, {output.FullName}) +

@@ -6,6 +6,7 @@
 #include "toolbox/MyFormat.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MyStrings.h"
+#include "toolbox/Reporting.h"
 
 #include <QFile>
 #include <cmath>
@@ -21,6 +22,10 @@ constexpr qint64 MostPreHeaderLineBytes = 65536;
 // The merge log is English whatever the user's language.
 QString EnglishResultText(TResultCode code, const QString& name) {
     return FormatText(ResultCodeToText(code, English), {name});
+}
+
+bool PositiveFinite(double AValue) {
+    return AValue > 0 && std::isfinite(AValue) && !IsUndefinedFloat(AValue);
 }
 
 QString LineWithoutEnd(const QByteArray& bytes) {
@@ -95,14 +100,20 @@ void MergeHeaderWithListmodeFiles(const QString& AFirstRun, const QString& ALast
              u"\"). Nothing merged."_s);
         return;
     }
+    // Up to 100000 runs: the user may stop after any of them.
+    ShowProgress(0, last - first + 1, 1, TitlePrefix);
     for (std::int32_t run = first; run <= last; ++run) {
+        StepProgress();
         const QString source = MergeSourceName(run);
         const QString destination = MergeDestinationName(run);
         const TResultCode result =
             ConcatenateFiles({header, WorkPath(source)}, WorkPath(destination));
         ALog(result == ResultOK ? u"=> Written: "_s + destination
                                 : EnglishResultText(result, source));
+        if (ProgressAborted())
+            break;
     }
+    CloseProgress();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -128,14 +139,11 @@ TResultCode ConvertWaterData(const TAniPoints& ASource, const TWaterConversion& 
                              std::int32_t ASizeX, std::int32_t ASizeY, double ACellSize,
                              TAniPoints& ADest) {
     const TWaterConversion& c = AConversion;
-    for (const double value :
-         {c.SourceDistance, c.SourceBeamcenterX, c.SourceBeamcenterY, c.SourceCorrection,
-          c.DestDistance, c.DestBeamcenterX, c.DestBeamcenterY, c.DestCorrection, ACellSize}) {
-        if (!(value > 0) || !std::isfinite(value) || IsUndefinedFloat(value))
+    for (double TWaterConversion::*setting : WaterSettings)
+        if (!PositiveFinite(c.*setting))
             return ResultOutOfRange;
-    }
-    if (ASizeX <= 0 || ASizeY <= 0)
-        return ResultOutOfRange;
+    if (!PositiveFinite(ACellSize) || ASizeX <= 0 || ASizeY <= 0)
+        return ResultWrongFileSize;
     const auto sizeX = static_cast<std::size_t>(ASizeX);
     const auto sizeY = static_cast<std::size_t>(ASizeY);
     // The output keeps the source's header, sizes included: a source of another size than
@@ -143,10 +151,10 @@ TResultCode ConvertWaterData(const TAniPoints& ASource, const TWaterConversion& 
     if (ASource.CellsCounts.size() != sizeY || ASource.CellsErrors.size() != sizeY ||
         static_cast<std::size_t>(ASource.CellsInvalid.Height()) != sizeY ||
         static_cast<std::size_t>(ASource.CellsInvalid.Width()) != sizeX)
-        return ResultOutOfRange;
+        return ResultWrongFileSize;
     for (std::size_t y = 0; y < sizeY; ++y)
         if (ASource.CellsCounts[y].size() != sizeX || ASource.CellsErrors[y].size() != sizeX)
-            return ResultOutOfRange;
+            return ResultWrongFileSize;
 
     TAniPoints dest = ASource;
     dest.CellsCounts.assign(sizeY, TFloat1DArray(sizeX, 0.0));
@@ -165,16 +173,35 @@ TResultCode ConvertWaterData(const TAniPoints& ASource, const TWaterConversion& 
                 CellSolidAngle(c.SourceDistance, cx - c.SourceBeamcenterX, cy - c.SourceBeamcenterY,
                                ACellSize, ACellSize);
             const double factor = constant * destAngle / sourceAngle;
+            const double counts = ASource.CellsCounts[y][x] * factor;
+            const double errors = ASource.CellsErrors[y][x] * factor;
             // Settings far out of any geometry overflow the angles or make them vanish.
-            if (!std::isfinite(factor))
+            if (!PositiveFinite(destAngle) || !PositiveFinite(sourceAngle) ||
+                !PositiveFinite(factor) || !std::isfinite(counts) || !std::isfinite(errors))
                 return ResultOutOfRange;
-            dest.CellsCounts[y][x] = ASource.CellsCounts[y][x] * factor;
-            dest.CellsErrors[y][x] = ASource.CellsErrors[y][x] * factor;
+            dest.CellsCounts[y][x] = counts;
+            dest.CellsErrors[y][x] = errors;
             dest.CellsInvalid[y][x] = ASource.CellsInvalid[y][x];
         }
     }
     ADest = std::move(dest);
     return ResultOK;
+}
+
+double TWaterConversion::*WaterSettingAtFault(const TWaterConversion& AConversion) {
+    double TWaterConversion::*fault = WaterSettings.front();
+    double furthest = -1.0;
+    for (double TWaterConversion::*setting : WaterSettings) {
+        const double value = AConversion.*setting;
+        if (!PositiveFinite(value))
+            return setting;
+        const double orders = std::abs(std::log10(value));
+        if (orders > furthest) {
+            furthest = orders;
+            fault = setting;
+        }
+    }
+    return fault;
 }
 
 TBlockFileHeader WaterOutputHeader(const TBlockFileHeader& ASourceHeader,

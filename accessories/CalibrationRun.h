@@ -10,6 +10,7 @@
 #include "toolbox/MySystem.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -40,6 +41,8 @@ TResultCode CheckPreHeaderFile(const QString& APath);
 // run texts that are no integers or break MergeRunsValid, one line for a pre-header name that is
 // no plain file name, is missing or is no pre-header (nothing is merged then), then per run
 // "=> Written: " and the destination, or the message of the failure with the source's name.
+// The runs are merged under the progress window; "Abort after this file" stops the merge after
+// the run in work.
 void MergeHeaderWithListmodeFiles(const QString& AFirstRun, const QString& ALastRun,
                                   const QString& AHeaderName,
                                   const std::function<void(const QString&)>& ALog);
@@ -66,14 +69,27 @@ struct TWaterConversion {
     double DestCorrection = 0.0;
 };
 
+// The settings in the order of the window's edits.
+inline constexpr std::array<double TWaterConversion::*, 8> WaterSettings = {
+    &TWaterConversion::SourceDistance,    &TWaterConversion::SourceBeamcenterX,
+    &TWaterConversion::SourceBeamcenterY, &TWaterConversion::SourceCorrection,
+    &TWaterConversion::DestDistance,      &TWaterConversion::DestBeamcenterX,
+    &TWaterConversion::DestBeamcenterY,   &TWaterConversion::DestCorrection};
+
 // The factor of each cell, (Ss / Sd)² · Cd / Cs · Ωd / Ωs, applied to counts and errors of a
 // detector of ASizeX by ASizeY cells of ACellSize mm; the invalid flags are copied. ADest takes
-// the detector's size. ResultOutOfRange, with ADest untouched, when a setting is not > 0 or
-// finite, when a cell's factor is no finite number, or when the source is not of the detector's
+// the detector's size. ADest stays untouched on failure: ResultOutOfRange when a setting is not
+// > 0 or finite, or when a cell's factor or converted value is no finite number (the setting to
+// blame is WaterSettingAtFault); ResultWrongFileSize when the source is not of the detector's
 // size.
 TResultCode ConvertWaterData(const TAniPoints& ASource, const TWaterConversion& AConversion,
                              std::int32_t ASizeX, std::int32_t ASizeY, double ACellSize,
                              TAniPoints& ADest);
+
+// The setting that made ConvertWaterData return ResultOutOfRange: the first that is not > 0 or
+// not finite, else the one furthest from 1 in orders of magnitude, since only magnitudes far
+// out of any geometry overflow the solid angles or make them vanish.
+double TWaterConversion::*WaterSettingAtFault(const TWaterConversion& AConversion);
 
 // The header of the converted file: a copy of the source's with the new distance ("%Setup")
 // and beam centre ("%History") appended, so that they win when the file is read.

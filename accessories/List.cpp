@@ -131,6 +131,9 @@ constexpr int AreaLoadColumn = 6;
 constexpr int AreaNoMaskColumn = 7;
 constexpr int AreaRowHeight = 22;
 
+// Milliseconds between two fillings of the results grid while files are listed.
+constexpr qint64 GridFillInterval = 100;
+
 // Area limits are typed as integers >= 0; the Q inputs as numbers > 0.
 constexpr int AreaLimitInputKind = InputKindUnsigned;
 constexpr int QInputKind = InputKindFloatPositive;
@@ -638,14 +641,7 @@ void TListForm::AutomaticTimerOnTimer() {
         if (!added.empty()) {
             const TBusyScope busy;
             ui->SourceFileNamesListFrame->AddDataEntries(added);
-            ShowProgress(0, static_cast<int>(added.size()), 1, TitlePrefix);
-            for (const TDataFileName& name : added) {
-                ProcessDataFile(name);
-                if (ProgressAborted())
-                    break;
-            }
-            UpdatePlot(true);
-            CloseProgress();
+            ListFiles(added);
         }
     }
     // The user may have gone back to the input page while the files were listed.
@@ -734,6 +730,7 @@ void TListForm::StartBitBtnOnClick() {
         BuildResultsColumns(setup.Items, setup.AreaCalculate, static_cast<int>(setup.Areas.size()),
                             setup.Features, language);
     grid.ClearGrid();
+    NumberOfFilesProcessed = 0; // one row per file
     grid.SetNumberOfCols(static_cast<int>(ResultsTableColumns.size()) - 1);
     for (int column = 1; column <= grid.LastCol(); ++column)
         grid.SetCellText(column, 0,
@@ -754,16 +751,7 @@ void TListForm::StartBitBtnOnClick() {
     }
     RunSetup = std::move(setup);
 
-    const TDataFileNames sources = ui->SourceFileNamesListFrame->EntryFileNames();
-    ShowProgress(0, static_cast<int>(sources.size()), 1, TitlePrefix);
-    NumberOfFilesProcessed = 0;
-    for (const TDataFileName& name : sources) {
-        ProcessDataFile(name);
-        if (ProgressAborted())
-            break;
-    }
-    UpdatePlot(true);
-    CloseProgress();
+    ListFiles(ui->SourceFileNamesListFrame->EntryFileNames());
 
     AutomaticUpdateOn = GlobalSettings.ListAutomatic;
     if (AutomaticUpdateOn)
@@ -775,13 +763,29 @@ void TListForm::StartBitBtnOnClick() {
                                               {QString::number(NumberOfFilesProcessed)}));
 }
 
+void TListForm::ListFiles(const TDataFileNames& AFileNames) {
+    ShowProgress(0, static_cast<int>(AFileNames.size()), 1, TitlePrefix);
+    GridFilled.invalidate();
+    for (const TDataFileName& name : AFileNames) {
+        ProcessDataFile(name);
+        if (ProgressAborted())
+            break;
+    }
+    FillGrid();
+    UpdatePlot(true);
+    CloseProgress();
+}
+
+void TListForm::FillGrid() {
+    ui->OutputTextGridFrame->AddRows(PendingRows);
+    PendingRows.clear();
+    GridFilled.start();
+}
+
 void TListForm::ProcessDataFile(const TDataFileName& AFileName) {
     StepProgress();
     ++NumberOfFilesProcessed;
-    TTextGridFrame& grid = *ui->OutputTextGridFrame;
-    grid.AddRow();
-    const int row = grid.LastRow();
-    grid.SetCellText(0, row, AFileName.ShortName);
+    const int row = NumberOfFilesProcessed;
     TListFileSettings settings;
     settings.ReadMode = GlobalSettings.ReadMode;
     settings.Normalizer = GlobalSettings.Normalizer;
@@ -790,10 +794,12 @@ void TListForm::ProcessDataFile(const TDataFileName& AFileName) {
     TListRow listed;
     if (ListDataFile(AFileName, RunSetup, settings, RunWork, listed) != ResultOK)
         ErrorMessageList << listed.ErrorMessage;
-    for (int column = 0; column < listed.Texts.size(); ++column)
-        grid.SetCellText(column + 1, row, listed.Texts[column]);
+    PendingRows.append(QStringList{AFileName.ShortName} + listed.Texts);
     AppendRowToColumns(ResultsTableColumns, row, AFileName.Run, listed);
-    grid.UpdateDisplay();
+    // The first row at once, then the rows of each 100 ms together: a redraw of the growing
+    // grid after every file would cost many times the reading of the files.
+    if (!GridFilled.isValid() || GridFilled.hasExpired(GridFillInterval))
+        FillGrid();
 }
 
 // ---------------------------------------------------------------------------------------------

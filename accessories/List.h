@@ -11,6 +11,8 @@
 #include "shell/ToolWindowServices.h"
 #include "toolbox/MySystem.h"
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -50,7 +52,7 @@ public:
     void UpdatePlot(bool AFullUpdate);
     void AreaClearTable();
     void AreaEnableDisableQBeamWidthInput();
-    // One file's row of the results.
+    // One file's row of the results; the grid shows it when it is next filled (FillGrid).
     void ProcessDataFile(const TDataFileName& AFileName);
 
     // The results of the last Start and the automatic updates since.
@@ -97,6 +99,11 @@ private:
     // The limits and Q inputs checked as Start checks them; the number of errors.
     int CheckInputs(std::vector<TListArea>& areas, TAreaGeometry& geometry);
     void ShowPage(QWidget* page);
+    // Lists the files under the progress window until "Abort after this file", then shows
+    // their rows and the plot.
+    void ListFiles(const TDataFileNames& AFileNames);
+    // Appends the rows listed since the last filling to the results grid.
+    void FillGrid();
 
     std::unique_ptr<Ui::TListForm> ui;
     QLineEdit* AreaEdit = nullptr;
@@ -109,6 +116,9 @@ private:
     // The column each entry of the x list stands for, from the first entry on.
     std::vector<int> PlotEntryColumns;
     QStringList ErrorMessageList;
+    // Rows of files listed and not yet in the grid, and when the grid was last filled.
+    QList<QStringList> PendingRows;
+    QElapsedTimer GridFilled;
     int NumberOfFilesProcessed = 0;
     bool SkipStringGridOnSelectCellEvent = false;
     bool AutomaticUpdateOn = false;

@@ -1,19 +1,33 @@
-// The list window's area calculation against a bare loop over the same cells, and a list run
-// over files on disk against the loading alone.
+// The list window's area calculation against a bare loop over the same cells, a list run over
+// files on disk against the loading alone, and the window listing header items against the
+// reading of the headers alone.
 //
 // A list run with the automatic update visits every file of a measurement, and each file's
 // areas, so the calculation should cost little more than touching the cells once. The pairs:
 // computeArea over 1000 reduced 128 x 128 data sets with 4 areas, masks and every value and
-// normalisation switched on, against a plain sum of the counts of the same rectangles; and
+// normalisation switched on, against a plain sum of the counts of the same rectangles;
 // ListDataFile over 1000 raw files (header items and areas) against LoadDataFileContent of the
-// same files.
+// same files; and a click on the window's Start with 4 header items ticked and the same 1000
+// files in its list (progress window, results grid and plot included, offscreen) against
+// LoadDataFileHeader and the 4 items read of each file.
 
 #include "BenchMain.h"
+#include "accessories/List.h"
 #include "accessories/ListCalculation.h"
+#include "app/ProductForms.h"
+#include "datafiles/BlockFileDefs.h"
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
+#include "datafiles/CommonTexts.h"
 #include "datafiles/DataFiles.h"
+#include "shell/Forms.h"
+#include "shell/ToolWindowFramework.h"
+#include "toolbox/MyColors.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -209,13 +223,91 @@ void LoadingAloneOnDisk(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * DataSetCount);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The list window
+
+const std::vector<TListItem>& WindowItems() {
+    static const std::vector<TListItem> items = {{SampleBlock, SampleName},
+                                                 {SampleBlock, SampleTemperature},
+                                                 {CounterBlock, CounterTime},
+                                                 {CounterBlock, CounterMoni2}};
+    return items;
+}
+
+// The program's windows, made once; the list window open with the files in its list and the
+// items ticked, areas off.
+TListForm& OpenedListWindow() {
+    static TListForm* const window = [] {
+        FillLocationTable();
+        FillDetectorTable();
+        InitializeColorTables();
+        UpdateCommonTexts();
+        SetFormFactory(&ProductFormFactory());
+        CreateForms({});
+        auto* form = dynamic_cast<TListForm*>(ToolWindowOf(ListWindow));
+        Require(form != nullptr, "list window");
+        const TDataFileNames& names = RawFiles();
+        OpenToolWindow(form, ListWindow, SubWindowOptionNone);
+        GlobalSettings.ListAreaCalculate = false;
+        Require(form->LoadDataSet(names, {}) == ResultOK, "list");
+        for (const char* key :
+             {"SampleSampleName", "SampleTemperature", "CounterTime", "CounterMoni2"}) {
+            auto* box = form->findChild<QCheckBox*>(u"ScreenCheckBox"_s + QLatin1StringView(key));
+            Require(box != nullptr, key);
+            box->setChecked(true);
+        }
+        QApplication::processEvents();
+        return form;
+    }();
+    return *window;
+}
+
+void ListWindowStart(benchmark::State& state) {
+    TListForm& window = OpenedListWindow();
+    auto* start = window.findChild<QPushButton*>(u"StartBitBtn"_s);
+    auto* input = window.findChild<QWidget*>(u"InputTabSheet"_s);
+    Require(start != nullptr && input != nullptr, "start button");
+    auto* pages = window.findChild<QTabWidget*>(u"ListPageControl"_s);
+    for (auto _ : state) {
+        // Start shows the output page; the user goes back to the input for the next Start.
+        state.PauseTiming();
+        pages->setCurrentWidget(input);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        start->click();
+        if (window.ResultsColumns().empty() ||
+            window.ResultsColumns()[0].ColumnData.size() != std::size_t{DataSetCount})
+            state.SkipWithError("not every file listed");
+    }
+    state.SetItemsProcessed(state.iterations() * DataSetCount);
+}
+
+void HeaderReadingAlone(benchmark::State& state) {
+    const TDataFileNames& names = RawFiles();
+    for (auto _ : state) {
+        for (const TDataFileName& name : names) {
+            if (LoadDataFileHeader(name.FullName, Data, GlobalSettings.ReadMode) != ResultOK)
+                state.SkipWithError("header failed");
+            for (const TListItem& item : WindowItems())
+                benchmark::DoNotOptimize(ReadHeaderItem(item.Block, item.Item));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * DataSetCount);
+}
+
 BENCHMARK(AreaCalculation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareAreaLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListRunOnDisk)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadingAloneOnDisk)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListWindowStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(HeaderReadingAlone)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunBenchmarks(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int result = RunBenchmarks(argc, argv);
+    DestroyForms();
+    return result;
 }

@@ -135,6 +135,21 @@ void TTextGridFrame::AddRow() {
     ProcessWindowMessages();
 }
 
+void TTextGridFrame::AddRows(const QList<QStringList>& ARows) {
+    if (ARows.isEmpty())
+        return;
+    const int first = LastRowUsed + 1;
+    LastRowUsed += static_cast<int>(ARows.size());
+    ui->TextStringGrid->setRowCount(LastRowUsed);
+    for (int row = first; row <= LastRowUsed; ++row) {
+        clearTableRow(row - 1);
+        const QStringList& cells = ARows[row - first];
+        for (int column = 0; column < cells.size(); ++column)
+            setCell(column, row, cells[column]);
+    }
+    UpdateDisplay();
+}
+
 void TTextGridFrame::SetCellText(int ACol, int ARow, const QString& AText) {
     setCell(ACol, ARow, AText);
     ProcessWindowMessages();

@@ -17,6 +17,7 @@
 #include "toolbox/MySystem.h"
 
 #include <QFrame>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -59,6 +60,9 @@ public:
     void SetNumberOfCols(int ACols);
     // Appends an empty row; the first after ClearGrid is row 1.
     void AddRow();
+    // Appends the rows, each filled from column 0 on, and redraws once: an owner that lists
+    // thousands of files would otherwise spend its time redrawing the growing grid.
+    void AddRows(const QList<QStringList>& ARows);
     // A cell outside the grid is not written.
     void SetCellText(int ACol, int ARow, const QString& AText);
     void AddTextStringBeforeGrid(const QString& AString);

@@ -206,22 +206,28 @@ TEST(WaterConversion, FactorsErrorsAndInvalidCells) {
             TWaterConversion conversion = SameSettings();
             conversion.*setting = bad;
             EXPECT_EQ(ConvertWaterData(source, conversion, 6, 4, 8.3, dest), ResultOutOfRange);
+            EXPECT_TRUE(WaterSettingAtFault(conversion) == setting) << bad;
         }
     }
-    // Settings so far out that the solid angles overflow or vanish give no factor at all: no
-    // file of zeros or of undefined numbers may be written from them.
+    // Settings so far out that the solid angles or the converted counts overflow or vanish give
+    // no factor at all: no file of zeros or of undefined numbers may be written from them. The
+    // window names the setting to blame.
     for (const auto& [setting, bad] : {std::pair{&TWaterConversion::SourceDistance, 1e300},
-                                       {&TWaterConversion::DestDistance, 1e300},
+                                       {&TWaterConversion::SourceDistance, 1e154},
+                                       {&TWaterConversion::DestDistance, 1e308},
                                        {&TWaterConversion::DestDistance, 1e-300},
-                                       {&TWaterConversion::SourceBeamcenterX, 1e300}}) {
+                                       {&TWaterConversion::SourceBeamcenterX, 1e300},
+                                       {&TWaterConversion::DestBeamcenterY, 1e200},
+                                       {&TWaterConversion::SourceCorrection, 1e-320}}) {
         TWaterConversion conversion = SameSettings();
         conversion.*setting = bad;
         EXPECT_EQ(ConvertWaterData(source, conversion, 6, 4, 8.3, dest), ResultOutOfRange) << bad;
+        EXPECT_TRUE(WaterSettingAtFault(conversion) == setting) << bad;
     }
     // A source of another size than the detector: its header would not describe the output.
     for (const auto& [sizeX, sizeY] : {std::pair{7, 4}, {6, 5}, {5, 4}, {6, 3}})
         EXPECT_EQ(ConvertWaterData(source, SameSettings(), sizeX, sizeY, 8.3, dest),
-                  ResultOutOfRange)
+                  ResultWrongFileSize)
             << sizeX << "x" << sizeY;
     EXPECT_EQ(dest.CellsCounts[0][0], 10.0);
 }

@@ -1,6 +1,7 @@
 #include "ForeignFixtures.h"
 #include "ToolWindowTest.h"
 #include "accessories/Calibration.h"
+#include "accessories/CalibrationRun.h"
 #include "core/RunFiles.h"
 #include "datafiles/Common.h"
 #include "datafiles/CommonTexts.h"
@@ -145,6 +146,34 @@ TEST_F(CalibrationWindowTest, MergeWritesItsLogInEnglish) {
     EXPECT_EQ(Find<QPushButton>(u"TubesGeometrySaveBitBtn"_s)->text(), u"Speichern"_s);
 }
 
+TEST_F(CalibrationWindowTest, AnAbortStopsTheMergeAfterTheRunInWork) {
+    Open();
+    Click(u"TubesGeometrySaveBitBtn"_s);
+    Type(u"HeaderEdit"_s, u"PreHeaderFromGeometry.txt"_s);
+    for (int run = 1; run <= 3; ++run)
+        Write(MergeSourceName(run), u"mesytec psd listmode data\n"_s);
+    Type(u"FirstRunEdit"_s, u"1"_s);
+    Type(u"LastRunEdit"_s, u"20000"_s);
+    Progress->AbortAfterSteps = 1;
+    Click(u"MergeBitBtn"_s);
+    EXPECT_EQ(Progress->Title, TitlePrefix);
+    EXPECT_EQ(Progress->Maximum, 20000);
+    EXPECT_EQ(Progress->Steps, 1);
+    EXPECT_EQ(Progress->Closed, 1);
+    EXPECT_EQ(Lines(u"LogMemo"_s), QStringList{u"=> Written: M0000001.md2"_s});
+    EXPECT_FALSE(QFile::exists(WorkPath(MergeDestinationName(2))));
+    EXPECT_EQ(ShownMessages(), QStringList());
+
+    // A refused range shows no progress.
+    Progress->AbortAfterSteps = -1;
+    Type(u"FirstRunEdit"_s, u"3"_s);
+    Type(u"LastRunEdit"_s, u"2"_s);
+    Click(u"MergeBitBtn"_s);
+    EXPECT_EQ(Lines(u"LogMemo"_s), QStringList{u"Error in run numbers"_s});
+    EXPECT_EQ(Progress->Closed, 1);
+    EXPECT_TRUE(Window->isVisible());
+}
+
 TEST_F(CalibrationWindowTest, WaterIsConvertedUnderTheNextFreeExtension) {
     WriteWater(1, 1);
     Open();
@@ -174,11 +203,23 @@ TEST_F(CalibrationWindowTest, WaterIsConvertedUnderTheNextFreeExtension) {
     EXPECT_TRUE(IsRed(Find(u"DestBCYLabel"_s)));
     EXPECT_FALSE(QFile::exists(WorkPath(u"D0000001.002"_s)));
 
+    // A distance far out of any geometry gives no factor: the line names the value, never the
+    // output it did not write.
     Type(u"DestBCYEdit"_s, u"1.5"_s);
+    Type(u"DestSDEdit"_s, u"1e308"_s);
+    Click(u"StartBitBtn"_s);
+    EXPECT_EQ(ShownMessages(), QStringList());
+    EXPECT_EQ(Lines(u"OutputMemo"_s).last(), u"\"1.000e+308\" is outside the allowed range."_s);
+    EXPECT_TRUE(IsRed(Find(u"DestSDLabel"_s)));
+    EXPECT_FALSE(IsRed(Find(u"DestBCYLabel"_s)));
+    EXPECT_FALSE(QFile::exists(WorkPath(u"D0000001.002"_s)));
+
+    Type(u"DestSDEdit"_s, u"8"_s);
     for (int start = 0; start < 2; ++start)
         Click(u"StartBitBtn"_s);
     EXPECT_EQ(ShownMessages(), QStringList());
-    EXPECT_EQ(Lines(u"OutputMemo"_s).mid(1),
+    EXPECT_FALSE(IsRed(Find(u"DestSDLabel"_s)));
+    EXPECT_EQ(Lines(u"OutputMemo"_s).mid(2),
               (QStringList{u" => Written: \"D0000001.002\""_s,
                            u" => Written: \"D0000001.003\" - new extension!"_s}));
     TBlockFileHeader header;

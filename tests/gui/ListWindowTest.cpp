@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <ostream>
 
@@ -249,6 +250,42 @@ TEST_F(ListWindowTest, RunListsSumsAsIntegersUntilANormalisationIsOnAndKeepsFail
     Click(u"StartBitBtn"_s);
     EXPECT_EQ(ResultsRow(1), (QStringList{u"1 / 1"_s, u"69.0000"_s}));
     EXPECT_EQ(ResultsRow(3), (QStringList{u"3 / 1"_s, u"276.000"_s}));
+}
+
+// The grid is filled in batches while the files are read: the first row at once, the next ones
+// once a tenth of a second has passed, the rest when the listing ends, also by an abort.
+TEST_F(ListWindowTest, RowsShowWhileFilesAreListedAndAnAbortKeepsTheListedOnes) {
+    TDataFileNames names;
+    for (int run = 1; run <= 6; ++run) {
+        WriteRaw(
+            run, 1, [](int x, int y) { return 6 * y + x; }, 4, u"water %1"_s.arg(run));
+        names.push_back(Name(run, 1));
+    }
+    Open();
+    ASSERT_EQ(Window->LoadDataSet(names, {}), ResultOK);
+    TickItem(u"SampleSampleName"_s);
+    std::map<int, QList<QStringList>> shown; // the rows in the grid as each file begins
+    Progress->OnStep = [this, &shown](int step) {
+        for (int row = 1; row < Results()->rowCount() + 1; ++row)
+            shown[step] << ResultsRow(row);
+        if (step == 3)
+            QTest::qWait(150);
+    };
+    Progress->AbortAfterSteps = 4;
+    Click(u"StartBitBtn"_s);
+
+    const QStringList first{u"1 / 1"_s, u"water 1"_s};
+    const QStringList third{u"3 / 1"_s, u"water 3"_s};
+    EXPECT_EQ(shown[2], QList<QStringList>{first});
+    ASSERT_EQ(shown[4].size(), 3);
+    EXPECT_EQ(shown[4][2], third);
+    EXPECT_EQ(Progress->Steps, 4);
+    EXPECT_EQ(Progress->Closed, 1);
+    ASSERT_EQ(Results()->rowCount(), 4);
+    EXPECT_EQ(ResultsRow(4), (QStringList{u"4 / 1"_s, u"water 4"_s}));
+    EXPECT_EQ(Window->ResultsColumns()[0].ColumnData, (TFloat1DArray{1, 2, 3, 4}));
+    EXPECT_TRUE(Messages->Shown.empty());
+    EXPECT_TRUE(Window->isVisible());
 }
 
 TEST_F(ListWindowTest, TheXColumnOfThePlotIsChosenInItsList) {

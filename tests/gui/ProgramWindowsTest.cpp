@@ -15,19 +15,24 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -280,6 +285,63 @@ TEST_F(ProgramWindowsTest, EveryToolWindowsMainProgramAndCloseButtonsDoWhatTheyS
         Click(window, u"CloseBitBtn"_s);
         EXPECT_FALSE(window->isVisible());
         EXPECT_FALSE(WindowOpen[number]);
+        EXPECT_TRUE(MainForm->isVisible());
+    }
+}
+
+// The header-item chooser's two tabs stand in full side by side, in the window as it opens,
+// however long the language's captions are.
+TEST_F(ProgramWindowsTest, ListAndModifyShowBothChooserTabsInEveryLanguage) {
+    struct TCase {
+        TLanguage Language;
+        const char* Button;
+        QWidget* Window;
+        const char* Frame;
+        QString ItemsTab;
+        QString PresetTab;
+    };
+    const TCase cases[] = {
+        {English, "ListBitBtn", ListForm, "ListItemPanelFrame",
+         u"List these entries in the file headers"_s, u"Pre-defined settings"_s},
+        {English, "ModifyBitBtn", ModifyForm, "ModifyItemPanelFrame",
+         u"Modify these entries in the file headers"_s, u"Pre-defined settings"_s},
+        {German, "ListBitBtn", ListForm, "ListItemPanelFrame",
+         u"Diese Eintragungen in den Dateiköpfen listen"_s, u"Vordefinierte Einstellungen"_s},
+        {German, "ModifyBitBtn", ModifyForm, "ModifyItemPanelFrame",
+         u"Diese Eintragungen in den Dateiköpfen ändern"_s, u"Vordefinierte Einstellungen"_s},
+        {Spanish, "ListBitBtn", ListForm, "ListItemPanelFrame",
+         u"Enumerar estas entradas en las cabeceras del archivo"_s, u"Configuración predefinida"_s},
+        {Spanish, "ModifyBitBtn", ModifyForm, "ModifyItemPanelFrame",
+         u"Modificar estas entradas en las cabeceras del archivo"_s,
+         u"Configuración predefinida"_s},
+    };
+    auto* languages = Find<QComboBox>(MainForm, u"LanguageComboBoxEx"_s);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Button) + " " + std::to_string(c.Language));
+        languages->setCurrentIndex(c.Language);
+        emit languages->activated(c.Language);
+        OpenByButton(QString::fromLatin1(c.Button), c.Window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.Window));
+        QCoreApplication::processEvents();
+        auto* pages = Find<QWidget>(c.Window, QString::fromLatin1(c.Frame))
+                          ->findChild<QTabWidget*>(u"ItemPageControl"_s);
+        ASSERT_NE(pages, nullptr);
+        const QTabBar* bar = pages->tabBar();
+        ASSERT_EQ(bar->count(), 2);
+        const QFontMetrics metrics(bar->font());
+        for (int tab = 0; tab < 2; ++tab) {
+            const QString caption = bar->tabText(tab);
+            EXPECT_EQ(caption, tab == 0 ? c.ItemsTab : c.PresetTab);
+            // The whole caption fits its tab, and the tab lies inside the window.
+            const QRect rect = bar->tabRect(tab);
+            EXPECT_GT(rect.width(), metrics.horizontalAdvance(caption)) << caption.toStdString();
+            const QRect inWindow(bar->mapTo(c.Window, rect.topLeft()), rect.size());
+            EXPECT_TRUE(c.Window->rect().contains(inWindow)) << caption.toStdString();
+            EXPECT_TRUE(bar->rect().contains(rect)) << caption.toStdString();
+        }
+        for (const QToolButton* scroll : bar->findChildren<QToolButton*>())
+            EXPECT_FALSE(scroll->isVisible());
+        Click(c.Window, u"CloseBitBtn"_s);
         EXPECT_TRUE(MainForm->isVisible());
     }
 }
