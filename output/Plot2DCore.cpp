@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -26,14 +28,20 @@ std::int64_t RoundToInt64OrZero(double value) {
     return RoundToInt64(value).value_or(0);
 }
 
+// A whole number within 64 bits, as an integer (2.5e7 as 25000000).
+std::optional<QString> WholeNumberText(double value) {
+    if (!IsWholeNumber(value) || std::fabs(value) >= 9.2e18)
+        return std::nullopt;
+    return QString::number(static_cast<std::int64_t>(value));
+}
+
 } // namespace
 
 QString FormatPlotValue(double value) {
     if (IsUndefinedFloat(value) || value == static_cast<double>(UndefinedInteger))
         return {};
-    // Whole numbers within 64 bits print as integers (2.5e7 as 25000000).
-    if (IsWholeNumber(value) && std::fabs(value) < 9.2e18)
-        return QString::number(static_cast<std::int64_t>(value));
+    if (std::optional<QString> whole = WholeNumberText(value))
+        return *std::move(whole);
     const double size = std::fabs(value);
     if (size == 0.0)
         return QStringLiteral("0");
@@ -231,42 +239,58 @@ bool AdjustCellRange(TCellRange& range, TPlot2DChartAdjust adjust, std::int32_t 
 
 TChartMargins SquareCellMargins(int plotWidth, int plotHeight, double ratio,
                                 const TChartMargins& margins) {
-    TChartMargins m = margins;
+    const TChartMargins minimum;
     if (!(ratio > 0.0) || !std::isfinite(ratio))
-        return m;
-    const int dX = static_cast<int>(RoundToInt64OrZero(plotHeight * ratio)) - plotWidth;
-    const int dY = static_cast<int>(RoundToInt64OrZero(plotWidth / ratio)) - plotHeight;
-    const int absX = std::abs(dX);
-    const int absY = std::abs(dY);
-    if (dX > 1) {
-        const int spare = (m.Left - 8) + (m.Right - 4);
-        if (spare >= dX) {
-            m.Left -= dX / 2;
-            m.Right -= dX - dX / 2;
-            m.Top = 4;
-            m.Bottom = 4;
-        } else {
-            m.Left = 8;
-            m.Right = 4;
-            m.Top += absY / 2;
-            m.Bottom += absY - absY / 2;
-        }
+        return margins;
+    // The room the plot area has with the smallest margins: what the margins take beyond their
+    // minimum goes back to it. Computed from the room, not stepped from the last layout, the
+    // margins are right at the first drawing and keep no trace of earlier sizes.
+    const std::int64_t roomX =
+        std::int64_t{plotWidth} + (margins.Left - minimum.Left) + (margins.Right - minimum.Right);
+    const std::int64_t roomY =
+        std::int64_t{plotHeight} + (margins.Top - minimum.Top) + (margins.Bottom - minimum.Bottom);
+    if (roomX < 1 || roomY < 1)
+        return minimum;
+    constexpr std::int64_t largest = std::numeric_limits<int>::max();
+    if (roomX > largest || roomY > largest)
+        return margins; // no chart is that large: the margins are left as they are
+    // The plot area takes all of one side; the other side gets its share of the cells.
+    std::int64_t width = roomX;
+    std::int64_t height = RoundToInt64OrZero(static_cast<double>(roomX) / ratio);
+    if (height > roomY) {
+        height = roomY;
+        width = std::min(roomX, RoundToInt64OrZero(static_cast<double>(roomY) * ratio));
     }
-    if (dY > 1) {
-        const int spare = (m.Top - 4) + (m.Bottom - 4);
-        if (spare >= dY) {
-            m.Left = 8;
-            m.Right = 4;
-            m.Top -= dY / 2;
-            m.Bottom -= dY - dY / 2;
-        } else {
-            m.Left += absX / 2;
-            m.Right += absX - absX / 2;
-            m.Top = 4;
-            m.Bottom = 4;
-        }
-    }
+    // The room left over is split between the two sides, the odd pixel on the right or bottom.
+    const auto spareX = static_cast<int>(roomX - width);
+    const auto spareY = static_cast<int>(roomY - height);
+    TChartMargins m = minimum;
+    m.Left += spareX / 2;
+    m.Right += spareX - spareX / 2;
+    m.Top += spareY / 2;
+    m.Bottom += spareY - spareY / 2;
     return m;
+}
+
+QString CellTickLabel(double tick) {
+    return WholeNumberText(tick).value_or(QString());
+}
+
+double CellTickStep(double lower, double upper, double axisPixels, double labelPixels,
+                    double step) {
+    const double least = std::isfinite(step) ? std::max(1.0, step) : 1.0;
+    const double cells = upper - lower;
+    if (!(cells > 0.0) || !std::isfinite(cells))
+        return least;
+    // The cells one label takes with its gap; on an axis without pixels, all of them.
+    const double needed = axisPixels > 0.0 ? labelPixels * cells / axisPixels : cells;
+    if (!(needed > least) || !std::isfinite(needed))
+        return least;
+    const double decade = std::pow(10.0, std::floor(std::log10(needed)));
+    for (const double mantissa : {1.0, 2.0, 5.0})
+        if (mantissa * decade >= needed)
+            return mantissa * decade;
+    return 10.0 * decade;
 }
 
 void LevelScrollBarWindow(double minLevel, double maxLevel, double dataMinTrafo,

@@ -113,12 +113,23 @@ struct TChartMargins {
     friend bool operator==(const TChartMargins&, const TChartMargins&) = default;
 };
 
-// One step towards a plot area of the aspect ratio sizeX / sizeY: the margins move by the
-// difference between the plot area's width (height) and the width (height) its height (width)
-// asks for, the minimum margins being 8 pixels left and 4 elsewhere. Applied after every
-// layout, the margins settle once neither side differs by more than one pixel.
+// The margins that give the plot area the aspect ratio sizeX / sizeY, as large as the chart
+// allows, in the middle of the room the chart leaves it: the spare room is split between left
+// and right (or top and bottom), the minimum margins being 8 pixels left and 4 elsewhere.
+// plotWidth and plotHeight are the plot area's size as laid out with the given margins, so the
+// result is reached in one step and stays when it is laid out and passed in again. A chart
+// without room for a plot area gets the minimum margins.
 TChartMargins SquareCellMargins(int plotWidth, int plotHeight, double ratio,
                                 const TChartMargins& margins);
+
+// Axis labels of a cell axis: only cell indexes are labelled, so a tick that is no whole number
+// (within 64 bits) has an empty label.
+QString CellTickLabel(double tick);
+// The step between the ticks of a cell axis showing lower .. upper on axisPixels pixels: the
+// given step, but at least one cell, and so wide that labels taking labelPixels along the axis
+// (with the gap they need) do not run together; a wider step is 1, 2 or 5 times a power of ten.
+// An axis without pixels gets one step over its whole range, so at most one label.
+double CellTickStep(double lower, double upper, double axisPixels, double labelPixels, double step);
 
 // ---------------------------------------------------------------------------------------------
 // Level scroll bar: a window over the data range in parts of LevelScrollBarMaximum

@@ -392,8 +392,11 @@ void TTextOutForm::PrintBitBtnOnClick() {
     const QPageLayout::Orientation orientation =
         settings.OutputOrientation == TextOrientationLandscape ? QPageLayout::Landscape
                                                                : QPageLayout::Portrait;
-    if (PrintGraphics(Pages, orientation, settings.OutputPrinterQueueTitle, Printer) != ResultOK)
+    if (PrintGraphics(Pages, orientation, settings.OutputPrinterQueueTitle, Printer) != ResultOK) {
+        // The dialog stays with the typed name and the options, so the user can try again.
         ShowPrintFailure(Printer, settings.OutputWindowTitle);
+        return;
+    }
     CancelBitBtnOnClick();
 }
 
@@ -410,8 +413,10 @@ void TTextOutForm::SaveBitBtnOnClick() {
     AssociatedTextFrame->GetOutputText(text);
     const TResultCode result =
         SaveStringsToFile(text, WithTrailingPathDelimiter(settings.OutputDirectory) + fileName);
-    if (result != ResultOK)
+    if (result != ResultOK) {
         ShowResultMessage(result, fileName, settings.OutputWindowTitle);
+        return;
+    }
     CancelBitBtnOnClick();
 }
 

@@ -8,6 +8,7 @@
 #include "ui_frmPlot2DChart.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,24 +38,70 @@ std::int32_t RoundToCell(double value) {
                                                   : std::numeric_limits<std::int32_t>::max());
 }
 
-// Only cell indexes are labelled: ticks at whole numbers, at least one cell apart.
+// Only cell indexes are labelled: ticks at whole numbers, at least one cell apart, and on a short
+// axis so far apart that their labels do not run together. Each axis has its own ticker, which
+// measures its axis and the axis's label font.
 class TCellTicker final : public QCPAxisTicker {
+public:
+    explicit TCellTicker(const QCPAxis* axis) : Axis(axis) {}
+
+    // The pixels the last ticks were chosen for.
+    double ChosenForPixels() const { return ChosenFor; }
+
 protected:
     double getTickStep(const QCPRange& range) override {
-        return std::max(1.0, std::round(QCPAxisTicker::getTickStep(range)));
+        ChosenFor = axisPixels();
+        const QFontMetricsF metrics(Axis->tickLabelFont());
+        const double gap = 0.5 * metrics.height();
+        // Side by side, the widest label counts (the longest numbers stand at the ends);
+        // stacked, the height of one.
+        const double extent =
+            horizontal()
+                ? std::max(metrics.horizontalAdvance(CellTickLabel(std::ceil(range.lower))),
+                           metrics.horizontalAdvance(CellTickLabel(std::floor(range.upper))))
+                : metrics.height();
+        return CellTickStep(range.lower, range.upper, ChosenFor, extent + gap,
+                            std::round(QCPAxisTicker::getTickStep(range)));
     }
     QString getTickLabel(double tick, const QLocale&, QChar, int) override {
-        return IsWholeNumber(tick) ? QString::number(static_cast<qlonglong>(tick)) : QString();
+        return CellTickLabel(tick);
     }
+
+private:
+    bool horizontal() const { return Axis->orientation() == Qt::Horizontal; }
+    // The pixels the plot area will have along the axis: the chart's viewport less the chart's
+    // margins and the room its labels took at the last layout. Ticks are made before the
+    // layout, while the plot area still has its size of the drawing before.
+    double axisPixels() const {
+        const QCustomPlot* chart = Axis->parentPlot();
+        const QRect view = chart->viewport();
+        const QMargins margins = chart->plotLayout()->margins();
+        const QMargins labels = Axis->axisRect()->margins();
+        return horizontal() ? view.width() - margins.left() - margins.right() - labels.left() -
+                                  labels.right()
+                            : view.height() - margins.top() - margins.bottom() - labels.top() -
+                                  labels.bottom();
+    }
+
+    const QCPAxis* Axis;
+    double ChosenFor = 0.0;
 };
+
+// True when the ticks of the axis were chosen for another length than the plot area has now (a
+// layout that changed the room the labels take).
+bool TicksOutOfDate(const QCPAxis* axis) {
+    const auto* ticker = dynamic_cast<const TCellTicker*>(axis->ticker().data());
+    const QRect area = axis->axisRect()->rect();
+    const int pixels = axis->orientation() == Qt::Horizontal ? area.width() : area.height();
+    return ticker != nullptr && ticker->ChosenForPixels() != pixels;
+}
 
 void SetUpChart(QCustomPlot* chart) {
     chart->setInteractions({});
     chart->setBackground(Qt::white);
     chart->plotLayout()->setAutoMargins(QCP::msNone);
-    const QSharedPointer<QCPAxisTicker> ticker(new TCellTicker);
     for (QCPAxis* axis : {chart->xAxis, chart->yAxis}) {
-        axis->setTicker(ticker);
+        axis->setTicker(QSharedPointer<QCPAxisTicker>(new TCellTicker(axis)));
         axis->grid()->setVisible(false);
         axis->setSubTicks(false);
     }
@@ -534,8 +581,7 @@ void TPlot2DChartFrame::GetOutputMetafile(TMetafile& AMetafile, TOutputDestinati
     const QCustomPlot* screen = ui->ScreenChart;
     for (auto [axis, from] : {std::pair{OutputChart->xAxis, screen->xAxis},
                               std::pair{OutputChart->yAxis, screen->yAxis}}) {
-        axis->setRange(from->range());
-        axis->setTicker(from->ticker());
+        axis->setRange(from->range()); // the output's own ticker spaces the labels for its size
         axis->setTickLabelFont(labelFont);
         axis->setVisible(AAxes);
     }
@@ -563,6 +609,8 @@ void TPlot2DChartFrame::GetOutputMetafile(TMetafile& AMetafile, TOutputDestinati
         height = dH + static_cast<int>(Round(diagonal / std::sqrt(ratio * ratio + 1.0)));
         width = dW + static_cast<int>(Round((height - dH) * ratio));
     }
+    // Twice: the ticks are spaced for the room the labels took at the layout before.
+    layOut(width, height, 0);
     layOut(width, height, 0);
 
     DrawLegend = ALegend;
@@ -803,6 +851,9 @@ void TPlot2DChartFrame::shiftBy(const QPoint& pixels) {
 }
 
 void TPlot2DChartFrame::ScreenChartOnAfterDraw() {
+    // Every drawing may follow a resize or new margins: the cell width shown goes with it.
+    if (AssociatedPlotSettingsFrame != nullptr)
+        AssociatedPlotSettingsFrame->UpdateInfo();
     // Never resize inside the drawing: the margins are set once it has finished.
     ResizeScreenChartTimer.start(1);
 }
@@ -811,18 +862,20 @@ void TPlot2DChartFrame::ResizeScreenChartTimerOnTimer() {
     ResizeScreenChartTimer.stop();
     if (Properties.DataSizeX < 1 || Properties.DataSizeY < 1)
         return;
-    const QCPAxisRect* plotArea = ui->ScreenChart->axisRect();
+    QCustomPlot* chart = ui->ScreenChart;
+    const QCPAxisRect* plotArea = chart->axisRect();
     const double ratio = static_cast<double>(Properties.DataSizeX) / Properties.DataSizeY;
     const TChartMargins margins =
         SquareCellMargins(plotArea->width(), plotArea->height(), ratio, ScreenMargins);
-    if (margins == ScreenMargins) {
+    const bool ticksOutOfDate = TicksOutOfDate(chart->xAxis) || TicksOutOfDate(chart->yAxis);
+    if (margins == ScreenMargins && !ticksOutOfDate) {
         MarginSteps = 0;
         return;
     }
     if (++MarginSteps > MaximumMarginSteps)
         return;
     ScreenMargins = margins;
-    ui->ScreenChart->plotLayout()->setMargins(
+    chart->plotLayout()->setMargins(
         QMargins(margins.Left, margins.Top, margins.Right, margins.Bottom));
     replotScreen();
 }

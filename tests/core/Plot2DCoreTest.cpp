@@ -2,10 +2,13 @@
 
 #include "TestSupport.h"
 
+#include <QSize>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -239,6 +242,68 @@ TEST(PlotViewRange, MarginsSettleOnSquareCells) {
         EXPECT_GE(margins.Right, 4);
         EXPECT_GE(margins.Bottom, 4);
     }
+}
+
+// A window resized again and again: after each size the plot area is square in one step and
+// sits in the middle of the space the chart leaves it, however the margins came to be.
+TEST(PlotViewRange, MarginsCentreThePlotAreaAfterEveryResize) {
+    constexpr int LabelsX = 41, LabelsY = 37;
+    const QSize sizes[] = {{100, 30},  {454, 435},  {454, 366}, {554, 835},
+                           {654, 366}, {1054, 366}, {454, 835}, {754, 435}};
+    for (const double ratio : {256.0 / 64.0, 64.0 / 256.0, 32.0 / 24.0, 300.0 / 7.0}) {
+        TChartMargins margins;
+        for (const QSize size : sizes) {
+            const auto plotWidth = [&] {
+                return size.width() - LabelsX - margins.Left - margins.Right;
+            };
+            const auto plotHeight = [&] {
+                return size.height() - LabelsY - margins.Top - margins.Bottom;
+            };
+            margins = SquareCellMargins(plotWidth(), plotHeight(), ratio, margins);
+            const std::string where = std::to_string(ratio) + " at " +
+                                      std::to_string(size.width()) + "x" +
+                                      std::to_string(size.height());
+            EXPECT_EQ(SquareCellMargins(plotWidth(), plotHeight(), ratio, margins), margins)
+                << where << ": settled in one step";
+            EXPECT_GE(margins.Left, 8) << where;
+            EXPECT_GE(margins.Top, 4) << where;
+            EXPECT_GE(margins.Right, 4) << where;
+            EXPECT_GE(margins.Bottom, 4) << where;
+            if (plotWidth() < 1 || plotHeight() < 1)
+                continue; // no room for cells: the margins stay at their minimum
+            EXPECT_LE(std::abs(plotWidth() - plotHeight() * ratio), std::max(1.0, ratio)) << where;
+            EXPECT_LE(std::abs((margins.Top - 4) - (margins.Bottom - 4)), 1) << where;
+            EXPECT_LE(std::abs((margins.Left - 8) - (margins.Right - 4)), 1) << where;
+        }
+    }
+}
+
+// Labels of a cell axis: whole numbers only, so no label runs together with its neighbour on a
+// short axis.
+TEST(PlotAxisLabels, TicksFarEnoughApartForTheirLabels) {
+    struct TCase {
+        double Lower, Upper, AxisPixels, LabelPixels, Step, Expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const TCase cases[] = {
+        {-0.5, 63.5, 98.0, 21.0, 10.0, 20.0},     // 64 columns on 98 pixels: 0 20 40 60
+        {-0.5, 255.5, 401.0, 28.0, 50.0, 50.0},   // room enough: the step stays
+        {-0.5, 6.5, 14.0, 22.0, 1.0, 20.0},       // 7 rows on 14 pixels: only row 0
+        {-0.5, 6.5, 0.0, 22.0, 1.0, 10.0},        // no pixels: one step over all rows
+        {-0.5, 6.5, -41.0, 22.0, 1.0, 10.0},      // a chart not laid out yet
+        {0.0, 10.0, 1000.0, 5.0, 0.4, 1.0},       // at least one cell
+        {0.0, 100.0, 100.0, 5.0, 2.0, 5.0},       // exactly a step of 5 cells
+        {0.0, 300000.0, 100.0, 1.0, 1.0, 5000.0}, // 3000 cells a label
+        {0.0, 10.0, 100.0, 5.0, nan, 1.0},        // no step asked for
+        {5.0, 5.0, 100.0, 5.0, 2.0, 2.0},         // no range
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(CellTickStep(c.Lower, c.Upper, c.AxisPixels, c.LabelPixels, c.Step), c.Expected)
+            << c.Lower << ".." << c.Upper << " on " << c.AxisPixels;
+    EXPECT_EQ(CellTickLabel(60.0), u"60"_s);
+    EXPECT_EQ(CellTickLabel(-1.0), u"-1"_s);
+    for (const double noLabel : {2.5, 1e19, nan, std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(CellTickLabel(noLabel), QString()) << noLabel;
 }
 
 TEST(PlotLevelScrollBar, WindowOverTheDataRange) {

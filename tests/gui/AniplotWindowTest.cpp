@@ -8,10 +8,12 @@
 #include "shell/Forms.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/frmFileNamesList.h"
+#include "toolbox/Metafile.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,10 +24,17 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <optional>
 #include <ostream>
 #include <qcustomplot.h>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace RunFiles;
@@ -89,6 +98,65 @@ std::optional<TLoadedBlockFile> LoadedMask(const QString& name) {
     if (file.LoadFromFile(name, FileLocationWork, ReadFull) != ResultOK)
         return std::nullopt;
     return TLoadedBlockFile{file.Buffer, name};
+}
+
+// The labels of an axis as the screen chart draws them, centred on their ticks: at least one,
+// and none closer to its neighbour than 2 pixels.
+void ExpectLabelsApart(const QCPAxis* axis, const std::string& where) {
+    const QFontMetricsF metrics(axis->tickLabelFont());
+    const bool horizontal = axis->orientation() == Qt::Horizontal;
+    std::vector<std::pair<double, double>> spans; // from .. to along the axis, in pixels
+    const QVector<double> ticks = axis->tickVector();
+    const QVector<QString> labels = axis->tickVectorLabels();
+    for (qsizetype i = 0; i < ticks.size() && i < labels.size(); ++i) {
+        if (labels[i].isEmpty())
+            continue;
+        const double centre = axis->coordToPixel(ticks[i]);
+        const double half =
+            (horizontal ? metrics.horizontalAdvance(labels[i]) : metrics.height()) / 2.0;
+        spans.emplace_back(centre - half, centre + half);
+    }
+    std::sort(spans.begin(), spans.end());
+    EXPECT_FALSE(spans.empty()) << where;
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        EXPECT_GE(spans[i].first - spans[i - 1].second, 2.0) << where << ", label " << i;
+}
+
+// The axis labels of an output image (without colour scale): those left of the cells stand one
+// above the other at least a text height apart, those below them side by side with a gap.
+void ExpectOutputLabelsApart(const TMetafile& output, const std::string& where) {
+    QRectF cells;
+    std::vector<const TMetafileText*> texts;
+    const std::vector<TMetafileRecord> records = output.Records();
+    for (const TMetafileRecord& record : records) {
+        if (const auto* image = std::get_if<TMetafileImage>(&record))
+            cells = image->Rect;
+        else if (const auto* text = std::get_if<TMetafileText>(&record))
+            texts.push_back(text);
+    }
+    const auto width = [](const TMetafileText* text) {
+        return std::accumulate(text->Advances.begin(), text->Advances.end(), 0.0);
+    };
+    std::vector<const TMetafileText*> left;
+    std::vector<const TMetafileText*> bottom;
+    for (const TMetafileText* text : texts)
+        (text->Origin.x() + width(text) <= cells.left() ? left : bottom).push_back(text);
+    ASSERT_FALSE(left.empty()) << where;
+    ASSERT_FALSE(bottom.empty()) << where;
+    std::sort(left.begin(), left.end(),
+              [](const auto* a, const auto* b) { return a->Origin.y() < b->Origin.y(); });
+    for (std::size_t i = 1; i < left.size(); ++i)
+        EXPECT_GE(left[i]->Origin.y() - left[i - 1]->Origin.y(), left[i]->Font.PixelSize)
+            << where << ": " << left[i - 1]->Text.toStdString() << " over "
+            << left[i]->Text.toStdString();
+    std::sort(bottom.begin(), bottom.end(),
+              [](const auto* a, const auto* b) { return a->Origin.x() < b->Origin.x(); });
+    for (std::size_t i = 1; i < bottom.size(); ++i) {
+        EXPECT_GT(bottom[i]->Origin.y(), cells.bottom()) << where;
+        EXPECT_GE(bottom[i]->Origin.x() - bottom[i - 1]->Origin.x() - width(bottom[i - 1]), 2.0)
+            << where << ": " << bottom[i - 1]->Text.toStdString() << " beside "
+            << bottom[i]->Text.toStdString();
+    }
 }
 
 class AniplotWindowTest : public RunDirTest {
@@ -392,6 +460,64 @@ TEST_F(AniplotWindowTest, AZoomDraggedPastTheImageEdgesStopsAtThem) {
         EXPECT_TRUE(Window->isVisible() && DataManForm->isVisible());
         // Back to all cells for the next detector.
         SendMouse(plot, QEvent::MouseButtonDblClick, to, Qt::LeftButton, Qt::LeftButton);
+        QTest::mouseClick(DataManForm->findChild<QPushButton*>(u"CloseBitBtn"_s), Qt::LeftButton);
+    }
+}
+
+// Every detector shape, shown through the data manager's Apply and in a window of another size:
+// the cells are square, the image stands in the middle of the plot (the spare room split evenly
+// on both sides), the resolution line gives the width of a cell, and no axis labels run
+// together, on screen or in an output image.
+TEST_F(AniplotWindowTest, EveryDetectorShapeIsSquareCentredAndReadablyLabelled) {
+    MakeForms(false);
+    for (const QSize detector : {QSize(256, 64), QSize(64, 256), QSize(32, 24), QSize(300, 7)}) {
+        GlobalSettings.DetectorSizeX = detector.width();
+        GlobalSettings.DetectorSizeY = detector.height();
+        Window->SetDetectorSize();
+        WriteRawFile(1, detector.width(), detector.height(),
+                     [](int x, int y) { return 1 + x + y; });
+        Open();
+        Window->resize(1000, 720);
+        ApplyAllFilesFromTheDataManager(true);
+        ASSERT_EQ(ShownSample(), u"run 1"_s);
+        QCustomPlot* plot = Chart->ScreenChartPlot();
+        const double ratio = static_cast<double>(detector.width()) / detector.height();
+        const auto squareAndCentred = [plot, ratio] {
+            const QRect area = plot->axisRect()->rect();
+            const QRect block = plot->axisRect()->outerRect(); // the image with its labels
+            const int above = block.top();
+            const int below = plot->height() - 1 - block.bottom();
+            const int left = block.left() - 8; // beyond the smallest margins
+            const int right = plot->width() - 1 - block.right() - 4;
+            return area.width() > 0 &&
+                   std::abs(area.width() - area.height() * ratio) <= std::max(1.0, ratio) &&
+                   std::abs(above - below) <= 1 && std::abs(left - right) <= 1;
+        };
+        for (const QSize size : {QSize(1000, 720), QSize(1200, 500)}) {
+            Window->resize(size);
+            const std::string where =
+                std::to_string(detector.width()) + " x " + std::to_string(detector.height()) +
+                " in " + std::to_string(size.width()) + " x " + std::to_string(size.height());
+            // The margins settle on the frame's resize timer, which a loaded machine delays.
+            EXPECT_TRUE(QTest::qWaitFor(squareAndCentred, 5000))
+                << where << ": plot area " << plot->axisRect()->rect().width() << " x "
+                << plot->axisRect()->rect().height() << " at "
+                << plot->axisRect()->outerRect().top();
+            const double cell = plot->axisRect()->rect().width() / double(detector.width());
+            EXPECT_EQ(Text(u"ResolutionLabel"_s),
+                      u"Resolution: 1 cell = %1 pixels"_s.arg(cell, 0, 'f', 1))
+                << where;
+            ExpectLabelsApart(plot->xAxis, where + ", bottom axis");
+            ExpectLabelsApart(plot->yAxis, where + ", left axis");
+        }
+        for (const TOutputDestination destination :
+             {OutputDestinationPrint, OutputDestinationSave}) {
+            TMetafile output;
+            Chart->GetOutputMetafile(output, destination, GraphFormatEMF, true, false);
+            ExpectOutputLabelsApart(output, std::to_string(detector.width()) + " x " +
+                                                std::to_string(detector.height()) + " output");
+        }
+        EXPECT_TRUE(Window->isVisible() && DataManForm->isVisible());
         QTest::mouseClick(DataManForm->findChild<QPushButton*>(u"CloseBitBtn"_s), Qt::LeftButton);
     }
 }

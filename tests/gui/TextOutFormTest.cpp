@@ -224,18 +224,56 @@ TEST_F(TextOutFormTest, PrintIntoAPdfFileGivesAllPagesInOneFile) {
         EXPECT_NEAR(page.width(), paper.width(), 1);
         EXPECT_NEAR(page.height(), paper.height(), 1);
     }
+}
 
-    // A folder that cannot take the file: the file is named, in the user's language.
-    Memo.SetOutputDirectory(TempDir.filePath(u"missing"_s));
-    WhenShownModally(&Form, [this] {
+// A print that fails keeps the dialog open with what the user chose and typed, so that a second
+// Print, once the folder can take the file, needs no more than a click; so does a failed save.
+TEST_F(TextOutFormTest, AFailedPrintOrSaveKeepsTheDialogOpen) {
+    const QString folder = TempDir.filePath(u"missing"_s);
+    Memo.SetOutputDirectory(folder);
+    bool openAfterFailure = false;
+    WhenShownModally(&Form, [&] {
         ChoosePdfFilePrinter(Form, u"PDF-Datei"_s);
         EXPECT_EQ(Find<QLabel>("FileNameLabel")->text(), u"Dateiname (*.pdf):"_s);
+        Find<QComboBox>("OrientationComboBox")->setCurrentIndex(TextOrientationLandscape);
         PrintIntoPdfNamed(Form, u"log"_s);
+        // The file is named, in the user's language; the dialog keeps the name and the options.
+        ASSERT_EQ(Messages->Shown.size(), 1U);
+        EXPECT_TRUE(Messages->Shown[0].Message.contains(QDir(folder).filePath(u"log.pdf"_s)))
+            << Messages->Shown[0].Message.toStdString();
+        openAfterFailure = Form.isVisible();
+        EXPECT_EQ(Find<QLineEdit>("FileNameEdit")->text(), u"log"_s);
+        EXPECT_EQ(Find<QComboBox>("PrinterComboBox")->currentText(), u"PDF-Datei"_s);
+        EXPECT_EQ(Find<QComboBox>("OrientationComboBox")->currentIndex(), TextOrientationLandscape);
+        EXPECT_EQ(Form.OutputMetafile().size(), 1U);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QTest::mouseClick(Find<QPushButton>("PrintBitBtn"), Qt::LeftButton);
     });
     ShowMemoModally(3, OutputDestinationPrint, German);
-    ASSERT_EQ(Messages->Shown.size(), 1U);
-    EXPECT_TRUE(Messages->Shown[0].Message.contains(TempDir.filePath(u"missing/log.pdf"_s)))
-        << Messages->Shown[0].Message.toStdString();
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_EQ(Messages->Shown.size(), 1U);
+    EXPECT_EQ(PdfPageSizes(QDir(folder).filePath(u"log.pdf"_s)).size(), 1U);
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    Messages->Shown.clear();
+    openAfterFailure = false;
+    WhenShownModally(&Form, [&] {
+        QTest::keyClicks(Find<QLineEdit>("FileNameEdit"), u"run12"_s);
+        QTest::mouseClick(Find<QPushButton>("SaveBitBtn"), Qt::LeftButton);
+        ASSERT_EQ(Messages->Shown.size(), 1U);
+        EXPECT_EQ(Messages->Shown[0].Message, u"\"run12.txt\": Can't write file."_s);
+        openAfterFailure = Form.isVisible();
+        EXPECT_EQ(Find<QLineEdit>("FileNameEdit")->text(), u"run12"_s);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QTest::mouseClick(Find<QPushButton>("SaveBitBtn"), Qt::LeftButton);
+    });
+    Memo.ClearText();
+    ShowMemoModally(2, OutputDestinationSave);
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_EQ(Messages->Shown.size(), 1U);
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(u"run12.txt"_s)));
 }
 
 TEST_F(TextOutFormTest, SaveWritesTheTextIntoTheOutputFolder) {
@@ -291,16 +329,6 @@ TEST_F(TextOutFormTest, APastedNameThatLeavesTheFolderIsRefused) {
     }
     EXPECT_TRUE(QDir(TempDir.path()).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(TempDir.path()).filePath(u"../escape.txt"_s)));
-}
-
-TEST_F(TextOutFormTest, AFolderThatCannotBeWrittenIsReported) {
-    Memo.SetOutputDirectory(TempDir.filePath(u"missing"_s));
-    OpenMemo(2, OutputDestinationSave);
-    Find<QLineEdit>("FileNameEdit")->setText(u"run12"_s);
-    QTest::mouseClick(Find<QPushButton>("SaveBitBtn"), Qt::LeftButton);
-    ASSERT_EQ(Messages->Shown.size(), 1U);
-    EXPECT_EQ(Messages->Shown[0].Message, u"\"run12.txt\": Can't write file."_s);
-    EXPECT_FALSE(Form.isVisible());
 }
 
 TEST_F(TextOutFormTest, ClipboardTakesTheLinesAsPlainText) {
