@@ -391,7 +391,6 @@ void TDataManForm::RescanDataDirectories(bool AShowAll) {
     TFileNamesManagerFrame* clip1 = ui->Clip1FileNamesManagerFrame;
     TFileNamesManagerFrame* clip2 = ui->Clip2FileNamesManagerFrame;
     const TDataFileNames marked1 = clip1->SelectedEntries();
-    const TDataFileNames marked2 = clip2->SelectedEntries();
     TDataFileNames fileNames;
     ScanDataDirectories(fileNames);
     const bool changed = FullNamesOf(fileNames) != FullNamesOf(clip1->EntryFileNames());
@@ -400,8 +399,8 @@ void TDataManForm::RescanDataDirectories(bool AShowAll) {
     // The user's choices stay, as far as their files are still there.
     clip1->SelectEntries(marked1);
     clip1->SetLastEntryToEnd();
+    // Keeps the marks of the entries it keeps.
     clip2->KeepEntriesOf(fileNames);
-    clip2->SelectEntries(marked2);
     UpdateClip1Buttons();
     UpdateClip2Buttons();
     // The search keeps the range the user narrowed it to while the files are the same.

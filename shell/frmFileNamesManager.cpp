@@ -9,9 +9,12 @@
 #include "ui_frmFileNamesManager.h"
 
 #include <QButtonGroup>
+#include <QItemSelection>
 #include <QListWidget>
 #include <QScrollBar>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -115,11 +118,24 @@ TDataFileNames TFileNamesManagerFrame::SelectedEntries() const {
 }
 
 void TFileNamesManagerFrame::SelectEntries(const TDataFileNames& ANames) {
+    // One selection of ranges, set in one step: marking line by line costs a search through all
+    // marks made so far for each line, seconds for thousands of marks.
     const QSet<QString> wanted = FullNamesOf(ANames);
+    const QAbstractItemModel* model = ui->EntriesListBox->model();
+    QItemSelection marks;
+    int first = -1;
+    for (int line = 0; line <= NumberOfEntries(); ++line) {
+        const bool marked = line < NumberOfEntries() &&
+                            wanted.contains(Entries[static_cast<std::size_t>(line)].FullName);
+        if (marked && first < 0)
+            first = line;
+        if (!marked && first >= 0) {
+            marks.append(QItemSelectionRange(model->index(first, 0), model->index(line - 1, 0)));
+            first = -1;
+        }
+    }
     changingEntries = true;
-    for (int line = 0; line < NumberOfEntries(); ++line)
-        ui->EntriesListBox->item(line)->setSelected(
-            wanted.contains(Entries[static_cast<std::size_t>(line)].FullName));
+    ui->EntriesListBox->selectionModel()->select(marks, QItemSelectionModel::ClearAndSelect);
     changingEntries = false;
     UpdateDisplay();
 }
@@ -258,7 +274,7 @@ int TFileNamesManagerFrame::NumberOfEntries() const {
 }
 
 int TFileNamesManagerFrame::NumberOfSelectedEntries() const {
-    return static_cast<int>(ui->EntriesListBox->selectionModel()->selectedRows().size());
+    return static_cast<int>(linesMarked(true).size());
 }
 
 int TFileNamesManagerFrame::LastEntryIndex() const {
@@ -291,9 +307,16 @@ void TFileNamesManagerFrame::setEntries(TDataFileNames entries) {
 }
 
 QList<qsizetype> TFileNamesManagerFrame::linesMarked(bool marked) const {
+    // From the ranges of the selection: asking each line whether it is marked searches all
+    // ranges again for every line. Ranges the user's clicks left may overlap.
+    std::vector<bool> isMarked(static_cast<std::size_t>(NumberOfEntries()), false);
+    for (const QItemSelectionRange& range : ui->EntriesListBox->selectionModel()->selection())
+        for (int line = std::max(range.top(), 0);
+             line <= range.bottom() && line < NumberOfEntries(); ++line)
+            isMarked[static_cast<std::size_t>(line)] = true;
     QList<qsizetype> lines;
-    for (int line = 0; line < NumberOfEntries(); ++line)
-        if (ui->EntriesListBox->item(line)->isSelected() == marked)
-            lines << line;
+    for (std::size_t line = 0; line < isMarked.size(); ++line)
+        if (isMarked[line] == marked)
+            lines << static_cast<qsizetype>(line);
     return lines;
 }
