@@ -140,17 +140,22 @@ void TFileNamesManagerFrame::SelectEntries(const TDataFileNames& ANames) {
     UpdateDisplay();
 }
 
+void TFileNamesManagerFrame::ReplaceEntries(const TDataFileNames& ANames) {
+    TDataFileNames entries;
+    QStringList lines;
+    MergeDataFileNames(ANames, entries, lines);
+    replaceKeepingPlace(std::move(entries));
+}
+
 void TFileNamesManagerFrame::KeepEntriesOf(const TDataFileNames& ANames) {
     const QSet<QString> kept = FullNamesOf(ANames);
-    const TDataFileNames marked = SelectedEntries();
     QList<qsizetype> keptLines;
     for (int line = 0; line < NumberOfEntries(); ++line)
         if (kept.contains(Entries[static_cast<std::size_t>(line)].FullName))
             keptLines << line;
     if (keptLines.size() == NumberOfEntries())
         return;
-    setEntries(EntriesOfLines(Entries, keptLines));
-    SelectEntries(marked);
+    replaceKeepingPlace(EntriesOfLines(Entries, keptLines));
     ResetBookmarks();
 }
 
@@ -319,4 +324,35 @@ QList<qsizetype> TFileNamesManagerFrame::linesMarked(bool marked) const {
         if (isMarked[line] == marked)
             lines << static_cast<qsizetype>(line);
     return lines;
+}
+
+QString TFileNamesManagerFrame::fullNameOf(int line) const {
+    if (line < 0 || line >= static_cast<int>(Entries.size()))
+        return {};
+    return Entries[static_cast<std::size_t>(line)].FullName;
+}
+
+void TFileNamesManagerFrame::replaceKeepingPlace(TDataFileNames entries) {
+    const TDataFileNames marked = SelectedEntries();
+    const QString top = fullNameOf(topEntry());
+    const QString current = fullNameOf(ui->EntriesListBox->currentRow());
+    setEntries(std::move(entries));
+    SelectEntries(marked);
+    // The line of a name, or of the name that follows it in the sorted list when it is gone.
+    const auto lineOf = [this](const QString& fullName) {
+        const auto at =
+            std::lower_bound(Entries.begin(), Entries.end(), fullName,
+                             [](const TDataFileName& entry, const QString& name) {
+                                 return entry.FullName.compare(name, Qt::CaseInsensitive) < 0;
+                             });
+        return static_cast<int>(at - Entries.begin());
+    };
+    if (!current.isEmpty()) {
+        const int line = lineOf(current);
+        if (line < NumberOfEntries() && Entries[static_cast<std::size_t>(line)].FullName == current)
+            ui->EntriesListBox->selectionModel()->setCurrentIndex(
+                ui->EntriesListBox->model()->index(line, 0), QItemSelectionModel::NoUpdate);
+    }
+    if (!top.isEmpty())
+        setTopEntry(std::min(lineOf(top), LastEntryIndex()));
 }
