@@ -5,6 +5,9 @@
 #include "toolbox/MyTime.h"
 
 #include <QByteArray>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
@@ -145,6 +148,12 @@ QString Latin1Text(std::string_view bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+QString EncodedText(std::string_view bytes, TTextEncoding encoding) {
+    if (encoding == TextUtf8)
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return Latin1Text(bytes);
+}
+
 // The block a block line names: the whole trimmed line equals a block name, letter case
 // significant. NoBlock when it names none.
 TBlock NamedBlock(std::string_view trimmed) {
@@ -165,20 +174,33 @@ TBlock NamedBlock(std::string_view trimmed) {
 
 } // namespace
 
+bool IsValidUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // Decoded only for the decoder to meet the first byte that is not UTF-8.
+    [[maybe_unused]] const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
 TResultCode ReadBlockLines(TTextFile& file, TReadMode readMode, TBufferBlocks& blocks,
-                           TCountsBlockBytes* countsBytes) {
+                           TCountsBlockBytes* countsBytes, TTextEncoding encoding) {
     // The block named last by a block line of this file, and whether content lines are kept:
     // after a block line that names no block they are dropped up to the next named block.
     TBlock current = NoBlock;
     bool storing = false;
+    bool firstLine = true;
     std::string_view line;
     TResultCode result;
     while ((result = file.ReadLineView(line)) == ResultOK) {
+        // Some editors begin a UTF-8 file with a byte-order mark.
+        constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+        if (firstLine && encoding == TextUtf8 && line.starts_with(byteOrderMark))
+            line.remove_prefix(byteOrderMark.size());
+        firstLine = false;
         const std::string_view trimmed = TrimmedLine(line);
         if (trimmed.empty() || trimmed.front() == '*') {
             // Command files keep their layout: blank and comment lines belong to the commands.
             if (current == CommandBlock)
-                blocks[CommandBlock].append(Latin1Text(trimmed));
+                blocks[CommandBlock].append(EncodedText(trimmed, encoding));
         } else if (trimmed.front() == '%') {
             const TBlock named = NamedBlock(trimmed);
             storing = named != NoBlock;
@@ -194,7 +216,7 @@ TResultCode ReadBlockLines(TTextFile& file, TReadMode readMode, TBufferBlocks& b
             bytes += '\n';
         } else if (storing) {
             blocks[current].append(
-                Latin1Text(BlockTable[current].BlockWithLeadingSpaces ? line : trimmed));
+                EncodedText(BlockTable[current].BlockWithLeadingSpaces ? line : trimmed, encoding));
         }
     }
     return result == ResultEndOfFileFound ? ResultOK : result;
@@ -844,8 +866,66 @@ const std::array<QStringList, LocationCount> DetectorWords = {{
 
 TResultCode TInitializationFile::LoadFromFile(const QString& fileName, QString& badItems) {
     badItems.clear();
-    const TResultCode result = TBlockFile::LoadFromFile(fileName, FileLocationFullPath, ReadFull);
+    Clear();
+    NameOfFile = fileName;
+    // Editors write UTF-8 today; a file that is not UTF-8 throughout is read as the program's
+    // other files are, in Latin-1. A folder name decides which, so the whole file is looked at
+    // before its lines are taken.
+    QByteArray bytes;
+    TResultCode result = ReadTextFileByLocation(
+        fileName, FileLocationFullPath, [&bytes](TTextFile& file) { return file.ReadAll(bytes); });
+    if (result != ResultOK)
+        return result;
+    TextEncoding = IsValidUtf8(bytes) ? TextUtf8 : TextLatin1;
+    result = ReadTextFileByLocation(fileName, FileLocationFullPath, [this](TTextFile& file) {
+        return ReadBlockLines(file, ReadFull, Buffer, nullptr, TextEncoding);
+    });
     return result == ResultOK ? ConvertBufferToSettings(badItems) : result;
+}
+
+TResultCode TInitializationFile::SaveToFile(const QString& fileName) {
+    NameOfFile = fileName;
+    const TLocation location = GlobalSettings.Location;
+    QString detector;
+    if (location == LocOther) {
+        // The free detector the file set: what is typed in the main window is not kept.
+        const TDetectorProperties& other = DetectorTable[DetOther];
+        detector = QStringList{QString::number(other.SizeX), QString::number(other.SizeY),
+                               FormatFloatByMode(FloatModeScientific15, other.CellSize),
+                               FormatFloatByMode(FloatModeScientific15, other.Deadtime)}
+                       .join(u' ');
+    } else if (GlobalSettings.DetectorNumber >= 0 &&
+               GlobalSettings.DetectorNumber < DetectorWords[location].size()) {
+        detector = DetectorWords[location][GlobalSettings.DetectorNumber];
+    }
+    QStringList lines = {
+        BlockTable[FileBlock].BlockName,
+        MakeItemLine(FileBlock, FileName, QFileInfo(fileName).fileName()),
+        MakeItemLine(FileBlock, FileDate, CurrentDateText()),
+        MakeItemLine(FileBlock, FileTime, CurrentTimeText()),
+        MakeItemLine(FileBlock, FileType, FileTypeTable[MainInitialization].Code),
+        BlockTable[InitializationBlock].BlockName,
+        MakeItemLine(InitializationBlock, InitializationLanguage,
+                     LanguageWords[GlobalSettings.Language]),
+        MakeItemLine(InitializationBlock, InitializationLocation, LocationWords[location]),
+        MakeItemLine(InitializationBlock, InitializationDetector, detector),
+        MakeItemLine(InitializationBlock, InitializationDirectoryWork,
+                     GlobalSettings.DataDirectoryWork),
+    };
+    lines.removeAll(QString());
+    const QString text = lines.join(u"\r\n"_s) + u"\r\n"_s;
+    const bool latin1Suffices =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    const QByteArray bytes =
+        TextEncoding == TextLatin1 && latin1Suffices ? text.toLatin1() : text.toUtf8();
+
+    TTextFile file;
+    const TResultCode opened = OpenTextFileForWrite(file, fileName);
+    if (opened != ResultOK)
+        return opened;
+    const TResultCode written =
+        file.WriteText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return CloseWrittenTextFile(file, written);
 }
 
 void TInitializationFile::AddBadItem(QString& badItems, TItem item) {

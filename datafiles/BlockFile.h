@@ -159,12 +159,21 @@ struct TCountsBlockBytes {
     }
 };
 
+// How the bytes of a block file become characters. The program's own files are Latin-1; the
+// initialization file, which users write with an editor, may be UTF-8.
+enum TTextEncoding : std::uint8_t { TextLatin1, TextUtf8 };
+
+// True when the bytes are UTF-8 throughout (plain ASCII is).
+bool IsValidUtf8(const QByteArray& bytes);
+
 // Reads the block lines of an open file into the lists (which the caller has emptied). In
 // ReadFast mode reading stops at the "%Counts" block line. With countsBytes (emptied by the
-// caller) the lines of "%Counts" and "%Errors" go there instead of into their lists.
-// ResultCantReadFile when the system fails to read; the lines read so far stay.
+// caller) the lines of "%Counts" and "%Errors" go there instead of into their lists. In UTF-8 a
+// byte-order mark before the first line is passed over. ResultCantReadFile when the system fails
+// to read; the lines read so far stay.
 TResultCode ReadBlockLines(TTextFile& file, TReadMode readMode, TBufferBlocks& blocks,
-                           TCountsBlockBytes* countsBytes = nullptr);
+                           TCountsBlockBytes* countsBytes = nullptr,
+                           TTextEncoding encoding = TextLatin1);
 
 // The line writers of every block file and data file written, in the written-file order, on an
 // open file; each returns the first failure of its lines.
@@ -325,18 +334,26 @@ QString MakePresetLine(TBlock block, TItem item, const QStringList& values);
 std::optional<std::pair<TBlock, TItem>> PresetLineItem(const TPresetLine& line);
 
 // The initialization file named on the command line: language, location, detector and work
-// directory. Read once, never written.
+// directory.
 class TInitializationFile : public TBlockFile {
 public:
     // Reads the file by its full path and applies its items to GlobalSettings (and, for a free
     // detector, to the DetOther row of DetectorTable). Items that cannot be used are named in
     // badItems ("Language, Detector") and give ResultFileErrorInContent; the valid ones stay
-    // applied.
+    // applied. The file is read as UTF-8 when its bytes are UTF-8 throughout, else as Latin-1.
     TResultCode LoadFromFile(const QString& fileName, QString& badItems);
+    // Writes the settings the file holds (language, location, detector, work directory) into the
+    // file of this full path, in the encoding it was read in (Latin-1 when it was not read), and
+    // in UTF-8 whenever a value has a character that Latin-1 lacks.
+    TResultCode SaveToFile(const QString& fileName);
+
+    TTextEncoding Encoding() const { return TextEncoding; }
 
 private:
     TResultCode ConvertBufferToSettings(QString& badItems);
     static void AddBadItem(QString& badItems, TItem item);
+
+    TTextEncoding TextEncoding = TextLatin1;
 };
 
 // The lines of a foreign text file.

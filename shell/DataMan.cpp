@@ -211,7 +211,7 @@ void TDataManForm::ConnectToCallingWindow(TSubWindow AWindow, TReductionType ARe
     ui->ApplyBitBtn->setEnabled(false);
 
     // Files written since the last call (by a run, by Modify) are offered at once.
-    RescanDataDirectories(false);
+    RescanDataDirectories(WindowOpen[DataManWindow] ? RescanKeepPlace : RescanOpen);
     if (WindowOpen[DataManWindow]) {
         if (isMinimized())
             showNormal();
@@ -386,26 +386,30 @@ void TDataManForm::DataManFormOnResize() {
 // ---------------------------------------------------------------------------------------------
 // Lists
 
-void TDataManForm::RescanDataDirectories(bool AShowAll) {
+void TDataManForm::RescanDataDirectories(TRescan AKind) {
     const TBusyScope busy;
     TFileNamesManagerFrame* clip1 = ui->Clip1FileNamesManagerFrame;
     TFileNamesManagerFrame* clip2 = ui->Clip2FileNamesManagerFrame;
-    const TDataFileNames marked1 = clip1->SelectedEntries();
-    const TDataFileNames marked2 = clip2->SelectedEntries();
     TDataFileNames fileNames;
     ScanDataDirectories(fileNames);
     const bool changed = FullNamesOf(fileNames) != FullNamesOf(clip1->EntryFileNames());
-    clip1->ClearEntries();
-    clip1->AddEntries(fileNames);
     // The user's choices stay, as far as their files are still there.
-    clip1->SelectEntries(marked1);
-    clip1->SetLastEntryToEnd();
+    if (AKind != RescanKeepPlace) {
+        const TDataFileNames marked1 = clip1->SelectedEntries();
+        clip1->ClearEntries();
+        clip1->AddEntries(fileNames);
+        clip1->SelectEntries(marked1);
+        clip1->SetLastEntryToEnd();
+    } else if (changed) {
+        // A user who fills row after row of a window through its buttons stays at the runs
+        // reached: the list stays where it was.
+        clip1->ReplaceEntries(fileNames);
+    }
     clip2->KeepEntriesOf(fileNames);
-    clip2->SelectEntries(marked2);
     UpdateClip1Buttons();
     UpdateClip2Buttons();
     // The search keeps the range the user narrowed it to while the files are the same.
-    if (AShowAll || changed)
+    if (AKind == RescanShowAll || changed)
         if (TDataSearchService* search = DataSearch())
             search->DataDirectoryJustUpdated = true;
 }
@@ -570,7 +574,7 @@ void TDataManForm::Clip2AllRightBitBtnOnClick() {
 }
 
 void TDataManForm::UpdateBitBtnOnClick() {
-    RescanDataDirectories(true);
+    RescanDataDirectories(RescanShowAll);
 }
 
 void TDataManForm::ApplyBitBtnOnClick() {

@@ -77,10 +77,16 @@ private:
     void UpdateBitBtnOnClick();
     void ApplyBitBtnOnClick();
 
+    // Why the directories are read again.
+    enum TRescan : std::uint8_t {
+        RescanOpen,      // the window opens: Clipboard 1 shows its last page
+        RescanKeepPlace, // another call while it is open: Clipboard 1 stays where the user was
+        RescanShowAll,   // "Show all data files": the last page, and the search starts anew
+    };
     // Clipboard 1 := the data files of the work and the read directory, the marks kept on the
-    // files still there; Clipboard 2 keeps the files still there. AShowAll: the user asked for
-    // all files, so the search starts from all of them again (as it does when they changed).
-    void RescanDataDirectories(bool AShowAll);
+    // files still there; Clipboard 2 keeps the files still there. The search starts from all
+    // files again when they changed or the user asked for all of them.
+    void RescanDataDirectories(TRescan AKind);
     QString ReductionTypeButtonText() const;
     QString PolarizationListText() const;
     TDataSetRole Role() const;

@@ -459,8 +459,12 @@ void TMainForm::MainFormOnShow() {
     FitWindowSize();
     SelectDirectory(ui->WorkDirectoryListBox, ui->WorkDriveComboBox,
                     GlobalSettings.DataDirectoryWork, true);
+    // Without a read directory of its own the read directory is the work directory: a folder
+    // that is gone is reported once.
     SelectDirectory(ui->ReadDirectoryListBox, ui->ReadDriveComboBox,
-                    GlobalSettings.DataDirectoryRead, true);
+                    GlobalSettings.DataDirectoryRead,
+                    WithTrailingPathDelimiter(GlobalSettings.DataDirectoryRead) !=
+                        WithTrailingPathDelimiter(GlobalSettings.DataDirectoryWork));
     WorkDirectoryListBoxOnChange();
     if (ui->ReadCheckBox->isChecked())
         ReadDirectoryListBoxOnChange();

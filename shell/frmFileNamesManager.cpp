@@ -9,9 +9,12 @@
 #include "ui_frmFileNamesManager.h"
 
 #include <QButtonGroup>
+#include <QItemSelection>
 #include <QListWidget>
 #include <QScrollBar>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -115,26 +118,44 @@ TDataFileNames TFileNamesManagerFrame::SelectedEntries() const {
 }
 
 void TFileNamesManagerFrame::SelectEntries(const TDataFileNames& ANames) {
+    // One selection of ranges, set in one step: marking line by line costs a search through all
+    // marks made so far for each line, seconds for thousands of marks.
     const QSet<QString> wanted = FullNamesOf(ANames);
+    const QAbstractItemModel* model = ui->EntriesListBox->model();
+    QItemSelection marks;
+    int first = -1;
+    for (int line = 0; line <= NumberOfEntries(); ++line) {
+        const bool marked = line < NumberOfEntries() &&
+                            wanted.contains(Entries[static_cast<std::size_t>(line)].FullName);
+        if (marked && first < 0)
+            first = line;
+        if (!marked && first >= 0) {
+            marks.append(QItemSelectionRange(model->index(first, 0), model->index(line - 1, 0)));
+            first = -1;
+        }
+    }
     changingEntries = true;
-    for (int line = 0; line < NumberOfEntries(); ++line)
-        ui->EntriesListBox->item(line)->setSelected(
-            wanted.contains(Entries[static_cast<std::size_t>(line)].FullName));
+    ui->EntriesListBox->selectionModel()->select(marks, QItemSelectionModel::ClearAndSelect);
     changingEntries = false;
     UpdateDisplay();
 }
 
+void TFileNamesManagerFrame::ReplaceEntries(const TDataFileNames& ANames) {
+    TDataFileNames entries;
+    QStringList lines;
+    MergeDataFileNames(ANames, entries, lines);
+    replaceKeepingPlace(std::move(entries));
+}
+
 void TFileNamesManagerFrame::KeepEntriesOf(const TDataFileNames& ANames) {
     const QSet<QString> kept = FullNamesOf(ANames);
-    const TDataFileNames marked = SelectedEntries();
     QList<qsizetype> keptLines;
     for (int line = 0; line < NumberOfEntries(); ++line)
         if (kept.contains(Entries[static_cast<std::size_t>(line)].FullName))
             keptLines << line;
     if (keptLines.size() == NumberOfEntries())
         return;
-    setEntries(EntriesOfLines(Entries, keptLines));
-    SelectEntries(marked);
+    replaceKeepingPlace(EntriesOfLines(Entries, keptLines));
     ResetBookmarks();
 }
 
@@ -258,7 +279,7 @@ int TFileNamesManagerFrame::NumberOfEntries() const {
 }
 
 int TFileNamesManagerFrame::NumberOfSelectedEntries() const {
-    return static_cast<int>(ui->EntriesListBox->selectionModel()->selectedRows().size());
+    return static_cast<int>(linesMarked(true).size());
 }
 
 int TFileNamesManagerFrame::LastEntryIndex() const {
@@ -291,9 +312,47 @@ void TFileNamesManagerFrame::setEntries(TDataFileNames entries) {
 }
 
 QList<qsizetype> TFileNamesManagerFrame::linesMarked(bool marked) const {
+    // From the ranges of the selection: asking each line whether it is marked searches all
+    // ranges again for every line. Ranges the user's clicks left may overlap.
+    std::vector<bool> isMarked(static_cast<std::size_t>(NumberOfEntries()), false);
+    for (const QItemSelectionRange& range : ui->EntriesListBox->selectionModel()->selection())
+        for (int line = std::max(range.top(), 0);
+             line <= range.bottom() && line < NumberOfEntries(); ++line)
+            isMarked[static_cast<std::size_t>(line)] = true;
     QList<qsizetype> lines;
-    for (int line = 0; line < NumberOfEntries(); ++line)
-        if (ui->EntriesListBox->item(line)->isSelected() == marked)
-            lines << line;
+    for (std::size_t line = 0; line < isMarked.size(); ++line)
+        if (isMarked[line] == marked)
+            lines << static_cast<qsizetype>(line);
     return lines;
+}
+
+QString TFileNamesManagerFrame::fullNameOf(int line) const {
+    if (line < 0 || line >= static_cast<int>(Entries.size()))
+        return {};
+    return Entries[static_cast<std::size_t>(line)].FullName;
+}
+
+void TFileNamesManagerFrame::replaceKeepingPlace(TDataFileNames entries) {
+    const TDataFileNames marked = SelectedEntries();
+    const QString top = fullNameOf(topEntry());
+    const QString current = fullNameOf(ui->EntriesListBox->currentRow());
+    setEntries(std::move(entries));
+    SelectEntries(marked);
+    // The line of a name, or of the name that follows it in the sorted list when it is gone.
+    const auto lineOf = [this](const QString& fullName) {
+        const auto at =
+            std::lower_bound(Entries.begin(), Entries.end(), fullName,
+                             [](const TDataFileName& entry, const QString& name) {
+                                 return entry.FullName.compare(name, Qt::CaseInsensitive) < 0;
+                             });
+        return static_cast<int>(at - Entries.begin());
+    };
+    if (!current.isEmpty()) {
+        const int line = lineOf(current);
+        if (line < NumberOfEntries() && Entries[static_cast<std::size_t>(line)].FullName == current)
+            ui->EntriesListBox->selectionModel()->setCurrentIndex(
+                ui->EntriesListBox->model()->index(line, 0), QItemSelectionModel::NoUpdate);
+    }
+    if (!top.isEmpty())
+        setTopEntry(std::min(lineOf(top), LastEntryIndex()));
 }

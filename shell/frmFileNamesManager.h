@@ -48,7 +48,13 @@ public:
     TDataFileNames SelectedEntries() const;
     // Marks exactly the entries among the names (by full name); the others lose their marks.
     void SelectEntries(const TDataFileNames& ANames);
-    // Keeps only the entries among the names (by full name), with their marks.
+    // The entries become the names (sorted, each once), as a new reading of the directories
+    // finds them. The user's place stays: the marks on the names still there, the go-to text,
+    // the bookmarks, the file at the top of the list (the next one when it is gone) and the
+    // current file.
+    void ReplaceEntries(const TDataFileNames& ANames);
+    // Keeps only the entries among the names (by full name), with their marks and the file at
+    // the top of the list.
     void KeepEntriesOf(const TDataFileNames& ANames);
 
     // Counts and enabled states.
@@ -97,6 +103,11 @@ private:
     void setEntries(TDataFileNames entries);
     // The lines whose marks are wanted (marked) or not (unmarked).
     QList<qsizetype> linesMarked(bool marked) const;
+    // Empty for no line.
+    QString fullNameOf(int line) const;
+    // The entries become these (sorted, each once); marks, top and current file stay with their
+    // names.
+    void replaceKeepingPlace(TDataFileNames entries);
 
     std::unique_ptr<Ui::TFileNamesManagerFrame> ui;
     QButtonGroup* bookmarkButtons;

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -455,6 +456,54 @@ TEST_F(DataManTest, RetargetingReplacesTheFinalSelectionAndReadsTheDirectoriesAg
     Click(u"UpdateBitBtn"_s);
     EXPECT_TRUE(Search().DataDirectoryJustUpdated);
     EXPECT_EQ(Marked(Clip1), QStringList({u"11 / 1"_s}));
+}
+
+TEST_F(DataManTest, ACallWhileItIsOpenLeavesClipboard1WhereTheUserWas) {
+    for (std::int32_t run = 100; run < 160; ++run) {
+        TDataFileName name;
+        ASSERT_EQ(MakeDataFileName(run, 1, name), ResultOK);
+        WriteFile(u"work/"_s + name.FullName, "%File\r\n");
+    }
+    auto* gotoEdit = Find<TFileNamesManagerFrame>(Clip1)->findChild<QLineEdit*>(u"GotoEdit"_s);
+    ASSERT_NE(gotoEdit, nullptr);
+    const auto topLine = [] { return ListOf(Clip1)->indexAt(QPoint(1, 1)).data().toString(); };
+    const auto lastLineShown = [] {
+        QListWidget* list = ListOf(Clip1);
+        return list->viewport()->rect().contains(
+            list->visualItemRect(list->item(list->count() - 1)));
+    };
+
+    // Opening shows the newest files.
+    Call(AniWindow, Water);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(DataManForm));
+    EXPECT_TRUE(lastLineShown());
+    Mark(Clip1, {24, 27});
+    QTest::keyClicks(gotoEdit, u"120"_s);
+    ASSERT_EQ(topLine(), u"120 / 1"_s);
+
+    // The next row's button, the same files: everything stays.
+    Call(AniWindow, SampleN, 1, 2);
+    EXPECT_EQ(topLine(), u"120 / 1"_s);
+    EXPECT_EQ(gotoEdit->text(), u"120"_s);
+    EXPECT_EQ(Marked(Clip1), QStringList({u"120 / 1"_s, u"123 / 1"_s}));
+
+    // A run wrote files and one was deleted: the file at the top stays there.
+    WriteFile(u"work/D0000110.002"_s, "%File\r\n");
+    WriteFile(u"work/D0000200.001"_s, "%File\r\n");
+    ASSERT_TRUE(QFile::remove(PathOf(u"work/D0000101.001"_s)));
+    Call(IsoplotWindow);
+    EXPECT_EQ(Lines(Clip1).size(), 65);
+    EXPECT_EQ(topLine(), u"120 / 1"_s);
+    EXPECT_EQ(gotoEdit->text(), u"120"_s);
+    EXPECT_EQ(Marked(Clip1), QStringList({u"120 / 1"_s, u"123 / 1"_s}));
+
+    // "Show all data files" and a new opening show the newest files again.
+    Click(u"UpdateBitBtn"_s);
+    EXPECT_TRUE(lastLineShown());
+    ListOf(Clip1)->scrollToTop();
+    Click(u"CloseBitBtn"_s);
+    Call(IsoplotWindow);
+    EXPECT_TRUE(lastLineShown());
 }
 
 TEST_F(DataManTest, TheViewersSelectedFilesComeOnlyFromItsAvailableFilesByDoubleClick) {

@@ -538,6 +538,43 @@ TEST_F(FileNamesManagerFrame, GotoScrollsToTheRunTyped) {
     EXPECT_EQ(TopLine(Frame), u"2030 / 1"_s);
 }
 
+TEST_F(FileNamesManagerFrame, ANewReadingOfTheFilesKeepsTheUsersPlace) {
+    Frame.AddEntries(RunNames(1, 60));
+    // Marks in separate ranges, the first and the last line among them; run 20 is the current
+    // line, unmarked.
+    ClickLine(Frame, 0);
+    for (int line : {4, 5, 6, 30, 59, 19, 19})
+        ClickLine(Frame, line, Qt::ControlModifier);
+    QTest::keyClicks(GotoEdit(), u"25"_s);
+    ASSERT_EQ(TopLine(Frame), u"25 / 1"_s);
+    ASSERT_EQ(Counts(), u"60 total. 6 marked."_s);
+
+    // Files written and deleted meanwhile, among them a marked one and the one at the top.
+    TDataFileNames names = Names({{3, 2}, {61, 1}, {62, 1}});
+    for (const TDataFileName& name : RunNames(1, 60))
+        if (name.Run != 5 && name.Run != 25)
+            names.push_back(name);
+    Frame.ReplaceEntries(names);
+    EXPECT_EQ(Lines(Frame).mid(0, 5),
+              (QStringList{u"1 / 1"_s, u"2 / 1"_s, u"3 / 1"_s, u"3 / 2"_s, u"4 / 1"_s}));
+    EXPECT_EQ(ShortNames(Frame.EntryFileNames()), Lines(Frame));
+    QStringList marked;
+    for (int line : SelectedLines(Frame))
+        marked << Lines(Frame)[line];
+    EXPECT_EQ(marked, (QStringList{u"1 / 1"_s, u"6 / 1"_s, u"7 / 1"_s, u"31 / 1"_s, u"60 / 1"_s}));
+    EXPECT_EQ(Counts(), u"61 total. 5 marked."_s);
+    EXPECT_EQ(TopLine(Frame), u"26 / 1"_s); // the file that followed the top one
+    EXPECT_EQ(ListOf(Frame)->currentItem()->text(), u"20 / 1"_s);
+    EXPECT_EQ(GotoEdit()->text(), u"25"_s);
+
+    // The top file stays at the top while it is there, also when lines come and go above it.
+    Frame.ReplaceEntries(RunNames(10, 62));
+    EXPECT_EQ(TopLine(Frame), u"26 / 1"_s);
+    Frame.KeepEntriesOf(RunNames(20, 62));
+    EXPECT_EQ(TopLine(Frame), u"26 / 1"_s);
+    EXPECT_EQ(Counts(), u"43 total. 2 marked."_s);
+}
+
 TEST_F(FileNamesManagerFrame, TextsInTheUsersLanguage) {
     Frame.AddEntries(Names({{5, 2}, {9, 1}, {10, 1}}));
     ClickLine(Frame, 1);

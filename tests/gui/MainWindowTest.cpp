@@ -219,17 +219,42 @@ TEST_F(MainWindowTest, FirstShowPromptsForTheDetectorAndConfirmingOpensTheDirect
     EXPECT_TRUE(CallJournal().empty());
 }
 
-TEST_F(MainWindowTest, AFolderOfTheSettingsThatIsGoneIsReportedAndTheListKeepsItsOwn) {
+TEST_F(MainWindowTest, AFolderOfTheSettingsThatIsGoneIsReportedOnceAndTheListKeepsItsOwn) {
     const QString gone = PathOf(u"gone/"_s);
-    GlobalSettings.DataDirectoryWork = gone;
-    GlobalSettings.DataDirectoryRead = gone;
+    const QString alsoGone = PathOf(u"also gone/"_s);
+    const struct {
+        QString Read;
+        QStringList Messages;
+    } cases[] = {
+        // The read directory is the work directory (as without a read directory of its own).
+        {gone, {ResultCodeMessage(ResultDirectoryNotFound, English, gone)}},
+        {PathOf(u"gone"_s), {ResultCodeMessage(ResultDirectoryNotFound, English, gone)}},
+        {alsoGone,
+         {ResultCodeMessage(ResultDirectoryNotFound, English, gone),
+          ResultCodeMessage(ResultDirectoryNotFound, English, alsoGone)}},
+    };
     const QString shownBefore = Find<TDirectoryListBox>(u"WorkDirectoryListBox"_s)->Directory();
-    ShowAndConfirm();
-    ASSERT_EQ(Shown.size(), 2u); // the work and the read directory
-    EXPECT_EQ(Shown[0].Text, ResultCodeMessage(ResultDirectoryNotFound, English, gone));
-    EXPECT_EQ(Shown[0].Title, u" Tolvane - Error"_s);
-    EXPECT_EQ(GlobalSettings.DataDirectoryWork, shownBefore);
-    EXPECT_EQ(GlobalSettings.DataDirectoryRead, shownBefore);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Read.toStdString());
+        Shown.clear();
+        GlobalSettings.DataDirectoryWork = gone;
+        GlobalSettings.DataDirectoryRead = c.Read;
+        // Once confirmed, every show of the window selects the folders again.
+        if (MainForm->isVisible()) {
+            MainForm->hide();
+            MainForm->show();
+        } else {
+            ShowAndConfirm();
+        }
+        QStringList messages;
+        for (const auto& shown : Shown) {
+            messages << shown.Text;
+            EXPECT_EQ(shown.Title, u" Tolvane - Error"_s);
+        }
+        EXPECT_EQ(messages, c.Messages);
+        EXPECT_EQ(GlobalSettings.DataDirectoryWork, shownBefore);
+        EXPECT_EQ(GlobalSettings.DataDirectoryRead, shownBefore);
+    }
 }
 
 TEST_F(MainWindowTest, AFolderOfTheSettingsThatCannotBeReadIsReportedAsSuch) {

@@ -13,6 +13,7 @@
 #include "shell/Forms.h"
 #include "shell/Main.h"
 #include "shell/Start.h"
+#include "toolbox/MyInterface.h"
 #include "toolbox/forMessage.h"
 
 #include <QApplication>
@@ -203,6 +204,29 @@ TEST_F(StartUpTest, BadItemsAreNamedOnTheSplashAndTheTitleHasNoSuffix) {
     EXPECT_EQ(GlobalSettings.Location, LocILL); // the valid items stay applied
     MainForm->show();
     EXPECT_EQ(MainForm->windowTitle(), u" Tolvane - Main program"_s);
+}
+
+TEST_F(StartUpTest, AUtf8InitializationFileLeadsIntoAFolderWithAccents) {
+    const QString folder = PathOf(u"Proben März ñ"_s);
+    ASSERT_TRUE(QDir(TempDir.path()).mkdir(u"Proben März ñ"_s));
+    const QString path = WriteFile(
+        u"tolvane.ini"_s, "%File\nType=SANSInitialization\n%Initialization\nLanguage=ENGLISH\n"
+                          "Location=OKR\nDetector=R9-128\nWorkDirectory=" +
+                              folder.toUtf8() + "\n");
+    Start({path});
+    ExpectFileLine(u"Initialization file \""_s, path.toUpper(), u"\" used."_s);
+    QStringList messages;
+    SetMessageTestHook([&messages](TMessageForm& form) {
+        messages << form.findChild<QLabel*>(u"MessageLabel"_s)->text();
+        QTest::mouseClick(form.findChild<QPushButton*>(u"OKBitBtn"_s), Qt::LeftButton);
+    });
+    MainForm->show();
+    QTest::mouseClick(MainForm->findChild<QPushButton*>(u"DetectorPromptBitBtn"_s), Qt::LeftButton);
+    SetMessageTestHook({});
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(MainForm->findChild<TDirectoryListBox*>(u"WorkDirectoryListBox"_s)->Directory(),
+              folder);
+    EXPECT_EQ(GlobalSettings.DataDirectoryWork, folder);
 }
 
 TEST_F(StartUpTest, MessagesReachTheMessageWindowsInTheSettingsLanguageUntilShutDown) {
