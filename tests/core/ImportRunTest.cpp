@@ -216,6 +216,13 @@ TEST_F(ImportRunTest, FailedFilesAreNamedInTheSummary) {
         {ImportAniLLBPaxe, u"xe1234.dat"_s, "short", u"\"xe1234.dat\": Error in file content."_s},
         {ImportAniIllD22gz, u"123456.gz"_s, "\x1f\x8b garbage",
          u"\"123456.gz\": Error in temporary file."_s},
+        // A numor of 24 cells, not of the instrument's detector.
+        {ImportAniILLD11, u"123456"_s,
+         (ILLFixtures::Header({{5, 1.0}}) + ILLFixtures::DataStart() +
+          ILLFixtures::ValueBlock(ILLFixtures::Frame(1, 24)))
+             .join(u'\n')
+             .toLatin1(),
+         u"\"123456\": File content does not match current detector size."_s},
     };
     for (const auto& c : cases) {
         WriteFile(c.Name, c.Content);
