@@ -117,6 +117,8 @@ TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TR
 // The message, in the user's language, for a data file of the wanted kind that failed to load
 // with the result, the file's name filled in.
 QString DataFileLoadErrorText(TResultCode result, TFileType wantedKind, const QString& fileName);
+// The same in English, for the log of a run.
+QString DataFileLoadLogText(TResultCode result, TFileType wantedKind, const QString& fileName);
 
 // Reads the header of each file in turn (GlobalSettings.ReadMode); the files that load are
 // returned in list order. The failures are shown together in one warning, one detail line per

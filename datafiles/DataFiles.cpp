@@ -776,8 +776,12 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
         if (result != ResultOK) {
             const QString errorText = DataFileLoadErrorText(result, RawAniData, name.FullName);
             errorLines.append(errorText);
-            if (AMemo)
+            // The log appended to a command file is the lasting record of the run: a file
+            // left out must be named there too.
+            if (AMemo) {
                 AMemo->AddScreenLine(errorText);
+                AMemo->AddLogLine(DataFileLoadLogText(result, RawAniData, name.FullName));
+            }
         } else {
             ALoaded.push_back(name);
             (raw ? rawSeen : aniSeen) = true;

@@ -178,12 +178,12 @@ inline constexpr int LoaderKindRadial = 2;
 // wavelength, distance and beam centre go to ARadialValues. ALoaded, AHeaders and the value lists
 // receive one entry per file that loaded; BlockLineLists hold the header blocks of the file read
 // last. A file that fails, or whose counts would overflow the 32-bit TotalSum, is left out and
-// named in one warning at the end (and, with AMemo, in a screen line at once); a loaded file gets
-// the screen line "Processing: ..." + AScreenSuffix. The progress window is stepped per file
-// unless ANoProgressStep, and then the user's abort is honoured between files. ResultOK when at
-// least one file loaded. For reduction and transmission, raw and anisotropic files together, or
-// more than one anisotropic file, give ResultNotOK with the message shown, every list emptied and
-// ASum back to zeros.
+// named in one warning at the end (and, with AMemo, at once in a screen line and an English log
+// line); a loaded file gets the screen line "Processing: ..." + AScreenSuffix. The progress
+// window is stepped per file unless ANoProgressStep, and then the user's abort is honoured
+// between files. ResultOK when at least one file loaded. For reduction and transmission, raw and
+// anisotropic files together, or more than one anisotropic file, give ResultNotOK with the message
+// shown, every list emptied and ASum back to zeros.
 TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
                                 TDataFileNames& ALoaded, TBlockFileHeaders& AHeaders,
                                 TAniIndividualValues& AAniValues,

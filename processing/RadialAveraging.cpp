@@ -125,16 +125,30 @@ public:
         }
         if (Errors > 0) {
             Log.AddScreenLineBlank();
-            Log.AddScreenLine(FormatText(CommonTexts().ErrorsOccurred, {QString::number(Errors)}));
+            Log.AddLogLineBlank();
+            ReportScreenAndLogLine(Log, CommonTexts().ErrorsOccurred,
+                                   CommonLogTexts().ErrorsOccurred, {QString::number(Errors)});
         }
         if (Written == 0)
             Log.AddLogLine(LogNoFilesWrittenText);
     }
 
 private:
-    void ReportError(const QString& line) {
-        Log.AddScreenLine(line);
+    // Each failure is named on screen and in the English log, which may outlive the screen in
+    // the command file.
+    void ReportError(const QString& screen, const QString& log) {
+        Log.AddScreenLine(screen);
+        Log.AddLogLine(log);
         ++Errors;
+    }
+    void ReportError(const TLanguageText& text, const QStringList& arguments = {}) {
+        ReportError(FormatText(UserText(text), arguments), FormatText(text[English], arguments));
+    }
+    // A failure that ends a file before its curves: parted from the file before it.
+    void ReportFileError(const QString& screen, const QString& log) {
+        Log.AddScreenLineBlank();
+        Log.AddLogLineBlank();
+        ReportError(screen, log);
     }
 
     void ProcessFile(std::size_t i) {
@@ -143,14 +157,15 @@ private:
         Value = i < Values.size() ? Values[i] : TRadialIndividualValue{};
         Exhausted = false;
         if (!IsPositiveNumber(Value.LambdaIn) || !IsPositiveNumber(Value.SDIn)) {
-            Log.AddScreenLineBlank();
-            ReportError(FormatText(UserText(RadialAveragingTexts.NoGeometry), {name.FullName}));
+            const TLanguageText& text = RadialAveragingTexts.NoGeometry;
+            ReportFileError(FormatText(UserText(text), {name.FullName}),
+                            FormatText(text[English], {name.FullName}));
             return;
         }
         const TResultCode loaded = LoadDataFile(name, Header, Data);
         if (loaded != ResultOK) {
-            Log.AddScreenLineBlank();
-            ReportError(DataFileLoadErrorText(loaded, RawAniData, name.FullName));
+            ReportFileError(DataFileLoadErrorText(loaded, RawAniData, name.FullName),
+                            DataFileLoadLogText(loaded, RawAniData, name.FullName));
             return;
         }
         DataName = name.FullName;
@@ -172,7 +187,7 @@ private:
             (void)AccumulateRadialSums(Geometry, Data.CellsCounts, Data.CellsErrors,
                                        &Mask.CellsMasked, Invalid, Sums);
             if (first == 0 && Sums.UsableCells == 0) {
-                ReportError(UserText(RadialAveragingTexts.NoCellsInThisFile));
+                ReportError(RadialAveragingTexts.NoCellsInThisFile);
                 return;
             }
             for (std::size_t s = 0; s < pass && !Exhausted; ++s)
@@ -181,8 +196,11 @@ private:
         }
         if (Averaging.Sin2Psi != TRadialSin2Psi::None && !Exhausted)
             WriteSin2PsiComponents();
-        if (Exhausted)
-            ReportError(FormatText(CommonTexts().NoMoreExtensions, {QString::number(name.Run)}));
+        if (Exhausted) {
+            const QStringList run = {QString::number(name.Run)};
+            ReportError(FormatText(CommonTexts().NoMoreExtensions, run),
+                        FormatText(CommonLogTexts().NoMoreExtensions, run));
+        }
     }
 
     // Builds (or keeps) the geometry of the sectors from the first one on, with fewer sectors
@@ -247,8 +265,7 @@ private:
         const QString centreText = FormatItemValue(HistorySectorCenter, centre);
         MakeSectorCurve(Sums, localSector, Bins, Axis, Curve);
         if (Curve.NumberOfPoints == 0) {
-            ReportError(
-                FormatText(UserText(RadialAveragingTexts.NoCellsInThisSector), {centreText}));
+            ReportError(RadialAveragingTexts.NoCellsInThisSector, {centreText});
             return;
         }
         TBlockFileHeader header = BaseHeader;
@@ -274,7 +291,7 @@ private:
         (void)Analysis.Fit(Geometry, Bins, Sin2PsiCells, Data.CellsCounts, Data.CellsErrors,
                            &Mask.CellsMasked, Invalid, Axis, Fit);
         if (Fit.Nuc.NumberOfPoints == 0) {
-            ReportError(UserText(RadialAveragingTexts.NoCellsForSin2PsiFit));
+            ReportError(RadialAveragingTexts.NoCellsForSin2PsiFit);
             return;
         }
         TStatisticsX correlation;
@@ -316,7 +333,8 @@ private:
         const TResultCode written =
             WriteIsotropicDataFile(name, header, curve, cellsUsed, correlation);
         if (written != ResultOK) {
-            ReportError(ResultCodeMessage(written, ReportLanguage(), name.FullName));
+            ReportError(ResultCodeMessage(written, ReportLanguage(), name.FullName),
+                        ResultCodeMessage(written, English, name.FullName));
             return;
         }
         ++Written;

@@ -270,3 +270,59 @@ TEST_F(ComFileExecutionTest, ReportLinesInTheUsersLanguageAndInEnglish) {
     }
     EXPECT_TRUE(Messages.Shown.empty());
 }
+
+// The log appended to a command file is the lasting record of a run: every file that failed is
+// named there in English, whatever language the screen speaks, before the abort line.
+TEST_F(ComFileExecutionTest, TheAppendedLogNamesTheFilesThatFailed) {
+    struct TEnglishAgain {
+        ~TEnglishAgain() {
+            GlobalSettings.Language = English;
+            UpdateCommonTexts();
+        }
+    } englishAgain;
+    GlobalSettings.Language = German;
+    UpdateCommonTexts();
+    for (const QString& name : {u"D0000062.998"_s, u"D0000062.999"_s})
+        RunFiles::Write(name, u"taken"_s);
+    struct TCase {
+        TFileType Type;
+        QStringList Items;
+        QStringList Commands;
+        QString Screen; // the failure on the German screen
+        QString Log;    // and in the log
+    };
+    const TCase cases[] = {
+        {AniCommand,
+         {u"Normalizer=Moni2"_s},
+         {u"4"_s, u"Sample1 63 1"_s, u"0.5"_s, u"1"_s},
+         u"\"D0000063.001\": Datei nicht gefunden."_s,
+         u"\"D0000063.001\": File not found."_s},
+        {TransCommand,
+         {u"AreaLimits=0,5,0,3"_s},
+         {u"Cadmium 60 1"_s, u"End"_s, u"EmptyHole 64 1"_s, u"End"_s, u"Sample1 62 1"_s, u"End"_s},
+         u"\"D0000064.001\": Datei nicht gefunden."_s,
+         u"\"D0000064.001\": File not found."_s},
+        {AniCommand,
+         {u"Normalizer=Moni2"_s},
+         {u"998"_s, u"Sample1 62 1"_s, u"0.5"_s, u"1"_s},
+         u" => Keine weiteren Extensions für Run 62 verfügbar."_s,
+         u" => No more extensions available for run 62."_s},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Log.toStdString());
+        Log.ClearText();
+        const TCommandFile file = CommandFile(c.Type, c.Items, c.Commands);
+        ASSERT_EQ(ExecuteCommandFile(
+                      file, c.Type == TransCommand ? CommandRunTransmission : CommandRunReduction,
+                      true, Log),
+                  ResultOK);
+        EXPECT_TRUE(Log.ScreenLines().contains(c.Screen));
+        const qsizetype failed = Log.LogList.indexOf(u'*' + c.Log);
+        ASSERT_GE(failed, 0) << Log.LogList.join(u'\n').toStdString();
+        EXPECT_GT(Log.LogList.indexOf(u"****** Execution aborted due to severe error. *****"_s),
+                  failed);
+        QFile saved(WorkPath(u"run.cmd"_s));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll().contains(('*' + c.Log + u"\r\n"_s).toLatin1()));
+    }
+}

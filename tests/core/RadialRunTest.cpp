@@ -212,6 +212,9 @@ TEST_F(RadialRunTest, FailuresAreReportedAndCounted) {
         u" => No more extensions available for run 84."_s,
         u"***** 5 errors occured. *****"_s};
     EXPECT_EQ(ErrorLines(), expected);
+    // The log, which a command file may keep, names the same failures.
+    for (const QString& line : expected)
+        EXPECT_TRUE(Log.LogList.contains(u'*' + line)) << line.toStdString();
     // File 83: its sector and the three fit components.
     for (const QString& name :
          {u"D0000083.002"_s, u"D0000083.003"_s, u"D0000083.004"_s, u"D0000083.005"_s})
