@@ -33,6 +33,12 @@ const TRadialAveragingTexts RadialAveragingTexts = {
     .FileRadialFullWritten = {u" => Written: \"%s\" - for full averaging"_s,
                               u" => Geschrieben: \"%s\" - für volle Mittelung"_s,
                               u"~ => Written: \"%s\" - for full averaging"_s},
+    .FileRadialSectorNotWritten = {u"%s (for sector center %s°)"_s, u"%s (für Sektormitte %s°)"_s,
+                                   u"~%s (for sector center %s°)"_s},
+    .FileRadialComponentNotWritten = {u"%s (for %s component)"_s, u"%s (für %s-Komponente)"_s,
+                                      u"~%s (for %s component)"_s},
+    .FileRadialFullNotWritten = {u"%s (for full averaging)"_s, u"%s (für volle Mittelung)"_s,
+                                 u"~%s (for full averaging)"_s},
     .NoCellsInThisFile = {u" => No unmasked cells available in this data file."_s,
                           u" => Keine unmaskierten Zellen in diesem Datenfile vorhanden."_s,
                           u"~ => No unmasked cells available in this data file."_s},
@@ -281,7 +287,11 @@ private:
                 ? FormatText(UserText(RadialAveragingTexts.FileRadialFullWritten), {name->FullName})
                 : FormatText(UserText(RadialAveragingTexts.FileRadialSectorWritten),
                              {name->FullName, centreText});
-        WriteCurve(*name, newExtension, header, Curve, {}, {}, screen, centreText);
+        const TOutputFailure failure =
+            Sectors.FullAveraging
+                ? TOutputFailure{RadialAveragingTexts.FileRadialFullNotWritten, {}}
+                : TOutputFailure{RadialAveragingTexts.FileRadialSectorNotWritten, {centreText}};
+        WriteCurve(*name, newExtension, header, Curve, {}, {}, screen, centreText, failure);
     }
 
     void WriteSin2PsiComponents() {
@@ -322,19 +332,32 @@ private:
             WriteCurve(*name, newExtension, header, *curve, Fit.CellsUsed, Fit.Correlation,
                        FormatText(UserText(RadialAveragingTexts.FileRadialComponentWritten),
                                   {name->FullName, record.Text}),
-                       record.Text);
+                       record.Text,
+                       {RadialAveragingTexts.FileRadialComponentNotWritten, {record.Text}});
         }
     }
+
+    // What an output is, for the line of a failed write: the outputs of one data file may all
+    // fail under the same free name.
+    struct TOutputFailure {
+        const TLanguageText& Text;
+        QStringList Arguments; // after the failure's message
+    };
 
     void WriteCurve(const TDataFileName& name, bool newExtension, const TBlockFileHeader& header,
                     const TIsoPoints& curve, const TInteger1DArray& cellsUsed,
                     const TFloat1DArray& correlation, const QString& screen,
-                    const QString& sectorColumn) {
+                    const QString& sectorColumn, const TOutputFailure& failure) {
         const TResultCode written =
             WriteIsotropicDataFile(name, header, curve, cellsUsed, correlation);
         if (written != ResultOK) {
-            ReportError(ResultCodeMessage(written, ReportLanguage(), name.FullName),
-                        ResultCodeMessage(written, English, name.FullName));
+            ReportError(FormatText(UserText(failure.Text),
+                                   QStringList{ResultCodeMessage(written, ReportLanguage(),
+                                                                 name.FullName)} +
+                                       failure.Arguments),
+                        FormatText(failure.Text[English],
+                                   QStringList{ResultCodeMessage(written, English, name.FullName)} +
+                                       failure.Arguments));
             return;
         }
         ++Written;

@@ -198,6 +198,10 @@ struct TRadialAveragingTexts {
     TLanguageText FileRadialSectorWritten;
     TLanguageText FileRadialComponentWritten;
     TLanguageText FileRadialFullWritten;
+    // The output that could not be written: the failure's message, then what the output is.
+    TLanguageText FileRadialSectorNotWritten;
+    TLanguageText FileRadialComponentNotWritten;
+    TLanguageText FileRadialFullNotWritten;
     TLanguageText NoCellsInThisFile;
     TLanguageText NoCellsInThisSector;
     TLanguageText NoCellsForSin2PsiFit;

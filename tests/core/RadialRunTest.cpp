@@ -228,6 +228,43 @@ TEST_F(RadialRunTest, FailuresAreReportedAndCounted) {
     EXPECT_EQ(Log.ScreenLines().last(), u"***** 1 errors occured. *****"_s);
 }
 
+// Outputs that cannot be written (here the work directory is gone) each say which curve they
+// are: the full curve and the three fit components of a file all fail under one free name.
+TEST_F(RadialRunTest, AFailedWriteNamesTheOutput) {
+    struct TEnglishAgain {
+        ~TEnglishAgain() {
+            GlobalSettings.Language = English;
+            UpdateCommonTexts();
+        }
+    } englishAgain;
+    WriteRaw(83, 1, CellNumber, 10, u"in field"_s);
+    GlobalSettings.DataDirectoryWork = PathOf(u"gone/"_s);
+    const auto failures = [this] { return Log.ScreenLines().filter(u"\"D0000083.002\": "_s); };
+
+    Averaging.Sin2Psi = TRadialSin2Psi::Horizontal;
+    Run(Names({{83, 1}}), {Value()});
+    const QString failed =
+        ResultCodeMessage(ResultCantCreateFile, English, u"D0000083.002"_s) + u" (for "_s;
+    const QStringList outputs = {failed + u"full averaging)"_s, failed + u"NUC component)"_s,
+                                 failed + u"MAG component)"_s, failed + u"ADD component)"_s};
+    EXPECT_EQ(failures(), outputs);
+    EXPECT_EQ(Log.ScreenLines().last(), u"***** 4 errors occured. *****"_s);
+    for (const QString& line : outputs)
+        EXPECT_TRUE(Log.LogList.contains(u'*' + line)) << line.toStdString();
+
+    // A sector, on a German screen; the log stays English.
+    GlobalSettings.Language = German;
+    UpdateCommonTexts();
+    Log.ClearText();
+    Averaging.Sin2Psi = TRadialSin2Psi::None;
+    Averaging.SectorWidth = 90;
+    Run(Names({{83, 1}}), {Value()});
+    EXPECT_EQ(failures(),
+              QStringList{ResultCodeMessage(ResultCantCreateFile, German, u"D0000083.002"_s) +
+                          u" (für Sektormitte   0.0°)"_s});
+    EXPECT_TRUE(Log.LogList.contains(u'*' + failed + u"sector center   0.0°)"_s));
+}
+
 TEST_F(RadialRunTest, Sin2PsiComponentsWithoutSectors) {
     WriteRaw(90, 1, CellNumber, 10, u"in field"_s);
     Averaging.NumberOfSectors = 0;
