@@ -145,6 +145,11 @@ void FillImage(const TInteger1DArray& values, TInteger2DArray& image, std::int32
 } // namespace
 
 TResultCode TDataFile::ImportFromILLD11D22(const QString& AFileName, TFileType AType) {
+    return ImportFromILLD11D22(AFileName, AType, ILLD11D22OptionsFromSettings(GlobalSettings));
+}
+
+TResultCode TDataFile::ImportFromILLD11D22(const QString& AFileName, TFileType AType,
+                                           const TILLD11D22Options& AOptions) {
     QStringList lines;
     if (AType == AniILLD11) {
         TASCIIFile text;
@@ -156,8 +161,7 @@ TResultCode TDataFile::ImportFromILLD11D22(const QString& AFileName, TFileType A
                unpacked != ResultOK) {
         return unpacked;
     }
-    return ImportFromILLD11D22Lines(lines, AFileName, AType,
-                                    ILLD11D22OptionsFromSettings(GlobalSettings));
+    return ImportFromILLD11D22Lines(lines, AFileName, AType, AOptions);
 }
 
 TResultCode TDataFile::ImportFromILLD11D22Lines(const QStringList& ALines, const QString& AFileName,
