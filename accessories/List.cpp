@@ -753,6 +753,11 @@ void TListForm::StartBitBtnOnClick() {
         }
     }
     RunSetup = std::move(setup);
+    RunSettings.Detector = CurrentDetectorSize();
+    RunSettings.ReadMode = GlobalSettings.ReadMode;
+    RunSettings.Normalizer = GlobalSettings.Normalizer;
+    RunSettings.Deadtime = GlobalSettings.DetectorDeadtime;
+    RunSettings.CellSize = GlobalSettings.DetectorCellSize;
 
     const TDataFileNames sources = ui->SourceFileNamesListFrame->EntryFileNames();
     ShowProgress(0, static_cast<int>(sources.size()), 1, TitlePrefix);
@@ -782,13 +787,8 @@ void TListForm::ProcessDataFile(const TDataFileName& AFileName) {
     grid.AddRow();
     const int row = grid.LastRow();
     grid.SetCellText(0, row, AFileName.ShortName);
-    TListFileSettings settings;
-    settings.ReadMode = GlobalSettings.ReadMode;
-    settings.Normalizer = GlobalSettings.Normalizer;
-    settings.Deadtime = GlobalSettings.DetectorDeadtime;
-    settings.CellSize = GlobalSettings.DetectorCellSize;
     TListRow listed;
-    if (ListDataFile(AFileName, RunSetup, settings, RunWork, listed) != ResultOK)
+    if (ListDataFile(AFileName, RunSetup, RunSettings, RunWork, listed) != ResultOK)
         ErrorMessageList << listed.ErrorMessage;
     for (int column = 0; column < listed.Texts.size(); ++column)
         grid.SetCellText(column + 1, row, listed.Texts[column]);

@@ -240,6 +240,11 @@ double ReadHeaderItemFloat(TBlock block, TItem item) {
 
 TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode,
                                TCountsBlockBytes* countsBytes) {
+    return LoadDataFileHeader(fileName, wantedKind, readMode, CurrentDetectorSize(), countsBytes);
+}
+
+TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode,
+                               TDetectorSize detector, TCountsBlockBytes* countsBytes) {
     const TResultCode read = ReadBlocksFromFile(WorkOrReadPath(fileName), readMode, countsBytes);
     if (read != ResultOK)
         return read;
@@ -248,7 +253,7 @@ TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TR
     // The kind and detector-size rules are those of the block-file check; only "%File" matters.
     TBlockFile file;
     file.Buffer[FileBlock] = BlockLineLists[FileBlock];
-    switch (file.Check(wantedKind)) {
+    switch (file.Check(wantedKind, detector)) {
     case ResultOK:
         return ResultOK;
     case ResultFileWrongDetectorSize:

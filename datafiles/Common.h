@@ -109,8 +109,11 @@ double ReadHeaderItemFloat(TBlock block, TItem item);
 // kind is not checked). Only a regular file counts as there (RegularFileExists), as in the scan
 // and in every other loader. The failure of the read (for a file in neither directory the open
 // failure of the read path), ResultWrongFileType, or ResultWrongFileSize when a raw or
-// anisotropic file does not fit the current detector. Shows nothing. With countsBytes the
-// "%Counts" and "%Errors" lines are kept there as bytes, not in BlockLineLists.
+// anisotropic file does not fit the detector. Shows nothing. With countsBytes the "%Counts" and
+// "%Errors" lines are kept there as bytes, not in BlockLineLists.
+TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode,
+                               TDetectorSize detector, TCountsBlockBytes* countsBytes = nullptr);
+// On the current detector.
 TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode,
                                TCountsBlockBytes* countsBytes = nullptr);
 

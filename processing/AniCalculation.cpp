@@ -104,7 +104,8 @@ private:
         TRadialIndividualValues radialValues;
         // Fewer names read than named is the failure; the loader has reported why.
         (void)LoadAndAddDataFiles(LoaderKindReduction, names, loaded, headers, aniValues,
-                                  radialValues, data, &Log, screenMarker, false, true, Normalizer);
+                                  radialValues, data, &Log, screenMarker, false, true, Normalizer,
+                                  Detector);
         if (loaded.size() < names.size() || names.empty())
             return Stop(CommonTexts().ExecutionAborted);
         for (std::size_t i = 0; i < loaded.size(); ++i)
@@ -297,7 +298,7 @@ private:
             for (const TItem item : {SampleFl1Frequency, SampleFl1Amplitude, SampleFl1Pickup})
                 (void)AddHeaderItem(SampleBlock, item, ItemRemove, header);
 
-        const TResultCode written = WriteAnisotropicDataFile(name, header, output);
+        const TResultCode written = WriteAnisotropicDataFile(name, header, output, Detector);
         if (written != ResultOK)
             return Stop(ResultCodeMessage(written, ReportLanguage(), name.FullName),
                         ResultCodeMessage(written, English, name.FullName));

@@ -104,9 +104,9 @@ class TRadialRun {
 public:
     TRadialRun(const TDataFileNames& names, const TRadialIndividualValues& values,
                const TAniMaskFile& mask, const TRadialAveraging& averaging,
-               const TDetectorGeometry& detector, TExecutionLog& log)
+               const TDetectorGeometry& detector, TNormalizer normalizer, TExecutionLog& log)
         : Names(names), Values(values), Mask(mask), Averaging(averaging), Detector(detector),
-          Log(log), Sectors(MakeRadialSectors(averaging)) {}
+          Normalizer(normalizer), Log(log), Sectors(MakeRadialSectors(averaging)) {}
 
     void Run() {
         const std::optional<std::int32_t> bins =
@@ -168,7 +168,8 @@ private:
                             FormatText(text[English], {name.FullName}));
             return;
         }
-        const TResultCode loaded = LoadDataFile(name, Header, Data);
+        const TResultCode loaded =
+            LoadDataFileContent(name, Header, Data, Normalizer, Detector.Size());
         if (loaded != ResultOK) {
             ReportFileError(DataFileLoadErrorText(loaded, RawAniData, name.FullName),
                             DataFileLoadLogText(loaded, RawAniData, name.FullName));
@@ -380,6 +381,7 @@ private:
     const TAniMaskFile& Mask;
     const TRadialAveraging& Averaging;
     const TDetectorGeometry Detector;
+    const TNormalizer Normalizer;
     TExecutionLog& Log;
     const TRadialSectors Sectors;
 
@@ -670,8 +672,10 @@ void MakeSectorCurve(const TRadialSums& ASums, std::size_t ALocalSector, std::in
 void RadialCalculation(const TDataFileNames& AFileNames,
                        const TRadialIndividualValues& AIndividualValues,
                        const TAniMaskFile& AMaskFile, const TRadialAveraging& AAveraging,
-                       const TDetectorGeometry& ADetector, TExecutionLog& ALogFrame) {
-    TRadialRun run(AFileNames, AIndividualValues, AMaskFile, AAveraging, ADetector, ALogFrame);
+                       const TDetectorGeometry& ADetector, TNormalizer ANormalizer,
+                       TExecutionLog& ALogFrame) {
+    TRadialRun run(AFileNames, AIndividualValues, AMaskFile, AAveraging, ADetector, ANormalizer,
+                   ALogFrame);
     run.Run();
 }
 
@@ -680,7 +684,7 @@ void RadialCalculation(const TDataFileNames& AFileNames,
                        const TAniMaskFile& AMaskFile, const TRadialAveraging& AAveraging,
                        TExecutionLog& ALogFrame) {
     RadialCalculation(AFileNames, AIndividualValues, AMaskFile, AAveraging,
-                      CurrentDetectorGeometry(), ALogFrame);
+                      CurrentDetectorGeometry(), GlobalSettings.Normalizer, ALogFrame);
 }
 
 QString TooManyRadialBinsText(double ARadialSteps) {

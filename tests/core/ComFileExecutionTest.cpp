@@ -2,6 +2,7 @@
 
 #include "RunFiles.h"
 #include "TestSupport.h"
+#include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
 #include "datafiles/MaskFiles.h"
@@ -9,6 +10,8 @@
 #include "processing/RunReport.h"
 
 #include <QFile>
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -325,4 +328,42 @@ TEST_F(ComFileExecutionTest, TheAppendedLogNamesTheFilesThatFailed) {
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_TRUE(saved.readAll().contains(('*' + c.Log + u"\r\n"_s).toLatin1()));
     }
+}
+
+// A run takes the detector, the normalizer and the read mode of the settings as it starts: a
+// change between its files (here before each file is read) reaches none of them, and the output
+// equals that of a run without the change.
+TEST_F(ComFileExecutionTest, SettingsChangedDuringTheRunDoNotReachIt) {
+    // Without "Deadtime" and "Normalizer" both come from the settings.
+    const TCommandFile file = CommandFile(
+        AniCommand, {},
+        {u"Cadmium 60 1"_s, u"4"_s, u"Sample1 62 1"_s, u"Sample1 61 1"_s, u"0.5"_s, u"1"_s});
+    // The written file but for its name and the moment of writing.
+    const auto output = [](const QString& name) {
+        QFile written(WorkPath(name));
+        EXPECT_TRUE(written.open(QIODevice::ReadOnly)) << name.toStdString();
+        QStringList lines = QString::fromLatin1(written.readAll()).split(u"\r\n"_s);
+        lines.removeIf([](const QString& line) {
+            return std::ranges::any_of(std::array{FileName, FileDate, FileTime}, [&](TItem item) {
+                return line.startsWith(ItemTable[item].ItemName + u'=');
+            });
+        });
+        return lines;
+    };
+    ASSERT_EQ(ExecuteCommandFile(file, CommandRunReduction, false, Log), ResultOK);
+    const QStringList unchanged = output(u"D0000061.004"_s);
+    ASSERT_GT(unchanged.size(), 8);
+
+    Progress.Steps = 0;
+    Progress.OnStep = [](int) {
+        GlobalSettings.DetectorSizeX = 8;
+        GlobalSettings.DetectorSizeY = 5;
+        GlobalSettings.DetectorDeadtime = 1e-3;
+        GlobalSettings.Normalizer = NormalizerMoni1; // the files have none
+        GlobalSettings.ReadMode = GlobalSettings.ReadMode == ReadFast ? ReadFull : ReadFast;
+    };
+    ASSERT_EQ(ExecuteCommandFile(file, CommandRunReduction, false, Log), ResultOK);
+    EXPECT_EQ(Progress.Steps, 3);
+    EXPECT_EQ(output(u"D0000061.005"_s), unchanged) << Log.ScreenLines().join(u'\n').toStdString();
+    EXPECT_TRUE(Messages.Shown.empty());
 }

@@ -378,7 +378,7 @@ TEST_F(RadialRunTest, SectorsAveragedInSeveralPassesGiveTheCurvesOfOneSectorRuns
     Averaging.SectorOpposite = true;
     Averaging.SectorIncrement = 1;
     Averaging.NumberOfSectors = 360; // sector s centred on s degrees, written to extension 2 + s
-    RadialCalculation(Names({{70, 1}}), {value}, mask, Averaging, detector, Log);
+    RadialCalculation(Names({{70, 1}}), {value}, mask, Averaging, detector, NormalizerMoni2, Log);
     ASSERT_TRUE(ErrorLines().isEmpty()) << ErrorLines().join(u'\n').toStdString();
 
     const auto curve = [](int extension) {
@@ -398,7 +398,8 @@ TEST_F(RadialRunTest, SectorsAveragedInSeveralPassesGiveTheCurvesOfOneSectorRuns
         Averaging.SectorStart = sector;
         TRadialIndividualValue alone = value;
         alone.MinExtensionOut = 600 + static_cast<std::int32_t>(i);
-        RadialCalculation(Names({{70, 1}}), {alone}, mask, Averaging, detector, Log);
+        RadialCalculation(Names({{70, 1}}), {alone}, mask, Averaging, detector, NormalizerMoni2,
+                          Log);
         const auto [counts, centre, sum] = curve(alone.MinExtensionOut);
         ASSERT_GT(counts.size(), 50) << sector;
         EXPECT_EQ(curve(2 + sector), std::tuple(counts, centre, sum)) << sector;

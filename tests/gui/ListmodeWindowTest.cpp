@@ -29,7 +29,9 @@ namespace {
 class TOneCountImporter final : public TListmodeImporter {
 public:
     explicit TOneCountImporter(bool fail) : Fail(fail) {}
-    TResultCode LoadStaticFile(TDataFile&, const QString&) override { return ResultFileNotFound; }
+    TResultCode LoadStaticFile(TDataFile&, const QString&, TReadMode) override {
+        return ResultFileNotFound;
+    }
     TResultCode ImportStaticNumor(TDataFile&, const QString&) override {
         return ResultFileNotFound;
     }
@@ -277,7 +279,9 @@ TEST_F(ListmodeWindowTest, NothingActsWhileARunLetsMessagesThrough) {
     class TCountingImporter final : public TListmodeImporter {
     public:
         explicit TCountingImporter(int& count) : Count(count) {}
-        TResultCode LoadStaticFile(TDataFile&, const QString&) override { return ResultNotOK; }
+        TResultCode LoadStaticFile(TDataFile&, const QString&, TReadMode) override {
+            return ResultNotOK;
+        }
         TResultCode ImportStaticNumor(TDataFile&, const QString&) override { return ResultNotOK; }
         TResultCode ImportListmode(TDataFile&, const QString&, const TChannelDefs&,
                                    const TListmodeImportCall&) override {
@@ -312,7 +316,9 @@ TEST_F(ListmodeWindowTest, TheRunKeepsTheTableAndSettingsItWasStartedWith) {
     class TEditingImporter final : public TListmodeImporter {
     public:
         explicit TEditingImporter(const std::function<void()>& edit) : Edit(edit) {}
-        TResultCode LoadStaticFile(TDataFile&, const QString&) override { return ResultNotOK; }
+        TResultCode LoadStaticFile(TDataFile&, const QString&, TReadMode) override {
+            return ResultNotOK;
+        }
         TResultCode ImportStaticNumor(TDataFile&, const QString&) override { return ResultNotOK; }
         TResultCode ImportListmode(TDataFile& file, const QString& name, const TChannelDefs& defs,
                                    const TListmodeImportCall& call) override {
