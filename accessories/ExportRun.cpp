@@ -108,8 +108,10 @@ bool ExportCanStart(TFileType destType) {
 int RunExport(const TDataFileNames& fileNames, TExportSource source, TFileType destType,
               std::int32_t nameType, TExecutionLog& log) {
     const TBusyScope busy;
-    // The detector of the run, read once: a change during the run cannot reach it.
+    // The detector and the normalizer of the run, read once: a change during the run cannot
+    // reach them.
     const TDetectorSize detector = CurrentDetectorSize();
+    const TNormalizer normalizer = GlobalSettings.Normalizer;
     const TFileType sourceType = ExportSourceRecord(source).SourceType;
     const int count = static_cast<int>(fileNames.size());
     const bool keepCountsLines = destType == RawILLZ01 || destType == AniILLZee;
@@ -127,11 +129,12 @@ int RunExport(const TDataFileNames& fileNames, TExportSource source, TFileType d
         lines.clear();
         TResultCode result = ResultOK;
         if (sourceType == IsoData) {
-            result = LoadDataFileHeader(fileName.FullName, IsoData, ReadFull);
+            result = LoadDataFileHeader(fileName.FullName, IsoData, ReadFull, detector);
             if (result == ResultOK)
                 CopyBlockLinesToHeader(header);
         } else {
-            result = LoadDataFile(fileName, header, points, keepCountsLines);
+            result = LoadDataFileContent(fileName, header, points, normalizer, detector,
+                                         keepCountsLines);
             // The list was read for the kind; the file may have changed since.
             if (result == ResultOK && points.DataType != sourceType)
                 result = ResultWrongFileType;

@@ -4,6 +4,7 @@
 #include "accessories/LoadExtData.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/ValueFormat.h"
+#include "formats/ImportILLD11D22.h"
 #include "output/frmTextMemo.h"
 #include "shell/Forms.h"
 #include "shell/WidgetHelpers.h"
@@ -399,6 +400,7 @@ void TImportForm::StartBitBtnOnClick() {
     input.WTLDrimChannels = GlobalSettings.ImportWTLDrimChannels;
     input.WTLDrimDetectorSize = WTLDrimDetectorComboBox->currentText().toInt();
     input.SampleWindowText = LLBPaxePaxySampleWindowEdit->text();
+    input.ILLD11D22 = ILLD11D22OptionsFromSettings(GlobalSettings);
     TImportInputCheck check;
     const bool canStart = ImportCanStart(input, check, [&](const TImportInputCheck& found) {
         int errors = 0;

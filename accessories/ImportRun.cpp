@@ -159,7 +159,7 @@ void TImportRun::ImportFile(int index) {
             consecutiveRuns = true;
             break;
         case ImportPanelILL:
-            result = DataFile.ImportFromILLD11D22(sourceName, Record.SourceType);
+            result = DataFile.ImportFromILLD11D22(sourceName, Record.SourceType, Input.ILLD11D22);
             run = StrToIntOrUndefined(Input.RunLines.value(index).trimmed());
             channels = DataFile.NumberOfChannels;
             consecutiveRuns = true;

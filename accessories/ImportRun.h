@@ -7,6 +7,7 @@
 
 #include "datafiles/BlockFile.h"
 #include "datafiles/CommonDefs.h"
+#include "formats/ImportILLD11D22.h"
 #include "toolbox/MySystem.h"
 
 #include <QString>
@@ -55,14 +56,16 @@ bool ImportRunLinesValid(const QStringList& runLines, int fileCount);
 int WTLDrimChannelsIndex(std::int32_t channels);
 std::int32_t WTLDrimDetectorSize(TImportWTLDrimDetector detector);
 
-// What a run needs besides the settings (the ILL IEEE parameters and the wait are read there).
+// Everything a run reads, taken at Start: an option changed while the run goes on cannot reach
+// the files after it.
 struct TImportRunInput {
     TImportSource Source = ImportAniIllD22gz;
     QStringList FileNames; // the listed source files, without folder, in list order
     QStringList RunLines;  // the run list of DRIM and ILL sources
     std::int32_t WTLDrimChannels = 512;
     std::int32_t WTLDrimDetectorSize = 64;
-    QString SampleWindowText; // the LLB sample-window edit
+    QString SampleWindowText;    // the LLB sample-window edit
+    TILLD11D22Options ILLD11D22; // the parameters of the IEEE items of ILL numors
 };
 
 // Which inputs are wrong, with the error count of the message.

@@ -750,6 +750,11 @@ void TListForm::StartBitBtnOnClick() {
         }
     }
     RunSetup = std::move(setup);
+    RunSettings.Detector = CurrentDetectorSize();
+    RunSettings.ReadMode = GlobalSettings.ReadMode;
+    RunSettings.Normalizer = GlobalSettings.Normalizer;
+    RunSettings.Deadtime = GlobalSettings.DetectorDeadtime;
+    RunSettings.CellSize = GlobalSettings.DetectorCellSize;
 
     ListFiles(ui->SourceFileNamesListFrame->EntryFileNames());
 
@@ -786,13 +791,8 @@ void TListForm::ProcessDataFile(const TDataFileName& AFileName) {
     StepProgress();
     ++NumberOfFilesProcessed;
     const int row = NumberOfFilesProcessed;
-    TListFileSettings settings;
-    settings.ReadMode = GlobalSettings.ReadMode;
-    settings.Normalizer = GlobalSettings.Normalizer;
-    settings.Deadtime = GlobalSettings.DetectorDeadtime;
-    settings.CellSize = GlobalSettings.DetectorCellSize;
     TListRow listed;
-    if (ListDataFile(AFileName, RunSetup, settings, RunWork, listed) != ResultOK)
+    if (ListDataFile(AFileName, RunSetup, RunSettings, RunWork, listed) != ResultOK)
         ErrorMessageList << listed.ErrorMessage;
     PendingRows.append(QStringList{AFileName.ShortName} + listed.Texts);
     AppendRowToColumns(ResultsTableColumns, row, AFileName.Run, listed);

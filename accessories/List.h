@@ -111,6 +111,7 @@ private:
     int AreaEditCol = -1;
     // What the last Start set up; the automatic update lists further files with it.
     TListSetup RunSetup;
+    TListFileSettings RunSettings;
     TListWork RunWork;
     TResultsTableColumns ResultsTableColumns;
     // The column each entry of the x list stands for, from the first entry on.

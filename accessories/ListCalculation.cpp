@@ -472,7 +472,8 @@ TResultCode ListDataFile(const TDataFileName& fileName, const TListSetup& setup,
                          const TListFileSettings& settings, TListWork& work, TListRow& row) {
     row = TListRow();
     if (!setup.Items.empty()) {
-        const TResultCode result = LoadDataFileHeader(fileName.FullName, Data, settings.ReadMode);
+        const TResultCode result =
+            LoadDataFileHeader(fileName.FullName, Data, settings.ReadMode, settings.Detector);
         if (result != ResultOK)
             return failed(row, 0, DataFileLoadErrorText(result, Data, fileName.FullName), result);
         for (const TListItem& item : setup.Items) {
@@ -485,8 +486,8 @@ TResultCode ListDataFile(const TDataFileName& fileName, const TListSetup& setup,
         return ResultOK;
     // A file whose areas cannot be calculated (an isotropic file, say) still lists its items.
     const qsizetype items = row.Texts.size();
-    const TResultCode result =
-        LoadDataFileContent(fileName, work.Header, work.Points, settings.Normalizer);
+    const TResultCode result = LoadDataFileContent(fileName, work.Header, work.Points,
+                                                   settings.Normalizer, settings.Detector);
     if (result != ResultOK)
         return failed(row, items, DataFileLoadErrorText(result, RawAniData, fileName.FullName),
                       result);

@@ -192,8 +192,9 @@ struct TListSetup {
     TAreaGeometry Geometry;
 };
 
-// The settings of the moment a file is read.
+// The settings a run takes as it starts, for every file it reads.
 struct TListFileSettings {
+    TDetectorSize Detector;
     TReadMode ReadMode = ReadFast;
     TNormalizer Normalizer = NormalizerMoni2;
     double Deadtime = 0;

@@ -1078,6 +1078,7 @@ void TListmodeForm::StartBitBtnOnClick() {
     input.Texts = EditTexts();
     input.FileNames = SourceFiles();
     input.OutputRunLines = MemoLines(OutputRunsMemo);
+    input.ReadMode = GlobalSettings.ReadMode;
     const TListmodeInputCheck check = CheckListmodeInput(input, Channels);
     ShowChannelTable();
     MarkInputs(check);

@@ -346,9 +346,10 @@ void TListmodeRun::ProcessEntry(int index) {
         if (result == ResultOK) {
             // A static file from an earlier entry must not lend its monitors or header.
             Static.ClearVar();
-            staticFound = Input.Source == ListmodeSourceILLD22
-                              ? Importer.ImportStaticNumor(Static, staticName) == ResultOK
-                              : Importer.LoadStaticFile(Static, staticName) == ResultOK;
+            staticFound =
+                Input.Source == ListmodeSourceILLD22
+                    ? Importer.ImportStaticNumor(Static, staticName) == ResultOK
+                    : Importer.LoadStaticFile(Static, staticName, Input.ReadMode) == ResultOK;
             if (staticFound && !Static.Channels.empty()) {
                 call.Monitor1Static = Static.Channels[0].ChannelMoni1;
                 call.Monitor2Static = Static.Channels[0].ChannelMoni2;
@@ -778,8 +779,9 @@ void AddListmodeSummaryRow(const TDataFile& file, TListmodeSource source, TLangu
     summary.AddRow(row);
 }
 
-TResultCode TDataFileListmodeImporter::LoadStaticFile(TDataFile& file, const QString& name) {
-    return file.LoadFromFile(name, Data, GlobalSettings.ReadMode);
+TResultCode TDataFileListmodeImporter::LoadStaticFile(TDataFile& file, const QString& name,
+                                                      TReadMode readMode) {
+    return file.LoadFromFile(name, Data, readMode);
 }
 
 TResultCode TDataFileListmodeImporter::ImportStaticNumor(TDataFile& file, const QString& name) {

@@ -125,8 +125,9 @@ struct TListmodeRunInput {
     TListmodeChannelsWidth ChannelsWidth = ListmodeChannelsWidthLinear;
     double TriggerPeriod = 0.0; // s; 0 until a value is entered
     TListmodeEditTexts Texts;
-    QStringList FileNames;      // the listed files, without folder, in list order
-    QStringList OutputRunLines; // the memo's lines
+    QStringList FileNames;         // the listed files, without folder, in list order
+    QStringList OutputRunLines;    // the memo's lines
+    TReadMode ReadMode = ReadFast; // of the static data files
 };
 
 // What the check found: the error count and the marked labels, and the values the run uses.
@@ -201,8 +202,9 @@ struct TListmodeImportCall {
 class TListmodeImporter {
 public:
     virtual ~TListmodeImporter() = default;
-    // The static data file of a Mesydaq source, read as a data file.
-    virtual TResultCode LoadStaticFile(TDataFile& file, const QString& name) = 0;
+    // The static data file of a Mesydaq source, read as a data file in the run's read mode.
+    virtual TResultCode LoadStaticFile(TDataFile& file, const QString& name,
+                                       TReadMode readMode) = 0;
     // The static numor of ILL D22.
     virtual TResultCode ImportStaticNumor(TDataFile& file, const QString& name) = 0;
     virtual TResultCode ImportListmode(TDataFile& file, const QString& name,
@@ -213,7 +215,7 @@ public:
 // The listmode importers of the data-file class, on files of the work or read directory.
 class TDataFileListmodeImporter final : public TListmodeImporter {
 public:
-    TResultCode LoadStaticFile(TDataFile& file, const QString& name) override;
+    TResultCode LoadStaticFile(TDataFile& file, const QString& name, TReadMode readMode) override;
     TResultCode ImportStaticNumor(TDataFile& file, const QString& name) override;
     TResultCode ImportListmode(TDataFile& file, const QString& name,
                                const TChannelDefs& channelDefs,

@@ -542,6 +542,8 @@ void TModifyForm::StartBitBtnOnClick() {
         return;
     TModifyRunOptions options;
     options.Source = GlobalSettings.ModifySource;
+    options.Detector = CurrentDetectorSize();
+    options.Normalizer = GlobalSettings.Normalizer;
     options.Items = UsedModifyItems();
     const int errors = CheckInputs(options);
     if (errors > 0) {
@@ -551,7 +553,8 @@ void TModifyForm::StartBitBtnOnClick() {
     }
     if (options.Calculations && options.Operand.IsFile) {
         const TDataFileName& operand = OperandFileNames.front();
-        const TResultCode read = LoadModifyOperand(operand, options.Source, options.Operand);
+        const TResultCode read = LoadModifyOperand(operand, options.Source, options.Detector,
+                                                   options.Normalizer, options.Operand);
         if (read != ResultOK) {
             ShowMessageBox(ModifyErrorText(read, options.Source, operand), TitlePrefix, OK, Error);
             return;

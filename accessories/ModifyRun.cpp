@@ -257,13 +257,15 @@ TResultCode ReplaceSourceByTemporaryFile(const TDataFileName& source) {
 // The run
 
 TResultCode LoadModifyOperand(const TDataFileName& fileName, TModifySource source,
+                              TDetectorSize detector, TNormalizer normalizer,
                               TModifyOperand& operand) {
     operand.IsFile = true;
     operand.FileName = fileName;
     TBlockFileHeader header;
     if (source == ModifyIso)
         return LoadIsotropicDataFile(fileName, header, operand.IsoPoints);
-    const TResultCode result = LoadDataFile(fileName, header, operand.AniPoints);
+    const TResultCode result =
+        LoadDataFileContent(fileName, header, operand.AniPoints, normalizer, detector);
     if (result == ResultOK && operand.AniPoints.DataType != ModifySourceFileType(source))
         return ResultWrongFileType;
     return result;
@@ -359,7 +361,8 @@ TResultCode TModifyRun::readFile(const TDataFileName& source) {
             return ResultMismatch;
         return result;
     }
-    const TResultCode result = LoadDataFile(source, Header, AniPoints);
+    const TResultCode result =
+        LoadDataFileContent(source, Header, AniPoints, Options.Normalizer, Options.Detector);
     if (result == ResultOK && AniPoints.DataType != ModifySourceFileType(Options.Source))
         return ResultWrongFileType;
     return result;
@@ -405,9 +408,10 @@ TResultCode TModifyRun::write(const TModifyOutputName& output) {
         return writeHeaderOnly(output);
     switch (Options.Source) {
     case ModifyRaw:
-        return WriteRawDataFile(output.Name, output.Suffix, Header, AniPoints);
+        return WriteRawDataFile(output.Name, output.Suffix, Header, AniPoints, Options.Detector);
     case ModifyAni:
-        return WriteAnisotropicDataFileWithSuffix(output.Name, output.Suffix, Header, AniPoints);
+        return WriteAnisotropicDataFileWithSuffix(output.Name, output.Suffix, Header, AniPoints,
+                                                  Options.Detector);
     case ModifyIso:
         return WriteIsotropicDataFileWithSuffix(output.Name, output.Suffix, Header, IsoPoints, {},
                                                 {});

@@ -131,13 +131,17 @@ struct TModifyOperand {
     QString ScalarText; // as typed
 };
 
-// Reads the operand file with the run's kind. The load's failure, ResultWrongFileType for a file
-// of another kind.
+// Reads the operand file with the run's kind, of the detector's size with the normalizer. The
+// load's failure, ResultWrongFileType for a file of another kind.
 TResultCode LoadModifyOperand(const TDataFileName& fileName, TModifySource source,
+                              TDetectorSize detector, TNormalizer normalizer,
                               TModifyOperand& operand);
 
 struct TModifyRunOptions {
     TModifySource Source = ModifyAll;
+    // The detector and the normalizer of the settings, taken at Start.
+    TDetectorSize Detector;
+    TNormalizer Normalizer = NormalizerMoni2;
     std::vector<TModifyItem> Items;
     bool TimeSeries = false;
     TTimeSeriesStart SeriesStart = TimeSeriesStartFirstFile;

@@ -199,6 +199,7 @@ void ListRunOnDisk(benchmark::State& state) {
     setup.Features = EveryFeature();
     setup.Geometry = BenchGeometry();
     TListFileSettings settings;
+    settings.Detector = {Size, Size};
     settings.Deadtime = 1e-6;
     settings.CellSize = 5;
     TListWork work;

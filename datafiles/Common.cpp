@@ -240,6 +240,11 @@ double ReadHeaderItemFloat(TBlock block, TItem item) {
 
 TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode,
                                TCountsBlockBytes* countsBytes) {
+    return LoadDataFileHeader(fileName, wantedKind, readMode, CurrentDetectorSize(), countsBytes);
+}
+
+TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode,
+                               TDetectorSize detector, TCountsBlockBytes* countsBytes) {
     const TResultCode read = ReadBlocksFromFile(WorkOrReadPath(fileName), readMode, countsBytes);
     if (read != ResultOK)
         return read;
@@ -248,7 +253,7 @@ TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TR
     // The kind and detector-size rules are those of the block-file check; only "%File" matters.
     TBlockFile file;
     file.Buffer[FileBlock] = BlockLineLists[FileBlock];
-    switch (file.Check(wantedKind)) {
+    switch (file.Check(wantedKind, detector)) {
     case ResultOK:
         return ResultOK;
     case ResultFileWrongDetectorSize:
@@ -258,45 +263,58 @@ TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TR
     }
 }
 
-QString DataFileLoadErrorText(TResultCode result, TFileType wantedKind, const QString& fileName) {
+namespace {
+
+QString LoadErrorText(TResultCode result, TFileType wantedKind, const QString& fileName,
+                      const TCommonTexts& texts, TLanguage language) {
     const QString* text = nullptr;
     switch (result) {
     case ResultNotOK:
-        text = &CommonTexts().UndefinedError;
+        text = &texts.UndefinedError;
         break;
     case ResultWrongFileType:
         switch (wantedKind) {
         case Data:
-            text = &CommonTexts().NotDataFile;
+            text = &texts.NotDataFile;
             break;
         case RawAniData:
-            text = &CommonTexts().NotRawOrAniDataFile;
+            text = &texts.NotRawOrAniDataFile;
             break;
         case RawData:
-            text = &CommonTexts().NotRawDataFile;
+            text = &texts.NotRawDataFile;
             break;
         case AniData:
-            text = &CommonTexts().NotAniDataFile;
+            text = &texts.NotAniDataFile;
             break;
         case IsoData:
-            text = &CommonTexts().NotIsoDataFile;
+            text = &texts.NotIsoDataFile;
             break;
         default:
             break;
         }
         break;
     case ResultWrongFileSize:
-        text = &CommonTexts().WrongDetectorSize;
+        text = &texts.WrongDetectorSize;
         break;
     case ResultErrorInBlock:
-        text = &CommonTexts().NumberFormatError;
+        text = &texts.NumberFormatError;
         break;
     default:
         break;
     }
     if (text == nullptr)
-        return ResultCodeMessage(result, GlobalSettings.Language, fileName);
+        return ResultCodeMessage(result, language, fileName);
     return FormatText(*text, {fileName});
+}
+
+} // namespace
+
+QString DataFileLoadErrorText(TResultCode result, TFileType wantedKind, const QString& fileName) {
+    return LoadErrorText(result, wantedKind, fileName, CommonTexts(), GlobalSettings.Language);
+}
+
+QString DataFileLoadLogText(TResultCode result, TFileType wantedKind, const QString& fileName) {
+    return LoadErrorText(result, wantedKind, fileName, CommonLogTexts(), English);
 }
 
 TResultCode LoadHeaderList(const TDataFileNames& fileNames, TDataFileNames& loaded,

@@ -109,14 +109,19 @@ double ReadHeaderItemFloat(TBlock block, TItem item);
 // kind is not checked). Only a regular file counts as there (RegularFileExists), as in the scan
 // and in every other loader. The failure of the read (for a file in neither directory the open
 // failure of the read path), ResultWrongFileType, or ResultWrongFileSize when a raw or
-// anisotropic file does not fit the current detector. Shows nothing. With countsBytes the
-// "%Counts" and "%Errors" lines are kept there as bytes, not in BlockLineLists.
+// anisotropic file does not fit the detector. Shows nothing. With countsBytes the "%Counts" and
+// "%Errors" lines are kept there as bytes, not in BlockLineLists.
+TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode,
+                               TDetectorSize detector, TCountsBlockBytes* countsBytes = nullptr);
+// On the current detector.
 TResultCode LoadDataFileHeader(const QString& fileName, TFileType wantedKind, TReadMode readMode,
                                TCountsBlockBytes* countsBytes = nullptr);
 
 // The message, in the user's language, for a data file of the wanted kind that failed to load
 // with the result, the file's name filled in.
 QString DataFileLoadErrorText(TResultCode result, TFileType wantedKind, const QString& fileName);
+// The same in English, for the log of a run.
+QString DataFileLoadLogText(TResultCode result, TFileType wantedKind, const QString& fileName);
 
 // Reads the header of each file in turn (GlobalSettings.ReadMode); the files that load are
 // returned in list order. The failures are shown together in one warning, one detail line per

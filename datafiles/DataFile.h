@@ -185,7 +185,12 @@ public:
                                    std::int32_t AMonitor2Static, const TListmodeOptions& AOptions);
 
     // The ILL D11/D22 data-file import: AniILLD11 (plain text), AniILLD22z or AniILLD22gz
-    // (decompressed by gunzip first). The IEEE items follow GlobalSettings.
+    // (decompressed by gunzip first). The IEEE items take the parameters AOptions names. A frame
+    // of other than the instrument detector's cells gives ResultFileWrongDetectorSize, any other
+    // fault of the content ResultFileErrorInContent.
+    TResultCode ImportFromILLD11D22(const QString& AFileName, TFileType AType,
+                                    const TILLD11D22Options& AOptions);
+    // With the IEEE parameters of GlobalSettings.
     TResultCode ImportFromILLD11D22(const QString& AFileName, TFileType AType);
     // The import of the text's lines (comment and empty lines already dropped).
     TResultCode ImportFromILLD11D22Lines(const QStringList& ALines, const QString& AFileName,

@@ -702,6 +702,13 @@ QStringList KeptLines(std::string_view bytes) {
 TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
                                 TAniPoints& APoints, TNormalizer ANormalizer,
                                 bool AKeepCountsLines) {
+    return LoadDataFileContent(AFileName, AHeader, APoints, ANormalizer, CurrentDetectorSize(),
+                               AKeepCountsLines);
+}
+
+TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
+                                TAniPoints& APoints, TNormalizer ANormalizer,
+                                TDetectorSize ADetector, bool AKeepCountsLines) {
     APoints.TotalSum = 0;
     APoints.TotalTime = 0.0;
     APoints.TotalNormalizer = UndefinedFloat;
@@ -709,14 +716,14 @@ TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader
     APoints.FileContent = ContentYUnknown;
     TCountsBlockBytes& countsBytes = ScratchCountsBytes();
     const TResultCode loaded =
-        LoadDataFileHeader(AFileName.FullName, RawAniData, ReadFull, &countsBytes);
+        LoadDataFileHeader(AFileName.FullName, RawAniData, ReadFull, ADetector, &countsBytes);
     if (loaded != ResultOK) {
         ForgetCells(APoints);
         return loaded;
     }
     CopyBlockLinesToHeader(AHeader);
     const TResultCode result =
-        ParseDataFileContent(AHeader, countsBytes, ANormalizer, CurrentDetectorSize(), APoints);
+        ParseDataFileContent(AHeader, countsBytes, ANormalizer, ADetector, APoints);
     if (result == ResultOK && AKeepCountsLines) {
         BlockLineLists[CountsBlock] = KeptLines(countsBytes.Counts);
         BlockLineLists[ErrorsBlock] = KeptLines(countsBytes.Errors);
@@ -736,11 +743,23 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
                                 TRadialIndividualValues& ARadialValues, TAniPoints& ASum,
                                 TExecutionLog* AMemo, const QString& AScreenSuffix,
                                 bool ANoProgressStep, bool AContent, TNormalizer ANormalizer) {
+    return LoadAndAddDataFiles(AKind, AFileNames, ALoaded, AHeaders, AAniValues, ARadialValues,
+                               ASum, AMemo, AScreenSuffix, ANoProgressStep, AContent, ANormalizer,
+                               CurrentDetectorSize());
+}
+
+TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
+                                TDataFileNames& ALoaded, TBlockFileHeaders& AHeaders,
+                                TAniIndividualValues& AAniValues,
+                                TRadialIndividualValues& ARadialValues, TAniPoints& ASum,
+                                TExecutionLog* AMemo, const QString& AScreenSuffix,
+                                bool ANoProgressStep, bool AContent, TNormalizer ANormalizer,
+                                TDetectorSize ADetector) {
     ALoaded.clear();
     AHeaders.clear();
     AAniValues.clear();
     ARadialValues.clear();
-    ClearSum(ASum, CurrentDetectorSize());
+    ClearSum(ASum, ADetector);
     const bool reductionKind = AKind == LoaderKindReduction || AKind == LoaderKindTransmission;
     QStringList errorLines;
     bool rawSeen = false;
@@ -756,11 +775,12 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
             StepProgress();
         TResultCode result = ResultOK;
         if (AContent) {
-            result = LoadDataFileContent(name, header, points, ANormalizer);
+            result = LoadDataFileContent(name, header, points, ANormalizer, ADetector);
         } else {
             // The whole file, as the counts may be followed by further header blocks; the
             // counts themselves are not wanted.
-            result = LoadDataFileHeader(name.FullName, RawAniData, ReadFull, &ScratchCountsBytes());
+            result = LoadDataFileHeader(name.FullName, RawAniData, ReadFull, ADetector,
+                                        &ScratchCountsBytes());
             if (result == ResultOK)
                 CopyBlockLinesToHeader(header);
         }
@@ -776,8 +796,12 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
         if (result != ResultOK) {
             const QString errorText = DataFileLoadErrorText(result, RawAniData, name.FullName);
             errorLines.append(errorText);
-            if (AMemo)
+            // The log appended to a command file is the lasting record of the run: a file
+            // left out must be named there too.
+            if (AMemo) {
                 AMemo->AddScreenLine(errorText);
+                AMemo->AddLogLine(DataFileLoadLogText(result, RawAniData, name.FullName));
+            }
         } else {
             ALoaded.push_back(name);
             (raw ? rawSeen : aniSeen) = true;
@@ -825,7 +849,7 @@ TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
         AHeaders.clear();
         AAniValues.clear();
         ARadialValues.clear();
-        ClearSum(ASum, CurrentDetectorSize());
+        ClearSum(ASum, ADetector);
         ShowMessageBox(*refusal, MessageTitle, OK, Error);
         return ResultNotOK;
     }
@@ -960,8 +984,14 @@ TResultCode WriteCountsFixed(QStringList& ALines, const TFloat2DArray& AValues,
 
 TResultCode WriteRawDataFile(const TDataFileName& AFileName, const QString& ASuffix,
                              const TBlockFileHeader& AHeader, const TAniPoints& APoints) {
+    return WriteRawDataFile(AFileName, ASuffix, AHeader, APoints, CurrentDetectorSize());
+}
+
+TResultCode WriteRawDataFile(const TDataFileName& AFileName, const QString& ASuffix,
+                             const TBlockFileHeader& AHeader, const TAniPoints& APoints,
+                             TDetectorSize ADetector) {
     std::string counts;
-    if (!AppendFreeBlock(counts, APoints.CellsCounts, CountsPerLine, CurrentDetectorSize()))
+    if (!AppendFreeBlock(counts, APoints.CellsCounts, CountsPerLine, ADetector))
         return ResultOutOfRange;
     return WriteDataFile(AFileName, ASuffix, AHeader, {{CountsBlock, counts}});
 }
@@ -970,7 +1000,14 @@ TResultCode WriteAnisotropicDataFileWithSuffix(const TDataFileName& AFileName,
                                                const QString& ASuffix,
                                                const TBlockFileHeader& AHeader,
                                                const TAniPoints& APoints) {
-    const TDetectorSize size = CurrentDetectorSize();
+    return WriteAnisotropicDataFileWithSuffix(AFileName, ASuffix, AHeader, APoints,
+                                              CurrentDetectorSize());
+}
+
+TResultCode WriteAnisotropicDataFileWithSuffix(const TDataFileName& AFileName,
+                                               const QString& ASuffix,
+                                               const TBlockFileHeader& AHeader,
+                                               const TAniPoints& APoints, TDetectorSize size) {
     if (!CoversDetector(APoints.CellsCounts, size) || !CoversDetector(APoints.CellsErrors, size) ||
         !CoversDetector(APoints.CellsInvalid, size))
         return ResultOutOfRange;
@@ -985,6 +1022,12 @@ TResultCode WriteAnisotropicDataFileWithSuffix(const TDataFileName& AFileName,
 TResultCode WriteAnisotropicDataFile(const TDataFileName& AFileName,
                                      const TBlockFileHeader& AHeader, const TAniPoints& APoints) {
     return WriteAnisotropicDataFileWithSuffix(AFileName, QString(), AHeader, APoints);
+}
+
+TResultCode WriteAnisotropicDataFile(const TDataFileName& AFileName,
+                                     const TBlockFileHeader& AHeader, const TAniPoints& APoints,
+                                     TDetectorSize ADetector) {
+    return WriteAnisotropicDataFileWithSuffix(AFileName, QString(), AHeader, APoints, ADetector);
 }
 
 TResultCode WriteIsotropicDataFileWithSuffix(const TDataFileName& AFileName, const QString& ASuffix,

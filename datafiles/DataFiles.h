@@ -151,16 +151,21 @@ TResultCode ParseDataFileContent(const TBlockFileHeader& AHeader, const TCountsB
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-// Reads a raw or anisotropic data file of the current detector size (work directory, else read
+// Reads a raw or anisotropic data file of the detector's size (work directory, else read
 // directory): its header blocks into BlockLineLists and AHeader, its contents into APoints,
 // which starts anew (its arrays are reused). The "%Counts" and "%Errors" lines are parsed from
 // the file's bytes; with AKeepCountsLines they are also kept in BlockLineLists (for writers
 // that copy them as they stand), split exactly as the line reader splits them. The failures of
-// LoadDataFileHeader, or those of ParseDataFileContent.
+// LoadDataFileHeader, or those of ParseDataFileContent. Runs pass the normalizer and the
+// detector they took as they started.
+TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
+                                TAniPoints& APoints, TNormalizer ANormalizer,
+                                TDetectorSize ADetector, bool AKeepCountsLines = false);
+// On the current detector.
 TResultCode LoadDataFileContent(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
                                 TAniPoints& APoints, TNormalizer ANormalizer,
                                 bool AKeepCountsLines = false);
-// With GlobalSettings.Normalizer.
+// With GlobalSettings.Normalizer on the current detector, for the viewers.
 TResultCode LoadDataFile(const TDataFileName& AFileName, TBlockFileHeader& AHeader,
                          TAniPoints& APoints, bool AKeepCountsLines = false);
 
@@ -170,27 +175,36 @@ inline constexpr int LoaderKindReduction = 0;
 inline constexpr int LoaderKindTransmission = 1;
 inline constexpr int LoaderKindRadial = 2;
 
-// Loads the raw or anisotropic files of a data set in order. LoaderKindReduction or
-// LoaderKindTransmission: with AContent the counts are read and raw files summed into ASum (cell
-// counts, TotalSum, TotalTime, TotalNormalizer; the errors stay 0 for the caller), an
-// anisotropic file replaces ASum; without AContent only the headers are read and each file's
+// Loads the raw or anisotropic files of a data set of the detector's size in order.
+// LoaderKindReduction or LoaderKindTransmission: with AContent the counts are read and raw files
+// summed into ASum (cell counts, TotalSum, TotalTime, TotalNormalizer; the errors stay 0 for the
+// caller), an anisotropic file replaces ASum; without AContent only the headers are read and each
+// file's
 // "%History" values go to AAniValues. LoaderKindRadial: the headers only, and each file's
 // wavelength, distance and beam centre go to ARadialValues. ALoaded, AHeaders and the value lists
 // receive one entry per file that loaded; BlockLineLists hold the header blocks of the file read
 // last. A file that fails, or whose counts would overflow the 32-bit TotalSum, is left out and
-// named in one warning at the end (and, with AMemo, in a screen line at once); a loaded file gets
-// the screen line "Processing: ..." + AScreenSuffix. The progress window is stepped per file
-// unless ANoProgressStep, and then the user's abort is honoured between files. ResultOK when at
-// least one file loaded. For reduction and transmission, raw and anisotropic files together, or
-// more than one anisotropic file, give ResultNotOK with the message shown, every list emptied and
-// ASum back to zeros.
+// named in one warning at the end (and, with AMemo, at once in a screen line and an English log
+// line); a loaded file gets the screen line "Processing: ..." + AScreenSuffix. The progress
+// window is stepped per file unless ANoProgressStep, and then the user's abort is honoured
+// between files. ResultOK when at least one file loaded. For reduction and transmission, raw and
+// anisotropic files together, or more than one anisotropic file, give ResultNotOK with the message
+// shown, every list emptied and ASum back to zeros.
+TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
+                                TDataFileNames& ALoaded, TBlockFileHeaders& AHeaders,
+                                TAniIndividualValues& AAniValues,
+                                TRadialIndividualValues& ARadialValues, TAniPoints& ASum,
+                                TExecutionLog* AMemo, const QString& AScreenSuffix,
+                                bool ANoProgressStep, bool AContent, TNormalizer ANormalizer,
+                                TDetectorSize ADetector);
+// On the current detector.
 TResultCode LoadAndAddDataFiles(int AKind, const TDataFileNames& AFileNames,
                                 TDataFileNames& ALoaded, TBlockFileHeaders& AHeaders,
                                 TAniIndividualValues& AAniValues,
                                 TRadialIndividualValues& ARadialValues, TAniPoints& ASum,
                                 TExecutionLog* AMemo, const QString& AScreenSuffix,
                                 bool ANoProgressStep, bool AContent, TNormalizer ANormalizer);
-// With GlobalSettings.Normalizer.
+// With GlobalSettings.Normalizer on the current detector, for the windows' data sets.
 TResultCode LoadDataFileSet(int AKind, const TDataFileNames& AFileNames, TDataFileNames& ALoaded,
                             TBlockFileHeaders& AHeaders, TAniIndividualValues& AAniValues,
                             TRadialIndividualValues& ARadialValues, TAniPoints& ASum,
@@ -236,16 +250,28 @@ TResultCode WriteCountsFixed(QStringList& ALines, const TFloat2DArray& AValues,
                              const TBoolean2DArray& AInvalid, TBlock ABlock,
                              const QString& ASeparator, int APerLine);
 
-// The data file AFileName.FullName + ASuffix: header blocks and the raw "%Counts".
+// The data file AFileName.FullName + ASuffix: header blocks and the raw "%Counts" of the
+// detector's cells. Without a size: the current detector.
+TResultCode WriteRawDataFile(const TDataFileName& AFileName, const QString& ASuffix,
+                             const TBlockFileHeader& AHeader, const TAniPoints& APoints,
+                             TDetectorSize ADetector);
 TResultCode WriteRawDataFile(const TDataFileName& AFileName, const QString& ASuffix,
                              const TBlockFileHeader& AHeader, const TAniPoints& APoints);
 
-// Header blocks, "%Counts" and "%Errors". A cell whose count or error a field cannot hold is
-// written as invalid in both blocks, so it reads back invalid.
+// Header blocks, "%Counts" and "%Errors" of the detector's cells. A cell whose count or error a
+// field cannot hold is written as invalid in both blocks, so it reads back invalid. Without a
+// size: the current detector.
+TResultCode WriteAnisotropicDataFileWithSuffix(const TDataFileName& AFileName,
+                                               const QString& ASuffix,
+                                               const TBlockFileHeader& AHeader,
+                                               const TAniPoints& APoints, TDetectorSize ADetector);
 TResultCode WriteAnisotropicDataFileWithSuffix(const TDataFileName& AFileName,
                                                const QString& ASuffix,
                                                const TBlockFileHeader& AHeader,
                                                const TAniPoints& APoints);
+TResultCode WriteAnisotropicDataFile(const TDataFileName& AFileName,
+                                     const TBlockFileHeader& AHeader, const TAniPoints& APoints,
+                                     TDetectorSize ADetector);
 TResultCode WriteAnisotropicDataFile(const TDataFileName& AFileName,
                                      const TBlockFileHeader& AHeader, const TAniPoints& APoints);
 

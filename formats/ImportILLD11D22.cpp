@@ -135,21 +135,21 @@ TResultCode ReadValueBlock(const TILLText& text, qsizetype from, TInteger1DArray
     return ResultOK;
 }
 
-// A frame's cells into a channel image, value i at [i div width][i mod width].
-TResultCode FillImage(const TInteger1DArray& values, TInteger2DArray& image, std::int32_t width) {
-    std::size_t cells = 0;
-    for (const TInteger1DArray& row : image)
-        cells += row.size();
-    if (width < 1 || values.size() != cells)
-        return ResultFileErrorInContent;
+// A frame's cells into a channel image of the frame's size, value i at [i div width][i mod
+// width].
+void FillImage(const TInteger1DArray& values, TInteger2DArray& image, std::int32_t width) {
     for (std::size_t i = 0; i < values.size(); ++i)
         image[i / static_cast<std::size_t>(width)][i % static_cast<std::size_t>(width)] = values[i];
-    return ResultOK;
 }
 
 } // namespace
 
 TResultCode TDataFile::ImportFromILLD11D22(const QString& AFileName, TFileType AType) {
+    return ImportFromILLD11D22(AFileName, AType, ILLD11D22OptionsFromSettings(GlobalSettings));
+}
+
+TResultCode TDataFile::ImportFromILLD11D22(const QString& AFileName, TFileType AType,
+                                           const TILLD11D22Options& AOptions) {
     QStringList lines;
     if (AType == AniILLD11) {
         TASCIIFile text;
@@ -161,8 +161,7 @@ TResultCode TDataFile::ImportFromILLD11D22(const QString& AFileName, TFileType A
                unpacked != ResultOK) {
         return unpacked;
     }
-    return ImportFromILLD11D22Lines(lines, AFileName, AType,
-                                    ILLD11D22OptionsFromSettings(GlobalSettings));
+    return ImportFromILLD11D22Lines(lines, AFileName, AType, AOptions);
 }
 
 TResultCode TDataFile::ImportFromILLD11D22Lines(const QStringList& ALines, const QString& AFileName,
@@ -221,42 +220,42 @@ TResultCode TDataFile::ImportFromILLD11D22Lines(const QStringList& ALines, const
     const TDetector detector = AType == AniILLD11 ? DetILLD11 : DetILLD22;
     const TDetectorProperties& properties = DetectorTable[detector];
     const std::int64_t cells = static_cast<std::int64_t>(properties.SizeX) * properties.SizeY;
-    // The frames announced must be in the file before an image is sized for each: every
-    // value takes one 8-character field of the lines behind the data marker.
-    std::int64_t fields = 0;
-    for (qsizetype i = *s1; i < ALines.size(); ++i)
-        fields += (ALines[i].size() + ValueFieldWidth - 1) / ValueFieldWidth;
-    if (cells < 1 || static_cast<std::int64_t>(channels) * cells > fields)
+    if (cells < 1 || properties.SizeX < 1)
         return ResultFileErrorInContent;
-    Dimension(detector, channels);
 
-    TInteger1DArray values;
-    TInteger1DArray monitors(static_cast<std::size_t>(channels), 0);
+    // The frames are read before any image is sized: each holds only as many values as the file
+    // has fields, however many frames the parameters announce. A whole block of another length
+    // than the detector's cells is a measurement of another detector size.
+    std::vector<TInteger1DArray> frameValues;
+    std::vector<std::int32_t> monitors;
+    const auto readFrame = [&](qsizetype from, qsizetype& next) {
+        TInteger1DArray values;
+        if (const TResultCode read = ReadValueBlock(text, from, values, next); read != ResultOK)
+            return read;
+        if (values.size() != static_cast<std::size_t>(cells))
+            return ResultFileWrongDetectorSize;
+        frameValues.push_back(std::move(values));
+        return ResultOK;
+    };
     qsizetype next = *s1;
     const auto frameMarker = text.Line(*s1 + 2);
     const bool ownParameters = frameMarker && IsMarker(*frameMarker, u'F');
     if (!ownParameters && channels == 1) {
-        if (const TResultCode read = ReadValueBlock(text, *s1 + 1, values, next); read != ResultOK)
+        if (const TResultCode read = readFrame(*s1 + 1, next); read != ResultOK)
             return read;
-        if (FillImage(values, Channels[0].ChannelDetector, DataSizeX) != ResultOK)
-            return ResultFileErrorInContent;
     } else if (!ownParameters) {
         // First a list with the monitor of every frame, then one block per frame.
-        TInteger1DArray list;
-        if (const TResultCode read = ReadValueBlock(text, *s1 + 1, list, next); read != ResultOK)
+        if (const TResultCode read = ReadValueBlock(text, *s1 + 1, monitors, next);
+            read != ResultOK)
             return read;
-        if (list.size() != monitors.size())
+        if (monitors.size() != static_cast<std::size_t>(channels))
             return ResultFileErrorInContent;
-        monitors = std::move(list);
-        for (TOneChannel& channel : Channels) {
-            if (const TResultCode read = ReadValueBlock(text, next, values, next); read != ResultOK)
+        for (std::int32_t c = 0; c < channels; ++c)
+            if (const TResultCode read = readFrame(next, next); read != ResultOK)
                 return read;
-            if (FillImage(values, channel.ChannelDetector, DataSizeX) != ResultOK)
-                return ResultFileErrorInContent;
-        }
     } else {
         // Each frame has a parameter line of its own: its second field is the monitor.
-        for (std::size_t c = 0; c < Channels.size(); ++c) {
+        for (std::int32_t c = 0; c < channels; ++c) {
             const auto parameterLine = text.Line(next + 5);
             if (!parameterLine)
                 return ResultFileErrorInContent;
@@ -267,14 +266,15 @@ TResultCode TDataFile::ImportFromILLD11D22Lines(const QStringList& ALines, const
             const auto rounded = RoundToInt32(monitor);
             if (IsUndefinedFloat(monitor) || !rounded)
                 return ResultFileErrorInContent;
-            monitors[c] = *rounded;
-            if (const TResultCode read = ReadValueBlock(text, next + 1, values, next);
-                read != ResultOK)
+            monitors.push_back(*rounded);
+            if (const TResultCode read = readFrame(next + 1, next); read != ResultOK)
                 return read;
-            if (FillImage(values, Channels[c].ChannelDetector, DataSizeX) != ResultOK)
-                return ResultFileErrorInContent;
         }
     }
+    Dimension(detector, channels);
+    for (std::size_t c = 0; c < frameValues.size(); ++c)
+        FillImage(frameValues[c], Channels[c].ChannelDetector, DataSizeX);
+    monitors.resize(static_cast<std::size_t>(channels), 0);
 
     // One channel has the monitor of the measurement.
     if (channels == 1) {

@@ -72,7 +72,7 @@ public:
                 if (!ReduceSample(n))
                     break;
         if (!AbortText.isEmpty())
-            ReportRunStopped(AbortText, Log);
+            ReportRunStopped(AbortText, Log, AbortLogText);
         CloseProgress();
     }
 
@@ -87,8 +87,10 @@ private:
         return static_cast<int>(std::min<std::size_t>(count, 2147483647));
     }
 
-    bool Stop(const QString& text) {
+    // A stop that names a file also names it in the log.
+    bool Stop(const QString& text, const QString& logText = {}) {
         AbortText = text;
+        AbortLogText = logText;
         return false;
     }
 
@@ -102,7 +104,8 @@ private:
         TRadialIndividualValues radialValues;
         // Fewer names read than named is the failure; the loader has reported why.
         (void)LoadAndAddDataFiles(LoaderKindReduction, names, loaded, headers, aniValues,
-                                  radialValues, data, &Log, screenMarker, false, true, Normalizer);
+                                  radialValues, data, &Log, screenMarker, false, true, Normalizer,
+                                  Detector);
         if (loaded.size() < names.size() || names.empty())
             return Stop(CommonTexts().ExecutionAborted);
         for (std::size_t i = 0; i < loaded.size(); ++i)
@@ -260,13 +263,18 @@ private:
             wanted > MaximumExtension ? MaximumExtension + 1 : static_cast<std::int32_t>(wanted);
         TDataFileName name;
         bool newExtension = false;
+        const auto noMoreExtensions = [this, run] {
+            const QStringList runText = {QString::number(run)};
+            return Stop(FormatText(CommonTexts().NoMoreExtensions, runText),
+                        FormatText(CommonLogTexts().NoMoreExtensions, runText));
+        };
         if (Overwrite) {
             if (MakeDataFileName(run, extension, name) != ResultOK)
-                return Stop(FormatText(CommonTexts().NoMoreExtensions, {QString::number(run)}));
+                return noMoreExtensions();
         } else {
             const TResultCode free = FindFreeExtension(run, extension, name);
             if (free == ResultNoMore)
-                return Stop(FormatText(CommonTexts().NoMoreExtensions, {QString::number(run)}));
+                return noMoreExtensions();
             newExtension = free == ResultIncremented || value.MinExtensionOutModified;
         }
 
@@ -290,9 +298,10 @@ private:
             for (const TItem item : {SampleFl1Frequency, SampleFl1Amplitude, SampleFl1Pickup})
                 (void)AddHeaderItem(SampleBlock, item, ItemRemove, header);
 
-        const TResultCode written = WriteAnisotropicDataFile(name, header, output);
+        const TResultCode written = WriteAnisotropicDataFile(name, header, output, Detector);
         if (written != ResultOK)
-            return Stop(ResultCodeMessage(written, ReportLanguage(), name.FullName));
+            return Stop(ResultCodeMessage(written, ReportLanguage(), name.FullName),
+                        ResultCodeMessage(written, English, name.FullName));
 
         const QString transmission = FormatItemValue(HistoryTransmission, value.Transmission);
         const QString scaling = FormatItemValue(HistoryScaling, value.Scaling);
@@ -332,6 +341,7 @@ private:
     std::array<TBlockFileHeaders, 2> Headers;
     std::array<TAniPoints, 4> Outputs;
     QString AbortText;
+    QString AbortLogText;
 };
 
 } // namespace

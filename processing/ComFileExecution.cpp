@@ -107,9 +107,9 @@ TResultCode ExecuteCommandFile(const TCommandFile& ACommandFile, TCommandRunKind
             TFloat1DArray transmissions;
             TFloat1DArray errors;
             // The calculation reports its own failures in the log.
-            (void)CalculateTransmissions(correctionNames, transSampleNames, mask, deadtime,
-                                         normalizer, area[0], area[1], area[2], area[3], true,
-                                         transmissions, errors, true, ALogFrame);
+            (void)CalculateTransmissions(correctionNames, transSampleNames, mask, detector.Size(),
+                                         deadtime, normalizer, area[0], area[1], area[2], area[3],
+                                         true, transmissions, errors, true, ALogFrame);
         }
     });
     return ResultOK;

@@ -327,9 +327,10 @@ private:
                 continue;
             ChannelHeading(i);
             // The calculation writes its own stop into the log.
-            if (CalculateTransmissions(Corrections, TransLists[i], Mask, Input.Detector.Deadtime,
-                                       Input.Normalizer, Area[0], Area[1], Area[2], Area[3], false,
-                                       Transmissions[i], Errors[i], false, Log) != ResultOK) {
+            if (CalculateTransmissions(Corrections, TransLists[i], Mask, Input.Detector.Size(),
+                                       Input.Detector.Deadtime, Input.Normalizer, Area[0], Area[1],
+                                       Area[2], Area[3], false, Transmissions[i], Errors[i], false,
+                                       Log) != ResultOK) {
                 StopText = CommonTexts().ExecutionAborted;
                 return false;
             }
@@ -447,7 +448,8 @@ private:
             TBlockFileHeader header;
             // Raw files as they are stored: the separation is linear, so a common normalisation
             // may follow.
-            const TResultCode loaded = LoadDataFile(name, header, in[i]);
+            const TResultCode loaded =
+                LoadDataFileContent(name, header, in[i], Input.Normalizer, Input.Detector.Size());
             if (loaded != ResultOK)
                 return Stop(DataFileLoadErrorText(loaded, RawAniData, name.FullName));
             ct[i] = TransValueCorrected(Input.Kind, static_cast<std::int32_t>(i), AniTimes[i][1],
@@ -495,7 +497,8 @@ private:
             (void)AddHeaderItem(HistoryBlock, HistoryTotalSum,
                                 FormatItemValue(HistoryTotalSum, SumFloat2D(output.CellsCounts)),
                                 written);
-            const TResultCode result = WriteAnisotropicDataFile(name, written, output);
+            const TResultCode result =
+                WriteAnisotropicDataFile(name, written, output, Input.Detector.Size());
             if (result != ResultOK) {
                 const QString line = ResultCodeMessage(result, ReportLanguage(), name.FullName);
                 Log.AddScreenLineBlank();

@@ -33,6 +33,12 @@ const TRadialAveragingTexts RadialAveragingTexts = {
     .FileRadialFullWritten = {u" => Written: \"%s\" - for full averaging"_s,
                               u" => Geschrieben: \"%s\" - für volle Mittelung"_s,
                               u"~ => Written: \"%s\" - for full averaging"_s},
+    .FileRadialSectorNotWritten = {u"%s (for sector center %s°)"_s, u"%s (für Sektormitte %s°)"_s,
+                                   u"~%s (for sector center %s°)"_s},
+    .FileRadialComponentNotWritten = {u"%s (for %s component)"_s, u"%s (für %s-Komponente)"_s,
+                                      u"~%s (for %s component)"_s},
+    .FileRadialFullNotWritten = {u"%s (for full averaging)"_s, u"%s (für volle Mittelung)"_s,
+                                 u"~%s (for full averaging)"_s},
     .NoCellsInThisFile = {u" => No unmasked cells available in this data file."_s,
                           u" => Keine unmaskierten Zellen in diesem Datenfile vorhanden."_s,
                           u"~ => No unmasked cells available in this data file."_s},
@@ -98,9 +104,9 @@ class TRadialRun {
 public:
     TRadialRun(const TDataFileNames& names, const TRadialIndividualValues& values,
                const TAniMaskFile& mask, const TRadialAveraging& averaging,
-               const TDetectorGeometry& detector, TExecutionLog& log)
+               const TDetectorGeometry& detector, TNormalizer normalizer, TExecutionLog& log)
         : Names(names), Values(values), Mask(mask), Averaging(averaging), Detector(detector),
-          Log(log), Sectors(MakeRadialSectors(averaging)) {}
+          Normalizer(normalizer), Log(log), Sectors(MakeRadialSectors(averaging)) {}
 
     void Run() {
         const std::optional<std::int32_t> bins =
@@ -125,16 +131,30 @@ public:
         }
         if (Errors > 0) {
             Log.AddScreenLineBlank();
-            Log.AddScreenLine(FormatText(CommonTexts().ErrorsOccurred, {QString::number(Errors)}));
+            Log.AddLogLineBlank();
+            ReportScreenAndLogLine(Log, CommonTexts().ErrorsOccurred,
+                                   CommonLogTexts().ErrorsOccurred, {QString::number(Errors)});
         }
         if (Written == 0)
             Log.AddLogLine(LogNoFilesWrittenText);
     }
 
 private:
-    void ReportError(const QString& line) {
-        Log.AddScreenLine(line);
+    // Each failure is named on screen and in the English log, which may outlive the screen in
+    // the command file.
+    void ReportError(const QString& screen, const QString& log) {
+        Log.AddScreenLine(screen);
+        Log.AddLogLine(log);
         ++Errors;
+    }
+    void ReportError(const TLanguageText& text, const QStringList& arguments = {}) {
+        ReportError(FormatText(UserText(text), arguments), FormatText(text[English], arguments));
+    }
+    // A failure that ends a file before its curves: parted from the file before it.
+    void ReportFileError(const QString& screen, const QString& log) {
+        Log.AddScreenLineBlank();
+        Log.AddLogLineBlank();
+        ReportError(screen, log);
     }
 
     void ProcessFile(std::size_t i) {
@@ -143,14 +163,16 @@ private:
         Value = i < Values.size() ? Values[i] : TRadialIndividualValue{};
         Exhausted = false;
         if (!IsPositiveNumber(Value.LambdaIn) || !IsPositiveNumber(Value.SDIn)) {
-            Log.AddScreenLineBlank();
-            ReportError(FormatText(UserText(RadialAveragingTexts.NoGeometry), {name.FullName}));
+            const TLanguageText& text = RadialAveragingTexts.NoGeometry;
+            ReportFileError(FormatText(UserText(text), {name.FullName}),
+                            FormatText(text[English], {name.FullName}));
             return;
         }
-        const TResultCode loaded = LoadDataFile(name, Header, Data);
+        const TResultCode loaded =
+            LoadDataFileContent(name, Header, Data, Normalizer, Detector.Size());
         if (loaded != ResultOK) {
-            Log.AddScreenLineBlank();
-            ReportError(DataFileLoadErrorText(loaded, RawAniData, name.FullName));
+            ReportFileError(DataFileLoadErrorText(loaded, RawAniData, name.FullName),
+                            DataFileLoadLogText(loaded, RawAniData, name.FullName));
             return;
         }
         DataName = name.FullName;
@@ -172,7 +194,7 @@ private:
             (void)AccumulateRadialSums(Geometry, Data.CellsCounts, Data.CellsErrors,
                                        &Mask.CellsMasked, Invalid, Sums);
             if (first == 0 && Sums.UsableCells == 0) {
-                ReportError(UserText(RadialAveragingTexts.NoCellsInThisFile));
+                ReportError(RadialAveragingTexts.NoCellsInThisFile);
                 return;
             }
             for (std::size_t s = 0; s < pass && !Exhausted; ++s)
@@ -181,8 +203,11 @@ private:
         }
         if (Averaging.Sin2Psi != TRadialSin2Psi::None && !Exhausted)
             WriteSin2PsiComponents();
-        if (Exhausted)
-            ReportError(FormatText(CommonTexts().NoMoreExtensions, {QString::number(name.Run)}));
+        if (Exhausted) {
+            const QStringList run = {QString::number(name.Run)};
+            ReportError(FormatText(CommonTexts().NoMoreExtensions, run),
+                        FormatText(CommonLogTexts().NoMoreExtensions, run));
+        }
     }
 
     // Builds (or keeps) the geometry of the sectors from the first one on, with fewer sectors
@@ -247,8 +272,7 @@ private:
         const QString centreText = FormatItemValue(HistorySectorCenter, centre);
         MakeSectorCurve(Sums, localSector, Bins, Axis, Curve);
         if (Curve.NumberOfPoints == 0) {
-            ReportError(
-                FormatText(UserText(RadialAveragingTexts.NoCellsInThisSector), {centreText}));
+            ReportError(RadialAveragingTexts.NoCellsInThisSector, {centreText});
             return;
         }
         TBlockFileHeader header = BaseHeader;
@@ -264,7 +288,11 @@ private:
                 ? FormatText(UserText(RadialAveragingTexts.FileRadialFullWritten), {name->FullName})
                 : FormatText(UserText(RadialAveragingTexts.FileRadialSectorWritten),
                              {name->FullName, centreText});
-        WriteCurve(*name, newExtension, header, Curve, {}, {}, screen, centreText);
+        const TOutputFailure failure =
+            Sectors.FullAveraging
+                ? TOutputFailure{RadialAveragingTexts.FileRadialFullNotWritten, {}}
+                : TOutputFailure{RadialAveragingTexts.FileRadialSectorNotWritten, {centreText}};
+        WriteCurve(*name, newExtension, header, Curve, {}, {}, screen, centreText, failure);
     }
 
     void WriteSin2PsiComponents() {
@@ -274,7 +302,7 @@ private:
         (void)Analysis.Fit(Geometry, Bins, Sin2PsiCells, Data.CellsCounts, Data.CellsErrors,
                            &Mask.CellsMasked, Invalid, Axis, Fit);
         if (Fit.Nuc.NumberOfPoints == 0) {
-            ReportError(UserText(RadialAveragingTexts.NoCellsForSin2PsiFit));
+            ReportError(RadialAveragingTexts.NoCellsForSin2PsiFit);
             return;
         }
         TStatisticsX correlation;
@@ -305,18 +333,32 @@ private:
             WriteCurve(*name, newExtension, header, *curve, Fit.CellsUsed, Fit.Correlation,
                        FormatText(UserText(RadialAveragingTexts.FileRadialComponentWritten),
                                   {name->FullName, record.Text}),
-                       record.Text);
+                       record.Text,
+                       {RadialAveragingTexts.FileRadialComponentNotWritten, {record.Text}});
         }
     }
+
+    // What an output is, for the line of a failed write: the outputs of one data file may all
+    // fail under the same free name.
+    struct TOutputFailure {
+        const TLanguageText& Text;
+        QStringList Arguments; // after the failure's message
+    };
 
     void WriteCurve(const TDataFileName& name, bool newExtension, const TBlockFileHeader& header,
                     const TIsoPoints& curve, const TInteger1DArray& cellsUsed,
                     const TFloat1DArray& correlation, const QString& screen,
-                    const QString& sectorColumn) {
+                    const QString& sectorColumn, const TOutputFailure& failure) {
         const TResultCode written =
             WriteIsotropicDataFile(name, header, curve, cellsUsed, correlation);
         if (written != ResultOK) {
-            ReportError(ResultCodeMessage(written, ReportLanguage(), name.FullName));
+            ReportError(FormatText(UserText(failure.Text),
+                                   QStringList{ResultCodeMessage(written, ReportLanguage(),
+                                                                 name.FullName)} +
+                                       failure.Arguments),
+                        FormatText(failure.Text[English],
+                                   QStringList{ResultCodeMessage(written, English, name.FullName)} +
+                                       failure.Arguments));
             return;
         }
         ++Written;
@@ -339,6 +381,7 @@ private:
     const TAniMaskFile& Mask;
     const TRadialAveraging& Averaging;
     const TDetectorGeometry Detector;
+    const TNormalizer Normalizer;
     TExecutionLog& Log;
     const TRadialSectors Sectors;
 
@@ -629,8 +672,10 @@ void MakeSectorCurve(const TRadialSums& ASums, std::size_t ALocalSector, std::in
 void RadialCalculation(const TDataFileNames& AFileNames,
                        const TRadialIndividualValues& AIndividualValues,
                        const TAniMaskFile& AMaskFile, const TRadialAveraging& AAveraging,
-                       const TDetectorGeometry& ADetector, TExecutionLog& ALogFrame) {
-    TRadialRun run(AFileNames, AIndividualValues, AMaskFile, AAveraging, ADetector, ALogFrame);
+                       const TDetectorGeometry& ADetector, TNormalizer ANormalizer,
+                       TExecutionLog& ALogFrame) {
+    TRadialRun run(AFileNames, AIndividualValues, AMaskFile, AAveraging, ADetector, ANormalizer,
+                   ALogFrame);
     run.Run();
 }
 
@@ -639,7 +684,7 @@ void RadialCalculation(const TDataFileNames& AFileNames,
                        const TAniMaskFile& AMaskFile, const TRadialAveraging& AAveraging,
                        TExecutionLog& ALogFrame) {
     RadialCalculation(AFileNames, AIndividualValues, AMaskFile, AAveraging,
-                      CurrentDetectorGeometry(), ALogFrame);
+                      CurrentDetectorGeometry(), GlobalSettings.Normalizer, ALogFrame);
 }
 
 QString TooManyRadialBinsText(double ARadialSteps) {

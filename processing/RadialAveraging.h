@@ -179,12 +179,14 @@ void MakeSectorCurve(const TRadialSums& ASums, std::size_t ALocalSector, std::in
 // into its sector curves and, with a sin^2(Psi) analysis, fitted; every curve is written as an
 // isotropic data file under the next free extension from the file's output minimum, and every
 // step is reported in the log. The data files cover the detector ADetector, whose cell size
-// gives the angles. Opens the progress window; the caller closes it.
+// gives the angles; a raw file must hold the counter of ANormalizer. Opens the progress window;
+// the caller closes it.
 void RadialCalculation(const TDataFileNames& AFileNames,
                        const TRadialIndividualValues& AIndividualValues,
                        const TAniMaskFile& AMaskFile, const TRadialAveraging& AAveraging,
-                       const TDetectorGeometry& ADetector, TExecutionLog& ALogFrame);
-// On the current detector.
+                       const TDetectorGeometry& ADetector, TNormalizer ANormalizer,
+                       TExecutionLog& ALogFrame);
+// On the current detector with GlobalSettings.Normalizer.
 void RadialCalculation(const TDataFileNames& AFileNames,
                        const TRadialIndividualValues& AIndividualValues,
                        const TAniMaskFile& AMaskFile, const TRadialAveraging& AAveraging,
@@ -198,6 +200,10 @@ struct TRadialAveragingTexts {
     TLanguageText FileRadialSectorWritten;
     TLanguageText FileRadialComponentWritten;
     TLanguageText FileRadialFullWritten;
+    // The output that could not be written: the failure's message, then what the output is.
+    TLanguageText FileRadialSectorNotWritten;
+    TLanguageText FileRadialComponentNotWritten;
+    TLanguageText FileRadialFullNotWritten;
     TLanguageText NoCellsInThisFile;
     TLanguageText NoCellsInThisSector;
     TLanguageText NoCellsForSin2PsiFit;

@@ -61,8 +61,9 @@ TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASav
                                      const std::function<void()>& AShowLog) {
     const TBusyScope busy;
     const TProgressCloser progress;
-    // The detector the run's calculations take, read once as it starts.
+    // The detector and the normalizer the run's calculations take, read once as it starts.
     const TDetectorGeometry detector = CurrentDetectorGeometry();
+    const TNormalizer normalizer = GlobalSettings.Normalizer;
     TAniMaskFile mask(detector.SizeX, detector.SizeY);
     TRadialSettings settings;
     if (ReadRadialSettings(ACommandFile, settings, mask) != ResultOK) {
@@ -102,7 +103,7 @@ TResultCode ExecuteRadialCommandFile(const TCommandFile& ACommandFile, bool ASav
                       FormatItemValue(DefaultResolutionBeam, averaging.ResolutionBeam));
         ALogFrame.AddLogLineBlank();
         ALogFrame.AddLogLine(LogColumnHead);
-        RadialCalculation(names, values, mask, averaging, detector, ALogFrame);
+        RadialCalculation(names, values, mask, averaging, detector, normalizer, ALogFrame);
     });
     return ResultOK;
 }

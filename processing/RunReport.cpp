@@ -99,9 +99,12 @@ void ReportUnusedDataType(TReductionType AReductionType, TExecutionLog& ALogFram
         FormatText(CommonLogTexts().DataTypeNotUsed, {ReductionTypeKeys[AReductionType]}));
 }
 
-void ReportRunStopped(const QString& AStopText, TExecutionLog& ALogFrame) {
+void ReportRunStopped(const QString& AStopText, TExecutionLog& ALogFrame,
+                      const QString& ALogStopText) {
     ALogFrame.AddScreenLineBlank();
     ALogFrame.AddLogLineBlank();
     ALogFrame.AddScreenLine(AStopText);
+    if (!ALogStopText.isEmpty())
+        ALogFrame.AddLogLine(ALogStopText);
     ALogFrame.AddLogLine(CommonLogTexts().ExecutionAborted);
 }

@@ -39,5 +39,6 @@ void ReportSampleHeader(std::int32_t ASampleNumber, std::int32_t ANumberOfFiles,
 void ReportUnusedDataType(TReductionType AReductionType, TExecutionLog& ALogFrame);
 
 // The stop of a run: an empty screen and log line, the stop text on screen and the English
-// abort line in the log.
-void ReportRunStopped(const QString& AStopText, TExecutionLog& ALogFrame);
+// abort line in the log, preceded there by ALogStopText when the stop names what failed.
+void ReportRunStopped(const QString& AStopText, TExecutionLog& ALogFrame,
+                      const QString& ALogStopText = {});

@@ -55,11 +55,11 @@ double AreaSum(const TAniPoints& data, const TBoolean2DArray& mask, std::int32_t
 
 class TTransmissionRun {
 public:
-    TTransmissionRun(const TAniMaskFile& mask, double deadtime, TNormalizer normalizer,
-                     std::int32_t x1, std::int32_t x2, std::int32_t y1, std::int32_t y2,
-                     TExecutionLog& log)
-        : Mask(mask), Deadtime(deadtime), Normalizer(normalizer), X1(x1), X2(x2), Y1(y1), Y2(y2),
-          Log(log) {}
+    TTransmissionRun(const TAniMaskFile& mask, TDetectorSize detector, double deadtime,
+                     TNormalizer normalizer, std::int32_t x1, std::int32_t x2, std::int32_t y1,
+                     std::int32_t y2, TExecutionLog& log)
+        : Mask(mask), Detector(detector), Deadtime(deadtime), Normalizer(normalizer), X1(x1),
+          X2(x2), Y1(y1), Y2(y2), Log(log) {}
 
     // The summed, corrected counts of a list in the area: its sum and error; false (the run
     // stops) when a file was not read or the data cannot be corrected.
@@ -72,7 +72,8 @@ public:
         TRadialIndividualValues radialValues;
         // Fewer names read than named is the failure; the loader has reported why.
         (void)LoadAndAddDataFiles(LoaderKindTransmission, names, loaded, headers, aniValues,
-                                  radialValues, Data, &Log, QString(), false, true, Normalizer);
+                                  radialValues, Data, &Log, QString(), false, true, Normalizer,
+                                  Detector);
         if (loaded.size() < names.size() || names.empty())
             return Stop(CommonTexts().ExecutionAborted);
         for (std::size_t i = 0; i < loaded.size(); ++i)
@@ -103,6 +104,7 @@ public:
 
 private:
     const TAniMaskFile& Mask;
+    const TDetectorSize Detector;
     const double Deadtime;
     const TNormalizer Normalizer;
     const std::int32_t X1, X2, Y1, Y2;
@@ -123,6 +125,19 @@ TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFi
                                    std::int32_t AY1, std::int32_t AY2, bool ASummary,
                                    TFloat1DArray& ATransmissions, TFloat1DArray& AErrors,
                                    bool AProgress, TExecutionLog& ALogFrame) {
+    return CalculateTransmissions(ACorrectionFileNames, ASampleFileNames, AMask,
+                                  CurrentDetectorSize(), ADeadtime, ANormalizer, AX1, AX2, AY1, AY2,
+                                  ASummary, ATransmissions, AErrors, AProgress, ALogFrame);
+}
+
+TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFileNames,
+                                   const TSampleUsedFileNames& ASampleFileNames,
+                                   const TAniMaskFile& AMask, TDetectorSize ADetector,
+                                   double ADeadtime, TNormalizer ANormalizer, std::int32_t AX1,
+                                   std::int32_t AX2, std::int32_t AY1, std::int32_t AY2,
+                                   bool ASummary, TFloat1DArray& ATransmissions,
+                                   TFloat1DArray& AErrors, bool AProgress,
+                                   TExecutionLog& ALogFrame) {
     ATransmissions.assign(ASampleFileNames.size(), 0.0);
     AErrors.assign(ASampleFileNames.size(), 0.0);
     TTextTable summary;
@@ -137,7 +152,7 @@ TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFi
                      ProgressTitle);
     }
 
-    TTransmissionRun run(AMask, ADeadtime, ANormalizer, AX1, AX2, AY1, AY2, ALogFrame);
+    TTransmissionRun run(AMask, ADetector, ADeadtime, ANormalizer, AX1, AX2, AY1, AY2, ALogFrame);
     bool correctionErrorsUsable = true;
     double cadmium = 0.0, cadmiumError = 0.0, empty = 0.0, emptyError = 0.0;
     bool going = true;

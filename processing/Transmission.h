@@ -15,7 +15,16 @@
 // column and row, both included. ResultOK when every sample was computed; after a stop (no
 // empty beam, a file not read, a zero divisor, empty-beam counts equal to the cadmium counts)
 // ResultNotOK with the stop written to the log. A sample whose counts equal the cadmium counts
-// has the transmission 0 without error, and the run goes on.
+// has the transmission 0 without error, and the run goes on. The data files cover ADetector.
+TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFileNames,
+                                   const TSampleUsedFileNames& ASampleFileNames,
+                                   const TAniMaskFile& AMask, TDetectorSize ADetector,
+                                   double ADeadtime, TNormalizer ANormalizer, std::int32_t AX1,
+                                   std::int32_t AX2, std::int32_t AY1, std::int32_t AY2,
+                                   bool ASummary, TFloat1DArray& ATransmissions,
+                                   TFloat1DArray& AErrors, bool AProgress,
+                                   TExecutionLog& ALogFrame);
+// On the current detector.
 TResultCode CalculateTransmissions(const TCorrectionUsedFileNames& ACorrectionFileNames,
                                    const TSampleUsedFileNames& ASampleFileNames,
                                    const TAniMaskFile& AMask, double ADeadtime,

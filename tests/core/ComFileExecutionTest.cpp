@@ -2,6 +2,7 @@
 
 #include "RunFiles.h"
 #include "TestSupport.h"
+#include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
 #include "datafiles/MaskFiles.h"
@@ -9,6 +10,8 @@
 #include "processing/RunReport.h"
 
 #include <QFile>
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -268,5 +271,99 @@ TEST_F(ComFileExecutionTest, ReportLinesInTheUsersLanguageAndInEnglish) {
         ASSERT_EQ(lines.size(), 1) << Log.ScreenLines().join(u'\n').toStdString();
         EXPECT_TRUE(lines[0].contains(u" +/- "_s)) << lines[0].toStdString();
     }
+    EXPECT_TRUE(Messages.Shown.empty());
+}
+
+// The log appended to a command file is the lasting record of a run: every file that failed is
+// named there in English, whatever language the screen speaks, before the abort line.
+TEST_F(ComFileExecutionTest, TheAppendedLogNamesTheFilesThatFailed) {
+    struct TEnglishAgain {
+        ~TEnglishAgain() {
+            GlobalSettings.Language = English;
+            UpdateCommonTexts();
+        }
+    } englishAgain;
+    GlobalSettings.Language = German;
+    UpdateCommonTexts();
+    for (const QString& name : {u"D0000062.998"_s, u"D0000062.999"_s})
+        RunFiles::Write(name, u"taken"_s);
+    struct TCase {
+        TFileType Type;
+        QStringList Items;
+        QStringList Commands;
+        QString Screen; // the failure on the German screen
+        QString Log;    // and in the log
+    };
+    const TCase cases[] = {
+        {AniCommand,
+         {u"Normalizer=Moni2"_s},
+         {u"4"_s, u"Sample1 63 1"_s, u"0.5"_s, u"1"_s},
+         u"\"D0000063.001\": Datei nicht gefunden."_s,
+         u"\"D0000063.001\": File not found."_s},
+        {TransCommand,
+         {u"AreaLimits=0,5,0,3"_s},
+         {u"Cadmium 60 1"_s, u"End"_s, u"EmptyHole 64 1"_s, u"End"_s, u"Sample1 62 1"_s, u"End"_s},
+         u"\"D0000064.001\": Datei nicht gefunden."_s,
+         u"\"D0000064.001\": File not found."_s},
+        {AniCommand,
+         {u"Normalizer=Moni2"_s},
+         {u"998"_s, u"Sample1 62 1"_s, u"0.5"_s, u"1"_s},
+         u" => Keine weiteren Extensions für Run 62 verfügbar."_s,
+         u" => No more extensions available for run 62."_s},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Log.toStdString());
+        Log.ClearText();
+        const TCommandFile file = CommandFile(c.Type, c.Items, c.Commands);
+        ASSERT_EQ(ExecuteCommandFile(
+                      file, c.Type == TransCommand ? CommandRunTransmission : CommandRunReduction,
+                      true, Log),
+                  ResultOK);
+        EXPECT_TRUE(Log.ScreenLines().contains(c.Screen));
+        const qsizetype failed = Log.LogList.indexOf(u'*' + c.Log);
+        ASSERT_GE(failed, 0) << Log.LogList.join(u'\n').toStdString();
+        EXPECT_GT(Log.LogList.indexOf(u"****** Execution aborted due to severe error. *****"_s),
+                  failed);
+        QFile saved(WorkPath(u"run.cmd"_s));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll().contains(('*' + c.Log + u"\r\n"_s).toLatin1()));
+    }
+}
+
+// A run takes the detector, the normalizer and the read mode of the settings as it starts: a
+// change between its files (here before each file is read) reaches none of them, and the output
+// equals that of a run without the change.
+TEST_F(ComFileExecutionTest, SettingsChangedDuringTheRunDoNotReachIt) {
+    // Without "Deadtime" and "Normalizer" both come from the settings.
+    const TCommandFile file = CommandFile(
+        AniCommand, {},
+        {u"Cadmium 60 1"_s, u"4"_s, u"Sample1 62 1"_s, u"Sample1 61 1"_s, u"0.5"_s, u"1"_s});
+    // The written file but for its name and the moment of writing.
+    const auto output = [](const QString& name) {
+        QFile written(WorkPath(name));
+        EXPECT_TRUE(written.open(QIODevice::ReadOnly)) << name.toStdString();
+        QStringList lines = QString::fromLatin1(written.readAll()).split(u"\r\n"_s);
+        lines.removeIf([](const QString& line) {
+            return std::ranges::any_of(std::array{FileName, FileDate, FileTime}, [&](TItem item) {
+                return line.startsWith(ItemTable[item].ItemName + u'=');
+            });
+        });
+        return lines;
+    };
+    ASSERT_EQ(ExecuteCommandFile(file, CommandRunReduction, false, Log), ResultOK);
+    const QStringList unchanged = output(u"D0000061.004"_s);
+    ASSERT_GT(unchanged.size(), 8);
+
+    Progress.Steps = 0;
+    Progress.OnStep = [](int) {
+        GlobalSettings.DetectorSizeX = 8;
+        GlobalSettings.DetectorSizeY = 5;
+        GlobalSettings.DetectorDeadtime = 1e-3;
+        GlobalSettings.Normalizer = NormalizerMoni1; // the files have none
+        GlobalSettings.ReadMode = GlobalSettings.ReadMode == ReadFast ? ReadFull : ReadFast;
+    };
+    ASSERT_EQ(ExecuteCommandFile(file, CommandRunReduction, false, Log), ResultOK);
+    EXPECT_EQ(Progress.Steps, 3);
+    EXPECT_EQ(output(u"D0000061.005"_s), unchanged) << Log.ScreenLines().join(u'\n').toStdString();
     EXPECT_TRUE(Messages.Shown.empty());
 }

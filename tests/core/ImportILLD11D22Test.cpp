@@ -175,8 +175,6 @@ TEST_F(ImportILLD11D22Test, InstrumentAndContentFaults) {
                                       ValueBlock(Frame(0)) + ValueBlock(Frame(1));
     Parameters[85] = 1;
     const std::vector<std::pair<const char*, QStringList>> faults = {
-        {"23 values", SingleFrame(Frame(0, Cells - 1))},
-        {"25 values", SingleFrame(Frame(0, Cells + 1))},
         {"a value that is no integer", badValue},
         {"a count line of two fields", twoFields},
         {"more frames than the file holds", tooManyFrames},
@@ -187,6 +185,24 @@ TEST_F(ImportILLD11D22Test, InstrumentAndContentFaults) {
     };
     for (const auto& [name, lines] : faults)
         EXPECT_EQ(Import(lines), ResultFileErrorInContent) << name;
+}
+
+// A whole numor of another detector is told apart from a broken file: a frame of more or fewer
+// cells than the instrument's detector, also when the file is too short for the frames it
+// announces at the detector's size.
+TEST_F(ImportILLD11D22Test, NumorOfAnotherDetectorSize) {
+    Parameters[85] = 4;
+    QStringList smallFrames = Header() + DataStart() + ValueBlock({500, 501, 502, 503});
+    for (int f = 0; f < 4; ++f)
+        smallFrames += ValueBlock(Frame(f, 6));
+    Parameters[85] = 1;
+    const std::vector<std::pair<const char*, QStringList>> numors = {
+        {"23 cells", SingleFrame(Frame(0, Cells - 1))},
+        {"25 cells", SingleFrame(Frame(0, Cells + 1))},
+        {"four frames of 6 cells", smallFrames},
+    };
+    for (const auto& [name, lines] : numors)
+        EXPECT_EQ(Import(lines), ResultFileWrongDetectorSize) << name;
 }
 
 TEST_F(ImportILLD11D22Test, PlainAndCompressedFilesAreRead) {

@@ -8,6 +8,7 @@
 #include "datafiles/CommonTexts.h"
 #include "datafiles/DataFiles.h"
 #include "formats/ILLZFiles.h"
+#include "formats/ImportILLD11D22.h"
 #include "output/ExecutionLog.h"
 
 #include <QFile>
@@ -97,12 +98,14 @@ protected:
         WriteFile(name, TextFileBytes(file.Lines()));
     }
 
+    // The input as Start takes it from the window and the settings.
     int Run(TImportSource source, const QStringList& names, const QStringList& runLines = {}) {
         TImportRunInput input;
         input.Source = source;
         input.FileNames = names;
         input.RunLines = runLines;
         input.SampleWindowText = u"0.5"_s;
+        input.ILLD11D22 = ILLD11D22OptionsFromSettings(GlobalSettings);
         TImportInputCheck check;
         if (!ImportCanStart(input, check))
             return -1;
@@ -216,6 +219,13 @@ TEST_F(ImportRunTest, FailedFilesAreNamedInTheSummary) {
         {ImportAniLLBPaxe, u"xe1234.dat"_s, "short", u"\"xe1234.dat\": Error in file content."_s},
         {ImportAniIllD22gz, u"123456.gz"_s, "\x1f\x8b garbage",
          u"\"123456.gz\": Error in temporary file."_s},
+        // A numor of 24 cells, not of the instrument's detector.
+        {ImportAniILLD11, u"123456"_s,
+         (ILLFixtures::Header({{5, 1.0}}) + ILLFixtures::DataStart() +
+          ILLFixtures::ValueBlock(ILLFixtures::Frame(1, 24)))
+             .join(u'\n')
+             .toLatin1(),
+         u"\"123456\": File content does not match current detector size."_s},
     };
     for (const auto& c : cases) {
         WriteFile(c.Name, c.Content);
@@ -252,6 +262,33 @@ TEST_F(ImportRunTest, IllNumorsRunThroughTheChannelDataSet) {
     EXPECT_EQ(Run(ImportAniILLD11, {u"123456"_s}, {u"8"_s}), 1);
     qputenv("PATH", path);
     EXPECT_TRUE(Exists(8, 1));
+}
+
+// The IEEE parameters are taken at Start: the window may change them while the run goes on,
+// and no file after the change may see it.
+TEST_F(ImportRunTest, IEEEParametersChangedDuringTheRunDoNotReachItsFiles) {
+    for (const TDetector detector : {DetILLD11, DetILLD22}) {
+        DetectorTable[detector].SizeX = 6;
+        DetectorTable[detector].SizeY = 4;
+    }
+    GlobalSettings.ImportILLD11D22IEEE1 = 31;
+    GlobalSettings.ImportILLD11D22IEEE2 = 33;
+    const QStringList lines = ILLFixtures::Header({{5, 1000.0}, {31, 290.5}, {33, 7.25}}) +
+                              ILLFixtures::DataStart() +
+                              ILLFixtures::ValueBlock(ILLFixtures::Frame(1, 24));
+    for (const QString& name : {u"123456"_s, u"123457"_s})
+        WriteFile(name, lines.join(u'\n').toLatin1() + '\n');
+    Progress.OnStep = [](int) {
+        GlobalSettings.ImportILLD11D22IEEE1 = 33;
+        GlobalSettings.ImportILLD11D22IEEE2 = 31;
+    };
+    ASSERT_EQ(Run(ImportAniILLD11, {u"123456"_s, u"123457"_s}, {u"10"_s, u"20"_s}), 2);
+    for (const std::int32_t run : {10, 20}) {
+        ASSERT_EQ(ReadBlocksFromFile(WorkPath(Name(run, 1).FullName), ReadFull), ResultOK);
+        EXPECT_EQ(ReadHeaderItemFloat(SampleBlock, SampleIEEE1), 290.5) << run;
+        EXPECT_EQ(ReadHeaderItemFloat(SampleBlock, SampleIEEE2), 7.25) << run;
+    }
+    EXPECT_EQ(Progress.Steps, 2);
 }
 
 } // namespace

@@ -415,6 +415,7 @@ protected:
         WorkAndReadDirTest::SetUp();
         GlobalSettings.DetectorSizeX = SizeX;
         GlobalSettings.DetectorSizeY = SizeY;
+        Settings.Detector = {SizeX, SizeY};
         Settings.Normalizer = NormalizerMoni2;
         Settings.Deadtime = 0;
         Settings.CellSize = 8;

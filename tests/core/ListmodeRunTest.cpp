@@ -307,7 +307,7 @@ constexpr int SizeY = 4;
 // number is the position of the name in the list of the test.
 class TFakeImporter final : public TListmodeImporter {
 public:
-    TResultCode LoadStaticFile(TDataFile& file, const QString& name) override {
+    TResultCode LoadStaticFile(TDataFile& file, const QString& name, TReadMode) override {
         StaticRequests << name;
         const auto found = Statics.find(name);
         if (found == Statics.end())
@@ -317,7 +317,7 @@ public:
         return ResultOK;
     }
     TResultCode ImportStaticNumor(TDataFile& file, const QString& name) override {
-        return LoadStaticFile(file, name);
+        return LoadStaticFile(file, name, ReadFull);
     }
     TResultCode ImportListmode(TDataFile& file, const QString& name, const TChannelDefs& defs,
                                const TListmodeImportCall& call) override {

@@ -150,6 +150,7 @@ protected:
         WorkAndReadDirTest::SetUp();
         GlobalSettings.DetectorSizeX = RunFiles::SizeX;
         GlobalSettings.DetectorSizeY = RunFiles::SizeY;
+        Options.Detector = {RunFiles::SizeX, RunFiles::SizeY};
         Options.Overwrite = false;
         Options.MinExtension = 2;
     }
@@ -316,7 +317,9 @@ TEST_F(ModifyRunTest, CalculationsWithAFileAndWithANumber) {
     Options.Source = ModifyAni;
     Options.Calculations = true;
     Options.Operation = CalculationsOperationSubtraction;
-    ASSERT_EQ(LoadModifyOperand(Name(2, 1), ModifyAni, Options.Operand), ResultOK);
+    ASSERT_EQ(LoadModifyOperand(Name(2, 1), ModifyAni, Options.Detector, Options.Normalizer,
+                                Options.Operand),
+              ResultOK);
     EXPECT_EQ(Run(Names({{1, 1}})), 1);
 
     TBlockFileHeader header;
@@ -359,7 +362,9 @@ TEST_F(ModifyRunTest, CurvesNeedAsManyPointsAsTheOperand) {
     Options.Source = ModifyIso;
     Options.Calculations = true;
     Options.Operation = CalculationsOperationDivision;
-    ASSERT_EQ(LoadModifyOperand(Name(3, 1), ModifyIso, Options.Operand), ResultOK);
+    ASSERT_EQ(LoadModifyOperand(Name(3, 1), ModifyIso, Options.Detector, Options.Normalizer,
+                                Options.Operand),
+              ResultOK);
     EXPECT_EQ(Run(Names({{1, 1}, {2, 1}})), 1);
     EXPECT_EQ(Messages.Shown.back().Details,
               QStringList{u"\"D0000002.001\": Number of points in data file and operand file do "

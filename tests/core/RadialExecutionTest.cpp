@@ -29,7 +29,8 @@ protected:
 
     // A command file for file 70 / 1 as the window writes it: beam centre (2, 1), one sector of
     // 20 degrees around 0 (the whole detector when full), output minimum 2.
-    TCommandFile Made(bool full, bool opposite) const {
+    TCommandFile Made(bool full, bool opposite,
+                      const TDataFileNames& names = Names({{70, 1}})) const {
         TRadialCommandInput input;
         input.Texts = {u"0.5"_s, u"2"_s, u"2"_s, u"1"_s,     u"1"_s, u"0"_s,
                        u"20"_s,  u"0"_s, u"1"_s, u"0.105"_s, u"0"_s, u"2"_s};
@@ -37,9 +38,9 @@ protected:
         input.SectorOpposite = opposite;
         input.CalcModeIndex = IntCell;
         input.MaxInputExtension = 1;
-        input.FileNames = Names({{70, 1}});
-        input.FileHeaders.resize(1);
-        input.IndividualValues.resize(1);
+        input.FileNames = names;
+        input.FileHeaders.resize(names.size());
+        input.IndividualValues.resize(names.size());
         TRadialCommandCheck check;
         EXPECT_EQ(CheckRadialCommandInput(input, check), ResultOK);
         TCommandFile file;
@@ -47,10 +48,10 @@ protected:
         return file;
     }
 
-    TIsoPoints Written(std::int32_t extension) const {
+    TIsoPoints Written(std::int32_t extension, std::int32_t run = 70) const {
         TBlockFileHeader header;
         TIsoPoints points;
-        EXPECT_EQ(LoadIsotropicDataFile(Name(70, extension), header, points), ResultOK);
+        EXPECT_EQ(LoadIsotropicDataFile(Name(run, extension), header, points), ResultOK);
         return points;
     }
 
@@ -143,4 +144,33 @@ TEST_F(RadialExecutionTest, RefusedCommandFilesRunNothing) {
         EXPECT_FALSE(QFile::exists(WorkPath(u"D0000070.002"_s)));
         EXPECT_EQ(Progress.Closed, 1);
     }
+}
+
+// A run takes the detector, the normalizer and the read mode of the settings as it starts: a
+// change between its files (here before each file is read) reaches none of them, and the curves
+// equal those of a run without the change.
+TEST_F(RadialExecutionTest, SettingsChangedDuringTheRunDoNotReachIt) {
+    WriteRaw(
+        71, 1, [](int x, int y) { return 50 - x * y; }, 10, u"sample B"_s);
+    const TCommandFile file = Made(false, true, Names({{70, 1}, {71, 1}}));
+    ASSERT_EQ(ExecuteRadialCommandFile(file, false, Log), ResultOK);
+    Progress.Steps = 0;
+    Progress.OnStep = [](int) {
+        GlobalSettings.DetectorSizeX = 8;
+        GlobalSettings.DetectorSizeY = 5;
+        GlobalSettings.DetectorCellSize = 5.0;
+        GlobalSettings.Normalizer = NormalizerMoni1; // the files have none
+        GlobalSettings.ReadMode = GlobalSettings.ReadMode == ReadFast ? ReadFull : ReadFast;
+    };
+    ASSERT_EQ(ExecuteRadialCommandFile(file, false, Log), ResultOK);
+    EXPECT_EQ(Progress.Steps, 2);
+    for (const std::int32_t run : {70, 71}) {
+        const TIsoPoints unchanged = Written(2, run);
+        const TIsoPoints changed = Written(3, run);
+        ASSERT_GT(unchanged.NumberOfPoints, 0) << run;
+        EXPECT_EQ(changed.PointsX, unchanged.PointsX) << run;
+        EXPECT_EQ(changed.PointsY, unchanged.PointsY) << run;
+        EXPECT_EQ(changed.PointsYE, unchanged.PointsYE) << run;
+    }
+    EXPECT_TRUE(Messages.Shown.empty());
 }

@@ -212,6 +212,9 @@ TEST_F(RadialRunTest, FailuresAreReportedAndCounted) {
         u" => No more extensions available for run 84."_s,
         u"***** 5 errors occured. *****"_s};
     EXPECT_EQ(ErrorLines(), expected);
+    // The log, which a command file may keep, names the same failures.
+    for (const QString& line : expected)
+        EXPECT_TRUE(Log.LogList.contains(u'*' + line)) << line.toStdString();
     // File 83: its sector and the three fit components.
     for (const QString& name :
          {u"D0000083.002"_s, u"D0000083.003"_s, u"D0000083.004"_s, u"D0000083.005"_s})
@@ -223,6 +226,43 @@ TEST_F(RadialRunTest, FailuresAreReportedAndCounted) {
     Run(Names({{80, 1}}), {Value()});
     EXPECT_EQ(Log.LogList.last(), u"*No output data files have been created."_s);
     EXPECT_EQ(Log.ScreenLines().last(), u"***** 1 errors occured. *****"_s);
+}
+
+// Outputs that cannot be written (here the work directory is gone) each say which curve they
+// are: the full curve and the three fit components of a file all fail under one free name.
+TEST_F(RadialRunTest, AFailedWriteNamesTheOutput) {
+    struct TEnglishAgain {
+        ~TEnglishAgain() {
+            GlobalSettings.Language = English;
+            UpdateCommonTexts();
+        }
+    } englishAgain;
+    WriteRaw(83, 1, CellNumber, 10, u"in field"_s);
+    GlobalSettings.DataDirectoryWork = PathOf(u"gone/"_s);
+    const auto failures = [this] { return Log.ScreenLines().filter(u"\"D0000083.002\": "_s); };
+
+    Averaging.Sin2Psi = TRadialSin2Psi::Horizontal;
+    Run(Names({{83, 1}}), {Value()});
+    const QString failed =
+        ResultCodeMessage(ResultCantCreateFile, English, u"D0000083.002"_s) + u" (for "_s;
+    const QStringList outputs = {failed + u"full averaging)"_s, failed + u"NUC component)"_s,
+                                 failed + u"MAG component)"_s, failed + u"ADD component)"_s};
+    EXPECT_EQ(failures(), outputs);
+    EXPECT_EQ(Log.ScreenLines().last(), u"***** 4 errors occured. *****"_s);
+    for (const QString& line : outputs)
+        EXPECT_TRUE(Log.LogList.contains(u'*' + line)) << line.toStdString();
+
+    // A sector, on a German screen; the log stays English.
+    GlobalSettings.Language = German;
+    UpdateCommonTexts();
+    Log.ClearText();
+    Averaging.Sin2Psi = TRadialSin2Psi::None;
+    Averaging.SectorWidth = 90;
+    Run(Names({{83, 1}}), {Value()});
+    EXPECT_EQ(failures(),
+              QStringList{ResultCodeMessage(ResultCantCreateFile, German, u"D0000083.002"_s) +
+                          u" (für Sektormitte   0.0°)"_s});
+    EXPECT_TRUE(Log.LogList.contains(u'*' + failed + u"sector center   0.0°)"_s));
 }
 
 TEST_F(RadialRunTest, Sin2PsiComponentsWithoutSectors) {
@@ -338,7 +378,7 @@ TEST_F(RadialRunTest, SectorsAveragedInSeveralPassesGiveTheCurvesOfOneSectorRuns
     Averaging.SectorOpposite = true;
     Averaging.SectorIncrement = 1;
     Averaging.NumberOfSectors = 360; // sector s centred on s degrees, written to extension 2 + s
-    RadialCalculation(Names({{70, 1}}), {value}, mask, Averaging, detector, Log);
+    RadialCalculation(Names({{70, 1}}), {value}, mask, Averaging, detector, NormalizerMoni2, Log);
     ASSERT_TRUE(ErrorLines().isEmpty()) << ErrorLines().join(u'\n').toStdString();
 
     const auto curve = [](int extension) {
@@ -358,7 +398,8 @@ TEST_F(RadialRunTest, SectorsAveragedInSeveralPassesGiveTheCurvesOfOneSectorRuns
         Averaging.SectorStart = sector;
         TRadialIndividualValue alone = value;
         alone.MinExtensionOut = 600 + static_cast<std::int32_t>(i);
-        RadialCalculation(Names({{70, 1}}), {alone}, mask, Averaging, detector, Log);
+        RadialCalculation(Names({{70, 1}}), {alone}, mask, Averaging, detector, NormalizerMoni2,
+                          Log);
         const auto [counts, centre, sum] = curve(alone.MinExtensionOut);
         ASSERT_GT(counts.size(), 50) << sector;
         EXPECT_EQ(curve(2 + sector), std::tuple(counts, centre, sum)) << sector;

@@ -283,8 +283,11 @@ TEST_F(ReductionRunTest, RunStopsBeforeAnUnusableDivisorOrNameReachesAFile) {
         const QStringList screen = Log.ScreenLines();
         ASSERT_GE(screen.size(), 2) << c.What;
         EXPECT_EQ(screen.mid(screen.size() - 2), (QStringList{u""_s, c.StopText})) << c.What;
-        EXPECT_EQ(Log.LogList.mid(Log.LogList.size() - 2), (QStringList{u""_s, u'*' + aborted}))
-            << c.What;
+        // A stop that names a file names it in the log too.
+        const QStringList logEnd = c.StopText.contains(u"run 20"_s)
+                                       ? QStringList{u""_s, u'*' + c.StopText, u'*' + aborted}
+                                       : QStringList{u""_s, u'*' + aborted};
+        EXPECT_EQ(Log.LogList.mid(Log.LogList.size() - logEnd.size()), logEnd) << c.What;
         EXPECT_EQ(Progress.Closed, 1) << c.What;
         Progress.Closed = 0;
         Progress.AbortAfterSteps = -1;

@@ -30,7 +30,9 @@ namespace {
 class TOneCountImporter final : public TListmodeImporter {
 public:
     explicit TOneCountImporter(bool fail) : Fail(fail) {}
-    TResultCode LoadStaticFile(TDataFile&, const QString&) override { return ResultFileNotFound; }
+    TResultCode LoadStaticFile(TDataFile&, const QString&, TReadMode) override {
+        return ResultFileNotFound;
+    }
     TResultCode ImportStaticNumor(TDataFile&, const QString&) override {
         return ResultFileNotFound;
     }
@@ -314,7 +316,9 @@ TEST_F(ListmodeWindowTest, NothingActsWhileARunLetsMessagesThrough) {
     class TCountingImporter final : public TListmodeImporter {
     public:
         explicit TCountingImporter(int& count) : Count(count) {}
-        TResultCode LoadStaticFile(TDataFile&, const QString&) override { return ResultNotOK; }
+        TResultCode LoadStaticFile(TDataFile&, const QString&, TReadMode) override {
+            return ResultNotOK;
+        }
         TResultCode ImportStaticNumor(TDataFile&, const QString&) override { return ResultNotOK; }
         TResultCode ImportListmode(TDataFile&, const QString&, const TChannelDefs&,
                                    const TListmodeImportCall&) override {
@@ -349,7 +353,9 @@ TEST_F(ListmodeWindowTest, TheRunKeepsTheTableAndSettingsItWasStartedWith) {
     class TEditingImporter final : public TListmodeImporter {
     public:
         explicit TEditingImporter(const std::function<void()>& edit) : Edit(edit) {}
-        TResultCode LoadStaticFile(TDataFile&, const QString&) override { return ResultNotOK; }
+        TResultCode LoadStaticFile(TDataFile&, const QString&, TReadMode) override {
+            return ResultNotOK;
+        }
         TResultCode ImportStaticNumor(TDataFile&, const QString&) override { return ResultNotOK; }
         TResultCode ImportListmode(TDataFile& file, const QString& name, const TChannelDefs& defs,
                                    const TListmodeImportCall& call) override {
