@@ -400,7 +400,7 @@ TResultCode TModifyRun::writeHeaderOnly(const TModifyOutputName& output) {
         if (BlockTable[block].BlockInDataFile && !BlockLineLists[block].isEmpty())
             written = WriteBlockLines(block, BlockLineLists[block], file);
     }
-    return CloseWrittenTextFile(file, written);
+    return CloseWrittenFile(file, written);
 }
 
 TResultCode TModifyRun::write(const TModifyOutputName& output) {

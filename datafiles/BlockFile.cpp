@@ -356,16 +356,6 @@ TResultCode WriteBlockText(TBlock ABlock, std::string_view AText, TTextFile& F) 
     return writer.Result;
 }
 
-TResultCode CloseWrittenTextFile(TTextFile& file, TResultCode writeResult) {
-    const TResultCode closeResult = CloseTextFile(file);
-    if (writeResult != ResultOK || closeResult == ResultOK)
-        return writeResult;
-    // Closing writes what was still buffered, so its failure is a failure to write.
-    if (closeResult == ResultDiskFull || closeResult == ResultWriteProtected)
-        return closeResult;
-    return ResultCantWriteFile;
-}
-
 // ---------------------------------------------------------------------------------------------
 // TBlockFile
 
@@ -393,7 +383,7 @@ TResultCode TBlockFile::SaveToFile(const QString& fileName, const QString& topCo
         writer.Take(WriteBlockLines(block, Buffer[block], file));
     }
     writer.LineIfAny(bottomComment);
-    return CloseWrittenTextFile(file, writer.Result);
+    return CloseWrittenFile(file, writer.Result);
 }
 
 void TBlockFile::Clear() {

@@ -193,11 +193,6 @@ TResultCode WriteBlockLines(TBlock ABlock, const QStringList& AList, TTextFile& 
 // text, otherwise the block line and the text as it stands.
 TResultCode WriteBlockText(TBlock ABlock, std::string_view AText, TTextFile& F);
 
-// Closes a file that was written; a close that fails to write what was buffered is a write
-// failure (ResultDiskFull, ResultWriteProtected or ResultCantWriteFile). The result of the
-// writes comes first.
-TResultCode CloseWrittenTextFile(TTextFile& file, TResultCode writeResult);
-
 // One block file in memory. The family is not polymorphic: descendants hide LoadFromFile,
 // CopyFromBuffer and Clear with their own, and buffers pass between objects by value.
 class TBlockFile {

@@ -412,7 +412,7 @@ TResultCode WriteDataFile(const TDataFileName& fileName, const QString& suffix,
     for (const auto& [block, text] : blocks)
         if (result == ResultOK)
             result = WriteBlockText(block, text, file);
-    return CloseWrittenTextFile(file, result);
+    return CloseWrittenFile(file, result);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1120,7 +1120,7 @@ TResultCode WriteTextListFile(const QString& AFileName, const QStringList& ALine
         for (const QString& line : ALines)
             if (written == ResultOK)
                 written = file.WriteLine(line);
-        result = CloseWrittenTextFile(file, written);
+        result = CloseWrittenFile(file, written);
     }
     if (result != ResultOK)
         AErrorText = ResultCodeMessage(result, GlobalSettings.Language, AFileName);

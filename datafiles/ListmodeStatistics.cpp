@@ -124,7 +124,7 @@ TResultCode TDataFile::SaveLMStatisticsResultsToFile(std::int32_t ADestRun,
                 if (written != ResultOK)
                     break;
             }
-            result = CloseWrittenTextFile(file, written);
+            result = CloseWrittenFile(file, written);
         }
     }
     if (result != ResultOK) {

@@ -118,5 +118,5 @@ TResultCode WriteImportedDataFile(const TDataFileName& AFileName, const TBlockFi
     TResultCode result = WriteHeaderBlocks(AHeader, AFileName.FullName, file);
     if (result == ResultOK)
         result = WriteBlockLines(NoBlock, AContentLines, file);
-    return CloseWrittenTextFile(file, result);
+    return CloseWrittenFile(file, result);
 }

@@ -4,11 +4,14 @@
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -61,6 +64,28 @@ TOrdinaryUserScope::~TOrdinaryUserScope() {
     if (Switched) {
         EXPECT_EQ(::seteuid(0), 0);
     }
+}
+
+TFileSizeLimit::TFileSizeLimit(long long bytes) {
+    struct rlimit limit;
+    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    PreviousLimit = limit.rlim_cur;
+    PreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+    struct rlimit limit;
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(PreviousLimit);
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::signal(SIGXFSZ, PreviousHandler);
+}
+
+QStringList FolderEntries(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 TRecordingMessages::TRecordingMessages() : Previous(SetMessageSink(this)) {}

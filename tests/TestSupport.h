@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -49,6 +50,24 @@ public:
 private:
     bool Switched = false;
 };
+
+// Limits the size of every file the process writes to a number of bytes for its lifetime, so
+// that a write beyond it fails (EFBIG) instead of ending the process. Keep its scope to the one
+// call under test: the test program and the sanitizers write files too.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(long long bytes);
+    ~TFileSizeLimit();
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    unsigned long long PreviousLimit = 0;
+    void (*PreviousHandler)(int) = nullptr;
+};
+
+// The names in a folder, hidden ones included, sorted.
+QStringList FolderEntries(const QString& folder);
 
 #include "datafiles/BlockFile.h"
 #include "toolbox/Reporting.h"

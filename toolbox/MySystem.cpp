@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -307,9 +309,102 @@ void AppendLatin1(std::string& bytes, const QString& text) {
         *out++ = c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
 }
 
-// A destination that a failed copy or join left behind would look like a complete file.
-void RemovePartialFile(const QString& name) {
+// The copy of a move whose source cannot be removed: the file must not exist twice.
+void RemoveCopiedFile(const QString& name) {
     ::unlink(NativeName(name).constData());
+}
+
+// A new, empty file beside the given one, to be renamed over it once written whole. It is
+// hidden and named after the file, so that no listing takes it for a data, mask or command file
+// while it is written (or after a crash), and the user can still tell where it came from.
+// Returns the open descriptor and its path, or -1 with errno set.
+int CreateTemporaryFileBeside(const QByteArray& path, QByteArray& temporaryPath) {
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = path.left(slash + 1);
+    // Short enough that the decorated name stays within the system's limit of 255 bytes.
+    const QByteArray name = path.mid(slash + 1).left(200);
+    constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int Attempts = 100;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        QByteArray unique(6, Qt::Uninitialized);
+        for (char& c : unique)
+            c = Letters[QRandomGenerator::global()->bounded(int(sizeof(Letters) - 1))];
+        temporaryPath = folder + '.' + name + '.' + unique + ".tmp";
+        int handle;
+        do
+            handle =
+                ::open(temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        while (handle < 0 && errno == EINTR);
+        if (handle >= 0 || errno != EEXIST)
+            return handle;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The file a name stands for: the target of a link, so that a link keeps pointing at the file
+// written through it.
+QByteArray ReplacedPath(const QByteArray& path) {
+    struct stat info;
+    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char* target = ::realpath(path.constData(), nullptr);
+    if (target == nullptr)
+        return path;
+    QByteArray resolved(target);
+    std::free(target);
+    return resolved;
+}
+
+// Where the new content of a file goes until it is whole.
+struct TReplacement {
+    // A device or a named pipe cannot be replaced; its bytes go straight to it.
+    bool InPlace = false;
+    bool Existed = false;
+    int Handle = -1; // the temporary file, open for writing
+    QByteArray FinalPath;
+    QByteArray TemporaryPath;
+};
+
+// Prepares the replacement of the file of the path (which must exist when mustExist): 0, or
+// the system's error number when it cannot be replaced.
+int BeginReplacement(const QByteArray& path, bool mustExist, TReplacement& replacement) {
+    replacement = {};
+    struct stat info;
+    replacement.Existed = ::stat(path.constData(), &info) == 0;
+    if (!replacement.Existed && (mustExist || errno != ENOENT))
+        return errno;
+    if (replacement.Existed && !S_ISREG(info.st_mode)) {
+        replacement.InPlace = true;
+        return 0;
+    }
+    // The file is replaced by a rename, which only asks the folder; a file the user may not
+    // write stays protected all the same.
+    if (replacement.Existed && ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    replacement.FinalPath = ReplacedPath(path);
+    replacement.Handle =
+        CreateTemporaryFileBeside(replacement.FinalPath, replacement.TemporaryPath);
+    if (replacement.Handle < 0)
+        return errno;
+    if (replacement.Existed) {
+        // The new content takes the place of the old file with its rights and, where the
+        // system allows, its owner.
+        (void)::fchmod(replacement.Handle, info.st_mode & 07777);
+        if (info.st_uid != ::geteuid() || info.st_gid != ::getegid())
+            (void)::fchown(replacement.Handle, info.st_uid, info.st_gid);
+    }
+    return 0;
+}
+
+// Only a file written whole (error 0) takes the name; otherwise the temporary file is removed
+// and the name keeps what it held. Returns error, or the error of the rename.
+int EndReplacement(const QByteArray& temporaryPath, const QByteArray& finalPath, int error) {
+    if (error == 0 && ::rename(temporaryPath.constData(), finalPath.constData()) != 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(temporaryPath.constData());
+    return error;
 }
 
 } // namespace
@@ -371,23 +466,24 @@ bool TakeTextLine(std::string_view& text, std::string_view& line) {
 }
 
 TFileHandle::~TFileHandle() {
-    // A destructor has no one to report to; writers close explicitly and check the result.
+    // A file left unclosed was not finished: writers close explicitly and check the result.
     if (IsOpen())
-        (void)CloseFile(CloseResults);
+        Abandon();
 }
 
 TFileHandle::TFileHandle(TFileHandle&& other) noexcept
     : Handle(std::exchange(other.Handle, -1)), Name(std::move(other.Name)),
       LastError(other.LastError), WriteFailed(other.WriteFailed),
       ReadBuffer(std::move(other.ReadBuffer)), ReadBegin(other.ReadBegin), ReadEnd(other.ReadEnd),
-      ReadFinished(other.ReadFinished), WriteBuffer(std::move(other.WriteBuffer)) {
+      ReadFinished(other.ReadFinished), WriteBuffer(std::move(other.WriteBuffer)),
+      FinalPath(std::move(other.FinalPath)), TemporaryPath(std::move(other.TemporaryPath)) {
     other.Reset();
 }
 
 TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
     if (this != &other) {
         if (IsOpen())
-            (void)CloseFile(CloseResults); // as in the destructor
+            Abandon(); // as in the destructor
         Handle = std::exchange(other.Handle, -1);
         Name = std::move(other.Name);
         LastError = other.LastError;
@@ -397,6 +493,8 @@ TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
         ReadEnd = other.ReadEnd;
         ReadFinished = other.ReadFinished;
         WriteBuffer = std::move(other.WriteBuffer);
+        FinalPath = std::move(other.FinalPath);
+        TemporaryPath = std::move(other.TemporaryPath);
         other.Reset();
     }
     return *this;
@@ -410,12 +508,14 @@ void TFileHandle::Reset() {
     ReadEnd = 0;
     ReadFinished = false;
     WriteBuffer = {};
+    FinalPath = {};
+    TemporaryPath = {};
 }
 
 TResultCode TFileHandle::OpenFile(const QString& name, int flags,
                                   const TFileErrorResults& results) {
     if (IsOpen())
-        (void)CloseFile(CloseResults); // reopening abandons the previous file
+        Abandon(); // reopening abandons the previous file
     Reset();
     Name = name;
     LastError = 0;
@@ -451,6 +551,68 @@ TResultCode TFileHandle::OpenFile(const QString& name, int flags,
     return ResultOK;
 }
 
+TResultCode TFileHandle::OpenFileForReplace(const QString& name, bool append,
+                                            const TFileErrorResults& results) {
+    if (IsOpen())
+        Abandon();
+    Reset();
+    Name = name;
+    LastError = 0;
+    TReplacement replacement;
+    if (const int error = BeginReplacement(NativeName(name), append, replacement); error != 0) {
+        LastError = error;
+        return ResultOfError(error, results);
+    }
+    if (replacement.InPlace)
+        return OpenFile(name, append ? O_WRONLY | O_APPEND : O_WRONLY | O_CREAT | O_TRUNC, results);
+    Handle = replacement.Handle;
+    FinalPath = std::move(replacement.FinalPath);
+    TemporaryPath = std::move(replacement.TemporaryPath);
+    if (append && !CopyExistingBytes(FinalPath)) {
+        const int error = LastError;
+        Abandon();
+        LastError = error;
+        return ResultOfError(error, results);
+    }
+    return ResultOK;
+}
+
+bool TFileHandle::CopyExistingBytes(const QByteArray& path) {
+    int source;
+    do
+        source = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    while (source < 0 && errno == EINTR);
+    if (source < 0) {
+        LastError = errno;
+        return false;
+    }
+    std::vector<char> chunk(FileChunkSize);
+    bool copied = true;
+    for (;;) {
+        const ssize_t got = ::read(source, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            LastError = errno;
+            copied = false;
+        } else if (got > 0) {
+            copied = WriteBytes(chunk.data(), static_cast<std::size_t>(got));
+        }
+        if (got <= 0 || !copied)
+            break;
+    }
+    ::close(source);
+    return copied;
+}
+
+void TFileHandle::Abandon() {
+    if (IsOpen())
+        ::close(Handle);
+    if (!TemporaryPath.isEmpty())
+        ::unlink(TemporaryPath.constData());
+    Reset();
+}
+
 TResultCode TFileHandle::CloseFile(const TFileErrorResults& results) {
     if (!IsOpen())
         return ResultOK;
@@ -458,6 +620,9 @@ TResultCode TFileHandle::CloseFile(const TFileErrorResults& results) {
     // After EINTR the descriptor is closed all the same on this system.
     if (::close(Handle) != 0 && errno != EINTR && error == 0)
         error = errno;
+    Handle = -1;
+    if (!TemporaryPath.isEmpty())
+        error = EndReplacement(TemporaryPath, FinalPath, error);
     Reset();
     if (error == 0)
         return ResultOK;
@@ -664,7 +829,7 @@ TResultCode TUntypedFile::Write(const void* data, std::int64_t count) {
 }
 
 TResultCode OpenTextFileForWrite(TTextFile& file, const QString& name) {
-    return file.OpenFile(name, O_WRONLY | O_CREAT | O_TRUNC, CreateResults);
+    return file.OpenFileForReplace(name, false, CreateResults);
 }
 
 TResultCode OpenTextFileForRead(TTextFile& file, const QString& name) {
@@ -672,7 +837,7 @@ TResultCode OpenTextFileForRead(TTextFile& file, const QString& name) {
 }
 
 TResultCode OpenTextFileForAppend(TTextFile& file, const QString& name) {
-    return file.OpenFile(name, O_WRONLY | O_APPEND, OpenAppendResults);
+    return file.OpenFileForReplace(name, true, OpenAppendResults);
 }
 
 TResultCode CloseTextFile(TTextFile& file) {
@@ -680,7 +845,7 @@ TResultCode CloseTextFile(TTextFile& file) {
 }
 
 TResultCode OpenUntypedFileForWrite(TUntypedFile& file, const QString& name) {
-    return file.OpenFile(name, O_WRONLY | O_CREAT | O_TRUNC, CreateResults);
+    return file.OpenFileForReplace(name, false, CreateResults);
 }
 
 TResultCode OpenUntypedFileForRead(TUntypedFile& file, const QString& name) {
@@ -689,6 +854,33 @@ TResultCode OpenUntypedFileForRead(TUntypedFile& file, const QString& name) {
 
 TResultCode CloseUntypedFile(TUntypedFile& file) {
     return file.CloseFile(CloseResults);
+}
+
+void AbandonFile(TFileHandle& file) {
+    file.Abandon();
+}
+
+TResultCode CloseWrittenFile(TFileHandle& file, TResultCode writeResult) {
+    if (writeResult != ResultOK) {
+        // A file cut short must not take the place of the old one.
+        file.Abandon();
+        return writeResult;
+    }
+    return file.CloseFile(WriteResults);
+}
+
+TResultCode WriteFileThroughTemporaryName(const QString& name,
+                                          const std::function<bool(const QString&)>& write) {
+    TReplacement replacement;
+    if (const int error = BeginReplacement(NativeName(name), false, replacement); error != 0)
+        return ResultOfError(error, CreateResults);
+    if (replacement.InPlace)
+        return write(name) ? ResultOK : ResultCantWriteFile;
+    ::close(replacement.Handle); // the writer opens the file by its name
+    const bool written = write(QFile::decodeName(replacement.TemporaryPath));
+    return EndReplacement(replacement.TemporaryPath, replacement.FinalPath, written ? 0 : EIO) == 0
+               ? ResultOK
+               : ResultCantWriteFile;
 }
 
 namespace {
@@ -747,14 +939,10 @@ TResultCode SaveStringsToFile(const QStringList& strings, const QString& name) {
     TTextFile file;
     if (OpenTextFileForWrite(file, name) != ResultOK)
         return ResultCantWriteFile;
-    for (const QString& line : strings) {
-        const TResultCode result = file.WriteLine(line);
-        if (result != ResultOK)
-            return result;
-    }
-    if (CloseTextFile(file) != ResultOK)
-        return ResultOfError(file.ErrorNumber(), WriteResults);
-    return ResultOK;
+    TResultCode result = ResultOK;
+    for (qsizetype i = 0; i < strings.size() && result == ResultOK; ++i)
+        result = file.WriteLine(strings[i]);
+    return CloseWrittenFile(file, result);
 }
 
 namespace {
@@ -787,29 +975,35 @@ TResultCode CopyToNewFile(const QString& source, const QString& destination) {
         return result;
     result = CopyBytes(from, to, ResultCantCopyFile, CopyResults);
     const TResultCode sourceClosed = CloseUntypedFile(from);
-    const TResultCode destinationClosed = CloseUntypedFile(to);
     if (result == ResultOK)
-        result = sourceClosed != ResultOK ? sourceClosed : destinationClosed;
-    if (result != ResultOK)
-        RemovePartialFile(destination);
-    return result;
+        result = sourceClosed;
+    if (result != ResultOK) {
+        AbandonFile(to);
+        return result;
+    }
+    return CloseUntypedFile(to);
 }
 
 // Makes room for a copy or move: nothing to do when the destination does not exist; otherwise
-// it is kept (ResultFileExists) or deleted by the mode. A destination that is the source itself
-// gives sameFileResult and is left alone.
+// it is kept (ResultFileExists) or replaced by the mode. A destination that is the source itself
+// gives sameFileResult and is left alone. A file that may be written is replaced by the rename
+// that ends the copy or move, so that a failure keeps it; anything else is deleted first.
 TResultCode PrepareDestination(const struct stat& sourceInfo, const QString& destination,
                                TCopyMode mode, TResultCode sameFileResult) {
     if (mode != CopyModeReplace && mode != CopyModeKeep)
         return ResultNotAllowed;
-    struct stat info;
-    if (::lstat(NativeName(destination).constData(), &info) != 0)
+    const QByteArray path = NativeName(destination);
+    struct stat entry;
+    if (::lstat(path.constData(), &entry) != 0)
         return ResultOK;
+    struct stat info;
     if (StatPath(destination, info) && SameFile(info, sourceInfo))
         return sameFileResult;
     if (mode == CopyModeKeep)
         return ResultFileExists;
-    if (::unlink(NativeName(destination).constData()) != 0)
+    if (S_ISREG(entry.st_mode) && ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0)
+        return ResultOK;
+    if (::unlink(path.constData()) != 0)
         return ResultCantDeleteFile;
     return ResultOK;
 }
@@ -849,7 +1043,7 @@ TResultCode MoveFileChecked(const QString& source, const QString& destination, T
     if (result != ResultOK)
         return result == ResultDiskFull ? ResultDiskFull : ResultCantRenameFile;
     if (::unlink(NativeName(source).constData()) != 0) {
-        RemovePartialFile(destination);
+        RemoveCopiedFile(destination);
         return ResultCantRenameFile;
     }
     return ResultOK;
@@ -887,11 +1081,7 @@ TResultCode ConcatenateFiles(const QStringList& sources, const QString& destinat
         if (result != ResultOK)
             break;
     }
-    if (CloseUntypedFile(to) != ResultOK && result == ResultOK)
-        result = ResultOfError(to.ErrorNumber(), WriteResults);
-    if (result != ResultOK)
-        RemovePartialFile(destination);
-    return result;
+    return CloseWrittenFile(to, result);
 }
 
 TResultCode WaitForFile(const QString& name, double seconds, double timeoutSeconds) {

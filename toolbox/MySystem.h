@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,8 +176,14 @@ struct TFileErrorResults {
 class TTextFile;
 class TUntypedFile;
 
-// An open file of the operating system with its read and write buffers; closed (without
-// reporting) when destroyed. The open and close routines below fill and empty it.
+// An open file of the operating system with its read and write buffers. The open and close
+// routines below fill and empty it.
+//
+// A file opened for writing or appending is written whole or not at all: the bytes go to a
+// hidden temporary file beside it, which a successful close renames over the file's name. A
+// failed write or close, AbandonFile, reopening the handle or destroying it unclosed remove the
+// temporary file, and the name keeps what it held before (nothing, or the old file). Only a
+// name that is no regular file (a device, a named pipe) is written in place.
 class TFileHandle {
 public:
     TFileHandle() = default;
@@ -220,6 +227,10 @@ protected:
     std::size_t ReadEnd = 0;
     bool ReadFinished = false;
     std::string WriteBuffer;
+    // The file a successful close renames the temporary file to, and the temporary file; both
+    // empty while the handle reads or writes in place.
+    QByteArray FinalPath;
+    QByteArray TemporaryPath;
 
 private:
     friend TResultCode OpenTextFileForWrite(TTextFile& file, const QString& name);
@@ -230,6 +241,17 @@ private:
     friend TResultCode OpenUntypedFileForRead(TUntypedFile& file, const QString& name);
     friend TResultCode CloseUntypedFile(TUntypedFile& file);
     friend TResultCode ReadUntypedFileLine(TUntypedFile& file, QString& line);
+    friend void AbandonFile(TFileHandle& file);
+    friend TResultCode CloseWrittenFile(TFileHandle& file, TResultCode writeResult);
+
+    // Opens a file for writing through a temporary file beside it; append first copies the
+    // file's present bytes into the temporary file.
+    TResultCode OpenFileForReplace(const QString& name, bool append,
+                                   const TFileErrorResults& results);
+    // Copies the bytes of the file of the name behind what the handle has written.
+    bool CopyExistingBytes(const QByteArray& path);
+    // Closes without writing what is buffered and removes the temporary file.
+    void Abandon();
 
     // One read of the system into data + done, at most size bytes; done grows by what came.
     bool ReadFromFile(char* data, std::size_t size, std::size_t& done);
@@ -275,22 +297,39 @@ public:
     TResultCode Write(const void* data, std::int64_t count);
 };
 
-// Creates (or empties) a text file for writing: ResultDiskFull, ResultWriteProtected or
+// Starts the new content of a text file, which replaces the file at the close: ResultDiskFull,
+// ResultWriteProtected (also for an existing file that may not be written) or
 // ResultCantCreateFile on failure.
 TResultCode OpenTextFileForWrite(TTextFile& file, const QString& name);
 // Opens a text file for reading: ResultFileNotFound or ResultCantOpenReadFile on failure. Only a
 // regular file (or a link to one) is read; a folder, a named pipe or a device gives
 // ResultCantOpenReadFile at once. The same holds for the byte files below. No open waits.
 TResultCode OpenTextFileForRead(TTextFile& file, const QString& name);
-// Opens an existing text file for writing at its end: ResultFileNotFound, ResultWriteProtected
-// or ResultCantOpenAppendFile on failure.
+// Opens an existing text file for writing at its end (its whole new content replaces it at the
+// close): ResultFileNotFound, ResultWriteProtected or ResultCantOpenAppendFile on failure.
 TResultCode OpenTextFileForAppend(TTextFile& file, const QString& name);
-// Writes what is buffered and closes: ResultDiskFull, ResultWriteProtected or
-// ResultCantCloseFile on failure. A file that is not open gives ResultOK.
+// Writes what is buffered and closes; a file opened for writing or appending now takes its new
+// content. ResultDiskFull, ResultWriteProtected or ResultCantCloseFile on failure, and the file
+// keeps what it held before. A file that is not open gives ResultOK.
 TResultCode CloseTextFile(TTextFile& file);
 // Opens the first name that can be opened, in list order (the work directory's name before the
 // read directory's); the result is that of the last attempt.
 TResultCode OpenTextFilesForRead(TTextFile& file, const QStringList& names);
+
+// Gives up a file opened for writing or appending: what was written is thrown away and the
+// file's name keeps what it held before. A file opened for reading is just closed.
+void AbandonFile(TFileHandle& file);
+// Ends the writing of a file. After a failed write (writeResult, which is returned) the file is
+// abandoned; otherwise it is closed and takes its name, and a close that fails to write what
+// was buffered is a write failure: ResultDiskFull, ResultWriteProtected or ResultCantWriteFile.
+TResultCode CloseWrittenFile(TFileHandle& file, TResultCode writeResult);
+
+// The same whole-or-nothing write for a file that a library writes by its name: write gets a
+// hidden temporary name beside the file and tells whether it wrote the file whole; only then does
+// the file take its name. The failure to start (ResultDiskFull, ResultWriteProtected or
+// ResultCantCreateFile) or ResultCantWriteFile.
+TResultCode WriteFileThroughTemporaryName(const QString& name,
+                                          const std::function<bool(const QString&)>& write);
 
 TResultCode OpenUntypedFileForWrite(TUntypedFile& file, const QString& name);
 TResultCode OpenUntypedFileForRead(TUntypedFile& file, const QString& name);

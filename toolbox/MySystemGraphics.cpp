@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <memory>
 
 TResultCode SaveGraphicToFile(const TMetafile& graphic, const QString& fileName,
@@ -21,17 +22,15 @@ TResultCode SaveGraphicToFile(const TMetafile& graphic, const QString& fileName,
     TBusyScope busy;
     const QByteArray bytes =
         format == GraphFormatWMF ? MakeWindowsMetafile(graphic) : MakeEnhancedMetafile(graphic);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    TUntypedFile file;
+    if (OpenUntypedFileForWrite(file, fileName) != ResultOK)
         return ResultCantWriteFile;
     // A short write (a full disk) must not pass for a saved picture.
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        file.remove();
+    if (file.Write(bytes.constData(), bytes.size()) != ResultOK) {
+        AbandonFile(file);
         return ResultCantWriteFile;
     }
-    return ResultOK;
+    return CloseUntypedFile(file) == ResultOK ? ResultOK : ResultCantWriteFile;
 }
 
 namespace {
@@ -123,6 +122,27 @@ TResultCode PrintJob(std::span<const TMetafile> pages, QPageLayout::Orientation 
     return painter.end() ? ResultOK : ResultCantPrint;
 }
 
+// Whether a PDF file was written whole: the printer does not tell when its file could not take
+// every byte. The file ends with the offset of its cross-reference table and "%%EOF"; a byte
+// lost anywhere before the table moves the table away from that offset.
+bool PdfFileComplete(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 TailBytes = 64;
+    const qint64 size = file.size();
+    if (!file.seek(std::max<qint64>(0, size - TailBytes)))
+        return false;
+    const QByteArray tail = file.read(TailBytes).trimmed();
+    const qsizetype start = tail.lastIndexOf("startxref");
+    if (start < 0 || !tail.endsWith("%%EOF"))
+        return false;
+    bool valid = false;
+    const qint64 offset =
+        tail.mid(start + 9, tail.size() - start - 9 - 5).trimmed().toLongLong(&valid);
+    return valid && offset >= 0 && offset < size && file.seek(offset) && file.read(4) == "xref";
+}
+
 } // namespace
 
 TResultCode PrintGraphic(const TMetafile& graphic, QPageLayout::Orientation orientation,
@@ -135,8 +155,18 @@ TResultCode PrintGraphics(std::span<const TMetafile> pages, QPageLayout::Orienta
     TBusyScope busy;
     if (!PrinterCanPrint(printer))
         return ResultCantPrint;
-    if (PrinterPrintsIntoFile(printer))
-        return PrintJob(pages, orientation, title, printer);
+    if (PrinterPrintsIntoFile(printer)) {
+        // A full disk must not leave a cut PDF file, nor cost an older file of the name.
+        const QString fileName = printer.outputFileName();
+        const TResultCode written =
+            WriteFileThroughTemporaryName(fileName, [&](const QString& temporaryName) {
+                printer.setOutputFileName(temporaryName);
+                const TResultCode printed = PrintJob(pages, orientation, title, printer);
+                printer.setOutputFileName(fileName);
+                return printed == ResultOK && PdfFileComplete(temporaryName);
+            });
+        return written == ResultOK ? ResultOK : ResultCantPrint;
+    }
     TResultCode result = ResultOK;
     for (std::size_t page = 0; page < pages.size(); ++page)
         if (PrintJob(pages.subspan(page, 1), orientation, title, printer) != ResultOK)

@@ -150,6 +150,100 @@ TEST_F(FileHelpers, TextFileWritesLatin1LinesEndedByCrLf) {
     EXPECT_EQ(CloseTextFile(file), ResultOK);
 }
 
+TEST_F(FileHelpers, AWrittenFileTakesItsNameOnlyWhenClosedWhole) {
+    const QString path = WriteFile(u"D0000001.001"_s, "old\r\n");
+    const QStringList before = FolderEntries(TempDir.path());
+    using TOpen = std::function<TResultCode(TTextFile&)>;
+    const TOpen write = [&](TTextFile& file) { return OpenTextFileForWrite(file, path); };
+    const TOpen append = [&](TTextFile& file) { return OpenTextFileForAppend(file, path); };
+    const struct {
+        const char* Case;
+        const TOpen& Open;
+        QByteArray Closed; // the file's bytes after a successful close
+    } opens[] = {{"write", write, "new\r\n"}, {"append", append, "old\r\nnew\r\n"}};
+    const struct {
+        const char* Case;
+        std::function<void(std::optional<TTextFile>&)> End;
+    } endings[] = {
+        {"abandoned", [](std::optional<TTextFile>& file) { AbandonFile(*file); }},
+        {"destroyed unclosed", [](std::optional<TTextFile>& file) { file.reset(); }},
+        {"reopened",
+         [&](std::optional<TTextFile>& file) {
+             EXPECT_EQ(OpenTextFileForRead(*file, path), ResultOK);
+             QString line;
+             EXPECT_EQ(file->ReadLine(line), ResultOK);
+             EXPECT_EQ(line, u"old"_s);
+         }},
+    };
+    for (const auto& open : opens) {
+        for (const auto& ending : endings) {
+            SCOPED_TRACE(std::string(open.Case) + ", " + ending.Case);
+            std::optional<TTextFile> file(std::in_place);
+            ASSERT_EQ(open.Open(*file), ResultOK);
+            EXPECT_EQ(file->WriteLine(u"new"_s), ResultOK);
+            ending.End(file);
+            EXPECT_EQ(FileBytes(path), "old\r\n");
+            EXPECT_EQ(FolderEntries(TempDir.path()), before);
+        }
+
+        SCOPED_TRACE(open.Case);
+        TTextFile file;
+        ASSERT_EQ(open.Open(file), ResultOK);
+        EXPECT_EQ(file.FileName(), path);
+        ASSERT_EQ(file.WriteLine(u"new"_s), ResultOK);
+        ASSERT_EQ(CloseTextFile(file), ResultOK); // flushes the buffered line
+        EXPECT_EQ(FileBytes(path), open.Closed);
+        EXPECT_EQ(FolderEntries(TempDir.path()), before);
+        WriteFile(u"D0000001.001"_s, "old\r\n");
+    }
+
+    // While a file is written, its new bytes are in a hidden file of the same folder that no
+    // listing of data files takes up.
+    TUntypedFile bytes;
+    ASSERT_EQ(OpenUntypedFileForWrite(bytes, path), ResultOK);
+    ASSERT_EQ(bytes.Write("new", 3), ResultOK);
+    const QStringList whileWritten = FolderEntries(TempDir.path());
+    ASSERT_EQ(whileWritten.size(), 2);
+    EXPECT_TRUE(whileWritten[0].startsWith(u".D0000001.001"_s)) << whileWritten[0].toStdString();
+    QStringList dataFiles;
+    EXPECT_EQ(ListFiles(dataFiles, TempDir.path(), u"D*.*"_s), 1);
+    EXPECT_EQ(FileBytes(path), "old\r\n");
+    ASSERT_EQ(CloseUntypedFile(bytes), ResultOK);
+    EXPECT_EQ(FileBytes(path), "new");
+    EXPECT_EQ(FolderEntries(TempDir.path()), before);
+}
+
+TEST_F(FileHelpers, AReplacedFileKeepsItsRightsItsLinksAndItsProtection) {
+    const QString data = WriteFile(u"beam.sma"_s, "old mask\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0640), 0);
+    const QString link = PathOf(u"current.sma"_s);
+    ASSERT_TRUE(QFile::link(data, link));
+    for (const QString& name : {data, link}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(SaveStringsToFile({name}, name), ResultOK);
+        EXPECT_EQ(FileBytes(data), QFile::encodeName(name) + "\r\n");
+        struct stat info;
+        ASSERT_EQ(::stat(QFile::encodeName(data).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), data);
+    }
+
+    // A file that may not be written is not replaced behind its back, even in a folder that
+    // may be written.
+    const QString locked = WriteFile(u"locked.sca"_s, "old\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(TempDir.path()).constData(), 0777), 0);
+    const QStringList before = FolderEntries(TempDir.path());
+    {
+        const TOrdinaryUserScope user;
+        TTextFile text;
+        EXPECT_EQ(OpenTextFileForWrite(text, locked), ResultWriteProtected);
+        EXPECT_EQ(OpenTextFileForAppend(text, locked), ResultWriteProtected);
+    }
+    EXPECT_EQ(FileBytes(locked), "old\r\n");
+    EXPECT_EQ(FolderEntries(TempDir.path()), before);
+}
+
 TEST_F(FileHelpers, TextFileReadsCrLfAndLfLines) {
     struct Row {
         QByteArray Content;

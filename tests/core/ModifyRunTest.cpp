@@ -280,6 +280,24 @@ TEST_F(ModifyRunTest, TheClosingMessageSaysWhetherFilesWereNotReadOrNotSaved) {
     }
 }
 
+TEST_F(ModifyRunTest, AFullDiskWhileOverwritingLeavesTheSourceAlone) {
+    const QByteArray original = RawFile(u"10:00:00"_s, u"100"_s);
+    WriteWork(4, 1, original);
+    const QStringList before = FolderEntries(TempDir.path());
+    Options.Overwrite = true;
+    Options.Items = {{SampleBlock, SampleName, u"new"_s}};
+    {
+        const TFileSizeLimit limit(original.size() / 2);
+        EXPECT_EQ(Run(Names({{4, 1}})), 0);
+    }
+    // Neither a cut "_temp" file nor a "_bak" file: the source is as it was.
+    EXPECT_EQ(Bytes(PathOf(u"D0000004.001"_s)), original);
+    EXPECT_EQ(FolderEntries(TempDir.path()), before);
+    const QString message = ResultCodeMessage(ResultCantWriteFile, English, u"D0000004.001"_s);
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    EXPECT_EQ(Messages.Shown[0].Details, QStringList{message});
+}
+
 TEST_F(ModifyRunTest, TimeSeriesItems) {
     WriteWork(11, 1, RawFile(u"23:59:00"_s, u"100"_s));
     WriteWork(12, 1, RawFile(u"00:01:00"_s, QString()));

@@ -26,6 +26,11 @@ namespace {
 const QString SampleText = u"Q = 0.5 1/Å, d = 3 µm"_s;
 const QString RotatedText = u"Intensity"_s;
 
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 // A small picture with every kind of record: lines, a dashed polyline, rectangles, an ellipse,
 // a polygon, a path with a hole, text (also rotated), an image and a clipped shape.
 void DrawSample(QPainter& painter) {
@@ -640,8 +645,17 @@ TEST_F(MetafileTest, SaveGraphicToFileWritesTheChosenFormat) {
 
     EXPECT_EQ(SaveGraphicToFile(metafile, PathOf(u"missing/chart.emf"_s), GraphFormatEMF),
               ResultCantWriteFile);
-    EXPECT_EQ(busy.Begun, 3);
-    EXPECT_EQ(busy.Ended, 3);
+
+    // A disk that fills up while the picture is written keeps the picture saved before.
+    const QStringList before = FolderEntries(TempDir.path());
+    {
+        const TFileSizeLimit limit(100);
+        EXPECT_EQ(SaveGraphicToFile(metafile, emf, GraphFormatWMF), ResultCantWriteFile);
+    }
+    EXPECT_EQ(ReadBytes(emf), MakeEnhancedMetafile(metafile));
+    EXPECT_EQ(FolderEntries(TempDir.path()), before);
+    EXPECT_EQ(busy.Begun, 4);
+    EXPECT_EQ(busy.Ended, 4);
 }
 
 TEST_F(MetafileTest, PrintGraphicPrintsOnePageAndRestoresTheOrientation) {
@@ -654,9 +668,22 @@ TEST_F(MetafileTest, PrintGraphicPrintsOnePageAndRestoresTheOrientation) {
     EXPECT_EQ(PrintGraphic(metafile, QPageLayout::Portrait, u"Tolvane chart"_s, printer), ResultOK);
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(printer.docName(), u"Tolvane chart"_s);
-    QFile pdf(PathOf(u"page.pdf"_s));
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    const QByteArray printed = ReadBytes(PathOf(u"page.pdf"_s));
+    EXPECT_TRUE(printed.startsWith("%PDF-"));
+
+    // A disk that fills up while the pages are printed into the file: the printer itself
+    // reports success, but the cut file must neither be kept nor replace the earlier one.
+    const QStringList before = FolderEntries(TempDir.path());
+    // The same job again, so that the last limit falls within its last bytes.
+    for (const long long limit : {100LL, printed.size() / 2, printed.size() - 10}) {
+        const TFileSizeLimit sizeLimit(limit);
+        EXPECT_EQ(PrintGraphic(metafile, QPageLayout::Portrait, u"Tolvane chart"_s, printer),
+                  ResultCantPrint)
+            << limit;
+    }
+    EXPECT_EQ(ReadBytes(PathOf(u"page.pdf"_s)), printed);
+    EXPECT_EQ(FolderEntries(TempDir.path()), before);
+    EXPECT_EQ(printer.outputFileName(), PathOf(u"page.pdf"_s));
 
     // A printer that cannot start: its output goes to a folder that does not exist.
     printer.setOutputFileName(PathOf(u"missing/page.pdf"_s));
