@@ -915,7 +915,7 @@ TResultCode TInitializationFile::SaveToFile(const QString& fileName) {
         return opened;
     const TResultCode written =
         file.WriteText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    return CloseWrittenTextFile(file, written);
+    return CloseWrittenFile(file, written);
 }
 
 void TInitializationFile::AddBadItem(QString& badItems, TItem item) {
