@@ -136,14 +136,10 @@ TResultCode ReadValueBlock(const TILLText& text, qsizetype from, TInteger1DArray
 }
 
 // A frame's cells into a channel image, value i at [i div width][i mod width].
-TResultCode FillImage(const TInteger1DArray& values, TInteger2DArray& image, std::int32_t width) {
-    std::size_t cells = 0;
-    for (const TInteger1DArray& row : image)
-        cells += row.size();
-    if (width < 1 || values.size() != cells)
+TResultCode FillImage(const TInteger1DArray& values, TInteger2DBlock& image) {
+    if (image.Width() < 1 || values.size() != image.CellCount())
         return ResultFileErrorInContent;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        image[i / static_cast<std::size_t>(width)][i % static_cast<std::size_t>(width)] = values[i];
+    std::copy(values.begin(), values.end(), image.data());
     return ResultOK;
 }
 
@@ -238,7 +234,7 @@ TResultCode TDataFile::ImportFromILLD11D22Lines(const QStringList& ALines, const
     if (!ownParameters && channels == 1) {
         if (const TResultCode read = ReadValueBlock(text, *s1 + 1, values, next); read != ResultOK)
             return read;
-        if (FillImage(values, Channels[0].ChannelDetector, DataSizeX) != ResultOK)
+        if (FillImage(values, Channels[0].ChannelDetector) != ResultOK)
             return ResultFileErrorInContent;
     } else if (!ownParameters) {
         // First a list with the monitor of every frame, then one block per frame.
@@ -251,7 +247,7 @@ TResultCode TDataFile::ImportFromILLD11D22Lines(const QStringList& ALines, const
         for (TOneChannel& channel : Channels) {
             if (const TResultCode read = ReadValueBlock(text, next, values, next); read != ResultOK)
                 return read;
-            if (FillImage(values, channel.ChannelDetector, DataSizeX) != ResultOK)
+            if (FillImage(values, channel.ChannelDetector) != ResultOK)
                 return ResultFileErrorInContent;
         }
     } else {
@@ -271,7 +267,7 @@ TResultCode TDataFile::ImportFromILLD11D22Lines(const QStringList& ALines, const
             if (const TResultCode read = ReadValueBlock(text, next + 1, values, next);
                 read != ResultOK)
                 return read;
-            if (FillImage(values, Channels[c].ChannelDetector, DataSizeX) != ResultOK)
+            if (FillImage(values, Channels[c].ChannelDetector) != ResultOK)
                 return ResultFileErrorInContent;
         }
     }

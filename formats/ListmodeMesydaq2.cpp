@@ -347,10 +347,12 @@ constexpr std::uint32_t BelowThreshold = 0x80000000;
 
 // What the main pass needs beside the pass: the map as one table of byte columns per tube and
 // position (NoColumn for no cell; half the size of wider columns, so more of it stays in the
-// cache), the rows of the tubes, and the options of the neutrons.
+// cache), the rows of the tubes, the width of a row in the images, and the options of the
+// neutrons.
 struct TMesydaq2Map {
     const std::uint8_t* Columns = nullptr;
     const std::int32_t* Rows = nullptr;
+    std::size_t SizeX = 0;
     std::int32_t ThresholdValue = 0;
     bool StatisticsCell = false;
     std::int32_t StatisticsCellValue = 0;
@@ -417,6 +419,7 @@ TResultCode CountMesydaq2Run(TStretchPass& APass, const TMesydaq2Map& AMap, bool
                              std::size_t ACount, std::int32_t AModule, TEventAt AEventAt) {
     const std::uint8_t* const columns = AMap.Columns;
     const std::int32_t* const rows = AMap.Rows;
+    const std::size_t sizeX = AMap.SizeX;
     return APass.CountRun(
         ACount, static_cast<std::size_t>(AModule),
         [&](std::size_t i) {
@@ -437,18 +440,24 @@ TResultCode CountMesydaq2Run(TStretchPass& APass, const TMesydaq2Map& AMap, bool
             return AMap.StatisticsCell ? decode(std::false_type(), std::true_type())
                                        : decode(std::false_type(), std::false_type());
         },
-        [&](std::span<const TStatisticsEvent> ANeutrons, std::int32_t* const* ACellRows,
+        [&](std::span<const TStatisticsEvent> ANeutrons, std::int32_t* ACells,
             TEventCounts& ACounts) {
+            std::int32_t counted = 0;
             for (const TStatisticsEvent& neutron : ANeutrons) {
                 const std::uint32_t place = neutron.Place & ~BelowThreshold;
                 const std::uint8_t column = columns[place];
-                if (column == NoColumn)
+                if (column == NoColumn) {
                     ++ACounts.InvalidAddress;
-                else if (neutron.Place & BelowThreshold)
+                } else if (neutron.Place & BelowThreshold) {
                     ++ACounts.InvalidAmplitude;
-                else
-                    ++ACellRows[rows[place / WTLMesydaq2PositionChannels]][column];
+                } else {
+                    const auto row =
+                        static_cast<std::size_t>(rows[place / WTLMesydaq2PositionChannels]);
+                    ++ACells[row * sizeX + column];
+                    ++counted;
+                }
             }
+            return counted;
         });
 }
 
@@ -570,8 +579,8 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
     std::int32_t negativeSteps = NegativeTimeSteps;
     TStretchPass counting(ends, TriggerEventTimes, rangeStart, rangeEnd, negativeSteps);
     counting.MeasurementEnd = periodic ? latestTime : 0;
-    // The map as one small table (it is read for every neutron), and the rows of every
-    // channel image by pointer. The detector's 120 columns and the marker fit in a byte.
+    // The map as one small table (it is read for every neutron). The detector's 120 columns
+    // and the marker fit in a byte.
     if (DataSizeX > NoColumn)
         return ResultOutOfRange;
     MapColumns.assign(static_cast<std::size_t>(WTLMesydaq2Tubes) * WTLMesydaq2PositionChannels,
@@ -581,8 +590,12 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
             if (const std::int32_t column = MapTableX[tube][j]; column >= 0 && column < NoColumn)
                 MapColumns[tube * WTLMesydaq2PositionChannels + j] =
                     static_cast<std::uint8_t>(column);
-    const TMesydaq2Map map{MapColumns.data(), MapTableY.data(), AOptions.WTLMesydaq2ThresholdValue,
-                           AOptions.StatisticsCell, AOptions.StatisticsCellValue};
+    const TMesydaq2Map map{MapColumns.data(),
+                           MapTableY.data(),
+                           static_cast<std::size_t>(DataSizeX),
+                           AOptions.WTLMesydaq2ThresholdValue,
+                           AOptions.StatisticsCell,
+                           AOptions.StatisticsCellValue};
     const bool threshold = AOptions.WTLMesydaq2Threshold;
     JoinStretchPass(counting);
     TStretchStatistics statistics(counting, StatisticsDetectorModules, StatisticsDetectorTubes,
