@@ -278,15 +278,23 @@ TResultCode TDataFile::AddContentFrom(const TDataFile& AFile) {
     return ResultOK;
 }
 
-TResultCode TDataFile::BeginFileImport(TDetector ADetector, TFileType ASource,
-                                       const QString& AFileName, const TChannelDefs& AChannelDefs,
-                                       TListmodeInput& AInput) {
+TResultCode
+TDataFile::ImportListmodeFile(TDetector ADetector, TFileType ASource, const QString& AFileName,
+                              const TChannelDefs& AChannelDefs,
+                              const std::function<TResultCode(TListmodeInput&)>& AImport) {
     if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
         return checked;
-    // A file that cannot be opened leaves the object sized, with the channel definitions.
-    Dimension(ADetector, static_cast<std::int32_t>(AChannelDefs.size()));
-    SetChannelDefs(ASource, AChannelDefs);
-    return AInput.OpenFile(AFileName);
+    TListmodeInput input;
+    if (const TResultCode opened = input.OpenFile(AFileName); opened != ResultOK) {
+        Dimension(ADetector, static_cast<std::int32_t>(AChannelDefs.size()));
+        SetChannelDefs(ASource, AChannelDefs);
+        return opened;
+    }
+    // The importer sizes and clears the object once, as its first step.
+    const TResultCode result = AImport(input);
+    if (VarContentExists)
+        ImportNameOfFile = AFileName;
+    return result;
 }
 
 TResultCode TDataFile::SumChannel(TOneChannel& AChannel) {

@@ -18,6 +18,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -253,11 +254,13 @@ private:
     // The header lines of channel c into the buffer, then its image as "%Counts".
     void ConvertVarToBuffer(std::int32_t AChannel);
 
-    // What the file-name importers do before they read: check the channel definitions, size
-    // the object for the detector with them and open the file (work directory, then read
-    // directory).
-    TResultCode BeginFileImport(TDetector ADetector, TFileType ASource, const QString& AFileName,
-                                const TChannelDefs& AChannelDefs, TListmodeInput& AInput);
+    // What every file-name importer does: checks the channel definitions, opens the file (work
+    // directory, then read directory), hands it to AImport, the importer of an input, and keeps
+    // the name of a file that was imported. A file that cannot be opened leaves the object
+    // sized for the detector, with the channel definitions.
+    TResultCode ImportListmodeFile(TDetector ADetector, TFileType ASource, const QString& AFileName,
+                                   const TChannelDefs& AChannelDefs,
+                                   const std::function<TResultCode(TListmodeInput&)>& AImport);
     // The channel's sum of cells, added to SumChannels; ResultFileErrorInContent when a sum
     // would leave the 32-bit range.
     TResultCode SumChannel(TOneChannel& AChannel);

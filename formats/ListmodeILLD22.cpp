@@ -138,17 +138,12 @@ TResultCode TDataFile::ImportFromILLD22LM(
     const QString& AFileName, const TChannelDefs& AChannelDefs, std::int32_t ATriggerMin,
     std::int32_t ATriggerMax, double ATriggerPeriod, std::int64_t ATimeMin, std::int64_t ATimeMax,
     std::int32_t AMonitor1Static, std::int32_t AMonitor2Static, const TListmodeOptions& AOptions) {
-    TListmodeInput input;
-    if (const TResultCode opened =
-            BeginFileImport(DetILLD22, ListmodeILLD22, AFileName, AChannelDefs, input);
-        opened != ResultOK)
-        return opened;
-    const TResultCode result =
-        ImportFromILLD22LM(input, AChannelDefs, ATriggerMin, ATriggerMax, ATriggerPeriod, ATimeMin,
-                           ATimeMax, AMonitor1Static, AMonitor2Static, AOptions);
-    if (VarContentExists)
-        ImportNameOfFile = AFileName;
-    return result;
+    return ImportListmodeFile(
+        DetILLD22, ListmodeILLD22, AFileName, AChannelDefs, [&](TListmodeInput& AInput) {
+            return ImportFromILLD22LM(AInput, AChannelDefs, ATriggerMin, ATriggerMax,
+                                      ATriggerPeriod, ATimeMin, ATimeMax, AMonitor1Static,
+                                      AMonitor2Static, AOptions);
+        });
 }
 
 TResultCode TDataFile::ImportFromILLD22LM(const QString& AFileName,
@@ -168,12 +163,14 @@ TResultCode TDataFile::ImportFromILLD22LM(TListmodeInput& AInput, const TChannel
                                           std::int64_t ATimeMax, std::int32_t AMonitor1Static,
                                           std::int32_t AMonitor2Static,
                                           const TListmodeOptions& AOptions) {
-    for (const TResultCode checked :
-         {CheckChannelDefs(AChannelDefs), CheckListmodeOptions(AOptions)})
-        if (checked != ResultOK)
-            return checked;
+    if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
+        return checked;
+    // Options that cannot be used leave the object sized and cleared, as a file that is not
+    // found does.
     Dimension(DetILLD22, static_cast<std::int32_t>(AChannelDefs.size()));
     SetChannelDefs(ListmodeILLD22, AChannelDefs);
+    if (const TResultCode checked = CheckListmodeOptions(AOptions); checked != ResultOK)
+        return checked;
     std::int64_t events = 0;
     if (const TResultCode read = ReadHeader(AInput, events); read != ResultOK)
         return read;

@@ -139,16 +139,11 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(const QString& AFileName,
                                                const TChannelDefs& AChannelDefs,
                                                std::int32_t ATriggerMin, std::int32_t ATriggerMax,
                                                const TListmodeOptions& AOptions) {
-    TListmodeInput input;
-    if (const TResultCode opened =
-            BeginFileImport(DetOKRR9_128, ListmodeWTLMesydaq1, AFileName, AChannelDefs, input);
-        opened != ResultOK)
-        return opened;
-    const TResultCode result =
-        ImportFromWTLMesydaq1LM(input, AChannelDefs, ATriggerMin, ATriggerMax, AOptions);
-    if (VarContentExists)
-        ImportNameOfFile = AFileName;
-    return result;
+    return ImportListmodeFile(DetOKRR9_128, ListmodeWTLMesydaq1, AFileName, AChannelDefs,
+                              [&](TListmodeInput& AInput) {
+                                  return ImportFromWTLMesydaq1LM(AInput, AChannelDefs, ATriggerMin,
+                                                                 ATriggerMax, AOptions);
+                              });
 }
 
 TResultCode TDataFile::ImportFromWTLMesydaq1LM(const QString& AFileName,

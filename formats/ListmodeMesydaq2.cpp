@@ -470,17 +470,12 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
     const QString& AFileName, const TChannelDefs& AChannelDefs, std::int32_t ATriggerMin,
     std::int32_t ATriggerMax, double ATriggerPeriod, std::int64_t ATimeMin, std::int64_t ATimeMax,
     std::int32_t AMonitor1Static, std::int32_t AMonitor2Static, const TListmodeOptions& AOptions) {
-    TListmodeInput input;
-    if (const TResultCode opened =
-            BeginFileImport(DetOKRR9_112, ListmodeWTLMesydaq2, AFileName, AChannelDefs, input);
-        opened != ResultOK)
-        return opened;
-    const TResultCode result =
-        ImportFromWTLMesydaq2LM(input, AChannelDefs, ATriggerMin, ATriggerMax, ATriggerPeriod,
-                                ATimeMin, ATimeMax, AMonitor1Static, AMonitor2Static, AOptions);
-    if (VarContentExists)
-        ImportNameOfFile = AFileName;
-    return result;
+    return ImportListmodeFile(
+        DetOKRR9_112, ListmodeWTLMesydaq2, AFileName, AChannelDefs, [&](TListmodeInput& AInput) {
+            return ImportFromWTLMesydaq2LM(AInput, AChannelDefs, ATriggerMin, ATriggerMax,
+                                           ATriggerPeriod, ATimeMin, ATimeMax, AMonitor1Static,
+                                           AMonitor2Static, AOptions);
+        });
 }
 
 TResultCode TDataFile::ImportFromWTLMesydaq2LM(const QString& AFileName,
@@ -498,12 +493,14 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
     TListmodeInput& AInput, const TChannelDefs& AChannelDefs, std::int32_t ATriggerMin,
     std::int32_t ATriggerMax, double ATriggerPeriod, std::int64_t ATimeMin, std::int64_t ATimeMax,
     std::int32_t AMonitor1Static, std::int32_t AMonitor2Static, const TListmodeOptions& AOptions) {
-    for (const TResultCode checked :
-         {CheckChannelDefs(AChannelDefs), CheckListmodeOptions(AOptions)})
-        if (checked != ResultOK)
-            return checked;
+    if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
+        return checked;
+    // Options that cannot be used leave the object sized and cleared, as a file that is not
+    // found does.
     Dimension(DetOKRR9_112, static_cast<std::int32_t>(AChannelDefs.size()));
     SetChannelDefs(ListmodeWTLMesydaq2, AChannelDefs);
+    if (const TResultCode checked = CheckListmodeOptions(AOptions); checked != ResultOK)
+        return checked;
     if (const TResultCode read = ReadPreHeader(AInput, true); read != ResultOK)
         return read;
 
