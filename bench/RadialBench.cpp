@@ -7,9 +7,11 @@
 // in two of them), or the whole detector as one sector.
 // SharedGeometry/36 and /1: the same for a file whose beam centre an earlier file of the run had:
 // the geometry is kept, only the pass and the curves remain.
-// BareLoop/36 and /1: per cell its distance, ring, angle and opposite angle, then the test of
-// every sector and the sums of the sectors it belongs to, and the same curves. The program
-// should stay within twice the bare loop, and be faster when many files share one geometry.
+// BareLoop/36 and /1: the plainest loop that gives the same sums (it shows that it does before
+// it is timed): per cell its distance and ring, its angle and the sectors of the angle and of
+// the opposite angle found by arithmetic, the sums of those sectors' rings, and the same
+// curves. The program should stay within twice the bare loop, and be faster when many files
+// share one geometry.
 
 #include "BenchMain.h"
 #include "datafiles/CommonDefs.h"
@@ -17,8 +19,11 @@
 #include "processing/RadialAveraging.h"
 #include "toolbox/MyMath.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -134,8 +139,57 @@ void SharedGeometry(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Size * Size);
 }
 
-void BareLoop(benchmark::State& state) {
+// The plainest loop that gives the program's sums: per cell its distance and ring and, unless
+// the one sector is the whole detector, its angle and the sectors of the angle and of the
+// opposite angle. The benchmark's sectors are equal and lie side by side from the first one's
+// start around the circle, so an angle's sector is its distance from that start in sector
+// widths.
+void BareSums(const TRadialSectors& sectors, std::size_t bins, std::vector<TRadialBinSum>& sums) {
     const TInputs& inputs = Inputs();
+    const std::size_t count = sectors.Sectors.size();
+    const bool whole = sectors.FullAveraging;
+    const double first = sectors.Sectors.front().Start;
+    const double width = 360.0 / static_cast<double>(count);
+    const auto sectorOf = [&](double angle) {
+        const double offset = angle < first ? angle - first + 360 : angle - first;
+        return std::min(static_cast<std::size_t>(offset / width), count - 1);
+    };
+    std::fill(sums.begin(), sums.end(), TRadialBinSum{});
+    for (int y = 0; y < Size; ++y) {
+        const double* counts = inputs.Data.CellsCounts[y].data();
+        const double* errors = inputs.Data.CellsErrors[y].data();
+        const auto mask = inputs.Mask[y];
+        const auto invalid = inputs.Data.CellsInvalid[y];
+        for (int x = 0; x < Size; ++x) {
+            if (mask[x] || invalid[x])
+                continue;
+            const double ring = Distance2D(x, y, BCX, BCY) / Step;
+            if (!(ring < static_cast<double>(bins)))
+                continue;
+            const auto bin = static_cast<std::size_t>(ring);
+            const auto add = [&](std::size_t sector) {
+                TRadialBinSum& sum = sums[sector * bins + bin];
+                ++sum.Count;
+                sum.Sum += counts[x];
+                sum.SumE2 += errors[x] * errors[x];
+            };
+            if (whole) {
+                add(0);
+                continue;
+            }
+            const double angle = AngleDegrees(x, y, BCX, BCY);
+            const std::size_t own = sectorOf(angle);
+            add(own);
+            if (sectors.Opposite) {
+                const std::size_t other = sectorOf(angle < 180 ? angle + 180 : angle - 180);
+                if (other != own)
+                    add(other);
+            }
+        }
+    }
+}
+
+void BareLoop(benchmark::State& state) {
     TRun run(state.range(0));
     const TRadialSectors& sectors = run.Sectors;
     const TRadialBinAxis& axis = run.Axis;
@@ -143,35 +197,23 @@ void BareLoop(benchmark::State& state) {
     const std::size_t count = sectors.Sectors.size();
     const auto bins = static_cast<std::size_t>(Bins());
     std::vector<TRadialBinSum> sums(count * bins);
+    // Before it is timed, the loop shows that it gives the program's sums.
+    TRadialGeometry geometry;
+    if (!geometry.Prepare(Key(sectors), sectors, std::size_t{1} << 24))
+        state.SkipWithError("geometry refused");
+    run.Average(geometry, state);
+    BareSums(sectors, bins, sums);
+    const bool same =
+        std::equal(sums.begin(), sums.end(), run.Sums.Bins.begin(), run.Sums.Bins.end(),
+                   [](const auto& a, const auto& b) {
+                       return a.Count == b.Count && a.Sum == b.Sum && a.SumE2 == b.SumE2;
+                   });
+    if (!same) {
+        std::fprintf(stderr, "the bare loop does not give the program's sums\n");
+        std::abort();
+    }
     for (auto _ : state) {
-        std::fill(sums.begin(), sums.end(), TRadialBinSum{});
-        for (int y = 0; y < Size; ++y) {
-            const double* counts = inputs.Data.CellsCounts[y].data();
-            const double* errors = inputs.Data.CellsErrors[y].data();
-            const auto mask = inputs.Mask[y];
-            const auto invalid = inputs.Data.CellsInvalid[y];
-            for (int x = 0; x < Size; ++x) {
-                if (mask[x] || invalid[x])
-                    continue;
-                const double ring = Distance2D(x, y, BCX, BCY) / Step;
-                if (!(ring < static_cast<double>(bins)))
-                    continue;
-                const auto bin = static_cast<std::size_t>(ring);
-                const double angle = AngleDegrees(x, y, BCX, BCY);
-                const double opposite = angle < 180 ? angle + 180 : angle - 180;
-                const double error2 = errors[x] * errors[x];
-                for (std::size_t s = 0; s < count; ++s) {
-                    const TRadialSector& sector = sectors.Sectors[s];
-                    if (AngleInSector(angle, sector.Start, sector.End) ||
-                        (sectors.Opposite && AngleInSector(opposite, sector.Start, sector.End))) {
-                        TRadialBinSum& sum = sums[s * bins + bin];
-                        ++sum.Count;
-                        sum.Sum += counts[x];
-                        sum.SumE2 += error2;
-                    }
-                }
-            }
-        }
+        BareSums(sectors, bins, sums);
         for (std::size_t s = 0; s < count; ++s) {
             ClearRadialCurve(curve);
             for (std::size_t j = 0; j < bins; ++j) {

@@ -6,6 +6,8 @@
 #include "toolbox/MyFormat.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +16,22 @@ namespace {
 // Whether the 32-bit sum of two values stays in range.
 bool SumFits(std::int32_t a, std::int32_t b) {
     return CheckedAdd(a, b).has_value();
+}
+
+// Whether every cell of two images of the same size can be added within 32 bits: one pass
+// over both blocks without a branch per cell. A sum overflows when its sign differs from the
+// signs of both values.
+bool CellSumsFit(const TInteger2DBlock& a, const TInteger2DBlock& b) {
+    const std::int32_t* x = a.data();
+    const std::int32_t* y = b.data();
+    std::uint32_t overflow = 0;
+    for (std::size_t i = 0; i < a.CellCount(); ++i) {
+        const auto u = static_cast<std::uint32_t>(x[i]);
+        const auto v = static_cast<std::uint32_t>(y[i]);
+        const std::uint32_t sum = u + v;
+        overflow |= (u ^ sum) & (v ^ sum);
+    }
+    return (overflow >> 31) == 0;
 }
 
 // Removes every line of the item's key from the block's lines, then appends the item line
@@ -39,20 +57,6 @@ void ReplaceRatioItem(TBufferBlocks& buffer, TItem item, double numerator, doubl
         ReplaceItem(buffer, CounterBlock, item, ItemRemove);
     else
         ReplaceItemNumber(buffer, CounterBlock, item, numerator / divisor * factor);
-}
-
-// An image of sizeY rows of sizeX zeros, in place when it has that shape already.
-void ZeroImage(TInteger2DArray& image, std::int32_t sizeX, std::int32_t sizeY) {
-    const bool shaped = image.size() == static_cast<std::size_t>(sizeY) &&
-                        std::all_of(image.begin(), image.end(), [&](const TInteger1DArray& row) {
-                            return row.size() == static_cast<std::size_t>(sizeX);
-                        });
-    if (!shaped) {
-        std::ignore = SetLengthZeroInteger2D(image, sizeX, sizeY); // sizes are never negative
-        return;
-    }
-    for (TInteger1DArray& row : image)
-        std::fill(row.begin(), row.end(), 0);
 }
 
 } // namespace
@@ -134,7 +138,9 @@ void TDataFile::ClearVar() {
     MoreEventsAvailable = false;
     BrokenEnding = false;
     for (TOneChannel& channel : Channels) {
-        ZeroImage(channel.ChannelDetector, DataSizeX, DataSizeY);
+        // Sizes are never negative; an image of that size already is zeroed in place.
+        channel.ChannelDetector.Assign(static_cast<std::size_t>(DataSizeX),
+                                       static_cast<std::size_t>(DataSizeY), 0);
         channel.ChannelCounters.assign(static_cast<std::size_t>(NumberOfCounters), 0);
         channel.ChannelTime = 0.0;
         channel.ChannelSum = channel.ChannelMoni1 = channel.ChannelMoni2 = 0;
@@ -211,18 +217,11 @@ TResultCode TDataFile::AddContentFrom(const TDataFile& AFile) {
     for (std::size_t c = 0; c < Channels.size(); ++c) {
         const TOneChannel& to = Channels[c];
         const TOneChannel& from = AFile.Channels[c];
-        if (to.ChannelDetector.size() != from.ChannelDetector.size() ||
-            to.ChannelCounters.size() != from.ChannelCounters.size())
+        if (to.ChannelDetector.Width() != from.ChannelDetector.Width() ||
+            to.ChannelDetector.Height() != from.ChannelDetector.Height() ||
+            to.ChannelCounters.size() != from.ChannelCounters.size() ||
+            !CellSumsFit(to.ChannelDetector, from.ChannelDetector))
             return ResultOutOfRange;
-        for (std::size_t y = 0; y < to.ChannelDetector.size(); ++y) {
-            const TInteger1DArray& a = to.ChannelDetector[y];
-            const TInteger1DArray& b = from.ChannelDetector[y];
-            if (a.size() != b.size())
-                return ResultOutOfRange;
-            for (std::size_t x = 0; x < a.size(); ++x)
-                if (!SumFits(a[x], b[x]))
-                    return ResultOutOfRange;
-        }
         for (std::size_t k = 0; k < to.ChannelCounters.size(); ++k)
             if (!SumFits(to.ChannelCounters[k], from.ChannelCounters[k]))
                 return ResultOutOfRange;
@@ -255,9 +254,9 @@ TResultCode TDataFile::AddContentFrom(const TDataFile& AFile) {
     for (std::size_t c = 0; c < Channels.size(); ++c) {
         TOneChannel& to = Channels[c];
         const TOneChannel& from = AFile.Channels[c];
-        for (std::size_t y = 0; y < to.ChannelDetector.size(); ++y)
-            for (std::size_t x = 0; x < to.ChannelDetector[y].size(); ++x)
-                to.ChannelDetector[y][x] += from.ChannelDetector[y][x];
+        std::transform(to.ChannelDetector.data(),
+                       to.ChannelDetector.data() + to.ChannelDetector.CellCount(),
+                       from.ChannelDetector.data(), to.ChannelDetector.data(), std::plus<>());
         for (std::size_t k = 0; k < to.ChannelCounters.size(); ++k)
             to.ChannelCounters[k] += from.ChannelCounters[k];
         to.ChannelTime += from.ChannelTime;
@@ -279,23 +278,37 @@ TResultCode TDataFile::AddContentFrom(const TDataFile& AFile) {
     return ResultOK;
 }
 
-TResultCode TDataFile::BeginFileImport(TDetector ADetector, TFileType ASource,
-                                       const QString& AFileName, const TChannelDefs& AChannelDefs,
-                                       TListmodeInput& AInput) {
+TResultCode
+TDataFile::ImportListmodeFile(TDetector ADetector, TFileType ASource, const QString& AFileName,
+                              const TChannelDefs& AChannelDefs,
+                              const std::function<TResultCode(TListmodeInput&)>& AImport) {
     if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
         return checked;
-    // A file that cannot be opened leaves the object sized, with the channel definitions.
-    Dimension(ADetector, static_cast<std::int32_t>(AChannelDefs.size()));
-    SetChannelDefs(ASource, AChannelDefs);
-    return AInput.OpenFile(AFileName);
+    TListmodeInput input;
+    if (const TResultCode opened = input.OpenFile(AFileName); opened != ResultOK) {
+        Dimension(ADetector, static_cast<std::int32_t>(AChannelDefs.size()));
+        SetChannelDefs(ASource, AChannelDefs);
+        return opened;
+    }
+    // The importer sizes and clears the object once, as its first step.
+    const TResultCode result = AImport(input);
+    if (VarContentExists)
+        ImportNameOfFile = AFileName;
+    return result;
 }
 
 TResultCode TDataFile::SumChannel(TOneChannel& AChannel) {
     const auto sum = SumInteger2D(AChannel.ChannelDetector);
-    const auto total = sum ? CheckedAdd(SumChannels, *sum) : std::nullopt;
-    if (!total)
+    if (!sum)
         return ResultFileErrorInContent;
     AChannel.ChannelSum = *sum;
+    return AddToSumChannels(AChannel);
+}
+
+TResultCode TDataFile::AddToSumChannels(const TOneChannel& AChannel) {
+    const auto total = CheckedAdd(SumChannels, AChannel.ChannelSum);
+    if (!total)
+        return ResultFileErrorInContent;
     SumChannels = *total;
     return ResultOK;
 }
@@ -331,7 +344,7 @@ void TDataFile::ConvertVarToBuffer(std::int32_t AChannel) {
     QStringList& counts = Buffer[CountsBlock];
     QString line;
     int inLine = 0;
-    for (const TInteger1DArray& row : channel.ChannelDetector) {
+    for (const auto row : channel.ChannelDetector) {
         for (const std::int32_t value : row) {
             if (inLine > 0)
                 line += u',';

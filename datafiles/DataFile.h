@@ -18,6 +18,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -29,7 +30,7 @@ struct TILLD11D22Options;
 
 // One time channel: its image [y][x], its counter inputs and what was measured in it.
 struct TOneChannel {
-    TInteger2DArray ChannelDetector;
+    TInteger2DBlock ChannelDetector;
     TInteger1DArray ChannelCounters;
     double ChannelTime = 0.0; // s
     std::int32_t ChannelSum = 0;
@@ -258,14 +259,18 @@ private:
     // The header lines of channel c into the buffer, then its image as "%Counts".
     void ConvertVarToBuffer(std::int32_t AChannel);
 
-    // What the file-name importers do before they read: check the channel definitions, size
-    // the object for the detector with them and open the file (work directory, then read
-    // directory).
-    TResultCode BeginFileImport(TDetector ADetector, TFileType ASource, const QString& AFileName,
-                                const TChannelDefs& AChannelDefs, TListmodeInput& AInput);
+    // What every file-name importer does: checks the channel definitions, opens the file (work
+    // directory, then read directory), hands it to AImport, the importer of an input, and keeps
+    // the name of a file that was imported. A file that cannot be opened leaves the object
+    // sized for the detector, with the channel definitions.
+    TResultCode ImportListmodeFile(TDetector ADetector, TFileType ASource, const QString& AFileName,
+                                   const TChannelDefs& AChannelDefs,
+                                   const std::function<TResultCode(TListmodeInput&)>& AImport);
     // The channel's sum of cells, added to SumChannels; ResultFileErrorInContent when a sum
     // would leave the 32-bit range.
     TResultCode SumChannel(TOneChannel& AChannel);
+    // The same for a sum kept while the channel's cells were counted.
+    TResultCode AddToSumChannels(const TOneChannel& AChannel);
 
     // Takes the channel definitions (already checked) and derives the weights (first Mesydaq
     // source) or the smallest width (the others).
@@ -277,8 +282,8 @@ private:
     // ResultFileErrorInContent when a sum leaves the 32-bit range.
     TResultCode FinishChannels(TFileType ASource, std::int32_t AMonitor1Static,
                                std::int32_t AMonitor2Static, const TListmodeOptions& AOptions);
-    // The rows of every channel image into CellRows, by pointer.
-    void CollectCellRows();
+    // The cells of every channel image into ChannelCells, by pointer.
+    void CollectChannelCells();
     // Joins a stretch pass to the channel images and counters; its total goes on from the
     // object's.
     void JoinStretchPass(TStretchPass& APass);
@@ -314,8 +319,8 @@ private:
     bool BufferPending = false;
     std::int64_t PendingHeaderTime = 0;
     std::int32_t PendingModule = 0;
-    // MapTableX as one table of byte columns, and the rows of every channel image: what the
-    // event loop of the second Mesydaq source reads, kept so that an import allocates nothing.
+    // MapTableX as one table of byte columns, and the cells of every channel image: what the
+    // event loops read, kept so that an import allocates nothing.
     std::vector<std::uint8_t> MapColumns;
-    std::vector<std::int32_t*> CellRows;
+    std::vector<std::int32_t*> ChannelCells;
 };

@@ -763,17 +763,15 @@ void TDataFile::SetChannelDefs(TFileType ASource, const TChannelDefs& AChannelDe
     }
 }
 
-void TDataFile::CollectCellRows() {
-    CellRows.clear();
+void TDataFile::CollectChannelCells() {
+    ChannelCells.clear();
     for (TOneChannel& channel : Channels)
-        for (TInteger1DArray& row : channel.ChannelDetector)
-            CellRows.push_back(row.data());
+        ChannelCells.push_back(channel.ChannelDetector.data());
 }
 
 void TDataFile::JoinStretchPass(TStretchPass& APass) {
-    CollectCellRows();
-    APass.CellRows = CellRows.data();
-    APass.RowsPerChannel = static_cast<std::size_t>(DataSizeY);
+    CollectChannelCells();
+    APass.ChannelCells = ChannelCells.data();
     APass.Channels = &Channels;
     APass.CounterCount = NumberOfCounters;
     APass.Counts.Total = EventsTotal;
@@ -826,8 +824,9 @@ TResultCode TDataFile::FinishChannels(TFileType ASource, std::int32_t AMonitor1S
     TimeAfterRange = static_cast<double>(TicksAfterRange) * tick;
     TimeAfterLastChannel = static_cast<double>(TicksAfterLastChannel) * tick;
 
+    // Each channel's sum was kept while its events were counted.
     for (TOneChannel& channel : Channels) {
-        if (const TResultCode summed = SumChannel(channel); summed != ResultOK)
+        if (const TResultCode summed = AddToSumChannels(channel); summed != ResultOK)
             return summed;
         channel.ChannelTime = static_cast<double>(channel.ChannelTicks) * tick;
     }

@@ -402,9 +402,10 @@ struct TStretchPass {
     // whether it is valid (an invalid one inside the window counts as an invalid time);
     // ADecode(AStart, ALast, AStretch, ACounts) decodes the events from AStart (at most up to
     // ALast) while they lie in the stretch and are valid, counts their counter events and puts
-    // the neutrons into Neutrons; ACountCells(ANeutrons, ACellRows, ACounts) counts the
-    // neutrons of a stretch into the rows of its channel's image. ResultFileErrorInContent for
-    // an event the detector cannot have; what came before it stays counted.
+    // the neutrons into Neutrons; ACountCells(ANeutrons, ACells, ACounts) counts the neutrons
+    // of a stretch into the cells of its channel's image ([y][x] at y x width + x) and returns
+    // how many it counted, which go into the channel's sum. ResultFileErrorInContent for an event
+    // the detector cannot have; what came before it stays counted.
     template <typename TTimeAt, typename TDecode, typename TCountCells>
     TResultCode CountRun(std::size_t ACount, std::size_t AModule, TTimeAt ATimeAt, TDecode ADecode,
                          TCountCells ACountCells);
@@ -430,8 +431,7 @@ struct TStretchPass {
     TRelativeEventTime RelativeTime;
     TChannelSearch ChannelOf;
     std::int32_t ChannelCount;
-    std::int32_t* const* CellRows = nullptr; // per channel and row
-    std::size_t RowsPerChannel = 0;
+    std::int32_t* const* ChannelCells = nullptr; // the image of each channel
     TChannels* Channels = nullptr;
     std::int32_t CounterCount = 0;
     TStatisticsPass* Modules = nullptr;
@@ -512,12 +512,14 @@ TResultCode TStretchPass::CountRun(std::size_t ACount, std::size_t AModule, TTim
         // The cells before the statistics, as for each event: should a statistic fail (in a
         // stretch of one event), the event's cell is counted.
         const std::span<const TStatisticsEvent> neutrons(Neutrons.data(), decoded.Neutrons);
-        if (stretch.Channel == ChannelCount)
+        if (stretch.Channel == ChannelCount) {
             counts.AfterLastChannel += static_cast<std::int32_t>(neutrons.size());
-        else
-            ACountCells(neutrons,
-                        CellRows + static_cast<std::size_t>(stretch.Channel) * RowsPerChannel,
-                        counts);
+        } else {
+            // The sum is kept while counting, so that an import never sums its images: the
+            // total of all events stays within 32 bits, and so does each sum.
+            const auto channel = static_cast<std::size_t>(stretch.Channel);
+            (*Channels)[channel].ChannelSum += ACountCells(neutrons, ChannelCells[channel], counts);
+        }
         if (const TResultCode added = AddStretchStatistics(*Modules, AModule, *Tubes, neutrons);
             added != ResultOK) {
             result = added;

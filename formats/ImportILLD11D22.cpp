@@ -135,11 +135,12 @@ TResultCode ReadValueBlock(const TILLText& text, qsizetype from, TInteger1DArray
     return ResultOK;
 }
 
-// A frame's cells into a channel image of the frame's size, value i at [i div width][i mod
-// width].
-void FillImage(const TInteger1DArray& values, TInteger2DArray& image, std::int32_t width) {
-    for (std::size_t i = 0; i < values.size(); ++i)
-        image[i / static_cast<std::size_t>(width)][i % static_cast<std::size_t>(width)] = values[i];
+// A frame's cells into a channel image, value i at [i div width][i mod width].
+TResultCode FillImage(const TInteger1DArray& values, TInteger2DBlock& image) {
+    if (image.Width() < 1 || values.size() != image.CellCount())
+        return ResultFileErrorInContent;
+    std::copy(values.begin(), values.end(), image.data());
+    return ResultOK;
 }
 
 } // namespace
@@ -273,7 +274,8 @@ TResultCode TDataFile::ImportFromILLD11D22Lines(const QStringList& ALines, const
     }
     Dimension(detector, channels);
     for (std::size_t c = 0; c < frameValues.size(); ++c)
-        FillImage(frameValues[c], Channels[c].ChannelDetector, DataSizeX);
+        if (FillImage(frameValues[c], Channels[c].ChannelDetector) != ResultOK)
+            return ResultFileErrorInContent;
     monitors.resize(static_cast<std::size_t>(channels), 0);
 
     // One channel has the monitor of the measurement.

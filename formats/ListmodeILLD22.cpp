@@ -59,9 +59,10 @@ struct TD22Cells {
     std::int32_t StatisticsCellValue = 0;
 };
 
-// A neutron's place in the pass: its row and column.
-constexpr std::uint32_t Place(std::int32_t AX, std::int32_t AY) {
-    return static_cast<std::uint32_t>(AY) << 16 | static_cast<std::uint32_t>(AX);
+// A neutron's place in the pass: its cell in the channel's image.
+constexpr std::uint32_t Place(std::int32_t AX, std::int32_t AY, std::int32_t ASizeX) {
+    return static_cast<std::uint32_t>(AY) * static_cast<std::uint32_t>(ASizeX) +
+           static_cast<std::uint32_t>(AX);
 }
 
 // The events from AStart on (up to ALast) while they lie in the stretch: counter events into
@@ -102,7 +103,7 @@ DecodeStretch(TStretchPass& APass, const TD22Cells& ACells, const std::uint8_t* 
         if constexpr (AStatisticsCell)
             if (y != statisticsCellValue)
                 tube = -1;
-        neutronEvents[neutrons++] = {time, tube, Place(x, y)};
+        neutronEvents[neutrons++] = {time, tube, Place(x, y, sizeX)};
     }
     stretch.End = i;
     stretch.Neutrons = neutrons;
@@ -124,10 +125,10 @@ TResultCode CountD22Run(TStretchPass& APass, const TD22Cells& ACells, const std:
             return DecodeStretch<AStatisticsCell>(APass, ACells, ABytes, AStart, ALast, AStretch,
                                                   ACounts);
         },
-        [](std::span<const TStatisticsEvent> ANeutrons, std::int32_t* const* ACellRows,
-           TEventCounts&) {
+        [](std::span<const TStatisticsEvent> ANeutrons, std::int32_t* ACells, TEventCounts&) {
             for (const TStatisticsEvent& neutron : ANeutrons)
-                ++ACellRows[neutron.Place >> 16][neutron.Place & 0xFFFF];
+                ++ACells[neutron.Place];
+            return static_cast<std::int32_t>(ANeutrons.size());
         });
 }
 
@@ -137,17 +138,12 @@ TResultCode TDataFile::ImportFromILLD22LM(
     const QString& AFileName, const TChannelDefs& AChannelDefs, std::int32_t ATriggerMin,
     std::int32_t ATriggerMax, double ATriggerPeriod, std::int64_t ATimeMin, std::int64_t ATimeMax,
     std::int32_t AMonitor1Static, std::int32_t AMonitor2Static, const TListmodeOptions& AOptions) {
-    TListmodeInput input;
-    if (const TResultCode opened =
-            BeginFileImport(DetILLD22, ListmodeILLD22, AFileName, AChannelDefs, input);
-        opened != ResultOK)
-        return opened;
-    const TResultCode result =
-        ImportFromILLD22LM(input, AChannelDefs, ATriggerMin, ATriggerMax, ATriggerPeriod, ATimeMin,
-                           ATimeMax, AMonitor1Static, AMonitor2Static, AOptions);
-    if (VarContentExists)
-        ImportNameOfFile = AFileName;
-    return result;
+    return ImportListmodeFile(
+        DetILLD22, ListmodeILLD22, AFileName, AChannelDefs, [&](TListmodeInput& AInput) {
+            return ImportFromILLD22LM(AInput, AChannelDefs, ATriggerMin, ATriggerMax,
+                                      ATriggerPeriod, ATimeMin, ATimeMax, AMonitor1Static,
+                                      AMonitor2Static, AOptions);
+        });
 }
 
 TResultCode TDataFile::ImportFromILLD22LM(const QString& AFileName,
@@ -167,12 +163,14 @@ TResultCode TDataFile::ImportFromILLD22LM(TListmodeInput& AInput, const TChannel
                                           std::int64_t ATimeMax, std::int32_t AMonitor1Static,
                                           std::int32_t AMonitor2Static,
                                           const TListmodeOptions& AOptions) {
-    for (const TResultCode checked :
-         {CheckChannelDefs(AChannelDefs), CheckListmodeOptions(AOptions)})
-        if (checked != ResultOK)
-            return checked;
+    if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
+        return checked;
+    // Options that cannot be used leave the object sized and cleared, as a file that is not
+    // found does.
     Dimension(DetILLD22, static_cast<std::int32_t>(AChannelDefs.size()));
     SetChannelDefs(ListmodeILLD22, AChannelDefs);
+    if (const TResultCode checked = CheckListmodeOptions(AOptions); checked != ResultOK)
+        return checked;
     std::int64_t events = 0;
     if (const TResultCode read = ReadHeader(AInput, events); read != ResultOK)
         return read;

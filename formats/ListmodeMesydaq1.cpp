@@ -24,40 +24,36 @@ constexpr std::array<std::array<TRepairShare, 2>, 7> RepairShares = {{
 }};
 
 // The repaired image; false when a cell would leave the 32-bit range.
-bool RepairRows(TInteger2DArray& image) {
-    if (image.size() <= static_cast<std::size_t>(WTLMesydaq1RepairLastRow))
+bool RepairRows(TInteger2DBlock& image) {
+    if (image.Height() <= static_cast<std::size_t>(WTLMesydaq1RepairLastRow))
         return true;
-    // Only rows 11 .. 17 change: their new values are summed apart, in 64 bits.
+    // Only rows 11 .. 17 change. Each cell shares what it held before the repair; the parts
+    // move in place, so the work follows the cells that hold counts.
     constexpr std::size_t first = WTLMesydaq1RepairFirstRow;
     constexpr std::size_t rows = WTLMesydaq1RepairLastRow - WTLMesydaq1RepairFirstRow + 1;
-    std::size_t width = 0;
-    for (std::size_t y = first; y < first + rows; ++y)
-        width = std::max(width, image[y].size());
-    std::vector<std::int64_t> repaired(rows * width, 0);
-    for (std::size_t y = first; y < first + rows; ++y) {
-        for (std::size_t x = 0; x < image[y].size(); ++x) {
-            const std::int64_t v = image[y][x];
-            std::int64_t rest = v;
-            for (const TRepairShare& share : RepairShares[y - first]) {
-                const auto target = static_cast<std::size_t>(share.Target);
-                if (share.Target == 0 || x >= image[target].size())
-                    continue;
-                const auto part =
-                    static_cast<std::int64_t>(Round(share.Part * static_cast<double>(v)));
-                repaired[(target - first) * width + x] += part;
-                rest -= part;
-            }
-            repaired[(y - first) * width + x] += rest;
+    const std::size_t width = image.Width();
+    std::int32_t* const cells = image[first].data();
+    const std::vector<std::int32_t> counted(cells, cells + rows * width);
+    for (std::size_t i = 0; i < counted.size(); ++i) {
+        const std::int32_t v = counted[i];
+        if (v == 0)
+            continue; // most cells of a short file: nothing to share
+        const std::size_t x = i % width;
+        for (const TRepairShare& share : RepairShares[i / width]) {
+            if (share.Target == 0)
+                continue;
+            // A part is never larger than the cell it comes from.
+            const auto part = static_cast<std::int32_t>(Round(share.Part * v));
+            std::int32_t& target =
+                cells[(static_cast<std::size_t>(share.Target) - first) * width + x];
+            const auto given = CheckedSub(cells[i], part);
+            const auto taken = CheckedAdd(target, part);
+            if (!given || !taken)
+                return false;
+            cells[i] = *given;
+            target = *taken;
         }
     }
-    for (std::size_t y = first; y < first + rows; ++y)
-        for (std::size_t x = 0; x < image[y].size(); ++x) {
-            const std::int64_t value = repaired[(y - first) * width + x];
-            if (value < std::numeric_limits<std::int32_t>::min() ||
-                value > std::numeric_limits<std::int32_t>::max())
-                return false;
-            image[y][x] = static_cast<std::int32_t>(value);
-        }
     return true;
 }
 
@@ -65,6 +61,8 @@ bool RepairRows(TInteger2DArray& image) {
 struct TStretch {
     std::int64_t Time;          // running time of the period
     std::int32_t PreviousStamp; // time stamp of the last event
+    std::int32_t* Cells;        // the image of the channel, [y][x] at y x SizeX + x
+    std::size_t SizeX;
     std::int64_t ChannelTime = 0;
     std::int64_t Neutrons = 0;
     std::int64_t Invalid = 0; // invalid addresses
@@ -76,7 +74,9 @@ struct TStretch {
 // event is left as it was, for the whole rules.
 template <TListmodeTriggerWTLMesydaq1 Trigger>
 std::size_t CountStretch(const std::uint8_t* AEvents, std::size_t AFirst, std::size_t AEnd,
-                         std::int64_t AChannelEnd, std::int32_t* const* ARows, TStretch& AStretch) {
+                         std::int64_t AChannelEnd, TStretch& AStretch) {
+    std::int32_t* const cells = AStretch.Cells;
+    const std::size_t sizeX = AStretch.SizeX;
     std::int64_t time = AStretch.Time;
     std::int32_t previousStamp = AStretch.PreviousStamp;
     std::int64_t channelTime = 0;
@@ -101,7 +101,8 @@ std::size_t CountStretch(const std::uint8_t* AEvents, std::size_t AFirst, std::s
         previousStamp = stamp;
         channelTime += delta;
         if (IsWTLMesydaq1Neutron(event)) {
-            ++ARows[WTLMesydaq1EventY(event)][WTLMesydaq1EventX(event)];
+            ++cells[static_cast<std::size_t>(WTLMesydaq1EventY(event)) * sizeX +
+                    static_cast<std::size_t>(WTLMesydaq1EventX(event))];
             ++neutrons;
         } else {
             ++invalid;
@@ -117,18 +118,18 @@ std::size_t CountStretch(const std::uint8_t* AEvents, std::size_t AFirst, std::s
 
 std::size_t CountStretch(TListmodeTriggerWTLMesydaq1 ATrigger, const std::uint8_t* AEvents,
                          std::size_t AFirst, std::size_t AEnd, std::int64_t AChannelEnd,
-                         std::int32_t* const* ARows, TStretch& AStretch) {
+                         TStretch& AStretch) {
     switch (ATrigger) {
     case ListmodeTriggerWTLMesydaq1Fast:
         return CountStretch<ListmodeTriggerWTLMesydaq1Fast>(AEvents, AFirst, AEnd, AChannelEnd,
-                                                            ARows, AStretch);
+                                                            AStretch);
     case ListmodeTriggerWTLMesydaq1Slow:
         return CountStretch<ListmodeTriggerWTLMesydaq1Slow>(AEvents, AFirst, AEnd, AChannelEnd,
-                                                            ARows, AStretch);
+                                                            AStretch);
     case ListmodeTriggerWTLMesydaq1None:
         break;
     }
-    return CountStretch<ListmodeTriggerWTLMesydaq1None>(AEvents, AFirst, AEnd, AChannelEnd, ARows,
+    return CountStretch<ListmodeTriggerWTLMesydaq1None>(AEvents, AFirst, AEnd, AChannelEnd,
                                                         AStretch);
 }
 
@@ -138,16 +139,11 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(const QString& AFileName,
                                                const TChannelDefs& AChannelDefs,
                                                std::int32_t ATriggerMin, std::int32_t ATriggerMax,
                                                const TListmodeOptions& AOptions) {
-    TListmodeInput input;
-    if (const TResultCode opened =
-            BeginFileImport(DetOKRR9_128, ListmodeWTLMesydaq1, AFileName, AChannelDefs, input);
-        opened != ResultOK)
-        return opened;
-    const TResultCode result =
-        ImportFromWTLMesydaq1LM(input, AChannelDefs, ATriggerMin, ATriggerMax, AOptions);
-    if (VarContentExists)
-        ImportNameOfFile = AFileName;
-    return result;
+    return ImportListmodeFile(DetOKRR9_128, ListmodeWTLMesydaq1, AFileName, AChannelDefs,
+                              [&](TListmodeInput& AInput) {
+                                  return ImportFromWTLMesydaq1LM(AInput, AChannelDefs, ATriggerMin,
+                                                                 ATriggerMax, AOptions);
+                              });
 }
 
 TResultCode TDataFile::ImportFromWTLMesydaq1LM(const QString& AFileName,
@@ -188,24 +184,27 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
     std::vector<std::size_t> touched;
     touched.reserve(Channels.size());
 
-    // The rows of every channel image by pointer. What an event changes is held in locals:
+    // The cells of every channel image by pointer. What an event changes is held in locals:
     // the counts, and the time and valid neutrons of the current channel, which go into the
     // channel when the events move on to another one.
-    CollectCellRows();
-    const auto sizeX = static_cast<std::uint32_t>(DataSizeX);
-    const auto sizeY = static_cast<std::uint32_t>(DataSizeY);
+    CollectChannelCells();
+    const auto sizeX = static_cast<std::size_t>(DataSizeX);
+    const auto sizeY = static_cast<std::size_t>(DataSizeY);
     // The event bits give rows and columns 0 .. 127: a detector of that size takes each.
     const bool checkCell = sizeX < 128 || sizeY < 128;
     // Whether the trigger period lies in the window; it changes only at a trigger.
     bool inWindow = triggerCounter >= ATriggerMin && triggerCounter <= ATriggerMax;
-    std::int32_t* const* rows = CellRows.data();
+    std::int32_t* cells = ChannelCells[channel];
     std::int64_t channelTime = 0;
     std::int64_t channelNeutrons = 0;
     std::int32_t eventsValid = EventsValid;
     std::int32_t eventsInvalidAddress = EventsInvalidAddress;
     std::int32_t triggersUsed = TriggersUsed;
+    // The channel's sum is kept while counting (it cannot pass the 32-bit events counted), so
+    // the images are never summed; the repair moves counts between cells and keeps it.
     const auto leaveChannel = [&] {
         Channels[channel].ChannelTimeInt64 += channelTime;
+        Channels[channel].ChannelSum += static_cast<std::int32_t>(channelNeutrons);
         eventsValid += static_cast<std::int32_t>(channelNeutrons);
         if (channelNeutrons > 0) {
             if (bufferCounts[channel] == 0)
@@ -220,7 +219,7 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
         leaveChannel();
         channel = AChannel;
         channelEnd = ends[channel];
-        rows = CellRows.data() + channel * sizeY;
+        cells = ChannelCells[channel];
     };
     // What was counted, also before a failure, stays in the object.
     const auto keepCounts = [&] {
@@ -275,8 +274,8 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
                 if (!firstEvent && inWindow && !checkCell &&
                     eventsCounted + static_cast<std::int64_t>(whole - e) <=
                         std::numeric_limits<std::int32_t>::max()) {
-                    TStretch stretch{time, previousStamp};
-                    e = CountStretch(trigger, events, e, whole, channelEnd, rows, stretch);
+                    TStretch stretch{time, previousStamp, cells, sizeX};
+                    e = CountStretch(trigger, events, e, whole, channelEnd, stretch);
                     time = stretch.Time;
                     previousStamp = stretch.PreviousStamp;
                     channelTime += stretch.ChannelTime;
@@ -367,7 +366,7 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
                 const auto y = static_cast<std::uint32_t>(WTLMesydaq1EventY(event));
                 if (checkCell && (y >= sizeY || x >= sizeX))
                     return stop(ResultFileErrorInContent);
-                ++rows[y][x];
+                ++cells[y * sizeX + x];
                 ++bufferCount;
                 ++channelNeutrons;
             }
@@ -401,11 +400,12 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
         return ResultFileErrorInContent;
 
     for (TOneChannel& target : Channels) {
-        if (AOptions.WTLMesydaq1Repair && !RepairRows(target.ChannelDetector))
+        if (AOptions.WTLMesydaq1Repair && target.ChannelSum > 0 &&
+            !RepairRows(target.ChannelDetector))
             return ResultFileErrorInContent;
         const auto moni1 = RoundToInt32(target.ChannelMoni1Float);
         const auto moni2 = RoundToInt32(target.ChannelMoni2Float);
-        if (SumChannel(target) != ResultOK || !moni1 || !moni2)
+        if (AddToSumChannels(target) != ResultOK || !moni1 || !moni2)
             return ResultFileErrorInContent;
         target.ChannelTime = static_cast<double>(target.ChannelTimeInt64) * TimeUnitWTLMesydaq1;
         target.ChannelMoni1 = *moni1;

@@ -347,10 +347,12 @@ constexpr std::uint32_t BelowThreshold = 0x80000000;
 
 // What the main pass needs beside the pass: the map as one table of byte columns per tube and
 // position (NoColumn for no cell; half the size of wider columns, so more of it stays in the
-// cache), the rows of the tubes, and the options of the neutrons.
+// cache), the rows of the tubes, the width of a row in the images, and the options of the
+// neutrons.
 struct TMesydaq2Map {
     const std::uint8_t* Columns = nullptr;
     const std::int32_t* Rows = nullptr;
+    std::size_t SizeX = 0;
     std::int32_t ThresholdValue = 0;
     bool StatisticsCell = false;
     std::int32_t StatisticsCellValue = 0;
@@ -417,6 +419,7 @@ TResultCode CountMesydaq2Run(TStretchPass& APass, const TMesydaq2Map& AMap, bool
                              std::size_t ACount, std::int32_t AModule, TEventAt AEventAt) {
     const std::uint8_t* const columns = AMap.Columns;
     const std::int32_t* const rows = AMap.Rows;
+    const std::size_t sizeX = AMap.SizeX;
     return APass.CountRun(
         ACount, static_cast<std::size_t>(AModule),
         [&](std::size_t i) {
@@ -437,18 +440,24 @@ TResultCode CountMesydaq2Run(TStretchPass& APass, const TMesydaq2Map& AMap, bool
             return AMap.StatisticsCell ? decode(std::false_type(), std::true_type())
                                        : decode(std::false_type(), std::false_type());
         },
-        [&](std::span<const TStatisticsEvent> ANeutrons, std::int32_t* const* ACellRows,
+        [&](std::span<const TStatisticsEvent> ANeutrons, std::int32_t* ACells,
             TEventCounts& ACounts) {
+            std::int32_t counted = 0;
             for (const TStatisticsEvent& neutron : ANeutrons) {
                 const std::uint32_t place = neutron.Place & ~BelowThreshold;
                 const std::uint8_t column = columns[place];
-                if (column == NoColumn)
+                if (column == NoColumn) {
                     ++ACounts.InvalidAddress;
-                else if (neutron.Place & BelowThreshold)
+                } else if (neutron.Place & BelowThreshold) {
                     ++ACounts.InvalidAmplitude;
-                else
-                    ++ACellRows[rows[place / WTLMesydaq2PositionChannels]][column];
+                } else {
+                    const auto row =
+                        static_cast<std::size_t>(rows[place / WTLMesydaq2PositionChannels]);
+                    ++ACells[row * sizeX + column];
+                    ++counted;
+                }
             }
+            return counted;
         });
 }
 
@@ -461,17 +470,12 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
     const QString& AFileName, const TChannelDefs& AChannelDefs, std::int32_t ATriggerMin,
     std::int32_t ATriggerMax, double ATriggerPeriod, std::int64_t ATimeMin, std::int64_t ATimeMax,
     std::int32_t AMonitor1Static, std::int32_t AMonitor2Static, const TListmodeOptions& AOptions) {
-    TListmodeInput input;
-    if (const TResultCode opened =
-            BeginFileImport(DetOKRR9_112, ListmodeWTLMesydaq2, AFileName, AChannelDefs, input);
-        opened != ResultOK)
-        return opened;
-    const TResultCode result =
-        ImportFromWTLMesydaq2LM(input, AChannelDefs, ATriggerMin, ATriggerMax, ATriggerPeriod,
-                                ATimeMin, ATimeMax, AMonitor1Static, AMonitor2Static, AOptions);
-    if (VarContentExists)
-        ImportNameOfFile = AFileName;
-    return result;
+    return ImportListmodeFile(
+        DetOKRR9_112, ListmodeWTLMesydaq2, AFileName, AChannelDefs, [&](TListmodeInput& AInput) {
+            return ImportFromWTLMesydaq2LM(AInput, AChannelDefs, ATriggerMin, ATriggerMax,
+                                           ATriggerPeriod, ATimeMin, ATimeMax, AMonitor1Static,
+                                           AMonitor2Static, AOptions);
+        });
 }
 
 TResultCode TDataFile::ImportFromWTLMesydaq2LM(const QString& AFileName,
@@ -489,12 +493,14 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
     TListmodeInput& AInput, const TChannelDefs& AChannelDefs, std::int32_t ATriggerMin,
     std::int32_t ATriggerMax, double ATriggerPeriod, std::int64_t ATimeMin, std::int64_t ATimeMax,
     std::int32_t AMonitor1Static, std::int32_t AMonitor2Static, const TListmodeOptions& AOptions) {
-    for (const TResultCode checked :
-         {CheckChannelDefs(AChannelDefs), CheckListmodeOptions(AOptions)})
-        if (checked != ResultOK)
-            return checked;
+    if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
+        return checked;
+    // Options that cannot be used leave the object sized and cleared, as a file that is not
+    // found does.
     Dimension(DetOKRR9_112, static_cast<std::int32_t>(AChannelDefs.size()));
     SetChannelDefs(ListmodeWTLMesydaq2, AChannelDefs);
+    if (const TResultCode checked = CheckListmodeOptions(AOptions); checked != ResultOK)
+        return checked;
     if (const TResultCode read = ReadPreHeader(AInput, true); read != ResultOK)
         return read;
 
@@ -570,8 +576,8 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
     std::int32_t negativeSteps = NegativeTimeSteps;
     TStretchPass counting(ends, TriggerEventTimes, rangeStart, rangeEnd, negativeSteps);
     counting.MeasurementEnd = periodic ? latestTime : 0;
-    // The map as one small table (it is read for every neutron), and the rows of every
-    // channel image by pointer. The detector's 120 columns and the marker fit in a byte.
+    // The map as one small table (it is read for every neutron). The detector's 120 columns
+    // and the marker fit in a byte.
     if (DataSizeX > NoColumn)
         return ResultOutOfRange;
     MapColumns.assign(static_cast<std::size_t>(WTLMesydaq2Tubes) * WTLMesydaq2PositionChannels,
@@ -581,8 +587,12 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
             if (const std::int32_t column = MapTableX[tube][j]; column >= 0 && column < NoColumn)
                 MapColumns[tube * WTLMesydaq2PositionChannels + j] =
                     static_cast<std::uint8_t>(column);
-    const TMesydaq2Map map{MapColumns.data(), MapTableY.data(), AOptions.WTLMesydaq2ThresholdValue,
-                           AOptions.StatisticsCell, AOptions.StatisticsCellValue};
+    const TMesydaq2Map map{MapColumns.data(),
+                           MapTableY.data(),
+                           static_cast<std::size_t>(DataSizeX),
+                           AOptions.WTLMesydaq2ThresholdValue,
+                           AOptions.StatisticsCell,
+                           AOptions.StatisticsCellValue};
     const bool threshold = AOptions.WTLMesydaq2Threshold;
     JoinStretchPass(counting);
     TStretchStatistics statistics(counting, StatisticsDetectorModules, StatisticsDetectorTubes,

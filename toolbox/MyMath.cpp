@@ -136,41 +136,6 @@ TResultCode SetLengthZeroBoolean2D(TBoolean2DArray& array, std::int32_t sizeX, s
     return ResultOK;
 }
 
-TBoolean2DArray::TBoolean2DArray(std::size_t rows, const TBoolean1DArray& row)
-    : Columns(row.size()), Rows(rows) {
-    Cells.reserve(rows * row.size());
-    for (std::size_t y = 0; y < rows; ++y)
-        Cells.insert(Cells.end(), row.begin(), row.end());
-}
-
-TBoolean2DArray::TBoolean2DArray(std::initializer_list<TBoolean1DArray> rows)
-    : Columns(rows.size() == 0 ? 0 : rows.begin()->size()), Rows(rows.size()) {
-    Cells.reserve(Rows * Columns);
-    for (const TBoolean1DArray& row : rows) {
-        Q_ASSERT(row.size() == Columns);
-        // A ragged literal is a programming error; keep the shape rectangular regardless.
-        TBoolean1DArray fitted = row;
-        fitted.resize(Columns, 0);
-        Cells.insert(Cells.end(), fitted.begin(), fitted.end());
-    }
-}
-
-void TBoolean2DArray::Assign(std::size_t width, std::size_t height, bool value) {
-    Cells.assign(width * height, value ? 1 : 0);
-    Columns = width;
-    Rows = height;
-}
-
-void TBoolean2DArray::Fill(bool value) {
-    std::fill(Cells.begin(), Cells.end(), value ? 1 : 0);
-}
-
-void TBoolean2DArray::clear() {
-    Cells.clear();
-    Columns = 0;
-    Rows = 0;
-}
-
 TResultCode SetLengthZeroInteger1D(TInteger1DArray& array, std::int32_t count) {
     array.clear();
     if (count < 0)

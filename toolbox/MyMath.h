@@ -7,8 +7,10 @@
 
 #include <QPointF>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -34,20 +36,14 @@ using TFloat2DArray = std::vector<TFloat1DArray>;
 using TInteger1DArray = std::vector<std::int32_t>;
 using TInteger2DArray = std::vector<TInteger1DArray>;
 using TInt641DArray = std::vector<std::int64_t>;
-// Masks hold one byte per element (0 or 1; True = excluded), never packed bits: editors, the
-// colour map and the reduction loops take rows by pointer and share one array.
-using TBoolean1DArray = std::vector<std::uint8_t>;
-class TBoolean2DArray;
-using TString1DArray = std::vector<QString>;
-using TString2DArray = std::vector<TString1DArray>;
-
-// A 2-D cell mask, [y][x]: one contiguous block of bytes, row after row. Rows are spans, so a
-// row can be walked and written through without copying, and a frame and a file object can
-// edit the same mask.
-class TBoolean2DArray {
+// A 2-D array [y][x] in one contiguous block, row after row. Rows are spans, so a row can be
+// walked and written through without copying, and a frame and a file object can edit the same
+// array; the whole array is filled or summed in one pass over its block.
+template <typename T>
+class TBlock2DArray {
 public:
-    using TRow = std::span<std::uint8_t>;
-    using TConstRow = std::span<const std::uint8_t>;
+    using TRow = std::span<T>;
+    using TConstRow = std::span<const T>;
 
     template <typename Row>
     class TRowIterator {
@@ -73,11 +69,25 @@ public:
         std::size_t Width = 0;
     };
 
-    TBoolean2DArray() = default;
+    TBlock2DArray() = default;
     // Rows copies of the row.
-    TBoolean2DArray(std::size_t rows, const TBoolean1DArray& row);
+    TBlock2DArray(std::size_t rows, const std::vector<T>& row) : Columns(row.size()), Rows(rows) {
+        Cells.reserve(rows * row.size());
+        for (std::size_t y = 0; y < rows; ++y)
+            Cells.insert(Cells.end(), row.begin(), row.end());
+    }
     // The rows must all have the width of the first.
-    TBoolean2DArray(std::initializer_list<TBoolean1DArray> rows);
+    TBlock2DArray(std::initializer_list<std::vector<T>> rows)
+        : Columns(rows.size() == 0 ? 0 : rows.begin()->size()), Rows(rows.size()) {
+        Cells.reserve(Rows * Columns);
+        for (const std::vector<T>& row : rows) {
+            Q_ASSERT(row.size() == Columns);
+            // A ragged literal is a programming error; keep the shape rectangular regardless.
+            std::vector<T> fitted = row;
+            fitted.resize(Columns, T{});
+            Cells.insert(Cells.end(), fitted.begin(), fitted.end());
+        }
+    }
 
     // The number of rows (y), as for the other 2-D arrays.
     std::size_t size() const { return Rows; }
@@ -95,22 +105,40 @@ public:
     TRowIterator<TConstRow> end() const { return {Cells.data() + Cells.size(), Columns}; }
 
     // All cells, row after row.
-    std::uint8_t* data() { return Cells.data(); }
-    const std::uint8_t* data() const { return Cells.data(); }
+    T* data() { return Cells.data(); }
+    const T* data() const { return Cells.data(); }
     std::size_t CellCount() const { return Cells.size(); }
 
-    // Height rows of width columns, every cell set to the value.
-    void Assign(std::size_t width, std::size_t height, bool value);
-    void Fill(bool value);
-    void clear();
+    // Height rows of width columns, every cell set to the value; the block is kept when it has
+    // that size already.
+    void Assign(std::size_t width, std::size_t height, T value) {
+        Cells.assign(width * height, value);
+        Columns = width;
+        Rows = height;
+    }
+    void Fill(T value) { std::fill(Cells.begin(), Cells.end(), value); }
+    void clear() {
+        Cells.clear();
+        Columns = 0;
+        Rows = 0;
+    }
 
-    bool operator==(const TBoolean2DArray&) const = default;
+    bool operator==(const TBlock2DArray&) const = default;
 
 private:
-    std::vector<std::uint8_t> Cells;
+    std::vector<T> Cells;
     std::size_t Columns = 0;
     std::size_t Rows = 0;
 };
+
+// Masks hold one byte per element (0 or 1; True = excluded), never packed bits: editors, the
+// colour map and the reduction loops take rows by pointer and share one array.
+using TBoolean1DArray = std::vector<std::uint8_t>;
+using TBoolean2DArray = TBlock2DArray<std::uint8_t>;
+// Count images of many time channels: each is zeroed and summed in one pass over its block.
+using TInteger2DBlock = TBlock2DArray<std::int32_t>;
+using TString1DArray = std::vector<QString>;
+using TString2DArray = std::vector<TString1DArray>;
 
 // Comparison of a limit when cells are masked by value: less or equal, less than, no test.
 enum TCompareOperation : std::uint8_t { CompareLE, CompareLT, CompareIgnore };
@@ -186,6 +214,19 @@ double SumFloat1D(const TFloat1DArray& array);
 std::optional<double> SumFloat2DUnmasked(const TFloat2DArray& array, const TBoolean2DArray& mask);
 // 32-bit sums; no value when the sum leaves the 32-bit range at any step.
 std::optional<std::int32_t> SumInteger2D(const TInteger2DArray& array);
+// The same for a block; a template, so that a braced list stays rows of columns.
+template <typename TBlock>
+requires std::same_as<TBlock, TInteger2DBlock> std::optional<std::int32_t>
+SumInteger2D(const TBlock& array) {
+    std::int32_t sum = 0;
+    for (const std::int32_t value : std::span(array.data(), array.CellCount())) {
+        const auto next = CheckedAdd(sum, value);
+        if (!next)
+            return std::nullopt;
+        sum = *next;
+    }
+    return sum;
+}
 std::optional<std::int32_t> SumInteger1D(const TInteger1DArray& array);
 // The number of False elements of a mask.
 std::int64_t CountUnmasked2D(const TBoolean2DArray& mask);

@@ -163,4 +163,42 @@ TEST_F(ListmodeILLD22Test, HeaderAndEventFaults) {
     EXPECT_EQ(File.ImportNameOfFile, u"good.lst"_s);
 }
 
+TEST_F(ListmodeILLD22Test, AFileThatIsNotImportedLeavesNothingOfTheFileBefore) {
+    // The listmode run imports file after file into one object: whatever stops an import
+    // before its events, nothing of the file before may stay to be written again.
+    GlobalSettings.DataDirectoryWork = TempDir.path();
+    WriteFile(u"good.lst"_s, D22File({D22Neutron(1, 2, 10), D22Counter(0, 20)}));
+    struct TCase {
+        const char* Name;
+        QString File;
+        std::int32_t HistogramStepwidth;
+    };
+    const std::vector<TCase> cases = {{"missing file", u"missing.lst"_s, 10},
+                                      {"histogram step of 0", u"good.lst"_s, 0}};
+    const TChannelDefs defs = ChannelDefsOfWidths({1000, 1000, 1000});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Options = TListmodeOptions();
+        ASSERT_EQ(File.ImportFromILLD22LM(u"good.lst"_s, ChannelDefsOfWidths({1000}), 0,
+                                          AllTriggers, 0.0, 0, LargestInt64, 0, 0, Options),
+                  ResultOK);
+        ASSERT_EQ(File.Channels[0].ChannelDetector[2][1], 1);
+        Options.StatisticsHistogram = true;
+        Options.StatisticsHistogramStepwidth = c.HistogramStepwidth;
+        EXPECT_NE(File.ImportFromILLD22LM(c.File, defs, 0, AllTriggers, 0.0, 0, LargestInt64, 0, 0,
+                                          Options),
+                  ResultOK);
+        EXPECT_FALSE(File.VarContentExists);
+        EXPECT_EQ(File.EventsTotal, 0);
+        EXPECT_EQ(File.SumChannels, 0);
+        EXPECT_TRUE(File.ImportNameOfFile.isEmpty());
+        ASSERT_EQ(File.Channels.size(), 3u);
+        EXPECT_EQ(File.ChannelDefs[2].ChannelEndInt64, 3000);
+        for (const TOneChannel& channel : File.Channels) {
+            EXPECT_EQ(SumInteger2D(channel.ChannelDetector), 0);
+            EXPECT_EQ(channel.ChannelCounters, (TInteger1DArray{0, 0, 0, 0}));
+        }
+    }
+}
+
 } // namespace

@@ -190,7 +190,7 @@ TEST_F(ListmodePreHeaderTest, GeometryPreHeaderImportsWithListmodeEvents) {
                                                0, std::numeric_limits<std::int32_t>::max(), 0.0, 0,
                                                LargestInt64, 0, 0),
               ResultOK);
-    const TInteger2DArray& cells = imported.Channels[0].ChannelDetector;
+    const TInteger2DBlock& cells = imported.Channels[0].ChannelDetector;
     EXPECT_EQ(cells[111][24], 1); // tube 0: row 111, 200 mm
     EXPECT_EQ(cells[55][60], 1);  // tube 56: row 55, 500 mm
     EXPECT_EQ(cells[50][119], 1); // tube 61: row 50, 991.67 mm

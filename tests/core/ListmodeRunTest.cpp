@@ -329,7 +329,7 @@ public:
         const int value = static_cast<int>(Names.indexOf(name)) + 1;
         for (std::size_t c = 0; c < file.Channels.size(); ++c) {
             TOneChannel& channel = file.Channels[c];
-            for (auto& row : channel.ChannelDetector)
+            for (const auto row : channel.ChannelDetector)
                 std::fill(row.begin(), row.end(), value * static_cast<int>(c + 1));
             channel.ChannelSum = value * static_cast<int>(c + 1) * SizeX * SizeY;
             channel.ChannelTime = 1.0;

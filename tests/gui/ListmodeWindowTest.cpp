@@ -43,7 +43,7 @@ public:
         file.Dimension(DetOther, static_cast<std::int32_t>(defs.size()));
         file.ChannelDefs = defs;
         for (TOneChannel& channel : file.Channels)
-            for (auto& row : channel.ChannelDetector)
+            for (const auto row : channel.ChannelDetector)
                 std::fill(row.begin(), row.end(), 1);
         file.ImportNameOfFile = name;
         return ResultOK;
