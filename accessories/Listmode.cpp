@@ -1079,6 +1079,7 @@ void TListmodeForm::StartBitBtnOnClick() {
     input.FileNames = SourceFiles();
     input.OutputRunLines = MemoLines(OutputRunsMemo);
     input.ReadMode = GlobalSettings.ReadMode;
+    input.StaticNumor = ILLD11D22OptionsFromSettings(GlobalSettings);
     const TListmodeInputCheck check = CheckListmodeInput(input, Channels);
     ShowChannelTable();
     MarkInputs(check);

@@ -348,7 +348,7 @@ void TListmodeRun::ProcessEntry(int index) {
             Static.ClearVar();
             staticFound =
                 Input.Source == ListmodeSourceILLD22
-                    ? Importer.ImportStaticNumor(Static, staticName) == ResultOK
+                    ? Importer.ImportStaticNumor(Static, staticName, Input.StaticNumor) == ResultOK
                     : Importer.LoadStaticFile(Static, staticName, Input.ReadMode) == ResultOK;
             if (staticFound && !Static.Channels.empty()) {
                 call.Monitor1Static = Static.Channels[0].ChannelMoni1;
@@ -784,8 +784,9 @@ TResultCode TDataFileListmodeImporter::LoadStaticFile(TDataFile& file, const QSt
     return file.LoadFromFile(name, Data, readMode);
 }
 
-TResultCode TDataFileListmodeImporter::ImportStaticNumor(TDataFile& file, const QString& name) {
-    return file.ImportFromILLD11D22(name, AniILLD22gz);
+TResultCode TDataFileListmodeImporter::ImportStaticNumor(TDataFile& file, const QString& name,
+                                                         const TILLD11D22Options& options) {
+    return file.ImportFromILLD11D22(name, AniILLD22gz, options);
 }
 
 TResultCode TDataFileListmodeImporter::ImportListmode(TDataFile& file, const QString& name,

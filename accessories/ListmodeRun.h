@@ -12,6 +12,7 @@
 #include "datafiles/CommonDefs.h"
 #include "datafiles/DataFile.h"
 #include "datafiles/ListmodeDecoding.h"
+#include "formats/ImportILLD11D22.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/MySystem.h"
 
@@ -128,6 +129,7 @@ struct TListmodeRunInput {
     QStringList FileNames;         // the listed files, without folder, in list order
     QStringList OutputRunLines;    // the memo's lines
     TReadMode ReadMode = ReadFast; // of the static data files
+    TILLD11D22Options StaticNumor; // the IEEE items of ILL D22 static numors
 };
 
 // What the check found: the error count and the marked labels, and the values the run uses.
@@ -205,8 +207,9 @@ public:
     // The static data file of a Mesydaq source, read as a data file in the run's read mode.
     virtual TResultCode LoadStaticFile(TDataFile& file, const QString& name,
                                        TReadMode readMode) = 0;
-    // The static numor of ILL D22.
-    virtual TResultCode ImportStaticNumor(TDataFile& file, const QString& name) = 0;
+    // The static numor of ILL D22, its IEEE items taken from the parameters given.
+    virtual TResultCode ImportStaticNumor(TDataFile& file, const QString& name,
+                                          const TILLD11D22Options& options) = 0;
     virtual TResultCode ImportListmode(TDataFile& file, const QString& name,
                                        const TChannelDefs& channelDefs,
                                        const TListmodeImportCall& call) = 0;
@@ -216,7 +219,8 @@ public:
 class TDataFileListmodeImporter final : public TListmodeImporter {
 public:
     TResultCode LoadStaticFile(TDataFile& file, const QString& name, TReadMode readMode) override;
-    TResultCode ImportStaticNumor(TDataFile& file, const QString& name) override;
+    TResultCode ImportStaticNumor(TDataFile& file, const QString& name,
+                                  const TILLD11D22Options& options) override;
     TResultCode ImportListmode(TDataFile& file, const QString& name,
                                const TChannelDefs& channelDefs,
                                const TListmodeImportCall& call) override;

@@ -316,7 +316,8 @@ public:
         file.Channels[0].ChannelMoni1 = 1000;
         return ResultOK;
     }
-    TResultCode ImportStaticNumor(TDataFile& file, const QString& name) override {
+    TResultCode ImportStaticNumor(TDataFile& file, const QString& name,
+                                  const TILLD11D22Options&) override {
         return LoadStaticFile(file, name, ReadFull);
     }
     TResultCode ImportListmode(TDataFile& file, const QString& name, const TChannelDefs& defs,
@@ -377,10 +378,19 @@ protected:
                                                0.001, UndefinedFloat));
     }
 
-    TListmodeRunResult Run() {
+    TListmodeRunResult Run() { return Run(Importer); }
+    // An item of the first time channel's file of an output run, as written; empty when the file
+    // cannot be read.
+    static QString WrittenItem(int run, TBlock block, TItem item) {
+        TBlockFile written;
+        if (written.LoadFromFile(Name(run, 1).FullName, FileLocationWorkRead, ReadFull) != ResultOK)
+            return {};
+        return written.ReadItem(block, item);
+    }
+    TListmodeRunResult Run(TListmodeImporter& importer) {
         const TListmodeInputCheck check = CheckListmodeInput(Input, Channels);
         EXPECT_EQ(check.Errors, 0);
-        return RunListmodeImport(Input, check, Channels.ChannelDefs(), Importer, Log, Summary);
+        return RunListmodeImport(Input, check, Channels.ChannelDefs(), importer, Log, Summary);
     }
 
     // The cell (0, 0) and an item of a written file.
@@ -901,16 +911,48 @@ TEST_F(ListmodeRunTest, SettingsChangedDuringTheRunDoNotReachItsImports) {
         GlobalSettings.ListmodeTrigger = ListmodeTriggerCh1;
     };
     TDataFileListmodeImporter importer;
-    const TListmodeInputCheck check = CheckListmodeInput(Input, Channels);
-    ASSERT_EQ(check.Errors, 0);
-    const TListmodeRunResult result =
-        RunListmodeImport(Input, check, Channels.ChannelDefs(), importer, Log, Summary);
+    const TListmodeRunResult result = Run(importer);
+    EXPECT_EQ(result.Outputs, 2) << Log.ScreenLines().join(u'\n').toStdString();
+    for (const int run : {100, 200})
+        EXPECT_EQ(WrittenItem(run, CounterBlock, CounterSum), u"2"_s) << run;
+    EXPECT_EQ(Progress.Steps, 2);
+}
+
+// The IEEE items of D22 static numors are the parameters chosen at Start, whatever the import
+// window's settings become while the run goes on.
+TEST_F(ListmodeRunTest, StaticNumorsKeepTheIEEEParametersOfTheStart) {
+    using namespace ListmodeFixtures;
+    if (QStandardPaths::findExecutable(DecompressorProgram).isEmpty())
+        GTEST_SKIP() << "gunzip is not installed";
+    FillDetectorTable();
+    DetectorTable[DetILLD22].SizeX = SizeX;
+    DetectorTable[DetILLD22].SizeY = SizeY;
+    const QStringList numor =
+        ILLFixtures::Header({{5, 12345.0}, {31, 290.5}, {33, 7.25}, {85, 1.0}}) +
+        ILLFixtures::DataStart() + ILLFixtures::ValueBlock(ILLFixtures::Frame(0, SizeX * SizeY));
+    Input.Source = ListmodeSourceILLD22;
+    Input.FileNames = {u"012345.lst"_s, u"012346.lst"_s};
+    Input.OutputRunLines = {u"100"_s, u"200"_s};
+    for (const QString& name : Input.FileNames) {
+        WriteFile(name, D22File({D22Neutron(1, 2, 10)}));
+        ASSERT_TRUE(WriteGzipFile(PathOf(QString(name).replace(u".lst"_s, u".gz"_s)),
+                                  numor.join(u'\n').toLatin1() + '\n'));
+    }
+    Input.Options.Trigger = ListmodeTriggerNone;
+    Input.StaticNumor.IEEE[0] = 31;
+    Input.StaticNumor.IEEE[1] = 33;
+    ASSERT_TRUE(Channels.SetNumberOfChannels(1));
+    Channels.SetWidth(0, 1.0);
+    Progress.OnStep = [](int) {
+        GlobalSettings.ImportILLD11D22IEEE1 = 33;
+        GlobalSettings.ImportILLD11D22IEEE2 = 31;
+    };
+    TDataFileListmodeImporter importer;
+    const TListmodeRunResult result = Run(importer);
     EXPECT_EQ(result.Outputs, 2) << Log.ScreenLines().join(u'\n').toStdString();
     for (const int run : {100, 200}) {
-        TBlockFile written;
-        ASSERT_EQ(written.LoadFromFile(Name(run, 1).FullName, FileLocationWorkRead, ReadFull),
-                  ResultOK);
-        EXPECT_EQ(written.ReadItem(CounterBlock, CounterSum), u"2"_s) << run;
+        EXPECT_EQ(WrittenItem(run, SampleBlock, SampleIEEE1).toDouble(), 290.5) << run;
+        EXPECT_EQ(WrittenItem(run, SampleBlock, SampleIEEE2).toDouble(), 7.25) << run;
     }
     EXPECT_EQ(Progress.Steps, 2);
 }

@@ -33,7 +33,7 @@ public:
     TResultCode LoadStaticFile(TDataFile&, const QString&, TReadMode) override {
         return ResultFileNotFound;
     }
-    TResultCode ImportStaticNumor(TDataFile&, const QString&) override {
+    TResultCode ImportStaticNumor(TDataFile&, const QString&, const TILLD11D22Options&) override {
         return ResultFileNotFound;
     }
     TResultCode ImportListmode(TDataFile& file, const QString& name, const TChannelDefs& defs,
@@ -319,7 +319,10 @@ TEST_F(ListmodeWindowTest, NothingActsWhileARunLetsMessagesThrough) {
         TResultCode LoadStaticFile(TDataFile&, const QString&, TReadMode) override {
             return ResultNotOK;
         }
-        TResultCode ImportStaticNumor(TDataFile&, const QString&) override { return ResultNotOK; }
+        TResultCode ImportStaticNumor(TDataFile&, const QString&,
+                                      const TILLD11D22Options&) override {
+            return ResultNotOK;
+        }
         TResultCode ImportListmode(TDataFile&, const QString&, const TChannelDefs&,
                                    const TListmodeImportCall&) override {
             ++Count;
@@ -356,7 +359,10 @@ TEST_F(ListmodeWindowTest, TheRunKeepsTheTableAndSettingsItWasStartedWith) {
         TResultCode LoadStaticFile(TDataFile&, const QString&, TReadMode) override {
             return ResultNotOK;
         }
-        TResultCode ImportStaticNumor(TDataFile&, const QString&) override { return ResultNotOK; }
+        TResultCode ImportStaticNumor(TDataFile&, const QString&,
+                                      const TILLD11D22Options&) override {
+            return ResultNotOK;
+        }
         TResultCode ImportListmode(TDataFile& file, const QString& name, const TChannelDefs& defs,
                                    const TListmodeImportCall& call) override {
             if (Widths.empty())
