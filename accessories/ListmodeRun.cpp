@@ -106,6 +106,10 @@ const TListmodeRunTexts ListmodeRunTexts = {
          u"Sollen sie ersetzt werden?"_s,
          u"~%d files that this run writes exist already:\r\n%s\r\nReplace "
          u"them?"_s},
+    .ReplaceExistingFile = {u"A file that this run writes exists already:\r\n%s\r\nReplace it?"_s,
+                            u"Ein File, das dieser Lauf schreibt, ist schon vorhanden:\r\n%s\r\n"
+                            u"Soll es ersetzt werden?"_s,
+                            u"~A file that this run writes exists already:\r\n%s\r\nReplace it?"_s},
 };
 
 namespace {
@@ -686,6 +690,8 @@ QString ReplaceExistingFilesQuestion(const QStringList& fileNames, TLanguage lan
     QString names = quoted.join(u", "_s);
     if (fileNames.size() > Named)
         names += u", ..."_s;
+    if (fileNames.size() == 1)
+        return FormatText(LanguageTextOf(ListmodeRunTexts.ReplaceExistingFile, language), {names});
     return FormatText(LanguageTextOf(ListmodeRunTexts.ReplaceExistingFiles, language),
                       {Number(fileNames.size()), names});
 }

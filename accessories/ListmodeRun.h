@@ -55,6 +55,7 @@ struct TListmodeRunTexts {
     TLanguageText EndedEarly;           // a file whose events before its broken ending were kept
     TLanguageText StaticFileCollision;  // an output file that is the static file of an entry
     TLanguageText ReplaceExistingFiles; // the question before existing files are replaced
+    TLanguageText ReplaceExistingFile;  // the same for one file
 };
 extern const TListmodeRunTexts ListmodeRunTexts;
 

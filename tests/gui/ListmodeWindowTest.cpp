@@ -498,9 +498,8 @@ TEST_F(ListmodeWindowTest, ExistingFilesAreReplacedOnlyWhenTheUserAgrees) {
     Window->TakeSourceFiles({u"M0000210.md2"_s});
     Click(u"StartBitBtn"_s);
     ASSERT_EQ(Messages->Shown.size(), 1U);
-    EXPECT_EQ(
-        Messages->Shown[0].Message,
-        u"1 files that this run writes exist already:\r\n\"D0000211.001\"\r\nReplace them?"_s);
+    EXPECT_EQ(Messages->Shown[0].Message,
+              u"A file that this run writes exists already:\r\n\"D0000211.001\"\r\nReplace it?"_s);
     EXPECT_EQ(Messages->Shown[0].Buttons, YesNoDefaultNo);
     EXPECT_EQ(Contents(u"D0000211.001"_s), nextRun);
     EXPECT_EQ(WorkFiles(), (QStringList{u"D0000211.001"_s, u"M0000210.md2"_s}));
