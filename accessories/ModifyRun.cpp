@@ -245,12 +245,19 @@ TResultCode ModifyOutputName(const TDataFileName& source, bool overwrite, std::i
 
 TResultCode ReplaceSourceByTemporaryFile(const TDataFileName& source) {
     const QString path = WorkPath(source.FullName);
-    if (QFileInfo::exists(path)) {
-        const TResultCode kept = MoveFileChecked(path, path + u"_bak"_s, CopyModeReplace);
-        if (kept != ResultOK)
-            return kept;
-    }
-    return MoveFileChecked(path + u"_temp"_s, path, CopyModeKeep);
+    const QString backup = path + u"_bak"_s;
+    const QString temporary = path + u"_temp"_s;
+    if (!QFileInfo::exists(path))
+        return MoveFileChecked(temporary, path, CopyModeKeep);
+    // The backup as a second name of the source, so that the source's name holds the old or the
+    // new file at every moment.
+    if (LinkFileChecked(path, backup) == ResultOK)
+        return MoveFileChecked(temporary, path, CopyModeReplace);
+    // A file system without second names: the source's name is empty between the two renames.
+    const TResultCode kept = MoveFileChecked(path, backup, CopyModeReplace);
+    if (kept != ResultOK)
+        return kept;
+    return MoveFileChecked(temporary, path, CopyModeKeep);
 }
 
 // ---------------------------------------------------------------------------------------------

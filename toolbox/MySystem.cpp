@@ -314,11 +314,13 @@ void RemoveCopiedFile(const QString& name) {
     ::unlink(NativeName(name).constData());
 }
 
-// A new, empty file beside the given one, to be renamed over it once written whole. It is
-// hidden and named after the file, so that no listing takes it for a data, mask or command file
-// while it is written (or after a crash), and the user can still tell where it came from.
-// Returns the open descriptor and its path, or -1 with errno set.
-int CreateTemporaryFileBeside(const QByteArray& path, QByteArray& temporaryPath) {
+// A new entry beside the given file under a temporary name, made by create (which fails with
+// EEXIST where the name is taken). The name is hidden and named after the file, so that no
+// listing takes it for a data, mask or command file while it is written (or after a crash), and
+// the user can still tell where it came from. Returns what create returned and the path, or -1
+// with errno set.
+template <typename Create>
+int CreateBeside(const QByteArray& path, QByteArray& temporaryPath, Create create) {
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray folder = path.left(slash + 1);
     // Short enough that the decorated name stays within the system's limit of 255 bytes.
@@ -330,16 +332,23 @@ int CreateTemporaryFileBeside(const QByteArray& path, QByteArray& temporaryPath)
         for (char& c : unique)
             c = Letters[QRandomGenerator::global()->bounded(int(sizeof(Letters) - 1))];
         temporaryPath = folder + '.' + name + '.' + unique + ".tmp";
-        int handle;
+        int result;
         do
-            handle =
-                ::open(temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        while (handle < 0 && errno == EINTR);
-        if (handle >= 0 || errno != EEXIST)
-            return handle;
+            result = create(temporaryPath.constData());
+        while (result < 0 && errno == EINTR);
+        if (result >= 0 || errno != EEXIST)
+            return result;
     }
     errno = EEXIST;
     return -1;
+}
+
+// A new, empty file beside the given one, to be renamed over it once written whole. Returns the
+// open descriptor and its path, or -1 with errno set.
+int CreateTemporaryFileBeside(const QByteArray& path, QByteArray& temporaryPath) {
+    return CreateBeside(path, temporaryPath, [](const char* name) {
+        return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    });
 }
 
 // The file a name stands for: the target of a link, so that a link keeps pointing at the file
@@ -1044,6 +1053,22 @@ TResultCode MoveFileChecked(const QString& source, const QString& destination, T
         return result == ResultDiskFull ? ResultDiskFull : ResultCantRenameFile;
     if (::unlink(NativeName(source).constData()) != 0) {
         RemoveCopiedFile(destination);
+        return ResultCantRenameFile;
+    }
+    return ResultOK;
+}
+
+TResultCode LinkFileChecked(const QString& source, const QString& destination) {
+    const QByteArray from = NativeName(source);
+    const QByteArray to = NativeName(destination);
+    // A second name beside the destination first: the rename then replaces the destination
+    // in one step.
+    QByteArray temporaryPath;
+    if (CreateBeside(to, temporaryPath,
+                     [&](const char* name) { return ::link(from.constData(), name); }) < 0)
+        return ResultCantRenameFile;
+    if (::rename(temporaryPath.constData(), to.constData()) != 0) {
+        ::unlink(temporaryPath.constData());
         return ResultCantRenameFile;
     }
     return ResultOK;

@@ -366,6 +366,10 @@ TResultCode CopyFiles(const QStringList& sources, const QString& destination, TC
 // source: ResultFileNotFound; an existing destination as for CopyFileChecked; a failed move
 // ResultCantRenameFile (ResultDiskFull when a move across file systems runs out of space).
 TResultCode MoveFileChecked(const QString& source, const QString& destination, TCopyMode mode);
+// Gives a file a second name in its file system, replacing a file of that name in one step: the
+// destination holds what it held or the source, never nothing. ResultCantRenameFile where the
+// file system has no second names, or the destination cannot be replaced; nothing changed then.
+TResultCode LinkFileChecked(const QString& source, const QString& destination);
 // ResultOK, or ResultCantDeleteFile when the file is not there or cannot be deleted.
 TResultCode DeleteFileChecked(const QString& name);
 // Writes the sources one after the other into the destination, which is created anew. A missing

@@ -251,6 +251,17 @@ TEST_F(ModifyRunTest, AFailedRenamingLeavesTheSourceAndTheTemporaryFile) {
     EXPECT_TRUE(Log.ScreenLines().contains(message));
 }
 
+// The source's name is never empty while the "_temp" file takes its place: when that last step
+// fails (here the "_temp" file has gone), the source is still there beside its "_bak" file.
+TEST_F(ModifyRunTest, TheSourceKeepsItsNameUntilTheNewFileTakesIt) {
+    const QByteArray original = RawFile(u"10:00:00"_s, u"100"_s);
+    WriteWork(5, 1, original);
+    EXPECT_NE(ReplaceSourceByTemporaryFile(Names({{5, 1}})[0]), ResultOK);
+    EXPECT_EQ(Bytes(PathOf(u"D0000005.001"_s)), original);
+    EXPECT_EQ(Bytes(PathOf(u"D0000005.001_bak"_s)), original);
+    EXPECT_EQ(FolderEntries(TempDir.path()).filter(u".tmp"_s), QStringList());
+}
+
 // The closing message says what failed: files that could not be read (one missing), files read
 // but not saved (a folder in the way of the output), or both.
 TEST_F(ModifyRunTest, TheClosingMessageSaysWhetherFilesWereNotReadOrNotSaved) {
