@@ -120,6 +120,8 @@ int RunExport(const TDataFileNames& fileNames, TExportSource source, TFileType d
     QStringList lines;
     QStringList writtenNames; // every output of this run
     int written = 0;
+    bool notLoaded = false;
+    bool notSaved = false;
     ShowProgress(0, count, 1, TitlePrefix);
     log.AddExecutionStartedText();
     for (const TDataFileName& fileName : fileNames) {
@@ -154,8 +156,10 @@ int RunExport(const TDataFileNames& fileNames, TExportSource source, TFileType d
                 result = MakeExportLines(destType, outName, outRun, outExtension, header, points,
                                          detector, lines);
         }
+        // A failure from here on is one of saving: the file was read and converted.
+        const bool converted = result == ResultOK;
         QString failure;
-        if (result != ResultOK) {
+        if (!converted) {
             failure = DataFileLoadErrorText(result, sourceType, fileName.FullName);
         } else if (writtenNames.contains(outName, Qt::CaseInsensitive)) {
             // Names shortened to the same digits must not replace an output of this run.
@@ -172,6 +176,7 @@ int RunExport(const TDataFileNames& fileNames, TExportSource source, TFileType d
                               FormatText(CommonTexts().FileWritten, {outName}) + note);
         } else {
             log.AddScreenAndMessageLine(failure);
+            (converted ? notSaved : notLoaded) = true;
         }
         log.AddScreenLineBlank();
         if (ProgressAborted())
@@ -180,7 +185,7 @@ int RunExport(const TDataFileNames& fileNames, TExportSource source, TFileType d
     log.AddExecutionFinishedTextNumberOfFiles(written, count);
     CloseProgress();
     if (log.AnyMessages())
-        ShowMessageBoxWithDetails(CommonTexts().SomeFilesNotLoaded, log.MessageList, TitlePrefix,
-                                  OK, Warning);
+        ShowMessageBoxWithDetails(FailedFilesText(notLoaded, notSaved), log.MessageList,
+                                  TitlePrefix, OK, Warning);
     return written;
 }

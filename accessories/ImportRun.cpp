@@ -105,8 +105,11 @@ public:
 
 private:
     void ImportFile(int index);
-    // The screen-and-message line of a failed file.
-    void Fail(const QString& text) { Log.AddScreenAndMessageLine(text); }
+    // The screen-and-message line of a failed file, which was read or not.
+    void Fail(const QString& text, bool read) {
+        Log.AddScreenAndMessageLine(text);
+        (read ? NotSaved : NotLoaded) = true;
+    }
 
     const TImportRunInput& Input;
     const double SampleWindow;
@@ -118,6 +121,8 @@ private:
     QStringList ContentLines;
     TDataFileNames Written; // every output of this run
     int WrittenFiles = 0;
+    bool NotLoaded = false;
+    bool NotSaved = false;
 };
 
 int TImportRun::Run() {
@@ -134,8 +139,8 @@ int TImportRun::Run() {
     Log.AddExecutionFinishedTextNumberOfFiles(WrittenFiles, count);
     CloseProgress();
     if (Log.AnyMessages())
-        ShowMessageBoxWithDetails(CommonTexts().SomeFilesNotLoaded, Log.MessageList, TitlePrefix,
-                                  OK, Warning);
+        ShowMessageBoxWithDetails(FailedFilesText(NotLoaded, NotSaved), Log.MessageList,
+                                  TitlePrefix, OK, Warning);
     return WrittenFiles;
 }
 
@@ -173,26 +178,30 @@ void TImportRun::ImportFile(int index) {
             break;
         }
     }
+    const bool read = result == ResultOK;
     TDataFileNames names;
     if (result == ResultOK)
         result = run == UndefinedInteger
                      ? ResultCantCreateFileName
                      : MakeOutputNames(run, extension, channels, consecutiveRuns, names);
     if (result != ResultOK) {
-        Fail(FailureText(result, language, sourceName));
+        Fail(FailureText(result, language, sourceName), read);
         return;
     }
     // Overlapping run blocks must not let a later file destroy what an earlier one wrote.
     const QString replaced = FirstWrittenBefore(names, Written);
     if (!replaced.isEmpty()) {
-        Fail(FormatText(AlreadyWrittenText(language), {sourceName, replaced}));
+        Fail(FormatText(AlreadyWrittenText(language), {sourceName, replaced}), true);
         return;
     }
 
     if (Record.Panel == ImportPanelILL) {
         // The channel data set writes its files and their lines itself.
+        // The set reports its own failure.
         if (DataFile.SaveToFileSet(run, extension, sourceName, Log, Written) == ResultOK)
             ++WrittenFiles;
+        else
+            NotSaved = true;
         return;
     }
 
@@ -209,7 +218,7 @@ void TImportRun::ImportFile(int index) {
         }
         result = WriteImportedDataFile(name, Header, ContentLines);
         if (result != ResultOK) {
-            Fail(FailureText(result, language, sourceName));
+            Fail(FailureText(result, language, sourceName), true);
             return;
         }
         Written.push_back(name);

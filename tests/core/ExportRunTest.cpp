@@ -8,6 +8,7 @@
 #include "formats/ILLZFiles.h"
 #include "output/ExecutionLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -60,8 +61,20 @@ TEST_F(ExportRunTest, RefusedLineLeavesNoFileAndTheOthersAreWritten) {
     const QString message = FormatText(CommonTexts().NumberFormatError, {u"D0000004.001"_s});
     EXPECT_EQ(Log.MessageList, QStringList{message});
     ASSERT_EQ(Messages.Shown.size(), 1U);
+    EXPECT_EQ(Messages.Shown[0].Message, CommonTexts().SomeFilesNotLoaded);
     EXPECT_EQ(Messages.Shown[0].Details, QStringList{message});
     EXPECT_EQ(Progress.Steps, 10);
+
+    // An output that cannot be written (a folder in the way) was read, but not saved.
+    ASSERT_TRUE(QDir(TempDir.path()).mkpath(u"00001F01.EPW/inside"_s));
+    Messages.Shown.clear();
+    EXPECT_EQ(RunExport(Names({{1, 1}}), ExportIsoData, IsoEPW, 1, Log), 0);
+    ASSERT_EQ(Messages.Shown.size(), 1U);
+    EXPECT_EQ(Messages.Shown[0].Message, CommonTexts().SomeFilesNotSaved);
+    Messages.Shown.clear();
+    EXPECT_EQ(RunExport(Names({{1, 1}, {4, 1}}), ExportIsoData, IsoEPW, 1, Log), 0);
+    ASSERT_EQ(Messages.Shown.size(), 1U);
+    EXPECT_EQ(Messages.Shown[0].Message, CommonTexts().SomeFilesFailed);
 }
 
 TEST_F(ExportRunTest, ShortenedNamesAreNotedAndNeverReplaceEachOther) {

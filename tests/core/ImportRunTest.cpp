@@ -11,6 +11,7 @@
 #include "formats/ImportILLD11D22.h"
 #include "output/ExecutionLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -155,7 +156,7 @@ TEST_F(ImportRunTest, OverlappingBlocksKeepTheFirstFileAndReplaceOlderFiles) {
     EXPECT_EQ(CountsOf(1003, 1).value(0), u"3,13,23,33"_s); // still the first file's
     EXPECT_FALSE(Exists(1004, 1));                          // nothing of the second file
     ASSERT_EQ(Messages.Shown.size(), 1U);
-    EXPECT_EQ(Messages.Shown[0].Message, CommonTexts().SomeFilesNotLoaded);
+    EXPECT_EQ(Messages.Shown[0].Message, CommonTexts().SomeFilesNotSaved);
     EXPECT_EQ(
         Messages.Shown[0].Details,
         QStringList{
@@ -234,7 +235,34 @@ TEST_F(ImportRunTest, FailedFilesAreNamedInTheSummary) {
             ImportSourceHasRunList(c.Source) ? QStringList{u"7"_s} : QStringList();
         EXPECT_EQ(Run(c.Source, {c.Name}, runs), 0) << c.Name.toStdString();
         ASSERT_EQ(Messages.Shown.size(), 1U) << c.Name.toStdString();
+        EXPECT_EQ(Messages.Shown[0].Message, CommonTexts().SomeFilesNotLoaded);
         EXPECT_EQ(Messages.Shown[0].Details, QStringList{c.Line});
+    }
+}
+
+// The closing message tells files that were read but could not be written (a folder in the way
+// of the output) from files that could not be read.
+TEST_F(ImportRunTest, TheClosingMessageSaysWhetherFilesWereNotReadOrNotSaved) {
+    WriteDrim(u"11111DRIM.out"_s, 1, 0);
+    WriteFile(u"22222DRIM.out"_s, "garbage\n1 2 3\n");
+    ASSERT_TRUE(QDir(TempDir.path()).mkpath(Name(7, 1).FullName + u"/inside"_s));
+    const struct {
+        const char* Case;
+        QStringList Names;
+        QString Heading;
+    } cases[] = {
+        {"not read", {u"22222DRIM.out"_s}, CommonTexts().SomeFilesNotLoaded},
+        {"not saved", {u"11111DRIM.out"_s}, CommonTexts().SomeFilesNotSaved},
+        {"both", {u"11111DRIM.out"_s, u"22222DRIM.out"_s}, CommonTexts().SomeFilesFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Messages.Shown.clear();
+        EXPECT_EQ(Run(ImportAniWTLDrim, c.Names,
+                      c.Names.size() == 1 ? QStringList{u"7"_s} : QStringList{u"7"_s, u"9"_s}),
+                  0);
+        ASSERT_EQ(Messages.Shown.size(), 1U);
+        EXPECT_EQ(Messages.Shown[0].Message, c.Heading);
     }
 }
 
