@@ -101,6 +101,7 @@ set(OUTPUT_GUI
     output/TextOutput.h output/TextOutput.cpp
     output/frmTextMemo.h output/frmTextMemo.cpp forms/frmTextMemo.ui
     output/frmTextGrid.h output/frmTextGrid.cpp forms/frmTextGrid.ui
+    output/AxisLabelRoom.h output/AxisLabelRoom.cpp
     output/Plot1DChartDrawing.h output/Plot1DChartDrawing.cpp
     output/Plot1DOutputChart.h output/Plot1DOutputChart.cpp
     output/frmPlot1DChart.h output/frmPlot1DChart.cpp forms/frmPlot1DChart.ui

@@ -107,11 +107,20 @@ bool ReadyToPrint(const TPrintControls& controls, QPrinter& printer, const QStri
     return PrinterCanPrint(printer);
 }
 
-void ShowPrintFailure(const QPrinter& printer, const QString& title) {
+bool PrintSucceeded(TResultCode result, const QPrinter& printer, const QString& title) {
+    if (result == ResultOK)
+        return true;
     if (PrinterPrintsIntoFile(printer))
-        ShowResultMessage(ResultCantWriteFile, printer.outputFileName(), title);
-    else
-        ShowResultMessage(ResultCantPrint, QString(), title);
+        return SaveSucceeded(ResultCantWriteFile, printer.outputFileName(), title);
+    ShowResultMessage(ResultCantPrint, QString(), title);
+    return false;
+}
+
+bool SaveSucceeded(TResultCode result, const QString& fileName, const QString& title) {
+    if (result == ResultOK)
+        return true;
+    ShowResultMessage(result, fileName, title);
+    return false;
 }
 
 std::optional<QString> TypedOutputFileName(QLineEdit* edit, const QString& title) {

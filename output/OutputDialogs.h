@@ -72,8 +72,12 @@ void ShowPrintState(const TPrintControls& controls, const QPrinter& printer, TLa
 // titled with the title, and left selected in its edit).
 bool ReadyToPrint(const TPrintControls& controls, QPrinter& printer, const QString& directory,
                   const QString& title);
-// A print that failed: a file that could not be written, with its name, or the printer problem.
-void ShowPrintFailure(const QPrinter& printer, const QString& title);
+// How a print or a save ends: true when it succeeded, and the dialog closes. One that failed is
+// reported, titled with the title, and the dialog stays open with the typed name and the
+// options, so that the user can try again: a print by the file it could not write, with its
+// name, or by the printer problem; a save by its result with the file name.
+bool PrintSucceeded(TResultCode result, const QPrinter& printer, const QString& title);
+bool SaveSucceeded(TResultCode result, const QString& fileName, const QString& title);
 
 // The name typed in a file name edit, when it can name a file in the output folder: only
 // letters, digits, "_", "+" and "-", so that pasted text cannot lead out of the folder. Else the

@@ -1,5 +1,6 @@
 #include "output/Plot1DChartDrawing.h"
 
+#include "output/AxisLabelRoom.h"
 #include "output/Plot1DCurves.h"
 
 #include <QBrush>
@@ -9,7 +10,10 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <qcustomplot.h>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -58,10 +62,56 @@ QPainterPath Hexagon() {
 }
 
 // Ticks from the axis minimum on in a fixed step, so that both limits are labelled. The labels
-// take as many digits as the step needs, so that neighbouring ticks never share a label.
+// take as many digits as the step needs, so that neighbouring ticks never share a label. Where
+// the labels would run together, only every second or fourth tick keeps its label, or the
+// minimum alone; the others stay as small ticks.
 class TSteppedTicker final : public QCPAxisTicker {
 public:
-    explicit TSteppedTicker(double step) : Step(step) {}
+    TSteppedTicker(double step, const QCPAxis* axis, std::optional<double> axisPixels)
+        : Step(step), Axis(axis), AxisPixels(axisPixels) {}
+
+    // The pixels the last labels were spaced for.
+    double ChosenForPixels() const { return ChosenFor; }
+    std::pair<double, double> LimitLabelOverhang() const { return LimitOverhang; }
+
+    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                  QVector<double>& ticks, QVector<double>* subTicks,
+                  QVector<QString>* tickLabels) override {
+        QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
+        ChosenFor = AxisPixels.value_or(AxisPixelsAhead(Axis));
+        LimitOverhang = {0.0, 0.0};
+        if (tickLabels == nullptr || tickLabels->size() != ticks.size() || ticks.isEmpty())
+            return;
+        // Taken before the labels are thinned out, so that the room the chart leaves for the
+        // labels of the limits does not change with the thinning.
+        LimitOverhang = {0.5 * TickLabelExtent(Axis, tickLabels->first()),
+                         0.5 * TickLabelExtent(Axis, tickLabels->last())};
+        std::vector<double> rooms;
+        for (const QString& label : *tickLabels)
+            rooms.push_back(TickLabelRoom(Axis, label));
+        const std::size_t stride = LabelIncrementStride(
+            std::vector<double>(ticks.cbegin(), ticks.cend()), rooms, range.lower, range.upper,
+            Axis->scaleType() == QCPAxis::stLogarithmic, ChosenFor);
+        if (stride <= 1)
+            return;
+        QVector<double> kept;
+        QVector<QString> keptLabels;
+        QVector<double> small = subTicks != nullptr ? *subTicks : QVector<double>();
+        for (qsizetype i = 0; i < ticks.size(); ++i) {
+            if (static_cast<std::size_t>(i) % stride == 0) {
+                kept << ticks[i];
+                keptLabels << (*tickLabels)[i];
+            } else {
+                small << ticks[i];
+            }
+        }
+        ticks = kept;
+        *tickLabels = keptLabels;
+        if (subTicks != nullptr) {
+            std::sort(small.begin(), small.end());
+            *subTicks = small;
+        }
+    }
 
 protected:
     double getTickStep(const QCPRange&) override { return Step; }
@@ -98,6 +148,10 @@ protected:
 private:
     static constexpr int MaximumLabelDigits = 15; // what a double holds
     double Step;
+    const QCPAxis* Axis;
+    std::optional<double> AxisPixels; // known ahead, or measured at each drawing
+    double ChosenFor = 0.0;
+    std::pair<double, double> LimitOverhang{0.0, 0.0};
 };
 
 // A logarithmic axis over less than two decades holds at most two powers of ten, and the chart
@@ -171,12 +225,12 @@ QCPScatterStyle MarkerOfPointType(int pointType, const QPen& pen, const QBrush& 
     }
 }
 
-void ApplyLabelSteps(QCPAxis* axis) {
+void ApplyLabelSteps(QCPAxis* axis, std::optional<double> axisPixels) {
     const bool logarithmic = axis->scaleType() == QCPAxis::stLogarithmic;
     const double increment =
         AxisLabelIncrement(axis->range().lower, axis->range().upper, logarithmic);
     if (increment > 0) {
-        axis->setTicker(QSharedPointer<TSteppedTicker>::create(increment));
+        axis->setTicker(QSharedPointer<TSteppedTicker>::create(increment, axis, axisPixels));
         axis->setNumberFormat(u"g"_s);
         axis->setNumberPrecision(4);
     } else if (logarithmic) {
@@ -188,4 +242,14 @@ void ApplyLabelSteps(QCPAxis* axis) {
         axis->setNumberFormat(u"gb"_s);
         axis->setNumberPrecision(6);
     }
+}
+
+bool LabelStepsOutOfDate(const QCPAxis* axis) {
+    const auto* ticker = dynamic_cast<const TSteppedTicker*>(axis->ticker().data());
+    return ticker != nullptr && ticker->ChosenForPixels() != AxisPixelsLaidOut(axis);
+}
+
+std::pair<double, double> LimitLabelOverhang(const QCPAxis* axis) {
+    const auto* ticker = dynamic_cast<const TSteppedTicker*>(axis->ticker().data());
+    return ticker != nullptr ? ticker->LimitLabelOverhang() : std::pair{0.0, 0.0};
 }

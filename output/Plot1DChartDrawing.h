@@ -4,6 +4,8 @@
 // the marker and colour of each point type, and the steps and labels of the axis ticks.
 
 #include <QColor>
+#include <optional>
+#include <utility>
 
 class QBrush;
 class QCPAxis;
@@ -14,5 +16,13 @@ class QPen;
 QColor ColorOfPointType(int pointType);
 // The marker of a point type, by its marker style number, in the pen, brush and size given.
 QCPScatterStyle MarkerOfPointType(int pointType, const QPen& pen, const QBrush& brush, double size);
-// The axis's label steps for its range: chosen by the chart, or a quarter of the range.
-void ApplyLabelSteps(QCPAxis* axis);
+// The axis's label steps for its range: chosen by the chart, or a quarter of the range, whose
+// labels are thinned out where they would run together. The axis's length in pixels is given
+// where it is known ahead (an output of a given size); otherwise it is measured at each drawing.
+void ApplyLabelSteps(QCPAxis* axis, std::optional<double> axisPixels = std::nullopt);
+// True when the axis's labels were spaced for another length than the layout gave the axis: the
+// chart should be drawn once more.
+bool LabelStepsOutOfDate(const QCPAxis* axis);
+// How far the labels of the axis's minimum and maximum reach beyond the ends of the plot area,
+// in pixels (half of each label along the axis); none where the chart chooses the ticks.
+std::pair<double, double> LimitLabelOverhang(const QCPAxis* axis);

@@ -467,6 +467,36 @@ double AxisLabelIncrement(double AMinimum, double AMaximum, bool ALogarithmic) {
     return (AMaximum - AMinimum) / 4;
 }
 
+std::size_t LabelIncrementStride(const std::vector<double>& ticks, const std::vector<double>& rooms,
+                                 double lower, double upper, bool logarithmic, double axisPixels) {
+    const std::size_t count = std::min(ticks.size(), rooms.size());
+    if (count < 2)
+        return 1;
+    // A tick's place along the axis, in pixels from the minimum.
+    const double span = logarithmic ? std::log(upper / lower) : upper - lower;
+    const auto place = [&](double tick) {
+        return (logarithmic ? std::log(tick / lower) : tick - lower) / span * axisPixels;
+    };
+    if (!(axisPixels > 0.0) || !(span > 0.0) || !std::isfinite(span))
+        return count;
+    const std::size_t steps = count - 1;
+    for (std::size_t stride = 1; stride <= steps; ++stride) {
+        if (steps % stride != 0)
+            continue;
+        bool apart = true;
+        for (std::size_t i = 0; i + stride < count && apart; i += stride) {
+            const std::size_t next = i + stride;
+            // Labels centred on their ticks touch when the distance of the ticks is less than
+            // half of each one's room.
+            apart =
+                std::fabs(place(ticks[next]) - place(ticks[i])) >= 0.5 * (rooms[i] + rooms[next]);
+        }
+        if (apart)
+            return stride;
+    }
+    return count;
+}
+
 std::optional<double> StepMultiplier(double AValue, double AIncrement, int ADirection) {
     const double value = ADirection > 0 ? AValue * AIncrement : AValue / AIncrement;
     if (!std::isfinite(value) || IsUndefinedFloat(value) || value <= 0.0)

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -234,3 +235,11 @@ QString FormatControlValue(double AValue);
 // The step between axis labels: 0 (the chart chooses) when the minimum is exactly 0 or a
 // logarithmic axis spans more than a factor of 30, else a quarter of the range.
 double AxisLabelIncrement(double AMinimum, double AMaximum, bool ALogarithmic);
+// Which ticks of that increment keep their labels on an axis of axisPixels pixels from lower to
+// upper, linear or logarithmic: every stride-th from the first, the stride being the smallest
+// that keeps the last tick (so both limits stay labelled) and no two labels running together,
+// where label i takes rooms[i] pixels along the axis (its extent with the gap labels need),
+// centred on its tick. All of them (stride 1) wherever they fit; where even the first and the
+// last touch, and on an axis without pixels, the first alone (the stride is the number of ticks).
+std::size_t LabelIncrementStride(const std::vector<double>& ticks, const std::vector<double>& rooms,
+                                 double lower, double upper, bool logarithmic, double axisPixels);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <qcustomplot.h>
+#include <tuple>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -167,18 +168,6 @@ void TPlot1DOutputChart::Render(TMetafile& AMetafile, const std::vector<TPlot1DD
         for (QCPGraph* entry : entries)
             entry->addToLegend();
 
-    for (const auto& [from, to] : {std::pair{AScreenChart.xAxis, Chart->xAxis},
-                                   std::pair{AScreenChart.yAxis, Chart->yAxis}}) {
-        to->setScaleType(from->scaleType());
-        to->setRange(from->range());
-        ApplyLabelSteps(to);
-        to->setTickLabelFont(QFont(AOptions.FontFamily, style.LabelFontSize));
-        to->setLabelFont(QFont(AOptions.FontFamily, style.TitleFontSize));
-    }
-    Chart->xAxis->setLabel(style.TitleAlways || AOptions.Legend ? AOptions.LegendNameX : QString());
-    Chart->yAxis->setLabel(QString());
-    setLegendShown(AOptions.Legend);
-
     // The plot area gets the style's diagonal in the orientation's shape.
     const double k = OutputAspectRatio;
     const double diagonal = style.PlotDiagonal;
@@ -198,6 +187,20 @@ void TPlot1DOutputChart::Render(TMetafile& AMetafile, const std::vector<TPlot1DD
         plotWidth = static_cast<int>(Round(plotHeight / k));
         break;
     }
+
+    // The labels are spaced for the plot area's size, which is known ahead.
+    for (const auto& [from, to, pixels] :
+         {std::tuple{AScreenChart.xAxis, Chart->xAxis, plotWidth},
+          std::tuple{AScreenChart.yAxis, Chart->yAxis, plotHeight}}) {
+        to->setScaleType(from->scaleType());
+        to->setRange(from->range());
+        ApplyLabelSteps(to, pixels);
+        to->setTickLabelFont(QFont(AOptions.FontFamily, style.LabelFontSize));
+        to->setLabelFont(QFont(AOptions.FontFamily, style.TitleFontSize));
+    }
+    Chart->xAxis->setLabel(style.TitleAlways || AOptions.Legend ? AOptions.LegendNameX : QString());
+    Chart->yAxis->setLabel(QString());
+    setLegendShown(AOptions.Legend);
     if (AOptions.Legend)
         arrangeLegend(plotHeight);
     // The room for axes, labels and legend is measured at the chart's size, twice, since it

@@ -412,10 +412,10 @@ void TPlotOutForm::PrintBitBtnOnClick() {
         !ReadyToPrint(printControls(), Printer, ThisOutputDirectory, ThisOutputWindowTitle))
         return;
     RefreshPreview();
-    if (PrintGraphic(OutputPage, QPageLayout::Portrait, ThisOutputPrinterQueueTitle, Printer) !=
-        ResultOK)
-        ShowPrintFailure(Printer, ThisOutputWindowTitle);
-    CancelBitBtnOnClick();
+    if (PrintSucceeded(
+            PrintGraphic(OutputPage, QPageLayout::Portrait, ThisOutputPrinterQueueTitle, Printer),
+            Printer, ThisOutputWindowTitle))
+        CancelBitBtnOnClick();
 }
 
 void TPlotOutForm::SaveBitBtnOnClick() {
@@ -426,10 +426,9 @@ void TPlotOutForm::SaveBitBtnOnClick() {
     if (!name)
         return;
     const QString fileName = ThisOutputDirectory + *name + Extension(ThisOutputFormat);
-    const TResultCode result = SaveGraphicToFile(OutputPage, fileName, ThisOutputFormat);
-    if (result != ResultOK)
-        ShowResultMessage(result, fileName, ThisOutputWindowTitle);
-    CancelBitBtnOnClick();
+    if (SaveSucceeded(SaveGraphicToFile(OutputPage, fileName, ThisOutputFormat), fileName,
+                      ThisOutputWindowTitle))
+        CancelBitBtnOnClick();
 }
 
 void TPlotOutForm::ClipboardBitBtnOnClick() {

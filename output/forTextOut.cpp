@@ -392,12 +392,9 @@ void TTextOutForm::PrintBitBtnOnClick() {
     const QPageLayout::Orientation orientation =
         settings.OutputOrientation == TextOrientationLandscape ? QPageLayout::Landscape
                                                                : QPageLayout::Portrait;
-    if (PrintGraphics(Pages, orientation, settings.OutputPrinterQueueTitle, Printer) != ResultOK) {
-        // The dialog stays with the typed name and the options, so the user can try again.
-        ShowPrintFailure(Printer, settings.OutputWindowTitle);
-        return;
-    }
-    CancelBitBtnOnClick();
+    if (PrintSucceeded(PrintGraphics(Pages, orientation, settings.OutputPrinterQueueTitle, Printer),
+                       Printer, settings.OutputWindowTitle))
+        CancelBitBtnOnClick();
 }
 
 void TTextOutForm::SaveBitBtnOnClick() {
@@ -413,11 +410,8 @@ void TTextOutForm::SaveBitBtnOnClick() {
     AssociatedTextFrame->GetOutputText(text);
     const TResultCode result =
         SaveStringsToFile(text, WithTrailingPathDelimiter(settings.OutputDirectory) + fileName);
-    if (result != ResultOK) {
-        ShowResultMessage(result, fileName, settings.OutputWindowTitle);
-        return;
-    }
-    CancelBitBtnOnClick();
+    if (SaveSucceeded(result, fileName, settings.OutputWindowTitle))
+        CancelBitBtnOnClick();
 }
 
 void TTextOutForm::ClipboardBitBtnOnClick() {

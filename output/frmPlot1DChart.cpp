@@ -31,6 +31,7 @@
 #include <cmath>
 #include <functional>
 #include <qcustomplot.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +62,9 @@ constexpr double GlyphMarkerSize = 10;
 constexpr int LineGlyphSize = 10;
 constexpr double ErrorBarWidth = 14;
 const QMargins LabelRoom(24, 12, 28, 12);
+// Drawings in a row after which the labels stay as they are, even where the layout changed the
+// axis again: a chart whose labels cannot settle must not keep redrawing.
+constexpr int MaximumLabelRelayouts = 3;
 
 const QColor ExcludedTextColor(255, 255, 0);
 const QColor ExcludedCellColor(255, 0, 0);
@@ -216,7 +220,8 @@ TPlot1DChartFrame::TPlot1DChartFrame(QWidget* parent)
     chart->setAutoAddPlottableToLegend(false);
     chart->legend->setVisible(false);
     chart->setSelectionRectMode(QCP::srmZoom);
-    // The chart leaves out tick labels that would cross its border: room for the last one.
+    // The chart leaves out tick labels that would cross its border: room for the last one,
+    // widened for longer ones once they are known.
     chart->axisRect()->setMinimumMargins(LabelRoom);
     // After the chart's own zoom, which is connected when the mode is set.
     connect(chart->selectionRect(), &QCPSelectionRect::accepted, this, [this] { chartZoomed(); });
@@ -1097,6 +1102,27 @@ void TPlot1DChartFrame::beforeScreenReplot() {
 }
 
 void TPlot1DChartFrame::afterScreenReplot() {
+    // The labels were spaced for the axes' length before the layout; where the layout changed it
+    // (labels of another width beside the plot), they are spaced again in the next drawing.
+    // The chart leaves out a tick label that would cross its border: the margins beside the
+    // bottom axis make room for the labels of its limits. A drawing asked for by anything else
+    // starts the count again.
+    QCustomPlot* chart = ui->ScreenChart;
+    if (!std::exchange(LabelRelayoutQueued, false))
+        LabelRelayouts = 0;
+    const auto [left, right] = LimitLabelOverhang(chart->xAxis);
+    const QMargins room(
+        std::max(LabelRoom.left(), static_cast<int>(std::ceil(left)) + 2), LabelRoom.top(),
+        std::max(LabelRoom.right(), static_cast<int>(std::ceil(right)) + 2), LabelRoom.bottom());
+    const bool roomChanged = chart->axisRect()->minimumMargins() != room;
+    if (roomChanged)
+        chart->axisRect()->setMinimumMargins(room);
+    if ((roomChanged || LabelStepsOutOfDate(chart->xAxis) || LabelStepsOutOfDate(chart->yAxis)) &&
+        LabelRelayouts < MaximumLabelRelayouts) {
+        ++LabelRelayouts;
+        LabelRelayoutQueued = true;
+        replotScreen();
+    }
     computeStatistics();
     if (AssociatedPlotSettingsFrame) {
         AssociatedPlotSettingsFrame->SetXYEdits(

@@ -295,6 +295,9 @@ private:
     QString TableContentNameXText;
     int CurrentCurveIndex = 0;
     std::array<bool, 2> AxisAuto{true, true};
+    // Drawings in a row whose layout gave an axis another length than its labels were spaced for.
+    int LabelRelayouts = 0;
+    bool LabelRelayoutQueued = false;
 
     bool SkipStringGridOnSelectCellEvent = false;
     bool SkipMultiplierOffsetEditsOnExitEvent = false;

@@ -1,5 +1,6 @@
 #include "output/frmPlot2DChart.h"
 
+#include "output/AxisLabelRoom.h"
 #include "output/ExecutionLog.h"
 #include "output/TextOutput.h"
 #include "output/frmPlot2DSettings.h"
@@ -8,7 +9,6 @@
 #include "ui_frmPlot2DChart.h"
 
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,17 +50,11 @@ public:
 
 protected:
     double getTickStep(const QCPRange& range) override {
-        ChosenFor = axisPixels();
-        const QFontMetricsF metrics(Axis->tickLabelFont());
-        const double gap = 0.5 * metrics.height();
-        // Side by side, the widest label counts (the longest numbers stand at the ends);
-        // stacked, the height of one.
-        const double extent =
-            horizontal()
-                ? std::max(metrics.horizontalAdvance(CellTickLabel(std::ceil(range.lower))),
-                           metrics.horizontalAdvance(CellTickLabel(std::floor(range.upper))))
-                : metrics.height();
-        return CellTickStep(range.lower, range.upper, ChosenFor, extent + gap,
+        ChosenFor = AxisPixelsAhead(Axis);
+        // The longest numbers stand at the ends.
+        const double room = std::max(TickLabelRoom(Axis, CellTickLabel(std::ceil(range.lower))),
+                                     TickLabelRoom(Axis, CellTickLabel(std::floor(range.upper))));
+        return CellTickStep(range.lower, range.upper, ChosenFor, room,
                             std::round(QCPAxisTicker::getTickStep(range)));
     }
     QString getTickLabel(double tick, const QLocale&, QChar, int) override {
@@ -68,21 +62,6 @@ protected:
     }
 
 private:
-    bool horizontal() const { return Axis->orientation() == Qt::Horizontal; }
-    // The pixels the plot area will have along the axis: the chart's viewport less the chart's
-    // margins and the room its labels took at the last layout. Ticks are made before the
-    // layout, while the plot area still has its size of the drawing before.
-    double axisPixels() const {
-        const QCustomPlot* chart = Axis->parentPlot();
-        const QRect view = chart->viewport();
-        const QMargins margins = chart->plotLayout()->margins();
-        const QMargins labels = Axis->axisRect()->margins();
-        return horizontal() ? view.width() - margins.left() - margins.right() - labels.left() -
-                                  labels.right()
-                            : view.height() - margins.top() - margins.bottom() - labels.top() -
-                                  labels.bottom();
-    }
-
     const QCPAxis* Axis;
     double ChosenFor = 0.0;
 };
@@ -91,9 +70,7 @@ private:
 // layout that changed the room the labels take).
 bool TicksOutOfDate(const QCPAxis* axis) {
     const auto* ticker = dynamic_cast<const TCellTicker*>(axis->ticker().data());
-    const QRect area = axis->axisRect()->rect();
-    const int pixels = axis->orientation() == Qt::Horizontal ? area.width() : area.height();
-    return ticker != nullptr && ticker->ChosenForPixels() != pixels;
+    return ticker != nullptr && ticker->ChosenForPixels() != AxisPixelsLaidOut(axis);
 }
 
 void SetUpChart(QCustomPlot* chart) {

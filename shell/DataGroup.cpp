@@ -218,8 +218,11 @@ TDataGroupForm::TDataGroupForm(TSubWindow AWindow, QWidget* parent)
     BindUpDown(ui->PerGroupUpDown,
                [this](int direction) { UpDownOnClick(PerGroupNumericEdit, direction); });
     BindUpDown(ui->NumberOfGroupsUpDown, [this](int direction) {
-        HideGridEditor(ui->GroupsStringGrid, GroupsEdit);
-        UpDownOnClick(NumberOfGroupsNumericEdit, direction);
+        // The arrows take no focus: a count typed into a cell goes through the editor's own
+        // check here, as leaving the editor any other way would, before the step lays out the
+        // grid anew. A wrong count keeps the editor, and the step waits for it.
+        if (GroupsEditOnExit())
+            UpDownOnClick(NumberOfGroupsNumericEdit, direction);
     });
 
     new TGridCellDrawer(ui->GroupsStringGrid, [this](QPainter& painter, int column, int row) {

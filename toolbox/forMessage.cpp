@@ -54,6 +54,9 @@ constexpr int ButtonGap = 8;       // between the buttons of a question
 constexpr int ButtonsAbove = 36;   // the buttons' top, measured up from the bottom edge
 constexpr int ClientMargin = 20;   // below the message box and the buttons together
 constexpr int DetailsHeight = 186; // what the details box adds to the window's height
+// A progress bar given a new value draws itself at once, which costs a run of many small files
+// more than the files do: it takes the run's value at most this often (milliseconds).
+constexpr int ProgressBarHoldTime = 50;
 
 TMessageTestHook MessageTestHook;
 
@@ -167,6 +170,12 @@ TMessageForm::TMessageForm(const QString& formName, QWidget* parent)
     connect(ui->OKBitBtn, &QPushButton::clicked, this, &TMessageForm::OKBitBtnOnClick);
     connect(ui->AbortBitBtn, &QPushButton::clicked, this, &TMessageForm::AbortBitBtnOnClick);
 
+    ProgressBarHold.setSingleShot(true);
+    ProgressBarHold.setInterval(ProgressBarHoldTime);
+    // The value reached during the hold, though no further step may come soon.
+    connect(&ProgressBarHold, &QTimer::timeout, this,
+            [this] { ui->ActionProgressBar->setValue(ProgressValue); });
+
     UpdateLanguage(English);
 }
 
@@ -274,6 +283,16 @@ void TMessageForm::arrangeControls() {
     ui->AbortBitBtn->move((width() - ui->AbortBitBtn->width()) / 2, buttonsTop);
 }
 
+void TMessageForm::showProgressValue() {
+    ui->ActionProgressBar->setValue(ProgressValue);
+    ProgressBarHold.start();
+}
+
+void TMessageForm::settleProgressValue() {
+    ProgressBarHold.stop();
+    ui->ActionProgressBar->setValue(ProgressValue);
+}
+
 void TMessageForm::centreOnScreen() {
     const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     if (shownOn != nullptr)
@@ -332,7 +351,8 @@ public:
         form.centreOnScreen();
         QProgressBar* bar = form.ui->ActionProgressBar;
         bar->setRange(minimum, maximum);
-        bar->setValue(std::clamp(0, bar->minimum(), bar->maximum()));
+        form.ProgressValue = std::clamp(0, bar->minimum(), bar->maximum());
+        form.settleProgressValue();
         form.ProgressStep = step;
         form.Aborted = false;
         form.show();
@@ -341,10 +361,14 @@ public:
     }
 
     void StepProgress() override {
-        const TMessageForm& form = *MessageProgressForm;
-        QProgressBar* bar = form.ui->ActionProgressBar;
-        const qint64 next = qint64{bar->value()} + form.ProgressStep;
-        bar->setValue(static_cast<int>(std::clamp<qint64>(next, bar->minimum(), bar->maximum())));
+        TMessageForm& form = *MessageProgressForm;
+        const QProgressBar* bar = form.ui->ActionProgressBar;
+        const qint64 next = qint64{form.ProgressValue} + form.ProgressStep;
+        form.ProgressValue =
+            static_cast<int>(std::clamp<qint64>(next, bar->minimum(), bar->maximum()));
+        // The end is shown at once; a value within the hold of the last one waits for it.
+        if (!form.ProgressBarHold.isActive() || form.ProgressValue == bar->maximum())
+            form.showProgressValue();
         // Runs step once per file and ask for the abort between files; a click on the abort
         // button must have been handled by then, also in a run that writes no log lines.
         ProcessWindowMessages();
@@ -354,6 +378,7 @@ public:
 
     void FinishProgress(const QString& text) override {
         TMessageForm& form = *MessageProgressForm;
+        form.settleProgressValue();
         form.DesignForm(&form, QString(), UseOldWindowTitle, OK, Done, 400);
         form.show();
         form.raise();
@@ -364,7 +389,10 @@ public:
         QApplication::beep();
     }
 
-    void CloseProgress() override { MessageProgressForm->hide(); }
+    void CloseProgress() override {
+        MessageProgressForm->settleProgressValue();
+        MessageProgressForm->hide();
+    }
 
     // Qt keeps a stack of override cursors, so nested busy scopes unwind in order.
     void BeginBusy() override {

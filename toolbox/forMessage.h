@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QPixmap>
 #include <QRect>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -48,6 +49,8 @@ private:
     friend class TMessageWindows;
 
     void arrangeControls();
+    void showProgressValue();
+    void settleProgressValue(); // the bar shows where the run is, with no hold
     void centreOnScreen();
     int showModalMessage();
     const QString& imageText(TMessageImage image) const;
@@ -62,7 +65,9 @@ private:
     QString WaitText;
     QString WarningText;
     bool Aborted = false;
-    int ProgressStep = 1; // the progress bar's advance per step
+    int ProgressStep = 1;  // the progress bar's advance per step
+    int ProgressValue = 0; // where the run is; the bar shows it at most once per hold
+    QTimer ProgressBarHold;
     // The controls that follow the window's width, with their design geometry.
     int DesignClientWidth = 0;
     std::vector<std::pair<QWidget*, QRect>> StretchedControls;

@@ -310,3 +310,43 @@ TEST(ValueTexts, AxisLabelSteps) {
         EXPECT_DOUBLE_EQ(AxisLabelIncrement(c.Minimum, c.Maximum, c.Logarithmic), c.Increment)
             << c.Minimum << " " << c.Maximum;
 }
+
+// The labels of the quarter steps keep their step wherever they fit; where they would run
+// together only every second, or only the limits, keep a label, and where even the limits touch,
+// the minimum alone.
+TEST(ValueTexts, AxisLabelsOfTheStepKeptApart) {
+    const std::vector<double> quarters = {0, 1, 2, 3, 4};
+    // 0.009 .. 0.213 in quarters on a logarithmic axis of 300 pixels: the ticks stand at 0, 180,
+    // 238, 274 and 300 pixels, the last two 26 pixels apart.
+    const std::vector<double> logTicks = {0.009, 0.06, 0.111, 0.162, 0.213};
+    const std::vector<double> rooms(5, 37.0);
+    const struct {
+        const char* Case;
+        const std::vector<double>& Ticks;
+        std::vector<double> Rooms;
+        bool Logarithmic;
+        double Pixels;
+        std::size_t Stride;
+    } cases[] = {
+        {"logarithmic, crowded at the top", logTicks, rooms, true, 300, 2},
+        {"logarithmic, wide enough", logTicks, rooms, true, 1200, 1},
+        {"linear, room enough", quarters, rooms, false, 400, 1},
+        {"linear, every second fits", quarters, rooms, false, 100, 2},
+        {"linear, only the limits fit", quarters, rooms, false, 70, 4},
+        {"linear, not even the limits", quarters, rooms, false, 36, 5},
+        {"a wide last label", quarters, {37, 37, 37, 37, 90}, false, 200, 2},
+        {"a wide last label with room", quarters, {37, 37, 37, 37, 90}, false, 260, 1},
+        {"no pixels", quarters, rooms, false, 0, 5},
+        {"a chart not laid out yet", quarters, rooms, false, -40, 5},
+    };
+    for (const auto& c : cases) {
+        const double lower = c.Ticks.front();
+        const double upper = c.Ticks.back();
+        EXPECT_EQ(LabelIncrementStride(c.Ticks, c.Rooms, lower, upper, c.Logarithmic, c.Pixels),
+                  c.Stride)
+            << c.Case;
+    }
+    // A single tick, or none, is always labelled.
+    EXPECT_EQ(LabelIncrementStride({2.0}, {37.0}, 2, 2, false, 0), 1U);
+    EXPECT_EQ(LabelIncrementStride({}, {}, 0, 1, false, 100), 1U);
+}

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -271,6 +273,67 @@ TEST_F(DataGroupWindowTest, TheCountEditorLeavesTheGroupsGridWhenTheUserTurnsEls
         EXPECT_EQ(grid->item(0, 1)->text(), u"2"_s) << c.Action;
     }
     EXPECT_TRUE(Messages->Shown.empty());
+}
+
+// The arrows of the number of groups take no focus, so the count editor still holds what the user
+// typed when they are clicked: the step takes it into its cell first, through the editor's own
+// check; a count the check refuses stops the step with its message, and the editor stays.
+TEST_F(DataGroupWindowTest, AStepOfTheNumberOfGroupsKeepsACountTypedIntoACell) {
+    for (const int run : {10, 11, 12})
+        WriteRawSample(run, u"s"_s, QString());
+    Open(TransDataGroupWindow, Names({{10, 1}, {11, 1}, {12, 1}}));
+    Find<QTabWidget>(u"RulesPageControl"_s)->setCurrentWidget(Find(u"FilesTabSheet"_s));
+    Click(u"NumberOfGroupsRadioButton"_s);
+    auto* count = Find<QLineEdit>(u"NumberOfGroupsEdit"_s);
+    count->setText(u"2"_s);
+    QTest::keyClick(count, Qt::Key_Return);
+    auto* grid = Find<QTableWidget>(u"GroupsStringGrid"_s);
+    auto* editor = Find<QLineEdit>(u"GroupsEdit"_s);
+    auto* upDown = Find<QSpinBox>(u"NumberOfGroupsUpDown"_s);
+    const auto clickArrow = [upDown](QStyle::SubControl arrow) {
+        QStyleOptionSpinBox option;
+        option.initFrom(upDown);
+        option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+        const QRect rect =
+            upDown->style()->subControlRect(QStyle::CC_SpinBox, &option, arrow, upDown);
+        QTest::mouseClick(upDown, Qt::LeftButton, {}, rect.center());
+    };
+
+    grid->setCurrentCell(0, 1);
+    ASSERT_TRUE(editor->isVisible());
+    QTest::keyClicks(editor, u"2"_s);
+    clickArrow(QStyle::SC_SpinBoxUp);
+    EXPECT_EQ(count->text(), u"3"_s);
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->item(0, 1)->text(), u"2"_s);
+    EXPECT_EQ(grid->item(2, 1)->text(), QString());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(Messages->Shown.empty());
+
+    grid->setCurrentCell(1, 1);
+    ASSERT_TRUE(editor->isVisible());
+    QTest::keyClicks(editor, u"0"_s);
+    clickArrow(QStyle::SC_SpinBoxDown);
+    ASSERT_EQ(Messages->Shown.size(), 1U);
+    EXPECT_EQ(Messages->Shown[0].Message,
+              ResultCodeMessage(ResultNotIntegerNumber, English, u"0"_s));
+    EXPECT_EQ(count->text(), u"3"_s);
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->text(), u"0"_s);
+
+    // Put right, the count is taken and the step done.
+    editor->setText(u"1"_s);
+    clickArrow(QStyle::SC_SpinBoxDown);
+    EXPECT_EQ(count->text(), u"2"_s);
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(0, 1)->text(), u"2"_s);
+    EXPECT_EQ(grid->item(1, 1)->text(), u"1"_s);
+    EXPECT_EQ(Messages->Shown.size(), 1U);
+    Click(u"StartBitBtn"_s);
+    EXPECT_EQ(ResultRows(), (QStringList{u"Group #1: 2 data files"_s, Name(10, 1).ShortName,
+                                         Name(11, 1).ShortName, u"Group #2: 1 data files"_s,
+                                         Name(12, 1).ShortName}));
 }
 
 TEST_F(DataGroupWindowTest, ViewerTakesOneGroupAndStepsThroughThem) {

@@ -315,7 +315,9 @@ TEST_F(MessageWindowsTest, AbortStaysRecordedUntilTheNextProgress) {
     auto* bar = ControlOf<QProgressBar>(*MessageProgressForm, "ActionProgressBar");
     StepProgress();
     StepProgress();
-    EXPECT_EQ(bar->value(), 2);
+    // Steps that come quicker than a screen can follow are shown together, once the window has
+    // its turn.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 2; }));
     // Escape is no way to abort.
     QTest::keyClick(MessageProgressForm, Qt::Key_Escape);
     EXPECT_TRUE(MessageProgressForm->isVisible());

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -864,6 +865,84 @@ TEST_F(Plot1DFrames, AxisLabelsShowTheValuesOfTheirTicks) {
     }
     for (const auto& shown : Messages.Shown)
         ADD_FAILURE() << shown.Message.toStdString();
+}
+
+// In a small window the labels of a short axis keep their distance: only some ticks keep a
+// label, the minimum and the maximum among them; with room, every tick has its label again. The
+// printed chart spaces its labels for its own size, not for the window's.
+TEST_F(Plot1DFrames, AxisLabelsNeverRunTogether) {
+    Show();
+    AddTwoCurves();
+    Of<QRadioButton>(u"XManualRadioButton"_s)->click();
+    Of<QLineEdit>(u"XMinEdit"_s)->setText(u"0.012295"_s);
+    Type(Of<QLineEdit>(u"XMaxEdit"_s), u"0.012505"_s);
+    Draw();
+    // The labels of an axis, each with its place and its extent along the axis.
+    const auto checkApart = [](const QCPAxis* axis, qsizetype expected, const char* where) {
+        const QVector<double> ticks = axis->tickVector();
+        const QVector<QString> labels = axis->tickVectorLabels();
+        ASSERT_EQ(ticks.size(), labels.size()) << where;
+        if (expected > 0) {
+            EXPECT_EQ(labels.size(), expected) << where;
+        }
+        ASSERT_GE(labels.size(), 2) << where;
+        EXPECT_EQ(ticks.first(), axis->range().lower) << where;
+        EXPECT_EQ(ticks.last(), axis->range().upper) << where;
+        const QFontMetricsF metrics(axis->tickLabelFont());
+        const auto extent = [&](const QString& label) {
+            return axis->orientation() == Qt::Horizontal ? metrics.horizontalAdvance(label)
+                                                         : metrics.height();
+        };
+        for (qsizetype i = 1; i < ticks.size(); ++i)
+            EXPECT_GT(std::fabs(axis->coordToPixel(ticks[i]) - axis->coordToPixel(ticks[i - 1])),
+                      0.5 * (extent(labels[i]) + extent(labels[i - 1])))
+                << where << ": " << labels[i - 1].toStdString() << " " << labels[i].toStdString();
+    };
+    // The chart leaves out a label that would cross its border: the limits' labels fit in.
+    const auto checkLimitsInside = [this](const char* where) {
+        const QCPAxis* axis = Screen()->xAxis;
+        const QFontMetricsF metrics(axis->tickLabelFont());
+        const QVector<QString> labels = axis->tickVectorLabels();
+        ASSERT_FALSE(labels.isEmpty()) << where;
+        EXPECT_GE(axis->coordToPixel(axis->range().lower) -
+                      0.5 * metrics.horizontalAdvance(labels.first()),
+                  0)
+            << where;
+        EXPECT_LE(axis->coordToPixel(axis->range().upper) +
+                      0.5 * metrics.horizontalAdvance(labels.last()),
+                  Screen()->width())
+            << where;
+    };
+    checkApart(Screen()->xAxis, 5, "wide window, x");
+    checkApart(Screen()->yAxis, 5, "wide window, y");
+    checkLimitsInside("wide window");
+
+    // The chart as small as a crowded screen leaves it.
+    Chart->setMaximumSize(340, 130);
+    for (int turn = 0; turn < 5; ++turn)
+        Draw();
+    ASSERT_LT(Screen()->axisRect()->width(), 200);
+    checkApart(Screen()->xAxis, 0, "small window, x");
+    checkApart(Screen()->yAxis, 0, "small window, y");
+    checkLimitsInside("small window");
+    EXPECT_LT(Screen()->xAxis->tickVector().size(), 5);
+    EXPECT_LT(Screen()->yAxis->tickVector().size(), 5);
+
+    auto* output = ControlOf<QCustomPlot>(*Chart, u"OutputChart"_s);
+    TMetafile metafile;
+    Chart->GetOutputMetafile(metafile, OutputDestinationPrint, GraphFormatWMF,
+                             GraphOrientationPortrait, false);
+    checkApart(output->xAxis, 5, "output, x");
+    checkApart(output->yAxis, 5, "output, y");
+
+    Chart->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    for (int turn = 0; turn < 5; ++turn)
+        Draw();
+    checkApart(Screen()->xAxis, 5, "wide again, x");
+    checkApart(Screen()->yAxis, 5, "wide again, y");
+    for (const auto& shown : Messages.Shown)
+        ADD_FAILURE() << shown.Message.toStdString();
+    EXPECT_TRUE(Chart->isVisible());
 }
 
 TEST_F(Plot1DFrames, OutputButtonsAskForTheChartOutput) {

@@ -363,16 +363,59 @@ TEST_F(PlotOutFormTest, APastedNameIsCheckedWhole) {
     EXPECT_TRUE(QDir(TempDir.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(PlotOutFormTest, AFolderThatCannotBeWrittenIsReportedWithTheFileName) {
+// A print or save that fails is reported with the file's name and keeps the dialog open with
+// what the user chose and typed, so that once the folder can take the file, a second click is
+// all it takes.
+TEST_F(PlotOutFormTest, AFailedPrintOrSaveKeepsTheDialogOpen) {
     ShowData(6, 4);
-    Chart->SetOutputDirectory(TempDir.filePath(u"missing"_s));
-    Open(OutputDestinationSave);
-    Find<QLineEdit>("FileNameEdit")->setText(u"chart"_s);
-    QTest::mouseClick(Find<QPushButton>("SaveBitBtn"), Qt::LeftButton);
-    ASSERT_EQ(Messages->Shown.size(), 1U);
-    EXPECT_EQ(Messages->Shown[0].Message,
-              u"\"%1\": Can't write file."_s.arg(TempDir.filePath(u"missing/chart.emf"_s)));
+    const QString folder = TempDir.filePath(u"missing"_s);
+    Chart->SetOutputDirectory(folder);
+    bool openAfterFailure = false;
+    WhenShownModally(&Form, [&] {
+        ChoosePdfFilePrinter(Form);
+        PrintIntoPdfNamed(Form, u"map"_s);
+        ASSERT_EQ(Messages->Shown.size(), 1U);
+        EXPECT_EQ(Messages->Shown[0].Message,
+                  u"\"%1\": Can't write file."_s.arg(QDir(folder).filePath(u"map.pdf"_s)));
+        EXPECT_EQ(Messages->Shown[0].Title, u" Tolvane - "_s);
+        openAfterFailure = Form.isVisible();
+        EXPECT_EQ(Find<QLineEdit>("FileNameEdit")->text(), u"map"_s);
+        EXPECT_EQ(Find<QComboBox>("PrinterComboBox")->currentText(), u"PDF file"_s);
+        EXPECT_FALSE(Form.OutputMetafile().Records().empty()) << "the preview stays";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QTest::mouseClick(Find<QPushButton>("PrintBitBtn"), Qt::LeftButton);
+    });
+    ShowModally(OutputDestinationPrint);
+    EXPECT_TRUE(openAfterFailure);
     EXPECT_FALSE(Form.isVisible());
+    EXPECT_EQ(Messages->Shown.size(), 1U);
+    EXPECT_EQ(PdfPageSizes(QDir(folder).filePath(u"map.pdf"_s)).size(), 1U);
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    Messages->Shown.clear();
+    openAfterFailure = false;
+    WhenShownModally(&Form, [&] {
+        Find<QComboBox>("FormatComboBox")->setCurrentIndex(GraphFormatWMF);
+        Find<QCheckBox>("AxesCheckBox")->click();
+        QTest::keyClicks(Find<QLineEdit>("FileNameEdit"), u"chart"_s);
+        QTest::mouseClick(Find<QPushButton>("SaveBitBtn"), Qt::LeftButton);
+        ASSERT_EQ(Messages->Shown.size(), 1U);
+        EXPECT_EQ(Messages->Shown[0].Message,
+                  u"\"%1\": Can't write file."_s.arg(QDir(folder).filePath(u"chart.wmf"_s)));
+        openAfterFailure = Form.isVisible();
+        EXPECT_EQ(Find<QLineEdit>("FileNameEdit")->text(), u"chart"_s);
+        EXPECT_EQ(Find<QComboBox>("FormatComboBox")->currentIndex(), GraphFormatWMF);
+        EXPECT_FALSE(Find<QCheckBox>("AxesCheckBox")->isChecked());
+        EXPECT_TRUE(Find<QPushButton>("SaveBitBtn")->isEnabled());
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QTest::mouseClick(Find<QPushButton>("SaveBitBtn"), Qt::LeftButton);
+    });
+    ShowModally(OutputDestinationSave);
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_EQ(Messages->Shown.size(), 1U);
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(u"chart.wmf"_s)));
+    EXPECT_TRUE(Window->isVisible());
 }
 
 TEST_F(PlotOutFormTest, PrintIntoAPdfFileAsksForItsName) {
