@@ -61,56 +61,112 @@ QPainterPath Hexagon() {
     return path;
 }
 
-// Ticks from the axis minimum on in a fixed step, so that both limits are labelled. The labels
-// take as many digits as the step needs, so that neighbouring ticks never share a label. Where
-// the labels would run together, only every second or fourth tick keeps its label, or the
-// minimum alone; the others stay as small ticks.
-class TSteppedTicker final : public QCPAxisTicker {
+// What the tickers of the chart share: the axis and the pixels it has, and the thinning out of
+// labels that would run together, the ticks without a label staying as small ticks.
+class TSpacedLabels {
 public:
-    TSteppedTicker(double step, const QCPAxis* axis, std::optional<double> axisPixels)
-        : Step(step), Axis(axis), AxisPixels(axisPixels) {}
+    TSpacedLabels(const QCPAxis* axis, std::optional<double> axisPixels)
+        : Axis(axis), AxisPixels(axisPixels) {}
+    virtual ~TSpacedLabels() = default;
 
-    // The pixels the last labels were spaced for.
-    double ChosenForPixels() const { return ChosenFor; }
+    // True when the last labels were spaced for another length than the axis has now.
+    bool SpacedForOtherPixels(int pixels) const { return Spaced && ChosenFor != pixels; }
     std::pair<double, double> LimitLabelOverhang() const { return LimitOverhang; }
 
-    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
-                  QVector<double>& ticks, QVector<double>* subTicks,
-                  QVector<QString>* tickLabels) override {
-        QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
+protected:
+    // The axis's pixels for this drawing, taken before the labels are spaced.
+    void TakePixels() {
         ChosenFor = AxisPixels.value_or(AxisPixelsAhead(Axis));
-        LimitOverhang = {0.0, 0.0};
-        if (tickLabels == nullptr || tickLabels->size() != ticks.size() || ticks.isEmpty())
-            return;
-        // Taken before the labels are thinned out, so that the room the chart leaves for the
-        // labels of the limits does not change with the thinning.
-        LimitOverhang = {0.5 * TickLabelExtent(Axis, tickLabels->first()),
-                         0.5 * TickLabelExtent(Axis, tickLabels->last())};
+        Spaced = true;
+    }
+    // Labels the chart spaces itself.
+    void LeaveSpacing() { Spaced = false; }
+    // How far the labels of the first and last ticks reach beyond them; taken before the labels
+    // are thinned out, so that the room the chart leaves for them does not change with it.
+    void TakeLimitOverhang(const QVector<QString>& labels) {
+        LimitOverhang = {0.5 * TickLabelExtent(Axis, labels.first()),
+                         0.5 * TickLabelExtent(Axis, labels.last())};
+    }
+    // Every stride-th label kept (LabelIncrementStride), measured by the texts the chart shows.
+    // False where every label already fits.
+    bool KeepLabelsApart(const QCPRange& range, QVector<double>& ticks, QVector<double>* subTicks,
+                         QVector<QString>& labels) const {
         std::vector<double> rooms;
-        for (const QString& label : *tickLabels)
-            rooms.push_back(TickLabelRoom(Axis, label));
+        for (const QString& label : labels)
+            rooms.push_back(TickLabelRoom(Axis, ShownText(label)));
         const std::size_t stride = LabelIncrementStride(
             std::vector<double>(ticks.cbegin(), ticks.cend()), rooms, range.lower, range.upper,
             Axis->scaleType() == QCPAxis::stLogarithmic, ChosenFor);
         if (stride <= 1)
-            return;
+            return false;
+        KeepLabels(ticks, subTicks, labels, [stride](qsizetype i, double) {
+            return static_cast<std::size_t>(i) % stride == 0;
+        });
+        return true;
+    }
+    // Only the ticks for which keep(index, value) holds keep their label.
+    template <typename Keep>
+    static void KeepLabels(QVector<double>& ticks, QVector<double>* subTicks,
+                           QVector<QString>& labels, Keep keep) {
         QVector<double> kept;
         QVector<QString> keptLabels;
         QVector<double> small = subTicks != nullptr ? *subTicks : QVector<double>();
         for (qsizetype i = 0; i < ticks.size(); ++i) {
-            if (static_cast<std::size_t>(i) % stride == 0) {
+            if (keep(i, ticks[i])) {
                 kept << ticks[i];
-                keptLabels << (*tickLabels)[i];
+                keptLabels << labels[i];
             } else {
                 small << ticks[i];
             }
         }
         ticks = kept;
-        *tickLabels = keptLabels;
+        labels = keptLabels;
         if (subTicks != nullptr) {
             std::sort(small.begin(), small.end());
             *subTicks = small;
         }
+    }
+
+    const QCPAxis* Axis;
+
+private:
+    // The text a label is drawn as: a number in powers of ten ("5e-03") is drawn as "5·10" with
+    // the exponent raised, and without "1·" for a power itself.
+    QString ShownText(const QString& label) const {
+        if (!Axis->numberFormat().contains(u'b'))
+            return label;
+        const qsizetype e = label.indexOf(u'e', 0, Qt::CaseInsensitive);
+        if (e < 0)
+            return label;
+        const QString mantissa = label.left(e);
+        const QString exponent = QString::number(label.mid(e + 1).toInt());
+        return (mantissa == u"1"_s ? QString() : mantissa + QChar(0x00B7)) + u"10"_s + exponent;
+    }
+
+    std::optional<double> AxisPixels; // known ahead, or measured at each drawing
+    double ChosenFor = 0.0;
+    bool Spaced = false;
+    std::pair<double, double> LimitOverhang{0.0, 0.0};
+};
+
+// Ticks from the axis minimum on in a fixed step, so that both limits are labelled. The labels
+// take as many digits as the step needs, so that neighbouring ticks never share a label. Where
+// the labels would run together, only every second or fourth tick keeps its label, or the
+// minimum alone.
+class TSteppedTicker final : public QCPAxisTicker, public TSpacedLabels {
+public:
+    TSteppedTicker(double step, const QCPAxis* axis, std::optional<double> axisPixels)
+        : TSpacedLabels(axis, axisPixels), Step(step) {}
+
+    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                  QVector<double>& ticks, QVector<double>* subTicks,
+                  QVector<QString>* tickLabels) override {
+        QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
+        TakePixels();
+        if (tickLabels == nullptr || tickLabels->size() != ticks.size() || ticks.isEmpty())
+            return;
+        TakeLimitOverhang(*tickLabels);
+        KeepLabelsApart(range, ticks, subTicks, *tickLabels);
     }
 
 protected:
@@ -148,17 +204,41 @@ protected:
 private:
     static constexpr int MaximumLabelDigits = 15; // what a double holds
     double Step;
-    const QCPAxis* Axis;
-    std::optional<double> AxisPixels; // known ahead, or measured at each drawing
-    double ChosenFor = 0.0;
-    std::pair<double, double> LimitOverhang{0.0, 0.0};
 };
 
 // A logarithmic axis over less than two decades holds at most two powers of ten, and the chart
 // would then fall back to linear steps that its powers-of-ten labels (no decimals) cannot show.
 // There the ticks are 1, 2 and 5 times a power of ten, which such labels show exactly, and the
-// other whole multiples of a power of ten are the minor ticks.
-class TLogTicker final : public QCPAxisTickerLog {
+// other whole multiples of a power of ten are the minor ticks. Where their labels would run
+// together, the powers of ten alone keep theirs, and of those as many as fit.
+class TLogTicker final : public QCPAxisTickerLog, public TSpacedLabels {
+public:
+    using TSpacedLabels::TSpacedLabels;
+
+    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                  QVector<double>& ticks, QVector<double>* subTicks,
+                  QVector<QString>* tickLabels) override {
+        QCPAxisTickerLog::generate(range, locale, formatChar, precision, ticks, subTicks,
+                                   tickLabels);
+        if (!FewDecades) {
+            LeaveSpacing();
+            return;
+        }
+        TakePixels();
+        if (tickLabels == nullptr || tickLabels->size() != ticks.size() || ticks.isEmpty())
+            return;
+        QVector<double> all = ticks;
+        QVector<QString> allLabels = *tickLabels;
+        if (!KeepLabelsApart(range, all, nullptr, allLabels))
+            return;
+        KeepLabels(ticks, subTicks, *tickLabels, [](qsizetype, double value) {
+            const double exponent = std::log10(value);
+            return std::fabs(exponent - std::round(exponent)) < 1e-9;
+        });
+        if (!ticks.isEmpty())
+            KeepLabelsApart(range, ticks, subTicks, *tickLabels);
+    }
+
 protected:
     QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
         FewDecades =
@@ -234,7 +314,7 @@ void ApplyLabelSteps(QCPAxis* axis, std::optional<double> axisPixels) {
         axis->setNumberFormat(u"g"_s);
         axis->setNumberPrecision(4);
     } else if (logarithmic) {
-        axis->setTicker(QSharedPointer<TLogTicker>::create());
+        axis->setTicker(QSharedPointer<TLogTicker>::create(axis, axisPixels));
         axis->setNumberFormat(u"eb"_s);
         axis->setNumberPrecision(0);
     } else {
@@ -245,11 +325,11 @@ void ApplyLabelSteps(QCPAxis* axis, std::optional<double> axisPixels) {
 }
 
 bool LabelStepsOutOfDate(const QCPAxis* axis) {
-    const auto* ticker = dynamic_cast<const TSteppedTicker*>(axis->ticker().data());
-    return ticker != nullptr && ticker->ChosenForPixels() != AxisPixelsLaidOut(axis);
+    const auto* ticker = dynamic_cast<const TSpacedLabels*>(axis->ticker().data());
+    return ticker != nullptr && ticker->SpacedForOtherPixels(AxisPixelsLaidOut(axis));
 }
 
 std::pair<double, double> LimitLabelOverhang(const QCPAxis* axis) {
-    const auto* ticker = dynamic_cast<const TSteppedTicker*>(axis->ticker().data());
+    const auto* ticker = dynamic_cast<const TSpacedLabels*>(axis->ticker().data());
     return ticker != nullptr ? ticker->LimitLabelOverhang() : std::pair{0.0, 0.0};
 }

@@ -878,6 +878,7 @@ TEST_F(Plot1DFrames, AxisLabelsNeverRunTogether) {
     Type(Of<QLineEdit>(u"XMaxEdit"_s), u"0.012505"_s);
     Draw();
     // The labels of an axis, each with its place and its extent along the axis.
+    // A logarithmic axis labels powers of ten and their multiples, not its limits.
     const auto checkApart = [](const QCPAxis* axis, qsizetype expected, const char* where) {
         const QVector<double> ticks = axis->tickVector();
         const QVector<QString> labels = axis->tickVectorLabels();
@@ -885,9 +886,13 @@ TEST_F(Plot1DFrames, AxisLabelsNeverRunTogether) {
         if (expected > 0) {
             EXPECT_EQ(labels.size(), expected) << where;
         }
-        ASSERT_GE(labels.size(), 2) << where;
-        EXPECT_EQ(ticks.first(), axis->range().lower) << where;
-        EXPECT_EQ(ticks.last(), axis->range().upper) << where;
+        if (axis->scaleType() == QCPAxis::stLinear) {
+            ASSERT_GE(labels.size(), 2) << where;
+            EXPECT_EQ(ticks.first(), axis->range().lower) << where;
+            EXPECT_EQ(ticks.last(), axis->range().upper) << where;
+        } else {
+            ASSERT_GE(labels.size(), 1) << where;
+        }
         const QFontMetricsF metrics(axis->tickLabelFont());
         const auto extent = [&](const QString& label) {
             return axis->orientation() == Qt::Horizontal ? metrics.horizontalAdvance(label)
@@ -927,6 +932,23 @@ TEST_F(Plot1DFrames, AxisLabelsNeverRunTogether) {
     checkLimitsInside("small window");
     EXPECT_LT(Screen()->xAxis->tickVector().size(), 5);
     EXPECT_LT(Screen()->yAxis->tickVector().size(), 5);
+
+    // A logarithmic axis over a factor of 40 has its ticks at 1, 2 and 5 times the powers of
+    // ten: in the small window the powers alone keep their labels.
+    const auto setXAxis = [this](TAxisStyle axisStyle, const QString& minimum,
+                                 const QString& maximum) {
+        QComboBox* style = Of<QComboBox>(u"XStyleComboBox"_s);
+        style->setCurrentIndex(axisStyle);
+        emit style->activated(axisStyle);
+        Of<QLineEdit>(u"XMinEdit"_s)->setText(minimum);
+        Type(Of<QLineEdit>(u"XMaxEdit"_s), maximum);
+        for (int turn = 0; turn < 5; ++turn)
+            Draw();
+    };
+    setXAxis(AxisLogarithmic, u"0.005"_s, u"0.2"_s);
+    ASSERT_EQ(Screen()->xAxis->scaleType(), QCPAxis::stLogarithmic);
+    checkApart(Screen()->xAxis, 0, "small window, logarithmic x");
+    setXAxis(AxisLinear, u"0.012295"_s, u"0.012505"_s);
 
     auto* output = ControlOf<QCustomPlot>(*Chart, u"OutputChart"_s);
     TMetafile metafile;
