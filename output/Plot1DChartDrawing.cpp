@@ -87,22 +87,24 @@ protected:
         LimitOverhang = {0.5 * TickLabelExtent(Axis, labels.first()),
                          0.5 * TickLabelExtent(Axis, labels.last())};
     }
-    // Every stride-th label kept (LabelIncrementStride), measured by the texts the chart shows.
-    // False where every label already fits.
-    bool KeepLabelsApart(const QCPRange& range, QVector<double>& ticks, QVector<double>* subTicks,
-                         QVector<QString>& labels) const {
+    // Which labels keep apart (LabelIncrementStride), measured by the texts the chart shows: 1
+    // where every label fits.
+    std::size_t LabelStride(const QCPRange& range, const QVector<double>& ticks,
+                            const QVector<QString>& labels) const {
         std::vector<double> rooms;
         for (const QString& label : labels)
             rooms.push_back(TickLabelRoom(Axis, ShownText(label)));
-        const std::size_t stride = LabelIncrementStride(
-            std::vector<double>(ticks.cbegin(), ticks.cend()), rooms, range.lower, range.upper,
-            Axis->scaleType() == QCPAxis::stLogarithmic, ChosenFor);
-        if (stride <= 1)
-            return false;
-        KeepLabels(ticks, subTicks, labels, [stride](qsizetype i, double) {
-            return static_cast<std::size_t>(i) % stride == 0;
-        });
-        return true;
+        return LabelIncrementStride(std::vector<double>(ticks.cbegin(), ticks.cend()), rooms,
+                                    range.lower, range.upper,
+                                    Axis->scaleType() == QCPAxis::stLogarithmic, ChosenFor);
+    }
+    // Only every stride-th label kept, from the first.
+    static void KeepEvery(std::size_t stride, QVector<double>& ticks, QVector<double>* subTicks,
+                          QVector<QString>& labels) {
+        if (stride > 1)
+            KeepLabels(ticks, subTicks, labels, [stride](qsizetype i, double) {
+                return static_cast<std::size_t>(i) % stride == 0;
+            });
     }
     // Only the ticks for which keep(index, value) holds keep their label.
     template <typename Keep>
@@ -166,7 +168,7 @@ public:
         if (tickLabels == nullptr || tickLabels->size() != ticks.size() || ticks.isEmpty())
             return;
         TakeLimitOverhang(*tickLabels);
-        KeepLabelsApart(range, ticks, subTicks, *tickLabels);
+        KeepEvery(LabelStride(range, ticks, *tickLabels), ticks, subTicks, *tickLabels);
     }
 
 protected:
@@ -227,16 +229,13 @@ public:
         TakePixels();
         if (tickLabels == nullptr || tickLabels->size() != ticks.size() || ticks.isEmpty())
             return;
-        QVector<double> all = ticks;
-        QVector<QString> allLabels = *tickLabels;
-        if (!KeepLabelsApart(range, all, nullptr, allLabels))
+        if (LabelStride(range, ticks, *tickLabels) <= 1)
             return;
         KeepLabels(ticks, subTicks, *tickLabels, [](qsizetype, double value) {
             const double exponent = std::log10(value);
             return std::fabs(exponent - std::round(exponent)) < 1e-9;
         });
-        if (!ticks.isEmpty())
-            KeepLabelsApart(range, ticks, subTicks, *tickLabels);
+        KeepEvery(LabelStride(range, ticks, *tickLabels), ticks, subTicks, *tickLabels);
     }
 
 protected:
