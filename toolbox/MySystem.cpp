@@ -1059,6 +1059,13 @@ TResultCode MoveFileChecked(const QString& source, const QString& destination, T
 }
 
 TResultCode LinkFileChecked(const QString& source, const QString& destination) {
+    struct stat sourceInfo;
+    if (!StatFile(source, sourceInfo))
+        return ResultCantRenameFile;
+    // Two names of one file already: a rename between them would leave both in place.
+    struct stat destinationInfo;
+    if (StatPath(destination, destinationInfo) && SameFile(sourceInfo, destinationInfo))
+        return ResultOK;
     const QByteArray from = NativeName(source);
     const QByteArray to = NativeName(destination);
     // A second name beside the destination first: the rename then replaces the destination

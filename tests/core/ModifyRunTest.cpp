@@ -256,10 +256,13 @@ TEST_F(ModifyRunTest, AFailedRenamingLeavesTheSourceAndTheTemporaryFile) {
 TEST_F(ModifyRunTest, TheSourceKeepsItsNameUntilTheNewFileTakesIt) {
     const QByteArray original = RawFile(u"10:00:00"_s, u"100"_s);
     WriteWork(5, 1, original);
-    EXPECT_NE(ReplaceSourceByTemporaryFile(Names({{5, 1}})[0]), ResultOK);
-    EXPECT_EQ(Bytes(PathOf(u"D0000005.001"_s)), original);
-    EXPECT_EQ(Bytes(PathOf(u"D0000005.001_bak"_s)), original);
-    EXPECT_EQ(FolderEntries(TempDir.path()).filter(u".tmp"_s), QStringList());
+    // Twice: the second time the source and its "_bak" file are one file already.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_NE(ReplaceSourceByTemporaryFile(Names({{5, 1}})[0]), ResultOK);
+        EXPECT_EQ(Bytes(PathOf(u"D0000005.001"_s)), original);
+        EXPECT_EQ(Bytes(PathOf(u"D0000005.001_bak"_s)), original);
+        EXPECT_EQ(FolderEntries(TempDir.path()).filter(u".tmp"_s), QStringList());
+    }
 }
 
 // The closing message says what failed: files that could not be read (one missing), files read
