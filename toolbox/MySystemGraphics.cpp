@@ -26,11 +26,9 @@ TResultCode SaveGraphicToFile(const TMetafile& graphic, const QString& fileName,
     if (OpenUntypedFileForWrite(file, fileName) != ResultOK)
         return ResultCantWriteFile;
     // A short write (a full disk) must not pass for a saved picture.
-    if (file.Write(bytes.constData(), bytes.size()) != ResultOK) {
-        AbandonFile(file);
-        return ResultCantWriteFile;
-    }
-    return CloseUntypedFile(file) == ResultOK ? ResultOK : ResultCantWriteFile;
+    return CloseWrittenFile(file, file.Write(bytes.constData(), bytes.size())) == ResultOK
+               ? ResultOK
+               : ResultCantWriteFile;
 }
 
 namespace {
