@@ -367,7 +367,8 @@ void TCalibrationForm::StartBitBtnOnClick() {
         ConvertWaterData(SourceData, conversion, GlobalSettings.DetectorSizeX,
                          GlobalSettings.DetectorSizeY, GlobalSettings.DetectorCellSize, DestData);
     if (converted == ResultOutOfRange) {
-        // The edit shows such a value with hundreds of digits after its exit check.
+        // Named in its short exponent form: the edit's own text of such a value runs to
+        // hundreds of digits.
         const double TWaterConversion::*fault = WaterSettingAtFault(conversion);
         for (const TWaterEdit& value : edits)
             if (value.Setting == fault)

@@ -24,10 +24,6 @@ QString EnglishResultText(TResultCode code, const QString& name) {
     return FormatText(ResultCodeToText(code, English), {name});
 }
 
-bool PositiveFinite(double AValue) {
-    return AValue > 0 && std::isfinite(AValue) && !IsUndefinedFloat(AValue);
-}
-
 QString LineWithoutEnd(const QByteArray& bytes) {
     QByteArray line = bytes;
     while (line.endsWith('\n') || line.endsWith('\r'))
@@ -100,7 +96,7 @@ void MergeHeaderWithListmodeFiles(const QString& AFirstRun, const QString& ALast
              u"\"). Nothing merged."_s);
         return;
     }
-    // Up to 100000 runs: the user may stop after any of them.
+    // Up to MergeMostRuns runs: the user may stop after any of them.
     ShowProgress(0, last - first + 1, 1, TitlePrefix);
     for (std::int32_t run = first; run <= last; ++run) {
         StepProgress();
@@ -140,9 +136,9 @@ TResultCode ConvertWaterData(const TAniPoints& ASource, const TWaterConversion& 
                              TAniPoints& ADest) {
     const TWaterConversion& c = AConversion;
     for (double TWaterConversion::*setting : WaterSettings)
-        if (!PositiveFinite(c.*setting))
+        if (!IsPositiveNumber(c.*setting))
             return ResultOutOfRange;
-    if (!PositiveFinite(ACellSize) || ASizeX <= 0 || ASizeY <= 0)
+    if (!IsPositiveNumber(ACellSize) || ASizeX <= 0 || ASizeY <= 0)
         return ResultWrongFileSize;
     const auto sizeX = static_cast<std::size_t>(ASizeX);
     const auto sizeY = static_cast<std::size_t>(ASizeY);
@@ -176,8 +172,8 @@ TResultCode ConvertWaterData(const TAniPoints& ASource, const TWaterConversion& 
             const double counts = ASource.CellsCounts[y][x] * factor;
             const double errors = ASource.CellsErrors[y][x] * factor;
             // Settings far out of any geometry overflow the angles or make them vanish.
-            if (!PositiveFinite(destAngle) || !PositiveFinite(sourceAngle) ||
-                !PositiveFinite(factor) || !std::isfinite(counts) || !std::isfinite(errors))
+            if (!IsPositiveNumber(destAngle) || !IsPositiveNumber(sourceAngle) ||
+                !IsPositiveNumber(factor) || !std::isfinite(counts) || !std::isfinite(errors))
                 return ResultOutOfRange;
             dest.CellsCounts[y][x] = counts;
             dest.CellsErrors[y][x] = errors;
@@ -193,7 +189,7 @@ double TWaterConversion::*WaterSettingAtFault(const TWaterConversion& AConversio
     double furthest = -1.0;
     for (double TWaterConversion::*setting : WaterSettings) {
         const double value = AConversion.*setting;
-        if (!PositiveFinite(value))
+        if (!IsPositiveNumber(value))
             return setting;
         const double orders = std::abs(std::log10(value));
         if (orders > furthest) {

@@ -81,7 +81,7 @@ inline constexpr std::array<double TWaterConversion::*, 8> WaterSettings = {
 // the detector's size. ADest stays untouched on failure: ResultOutOfRange when a setting is not
 // > 0 or finite, or when a cell's factor or converted value is no finite number (the setting to
 // blame is WaterSettingAtFault); ResultWrongFileSize when the source is not of the detector's
-// size.
+// size, or the detector has no cells to hold it (no cells, or cells of no size).
 TResultCode ConvertWaterData(const TAniPoints& ASource, const TWaterConversion& AConversion,
                              std::int32_t ASizeX, std::int32_t ASizeY, double ACellSize,
                              TAniPoints& ADest);

@@ -120,8 +120,7 @@ int RunExport(const TDataFileNames& fileNames, TExportSource source, TFileType d
     QStringList lines;
     QStringList writtenNames; // every output of this run
     int written = 0;
-    bool notLoaded = false;
-    bool notSaved = false;
+    TFailedFiles failed;
     ShowProgress(0, count, 1, TitlePrefix);
     log.AddExecutionStartedText();
     for (const TDataFileName& fileName : fileNames) {
@@ -176,7 +175,7 @@ int RunExport(const TDataFileNames& fileNames, TExportSource source, TFileType d
                               FormatText(CommonTexts().FileWritten, {outName}) + note);
         } else {
             log.AddScreenAndMessageLine(failure);
-            (converted ? notSaved : notLoaded) = true;
+            failed.Add(converted);
         }
         log.AddScreenLineBlank();
         if (ProgressAborted())
@@ -185,7 +184,6 @@ int RunExport(const TDataFileNames& fileNames, TExportSource source, TFileType d
     log.AddExecutionFinishedTextNumberOfFiles(written, count);
     CloseProgress();
     if (log.AnyMessages())
-        ShowMessageBoxWithDetails(FailedFilesText(notLoaded, notSaved), log.MessageList,
-                                  TitlePrefix, OK, Warning);
+        ShowMessageBoxWithDetails(failed.Heading(), log.MessageList, TitlePrefix, OK, Warning);
     return written;
 }

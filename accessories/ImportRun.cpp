@@ -108,7 +108,7 @@ private:
     // The screen-and-message line of a failed file, which was read or not.
     void Fail(const QString& text, bool read) {
         Log.AddScreenAndMessageLine(text);
-        (read ? NotSaved : NotLoaded) = true;
+        Failed.Add(read);
     }
 
     const TImportRunInput& Input;
@@ -121,8 +121,7 @@ private:
     QStringList ContentLines;
     TDataFileNames Written; // every output of this run
     int WrittenFiles = 0;
-    bool NotLoaded = false;
-    bool NotSaved = false;
+    TFailedFiles Failed;
 };
 
 int TImportRun::Run() {
@@ -139,8 +138,7 @@ int TImportRun::Run() {
     Log.AddExecutionFinishedTextNumberOfFiles(WrittenFiles, count);
     CloseProgress();
     if (Log.AnyMessages())
-        ShowMessageBoxWithDetails(FailedFilesText(NotLoaded, NotSaved), Log.MessageList,
-                                  TitlePrefix, OK, Warning);
+        ShowMessageBoxWithDetails(Failed.Heading(), Log.MessageList, TitlePrefix, OK, Warning);
     return WrittenFiles;
 }
 
@@ -201,7 +199,7 @@ void TImportRun::ImportFile(int index) {
         if (DataFile.SaveToFileSet(run, extension, sourceName, Log, Written) == ResultOK)
             ++WrittenFiles;
         else
-            NotSaved = true;
+            Failed.Add(true);
         return;
     }
 

@@ -207,8 +207,7 @@ std::optional<std::vector<std::int32_t>> ReadOutputRuns(const TListmodeRunInput&
 
 // A width law's parameter as typed: a positive finite number.
 bool PositiveNumber(const QString& text) {
-    const double value = StrToFloatOrUndefined(text.trimmed());
-    return value != UndefinedFloat && std::isfinite(value) && value > 0.0;
+    return IsPositiveNumber(StrToFloatOrUndefined(text.trimmed()));
 }
 
 bool AnyWidth(const TListmodeChannelTable& channels) {
@@ -262,8 +261,8 @@ private:
     // One entry: its import, its share of the output, its report and error lines.
     void ProcessEntry(int index);
     void Report(const TDataFile& file, const QString& title);
-    // Writes the sum, holding the events of the given number of entries.
-    void WriteOutput(std::int32_t run, const QString& entryName, int entries);
+    // Writes the sum, which holds the events of EntriesInSum entries.
+    void WriteOutput(std::int32_t run, const QString& entryName);
 
     // Gathered before the run and left as it is: every file is imported with the options the
     // run started with.
@@ -282,8 +281,7 @@ private:
     bool LastEntryFailed = false;
     int EntriesInSum = 0;
     // What the closing message lists: files not read, and outputs not saved.
-    bool NotLoaded = false;
-    bool NotSaved = false;
+    TFailedFiles Failed;
     TListmodeRunResult Result;
 };
 
@@ -314,7 +312,7 @@ TListmodeRunResult TListmodeRun::Run() {
     if (Input.Output == ListmodeOutputAdd && LastEntryFailed && SumDimensioned && !aborted) {
         Sum.WriteItem(HistoryBlock, HistoryImport, SettingsText);
         Report(Sum, LanguageTextOf(ListmodeRunTexts.SumProcessed, Language));
-        WriteOutput(Check.OutputRuns.front(), Sum.ImportNameOfFile, EntriesInSum);
+        WriteOutput(Check.OutputRuns.front(), Sum.ImportNameOfFile);
         Log.AddScreenLineBlank();
     }
     Log.AddSummaryText();
@@ -323,8 +321,7 @@ TListmodeRunResult TListmodeRun::Run() {
     Log.AddExecutionFinishedTextNumberOfFiles(Result.Processed, count);
     CloseProgress();
     if (Log.AnyMessages())
-        ShowMessageBoxWithDetails(FailedFilesText(NotLoaded, NotSaved), Log.MessageList,
-                                  TitlePrefix, OK, Warning);
+        ShowMessageBoxWithDetails(Failed.Heading(), Log.MessageList, TitlePrefix, OK, Warning);
     return Result;
 }
 
@@ -389,7 +386,7 @@ void TListmodeRun::ProcessEntry(int index) {
     }
     if (result != ResultOK) {
         LastEntryFailed = last;
-        NotLoaded = true;
+        Failed.Add(false);
         Log.AddScreenAndMessageLine(ResultCodeMessage(result, Language, entry));
         return;
     }
@@ -411,7 +408,7 @@ void TListmodeRun::ProcessEntry(int index) {
     }
     if (output) {
         const std::size_t line = Input.Output == ListmodeOutputAdd ? 0 : std::size_t(index);
-        WriteOutput(Check.OutputRuns.at(line), entry, EntriesInSum);
+        WriteOutput(Check.OutputRuns.at(line), entry);
     }
     if (endedEarly)
         Log.AddScreenLine(
@@ -424,17 +421,17 @@ void TListmodeRun::Report(const TDataFile& file, const QString& title) {
     AddListmodeSummaryRow(file, Input.Source, Language, Summary);
 }
 
-void TListmodeRun::WriteOutput(std::int32_t run, const QString& entryName, int entries) {
+void TListmodeRun::WriteOutput(std::int32_t run, const QString& entryName) {
     if (Sum.SaveToFileSet(run, 1, entryName, Log, Result.Written) != ResultOK) {
-        NotSaved = true; // the set has reported its failure
+        Failed.Add(true); // the set has reported its failure
         return;
     }
     ++Result.Outputs;
-    Result.Processed += entries;
+    Result.Processed += EntriesInSum;
     // Its failure is reported by the statistics file itself and changes no count.
     if (Input.Options.StatisticsHistogram &&
         Sum.SaveLMStatisticsResultsToFile(run, 1, Log, Input.Options) != ResultOK)
-        NotSaved = true;
+        Failed.Add(true);
 }
 
 } // namespace

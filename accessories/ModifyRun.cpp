@@ -465,8 +465,7 @@ int ExecuteModifyRun(const TDataFileNames& sources, const TModifyRunOptions& opt
     const TBusyScope busy;
     log.AddExecutionStartedText();
     QStringList errors;
-    bool notLoaded = false;
-    bool notSaved = false;
+    TFailedFiles failed;
     int written = 0;
     TModifyRun run(sources, options);
     for (int index = 0; index < count; ++index) {
@@ -483,7 +482,7 @@ int ExecuteModifyRun(const TDataFileNames& sources, const TModifyRunOptions& opt
         } else {
             const QString message = ModifyErrorText(result, options.Source, source);
             errors << message;
-            (read ? notSaved : notLoaded) = true;
+            failed.Add(read);
             log.AddScreenLine(message);
         }
         if (ProgressAborted())
@@ -491,8 +490,7 @@ int ExecuteModifyRun(const TDataFileNames& sources, const TModifyRunOptions& opt
     }
     log.AddExecutionFinishedTextNumberOfFiles(written, count);
     if (!errors.isEmpty())
-        ShowMessageBoxWithDetails(FailedFilesText(notLoaded, notSaved), errors, TitlePrefix, OK,
-                                  Warning);
+        ShowMessageBoxWithDetails(failed.Heading(), errors, TitlePrefix, OK, Warning);
     CloseProgress();
     return written;
 }

@@ -235,10 +235,10 @@ void UpdateCommonTexts() {
     fillTexts(GlobalSettings.Language, sets.Screen, sets.Log);
 }
 
-const QString& FailedFilesText(bool notLoaded, bool notSaved) {
+const QString& TFailedFiles::Heading() const {
     const TCommonTexts& texts = CommonTexts();
-    if (notSaved)
-        return notLoaded ? texts.SomeFilesFailed : texts.SomeFilesNotSaved;
+    if (NotSaved)
+        return NotLoaded ? texts.SomeFilesFailed : texts.SomeFilesNotSaved;
     return texts.SomeFilesNotLoaded;
 }
 

@@ -96,9 +96,15 @@ const TCommonTexts& CommonLogTexts();
 // Fills both sets anew, the screen set in GlobalSettings.Language.
 void UpdateCommonTexts();
 
-// The heading of the list of files a run failed on: files it could not read, files it read but
-// could not save, or both kinds.
-const QString& FailedFilesText(bool notLoaded, bool notSaved);
+// What a run failed on, for the heading of its list of failed files: files it could not read,
+// files it read but could not save, or both kinds.
+struct TFailedFiles {
+    bool NotLoaded = false;
+    bool NotSaved = false;
+    // A failed file, which was read or not.
+    void Add(bool read) { (read ? NotSaved : NotLoaded) = true; }
+    const QString& Heading() const;
+};
 
 // The message of an output extension outside lowest .. highest in the user's language; when the
 // inputs leave no such extension (lowest above highest), that none is left.

@@ -80,10 +80,6 @@ const QString& UserText(const TLanguageText& text) {
     return LanguageTextOf(text, ReportLanguage());
 }
 
-bool IsPositiveNumber(double value) {
-    return std::isfinite(value) && !IsUndefinedFloat(value) && value > 0;
-}
-
 // How many sectors one pass takes: the sums of each must fit, and the memberships are
 // estimated from the share of the circle each sector covers.
 std::size_t SectorsPerPass(const TRadialSectors& sectors, std::size_t cells, std::int32_t bins) {

@@ -29,6 +29,10 @@ inline bool IsUndefinedFloat(double value) {
 inline bool IsUndefinedInteger(std::int32_t value) {
     return value == UndefinedInteger;
 }
+// A number above 0 that is neither infinite nor the "no value" marker.
+inline bool IsPositiveNumber(double value) {
+    return std::isfinite(value) && !IsUndefinedFloat(value) && value > 0;
+}
 
 // Dynamic arrays; 2-D arrays are rows of columns, [y][x] for detector data.
 using TFloat1DArray = std::vector<double>;
