@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -286,8 +285,7 @@ TDataFile::ImportListmodeFile(TDetector ADetector, TFileType ASource, const QStr
         return checked;
     TListmodeInput input;
     if (const TResultCode opened = input.OpenFile(AFileName); opened != ResultOK) {
-        Dimension(ADetector, static_cast<std::int32_t>(AChannelDefs.size()));
-        SetChannelDefs(ASource, AChannelDefs);
+        std::ignore = BeginListmodeImport(ADetector, ASource, AChannelDefs);
         return opened;
     }
     // The importer sizes and clears the object once, as its first step.
@@ -295,6 +293,15 @@ TDataFile::ImportListmodeFile(TDetector ADetector, TFileType ASource, const QStr
     if (VarContentExists)
         ImportNameOfFile = AFileName;
     return result;
+}
+
+TResultCode TDataFile::BeginListmodeImport(TDetector ADetector, TFileType ASource,
+                                           const TChannelDefs& AChannelDefs) {
+    if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
+        return checked;
+    Dimension(ADetector, static_cast<std::int32_t>(AChannelDefs.size()));
+    SetChannelDefs(ASource, AChannelDefs);
+    return ResultOK;
 }
 
 TResultCode TDataFile::SumChannel(TOneChannel& AChannel) {

@@ -266,6 +266,10 @@ private:
     TResultCode ImportListmodeFile(TDetector ADetector, TFileType ASource, const QString& AFileName,
                                    const TChannelDefs& AChannelDefs,
                                    const std::function<TResultCode(TListmodeInput&)>& AImport);
+    // The first step of every listmode importer: checks the channel definitions, then sizes and
+    // clears the object for the detector, with them.
+    TResultCode BeginListmodeImport(TDetector ADetector, TFileType ASource,
+                                    const TChannelDefs& AChannelDefs);
     // The channel's sum of cells, added to SumChannels; ResultFileErrorInContent when a sum
     // would leave the 32-bit range.
     TResultCode SumChannel(TOneChannel& AChannel);

@@ -163,12 +163,11 @@ TResultCode TDataFile::ImportFromILLD22LM(TListmodeInput& AInput, const TChannel
                                           std::int64_t ATimeMax, std::int32_t AMonitor1Static,
                                           std::int32_t AMonitor2Static,
                                           const TListmodeOptions& AOptions) {
-    if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
-        return checked;
     // Options that cannot be used leave the object sized and cleared, as a file that is not
     // found does.
-    Dimension(DetILLD22, static_cast<std::int32_t>(AChannelDefs.size()));
-    SetChannelDefs(ListmodeILLD22, AChannelDefs);
+    if (const TResultCode begun = BeginListmodeImport(DetILLD22, ListmodeILLD22, AChannelDefs);
+        begun != ResultOK)
+        return begun;
     if (const TResultCode checked = CheckListmodeOptions(AOptions); checked != ResultOK)
         return checked;
     std::int64_t events = 0;

@@ -157,10 +157,10 @@ TResultCode TDataFile::ImportFromWTLMesydaq1LM(TListmodeInput& AInput,
                                                const TChannelDefs& AChannelDefs,
                                                std::int32_t ATriggerMin, std::int32_t ATriggerMax,
                                                const TListmodeOptions& AOptions) {
-    if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
-        return checked;
-    Dimension(DetOKRR9_128, static_cast<std::int32_t>(AChannelDefs.size()));
-    SetChannelDefs(ListmodeWTLMesydaq1, AChannelDefs);
+    if (const TResultCode begun =
+            BeginListmodeImport(DetOKRR9_128, ListmodeWTLMesydaq1, AChannelDefs);
+        begun != ResultOK)
+        return begun;
 
     const TInt641DArray ends = ChannelEnds(ChannelDefs);
     const std::int64_t lastEnd = ends.back();

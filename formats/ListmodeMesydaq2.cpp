@@ -493,12 +493,12 @@ TResultCode TDataFile::ImportFromWTLMesydaq2LM(
     TListmodeInput& AInput, const TChannelDefs& AChannelDefs, std::int32_t ATriggerMin,
     std::int32_t ATriggerMax, double ATriggerPeriod, std::int64_t ATimeMin, std::int64_t ATimeMax,
     std::int32_t AMonitor1Static, std::int32_t AMonitor2Static, const TListmodeOptions& AOptions) {
-    if (const TResultCode checked = CheckChannelDefs(AChannelDefs); checked != ResultOK)
-        return checked;
     // Options that cannot be used leave the object sized and cleared, as a file that is not
     // found does.
-    Dimension(DetOKRR9_112, static_cast<std::int32_t>(AChannelDefs.size()));
-    SetChannelDefs(ListmodeWTLMesydaq2, AChannelDefs);
+    if (const TResultCode begun =
+            BeginListmodeImport(DetOKRR9_112, ListmodeWTLMesydaq2, AChannelDefs);
+        begun != ResultOK)
+        return begun;
     if (const TResultCode checked = CheckListmodeOptions(AOptions); checked != ResultOK)
         return checked;
     if (const TResultCode read = ReadPreHeader(AInput, true); read != ResultOK)
