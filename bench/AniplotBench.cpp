@@ -21,8 +21,6 @@
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -44,13 +42,6 @@ void SetDetector(std::int32_t size) {
     GlobalSettings.DataDirectoryRead = WorkDirectory().path();
     GlobalSettings.DetectorSizeX = size;
     GlobalSettings.DetectorSizeY = size;
-}
-
-void Require(TResultCode result, const char* step) {
-    if (result != ResultOK) {
-        std::fprintf(stderr, "benchmark set-up failed: %s (%d)\n", step, int(result));
-        std::abort();
-    }
 }
 
 TBlockFileHeader Header(const QString& type, std::int32_t size) {

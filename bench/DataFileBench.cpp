@@ -16,8 +16,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -42,14 +40,6 @@ void SetDetector(std::int32_t size) {
     GlobalSettings.DataDirectoryRead = WorkDirectory().path();
     GlobalSettings.DetectorSizeX = size;
     GlobalSettings.DetectorSizeY = size;
-}
-
-// The fixtures must exist before anything is timed.
-void Require(TResultCode result, const char* step) {
-    if (result != ResultOK) {
-        std::fprintf(stderr, "benchmark set-up failed: %s (%d)\n", step, int(result));
-        std::abort();
-    }
 }
 
 TBlockFileHeader Header(const QString& type, std::int32_t size) {

@@ -20,8 +20,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -29,13 +27,6 @@ namespace {
 
 constexpr int FileCount = 20000;
 constexpr int ExtensionsPerRun = 5;
-
-void Require(bool ok, const char* step) {
-    if (!ok) {
-        std::fprintf(stderr, "benchmark set-up failed: %s\n", step);
-        std::abort();
-    }
-}
 
 // A work directory of data files (runs of five extensions each) and an empty read directory.
 const QTemporaryDir& Directories() {

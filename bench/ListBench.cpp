@@ -30,8 +30,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -41,13 +39,6 @@ namespace {
 
 constexpr int Size = 128;
 constexpr int DataSetCount = 1000;
-
-void Require(bool ok, const char* step) {
-    if (!ok) {
-        std::fprintf(stderr, "benchmark set-up failed: %s\n", step);
-        std::abort();
-    }
-}
 
 // Four areas of different shapes: the whole detector, the centre, a strip and a column.
 const std::vector<TListArea>& Areas() {
@@ -267,8 +258,8 @@ void ListWindowStart(benchmark::State& state) {
     TListForm& window = OpenedListWindow();
     auto* start = window.findChild<QPushButton*>(u"StartBitBtn"_s);
     auto* input = window.findChild<QWidget*>(u"InputTabSheet"_s);
-    Require(start != nullptr && input != nullptr, "start button");
     auto* pages = window.findChild<QTabWidget*>(u"ListPageControl"_s);
+    Require(start != nullptr && input != nullptr && pages != nullptr, "start button");
     for (auto _ : state) {
         // Start shows the output page; the user goes back to the input for the next Start.
         state.PauseTiming();

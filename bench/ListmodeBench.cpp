@@ -162,7 +162,6 @@ const TFileData& D22Data(std::int64_t AEvents) {
     });
 }
 
-// Stops the benchmark run when an import failed: a timing of a failed import says nothing.
 // The events it counted, by their bookkeeping (the first source keeps its own).
 std::int64_t CountedEvents(const TDataFile& AFile) {
     return AFile.ImportSource == ListmodeWTLMesydaq1
@@ -170,6 +169,7 @@ std::int64_t CountedEvents(const TDataFile& AFile) {
                : AFile.EventsTotal;
 }
 
+// Stops the benchmark run when an import failed: a timing of a failed import says nothing.
 void RequireImport(TResultCode result, const TDataFile& file, std::int64_t events) {
     const std::int64_t counted = CountedEvents(file);
     if (result != ResultOK || counted != events) {

@@ -199,8 +199,10 @@ void BareLoop(benchmark::State& state) {
     std::vector<TRadialBinSum> sums(count * bins);
     // Before it is timed, the loop shows that it gives the program's sums.
     TRadialGeometry geometry;
-    if (!geometry.Prepare(Key(sectors), sectors, std::size_t{1} << 24))
+    if (!geometry.Prepare(Key(sectors), sectors, std::size_t{1} << 24)) {
         state.SkipWithError("geometry refused");
+        return;
+    }
     run.Average(geometry, state);
     BareSums(sectors, bins, sums);
     const bool same =

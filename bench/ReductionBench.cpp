@@ -31,8 +31,6 @@
 #include <benchmark/benchmark.h>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -46,16 +44,6 @@ namespace {
 constexpr int Size = 128;
 constexpr int Samples = 100;
 constexpr double Deadtime = 1e-6;
-
-void Require(bool done, const char* step) {
-    if (!done) {
-        std::fprintf(stderr, "benchmark step failed: %s\n", step);
-        std::abort();
-    }
-}
-void Require(TResultCode result, const char* step) {
-    Require(result == ResultOK, step);
-}
 
 void SetDetector() {
     static QTemporaryDir directory;

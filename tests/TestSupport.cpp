@@ -88,6 +88,11 @@ QStringList FolderEntries(const QString& folder) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 TRecordingMessages::TRecordingMessages() : Previous(SetMessageSink(this)) {}
 
 TRecordingMessages::~TRecordingMessages() {

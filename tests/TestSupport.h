@@ -69,6 +69,10 @@ private:
 // The names in a folder, hidden ones included, sorted.
 QStringList FolderEntries(const QString& folder);
 
+// The bytes of a file; "<missing>" when it cannot be read, so a missing file never passes for an
+// empty one.
+QByteArray FileBytes(const QString& path);
+
 #include "datafiles/BlockFile.h"
 #include "toolbox/Reporting.h"
 

@@ -34,9 +34,9 @@ protected:
                       .toLatin1());
     }
 
+    // Empty for a missing file: "not empty" says the export wrote it.
     QByteArray Read(const QString& name) const {
-        QFile file(WorkPath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return QFile::exists(WorkPath(name)) ? FileBytes(WorkPath(name)) : QByteArray();
     }
 
     TRecordingMessages Messages;

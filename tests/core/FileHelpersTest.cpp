@@ -18,13 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
 bool Exists(const QString& path) {
     return QFileInfo::exists(path);
 }

@@ -137,11 +137,6 @@ QByteArray RawFile(const QString& fromTime, const QString& time) {
     return text + "%Comment\r\nfirst comment\r\n" + RawCounts;
 }
 
-QByteArray Bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class ModifyRunTest : public WorkAndReadDirTest {
@@ -184,7 +179,7 @@ TEST_F(ModifyRunTest, HeaderOnlyRebuildsTheHeaderAndCopiesTheCounts) {
                      {CommentBlock, CommentComment, u"typed"_s}};
     EXPECT_EQ(Run(Names({{1, 1}})), 1);
 
-    const QByteArray written = Bytes(PathOf(u"D0000001.002"_s));
+    const QByteArray written = FileBytes(PathOf(u"D0000001.002"_s));
     EXPECT_TRUE(written.endsWith(RawCounts)) << written.toStdString();
     EXPECT_FALSE(written.contains("Bogus")); // no item of the table
     EXPECT_FALSE(written.contains("Position="));
@@ -215,19 +210,19 @@ TEST_F(ModifyRunTest, OverwritingKeepsTheSourceAsBakFile) {
     Options.Items = {{SampleBlock, SampleName, u"first"_s}};
     EXPECT_EQ(Run(Names({{1, 1}, {2, 1}})), 2);
 
-    EXPECT_EQ(Bytes(PathOf(u"D0000001.001_bak"_s)), original);
+    EXPECT_EQ(FileBytes(PathOf(u"D0000001.001_bak"_s)), original);
     EXPECT_FALSE(QFile::exists(PathOf(u"D0000001.001_temp"_s)));
     EXPECT_EQ(Item(u"D0000001.001"_s, SampleBlock, SampleName), u"first"_s);
     // A source of the read directory stays there; the work directory gets the new file.
-    EXPECT_EQ(Bytes(ReadDir.filePath(u"D0000002.001"_s)), original);
+    EXPECT_EQ(FileBytes(ReadDir.filePath(u"D0000002.001"_s)), original);
     EXPECT_FALSE(QFile::exists(PathOf(u"D0000002.001_bak"_s)));
     EXPECT_EQ(Item(u"D0000002.001"_s, SampleBlock, SampleName), u"first"_s);
 
     // A second run replaces the "_bak" file by the first run's result.
-    const QByteArray firstResult = Bytes(PathOf(u"D0000001.001"_s));
+    const QByteArray firstResult = FileBytes(PathOf(u"D0000001.001"_s));
     Options.Items = {{SampleBlock, SampleName, u"second"_s}};
     EXPECT_EQ(Run(Names({{1, 1}})), 1);
-    EXPECT_EQ(Bytes(PathOf(u"D0000001.001_bak"_s)), firstResult);
+    EXPECT_EQ(FileBytes(PathOf(u"D0000001.001_bak"_s)), firstResult);
     EXPECT_EQ(Item(u"D0000001.001"_s, SampleBlock, SampleName), u"second"_s);
     EXPECT_EQ(Log.ScreenLines().filter(u"Read:"_s),
               QStringList{u"Read: \"D0000001.001\" => Written: \"D0000001.001\""_s});
@@ -242,7 +237,7 @@ TEST_F(ModifyRunTest, AFailedRenamingLeavesTheSourceAndTheTemporaryFile) {
     Options.Items = {{SampleBlock, SampleName, u"new"_s}};
     EXPECT_EQ(Run(Names({{3, 1}})), 0);
 
-    EXPECT_EQ(Bytes(PathOf(u"D0000003.001"_s)), original);
+    EXPECT_EQ(FileBytes(PathOf(u"D0000003.001"_s)), original);
     EXPECT_TRUE(QFile::exists(PathOf(u"D0000003.001_temp"_s)));
     const QString message = ResultCodeMessage(ResultCantDeleteFile, English, u"D0000003.001"_s);
     ASSERT_EQ(Messages.Shown.size(), 1u);
@@ -259,8 +254,8 @@ TEST_F(ModifyRunTest, TheSourceKeepsItsNameUntilTheNewFileTakesIt) {
     // Twice: the second time the source and its "_bak" file are one file already.
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_NE(ReplaceSourceByTemporaryFile(Names({{5, 1}})[0]), ResultOK);
-        EXPECT_EQ(Bytes(PathOf(u"D0000005.001"_s)), original);
-        EXPECT_EQ(Bytes(PathOf(u"D0000005.001_bak"_s)), original);
+        EXPECT_EQ(FileBytes(PathOf(u"D0000005.001"_s)), original);
+        EXPECT_EQ(FileBytes(PathOf(u"D0000005.001_bak"_s)), original);
         EXPECT_EQ(FolderEntries(TempDir.path()).filter(u".tmp"_s), QStringList());
     }
 }
@@ -305,7 +300,7 @@ TEST_F(ModifyRunTest, AFullDiskWhileOverwritingLeavesTheSourceAlone) {
         EXPECT_EQ(Run(Names({{4, 1}})), 0);
     }
     // Neither a cut "_temp" file nor a "_bak" file: the source is as it was.
-    EXPECT_EQ(Bytes(PathOf(u"D0000004.001"_s)), original);
+    EXPECT_EQ(FileBytes(PathOf(u"D0000004.001"_s)), original);
     EXPECT_EQ(FolderEntries(TempDir.path()), before);
     const QString message = ResultCodeMessage(ResultCantWriteFile, English, u"D0000004.001"_s);
     ASSERT_EQ(Messages.Shown.size(), 1u);

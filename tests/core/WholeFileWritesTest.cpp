@@ -10,7 +10,6 @@
 #include "toolbox/MyMath.h"
 #include "toolbox/MySystem.h"
 
-#include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -20,11 +19,6 @@ namespace {
 
 using RunFiles::SizeX;
 using RunFiles::SizeY;
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 class WholeFileWrites : public RunFiles::RunDirTest {
 protected:

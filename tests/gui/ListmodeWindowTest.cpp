@@ -100,10 +100,7 @@ protected:
             run, 1, [](int, int) { return 5.0; }, 1000, sampleName);
         return Contents(Name(run, 1).FullName);
     }
-    QByteArray Contents(const QString& name) const {
-        QFile file(WorkPath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray Contents(const QString& name) const { return FileBytes(WorkPath(name)); }
     QStringList WorkFiles() const {
         return QDir(TempDir.path()).entryList(QDir::Files, QDir::Name);
     }

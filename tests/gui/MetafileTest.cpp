@@ -26,11 +26,6 @@ namespace {
 const QString SampleText = u"Q = 0.5 1/Å, d = 3 µm"_s;
 const QString RotatedText = u"Intensity"_s;
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // A small picture with every kind of record: lines, a dashed polyline, rectangles, an ellipse,
 // a polygon, a path with a hole, text (also rotated), an image and a clipped shape.
 void DrawSample(QPainter& painter) {
@@ -652,7 +647,7 @@ TEST_F(MetafileTest, SaveGraphicToFileWritesTheChosenFormat) {
         const TFileSizeLimit limit(100);
         EXPECT_EQ(SaveGraphicToFile(metafile, emf, GraphFormatWMF), ResultCantWriteFile);
     }
-    EXPECT_EQ(ReadBytes(emf), MakeEnhancedMetafile(metafile));
+    EXPECT_EQ(FileBytes(emf), MakeEnhancedMetafile(metafile));
     EXPECT_EQ(FolderEntries(TempDir.path()), before);
     EXPECT_EQ(busy.Begun, 4);
     EXPECT_EQ(busy.Ended, 4);
@@ -668,7 +663,7 @@ TEST_F(MetafileTest, PrintGraphicPrintsOnePageAndRestoresTheOrientation) {
     EXPECT_EQ(PrintGraphic(metafile, QPageLayout::Portrait, u"Tolvane chart"_s, printer), ResultOK);
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(printer.docName(), u"Tolvane chart"_s);
-    const QByteArray printed = ReadBytes(PathOf(u"page.pdf"_s));
+    const QByteArray printed = FileBytes(PathOf(u"page.pdf"_s));
     EXPECT_TRUE(printed.startsWith("%PDF-"));
 
     // A disk that fills up while the pages are printed into the file: the printer itself
@@ -681,7 +676,7 @@ TEST_F(MetafileTest, PrintGraphicPrintsOnePageAndRestoresTheOrientation) {
                   ResultCantPrint)
             << limit;
     }
-    EXPECT_EQ(ReadBytes(PathOf(u"page.pdf"_s)), printed);
+    EXPECT_EQ(FileBytes(PathOf(u"page.pdf"_s)), printed);
     EXPECT_EQ(FolderEntries(TempDir.path()), before);
     EXPECT_EQ(printer.outputFileName(), PathOf(u"page.pdf"_s));
 
