@@ -1,5 +1,6 @@
 #include "output/frmPlot1DChart.h"
 
+#include "output/AxisLabelRoom.h"
 #include "output/ExecutionLog.h"
 #include "output/Plot1DChartDrawing.h"
 #include "output/Plot1DOutputChart.h"
@@ -1117,7 +1118,7 @@ void TPlot1DChartFrame::afterScreenReplot() {
     const bool roomChanged = chart->axisRect()->minimumMargins() != room;
     if (roomChanged)
         chart->axisRect()->setMinimumMargins(room);
-    if ((roomChanged || LabelStepsOutOfDate(chart->xAxis) || LabelStepsOutOfDate(chart->yAxis)) &&
+    if ((roomChanged || TicksOutOfDate(chart->xAxis) || TicksOutOfDate(chart->yAxis)) &&
         LabelRelayouts < MaximumLabelRelayouts) {
         ++LabelRelayouts;
         LabelRelayoutQueued = true;

@@ -41,20 +41,17 @@ std::int32_t RoundToCell(double value) {
 // Only cell indexes are labelled: ticks at whole numbers, at least one cell apart, and on a short
 // axis so far apart that their labels do not run together. Each axis has its own ticker, which
 // measures its axis and the axis's label font.
-class TCellTicker final : public QCPAxisTicker {
+class TCellTicker final : public QCPAxisTicker, public TAxisSpacedTicks {
 public:
     explicit TCellTicker(const QCPAxis* axis) : Axis(axis) {}
 
-    // The pixels the last ticks were chosen for.
-    double ChosenForPixels() const { return ChosenFor; }
-
 protected:
     double getTickStep(const QCPRange& range) override {
-        ChosenFor = AxisPixelsAhead(Axis);
+        SpaceFor(AxisPixelsAhead(Axis));
         // The longest numbers stand at the ends.
         const double room = std::max(TickLabelRoom(Axis, CellTickLabel(std::ceil(range.lower))),
                                      TickLabelRoom(Axis, CellTickLabel(std::floor(range.upper))));
-        return CellTickStep(range.lower, range.upper, ChosenFor, room,
+        return CellTickStep(range.lower, range.upper, SpacedForPixels(), room,
                             std::round(QCPAxisTicker::getTickStep(range)));
     }
     QString getTickLabel(double tick, const QLocale&, QChar, int) override {
@@ -63,15 +60,7 @@ protected:
 
 private:
     const QCPAxis* Axis;
-    double ChosenFor = 0.0;
 };
-
-// True when the ticks of the axis were chosen for another length than the plot area has now (a
-// layout that changed the room the labels take).
-bool TicksOutOfDate(const QCPAxis* axis) {
-    const auto* ticker = dynamic_cast<const TCellTicker*>(axis->ticker().data());
-    return ticker != nullptr && ticker->ChosenForPixels() != AxisPixelsLaidOut(axis);
-}
 
 void SetUpChart(QCustomPlot* chart) {
     chart->setInteractions({});
