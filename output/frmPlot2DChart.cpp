@@ -377,9 +377,7 @@ void TPlot2DChartFrame::UpdateCurve() {
         fillColorGrid(*ScreenSeries);
         showLegend();
     }
-    replotScreen();
-    if (AssociatedPlotSettingsFrame != nullptr)
-        AssociatedPlotSettingsFrame->UpdateInfo();
+    replotScreen(); // the drawing brings the settings' info up to date
     emit ForwardUpdateCurveEvent();
 }
 
