@@ -29,8 +29,10 @@ namespace {
 
 // A drag shorter than this in either direction is a click, not a zoom.
 constexpr int MinimumZoomPixels = 8;
-// Margin changes in a row without a resize after which the margins are left as they are: a
-// plot area too small to settle must not keep the chart redrawing.
+// Redrawings in a row without a resize after which margins and ticks are left as they are: new
+// margins change the axes' lengths, which may re-space the ticks, whose labels may change the
+// room they take and so the axes' lengths again; a plot area too small to settle must not keep
+// the chart redrawing.
 constexpr int MaximumMarginSteps = 20;
 
 std::int32_t RoundToCell(double value) {
@@ -629,7 +631,8 @@ QPointF TPlot2DChartFrame::ScreenChartValueAt(const QPointF& APixel) const {
 }
 
 int TPlot2DChartFrame::ScreenChartPlotWidth() const {
-    return ui->ScreenChart->axisRect()->width();
+    // A chart not yet laid out has no plot area: no width below 0.
+    return std::max(0, ui->ScreenChart->axisRect()->width());
 }
 
 QCustomPlot* TPlot2DChartFrame::ScreenChartPlot() const {
