@@ -317,3 +317,9 @@ std::pair<double, double> LimitLabelOverhang(const QCPAxis* axis) {
     const auto* ticker = dynamic_cast<const TSpacedLabels*>(axis->ticker().data());
     return ticker != nullptr ? ticker->LimitLabelOverhang() : std::pair{0.0, 0.0};
 }
+
+QMargins LimitLabelRoom(const QCPAxis* bottomAxis, const QMargins& room) {
+    const auto [left, right] = LimitLabelOverhang(bottomAxis);
+    return {std::max(room.left(), static_cast<int>(std::ceil(left)) + 2), room.top(),
+            std::max(room.right(), static_cast<int>(std::ceil(right)) + 2), room.bottom()};
+}

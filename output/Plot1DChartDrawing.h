@@ -4,6 +4,7 @@
 // the marker and colour of each point type, and the steps and labels of the axis ticks.
 
 #include <QColor>
+#include <QMargins>
 #include <optional>
 #include <utility>
 
@@ -23,3 +24,7 @@ void ApplyLabelSteps(QCPAxis* axis, std::optional<double> axisPixels = std::null
 // How far the labels of the axis's minimum and maximum reach beyond the ends of the plot area,
 // in pixels (half of each label along the axis); none where the chart chooses the ticks.
 std::pair<double, double> LimitLabelOverhang(const QCPAxis* axis);
+// The room beside the plot area for the tick labels: at least the room given, and beside the
+// bottom axis as much as the labels of its limits reach beyond it, since the chart leaves out a
+// label that would cross its border.
+QMargins LimitLabelRoom(const QCPAxis* bottomAxis, const QMargins& room);

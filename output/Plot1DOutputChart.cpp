@@ -202,10 +202,17 @@ void TPlot1DOutputChart::Render(TMetafile& AMetafile, const std::vector<TPlot1DD
     setLegendShown(AOptions.Legend);
     if (AOptions.Legend)
         arrangeLegend(plotHeight);
-    // The room for axes, labels and legend is measured at the chart's size, twice, since it
-    // changes with the size.
+    // The labels of the bottom axis's limits are known once a drawing has made the ticks: the
+    // room beside the plot is made for them before the measuring.
     int width = Chart->width();
     int height = Chart->height();
+    {
+        TMetafile scratch(width, height);
+        render(&scratch, width, height);
+    }
+    Chart->axisRect()->setMinimumMargins(LimitLabelRoom(Chart->xAxis, OutputLabelRoom));
+    // The room for axes, labels and legend is measured at the chart's size, twice, since it
+    // changes with the size.
     for (int pass = 0; pass < 2; ++pass) {
         TMetafile scratch(width, height);
         render(&scratch, width, height);

@@ -1111,10 +1111,7 @@ void TPlot1DChartFrame::afterScreenReplot() {
     QCustomPlot* chart = ui->ScreenChart;
     if (!std::exchange(LabelRelayoutQueued, false))
         LabelRelayouts = 0;
-    const auto [left, right] = LimitLabelOverhang(chart->xAxis);
-    const QMargins room(
-        std::max(LabelRoom.left(), static_cast<int>(std::ceil(left)) + 2), LabelRoom.top(),
-        std::max(LabelRoom.right(), static_cast<int>(std::ceil(right)) + 2), LabelRoom.bottom());
+    const QMargins room = LimitLabelRoom(chart->xAxis, LabelRoom);
     const bool roomChanged = chart->axisRect()->minimumMargins() != room;
     if (roomChanged)
         chart->axisRect()->setMinimumMargins(room);
