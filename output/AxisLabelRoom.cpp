@@ -29,6 +29,11 @@ int AxisPixelsLaidOut(const QCPAxis* axis) {
     return Horizontal(axis) ? area.width() : area.height();
 }
 
+bool TicksOutOfDate(const QCPAxis* axis) {
+    const auto* ticker = dynamic_cast<const TAxisSpacedTicks*>(axis->ticker().data());
+    return ticker != nullptr && ticker->SpacedForOtherPixels(AxisPixelsLaidOut(axis));
+}
+
 double TickLabelExtent(const QCPAxis* axis, const QString& label) {
     const QFontMetricsF metrics(axis->tickLabelFont());
     return Horizontal(axis) ? metrics.horizontalAdvance(label) : metrics.height();

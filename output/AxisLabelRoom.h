@@ -21,3 +21,31 @@ double TickLabelExtent(const QCPAxis* axis, const QString& label);
 // horizontal axis its width, on a vertical one the height of a line, and half a line's height
 // between two labels.
 double TickLabelRoom(const QCPAxis* axis, const QString& label);
+
+// What a ticker that spaces its ticks for its axis's length keeps: the length it spaced them
+// for, so that the chart can tell when the layout gave the axis another one.
+class TAxisSpacedTicks {
+public:
+    virtual ~TAxisSpacedTicks() = default;
+
+    // True when the last ticks were spaced for another length than the pixels given.
+    bool SpacedForOtherPixels(int pixels) const { return Spaced && SpacedFor != pixels; }
+
+protected:
+    // The ticks are spaced for this length now.
+    void SpaceFor(double pixels) {
+        SpacedFor = pixels;
+        Spaced = true;
+    }
+    // Ticks the chart spaces itself.
+    void LeaveSpacing() { Spaced = false; }
+    double SpacedForPixels() const { return SpacedFor; }
+
+private:
+    double SpacedFor = 0.0;
+    bool Spaced = false;
+};
+
+// True when the axis's ticks were spaced for another length than the plot area has now (a
+// layout that changed the room the labels take): the chart should be drawn once more.
+bool TicksOutOfDate(const QCPAxis* axis);

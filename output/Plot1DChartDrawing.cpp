@@ -63,24 +63,16 @@ QPainterPath Hexagon() {
 
 // What the tickers of the chart share: the axis and the pixels it has, and the thinning out of
 // labels that would run together, the ticks without a label staying as small ticks.
-class TSpacedLabels {
+class TSpacedLabels : public TAxisSpacedTicks {
 public:
     TSpacedLabels(const QCPAxis* axis, std::optional<double> axisPixels)
         : Axis(axis), AxisPixels(axisPixels) {}
-    virtual ~TSpacedLabels() = default;
 
-    // True when the last labels were spaced for another length than the axis has now.
-    bool SpacedForOtherPixels(int pixels) const { return Spaced && ChosenFor != pixels; }
     std::pair<double, double> LimitLabelOverhang() const { return LimitOverhang; }
 
 protected:
     // The axis's pixels for this drawing, taken before the labels are spaced.
-    void TakePixels() {
-        ChosenFor = AxisPixels.value_or(AxisPixelsAhead(Axis));
-        Spaced = true;
-    }
-    // Labels the chart spaces itself.
-    void LeaveSpacing() { Spaced = false; }
+    void TakePixels() { SpaceFor(AxisPixels.value_or(AxisPixelsAhead(Axis))); }
     // How far the labels of the first and last ticks reach beyond them; taken before the labels
     // are thinned out, so that the room the chart leaves for them does not change with it.
     void TakeLimitOverhang(const QVector<QString>& labels) {
@@ -96,7 +88,7 @@ protected:
             rooms.push_back(TickLabelRoom(Axis, ShownText(label)));
         return LabelIncrementStride(std::vector<double>(ticks.cbegin(), ticks.cend()), rooms,
                                     range.lower, range.upper,
-                                    Axis->scaleType() == QCPAxis::stLogarithmic, ChosenFor);
+                                    Axis->scaleType() == QCPAxis::stLogarithmic, SpacedForPixels());
     }
     // Only every stride-th label kept, from the first.
     static void KeepEvery(std::size_t stride, QVector<double>& ticks, QVector<double>* subTicks,
@@ -146,8 +138,6 @@ private:
     }
 
     std::optional<double> AxisPixels; // known ahead, or measured at each drawing
-    double ChosenFor = 0.0;
-    bool Spaced = false;
     std::pair<double, double> LimitOverhang{0.0, 0.0};
 };
 
@@ -323,12 +313,13 @@ void ApplyLabelSteps(QCPAxis* axis, std::optional<double> axisPixels) {
     }
 }
 
-bool LabelStepsOutOfDate(const QCPAxis* axis) {
-    const auto* ticker = dynamic_cast<const TSpacedLabels*>(axis->ticker().data());
-    return ticker != nullptr && ticker->SpacedForOtherPixels(AxisPixelsLaidOut(axis));
-}
-
 std::pair<double, double> LimitLabelOverhang(const QCPAxis* axis) {
     const auto* ticker = dynamic_cast<const TSpacedLabels*>(axis->ticker().data());
     return ticker != nullptr ? ticker->LimitLabelOverhang() : std::pair{0.0, 0.0};
+}
+
+QMargins LimitLabelRoom(const QCPAxis* bottomAxis, const QMargins& room) {
+    const auto [left, right] = LimitLabelOverhang(bottomAxis);
+    return {std::max(room.left(), static_cast<int>(std::ceil(left)) + 2), room.top(),
+            std::max(room.right(), static_cast<int>(std::ceil(right)) + 2), room.bottom()};
 }

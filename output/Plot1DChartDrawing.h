@@ -4,6 +4,7 @@
 // the marker and colour of each point type, and the steps and labels of the axis ticks.
 
 #include <QColor>
+#include <QMargins>
 #include <optional>
 #include <utility>
 
@@ -20,9 +21,10 @@ QCPScatterStyle MarkerOfPointType(int pointType, const QPen& pen, const QBrush& 
 // labels are thinned out where they would run together. The axis's length in pixels is given
 // where it is known ahead (an output of a given size); otherwise it is measured at each drawing.
 void ApplyLabelSteps(QCPAxis* axis, std::optional<double> axisPixels = std::nullopt);
-// True when the axis's labels were spaced for another length than the layout gave the axis: the
-// chart should be drawn once more.
-bool LabelStepsOutOfDate(const QCPAxis* axis);
 // How far the labels of the axis's minimum and maximum reach beyond the ends of the plot area,
 // in pixels (half of each label along the axis); none where the chart chooses the ticks.
 std::pair<double, double> LimitLabelOverhang(const QCPAxis* axis);
+// The room beside the plot area for the tick labels: at least the room given, and beside the
+// bottom axis as much as the labels of its limits reach beyond it, since the chart leaves out a
+// label that would cross its border.
+QMargins LimitLabelRoom(const QCPAxis* bottomAxis, const QMargins& room);

@@ -122,15 +122,14 @@ void TPlot1DOutputChart::Render(TMetafile& AMetafile, const std::vector<TPlot1DD
             order.push_back(curve);
     if (ACurveOnTop && *ACurveOnTop < ACurves.size())
         order.push_back(*ACurveOnTop); // drawn on top
-    QCustomPlot* output = Chart;
     // The legend lists the curves in their order, whichever is drawn on top.
     std::vector<std::vector<QCPGraph*>> listed(ACurves.size());
     for (const std::size_t curve : order) {
         const TPlot1DDrawnCurve& screen = ACurves[curve];
         const QString& name = screen.Name;
         std::vector<QCPGraph*>& entries = listed[curve];
-        const auto copyGraph = [output, &name, &entries](const QCPGraph* from, bool inLegend) {
-            QCPGraph* to = output->addGraph();
+        const auto copyGraph = [this, &name, &entries](const QCPGraph* from, bool inLegend) {
+            QCPGraph* to = Chart->addGraph();
             to->data()->set(*from->data());
             to->setPen(from->pen());
             to->setBrush(from->brush());
@@ -155,7 +154,7 @@ void TPlot1DOutputChart::Render(TMetafile& AMetafile, const std::vector<TPlot1DD
             marker.setPen(pen);
             markers->setScatterStyle(marker);
         }
-        auto* errors = new QCPErrorBars(output->xAxis, output->yAxis);
+        auto* errors = new QCPErrorBars(Chart->xAxis, Chart->yAxis);
         errors->setDataPlottable(points);
         *errors->data() = *screen.ErrorSeries->data();
         errors->setErrorType(QCPErrorBars::etValueError);
@@ -203,10 +202,17 @@ void TPlot1DOutputChart::Render(TMetafile& AMetafile, const std::vector<TPlot1DD
     setLegendShown(AOptions.Legend);
     if (AOptions.Legend)
         arrangeLegend(plotHeight);
-    // The room for axes, labels and legend is measured at the chart's size, twice, since it
-    // changes with the size.
+    // The labels of the bottom axis's limits are known once a drawing has made the ticks: the
+    // room beside the plot is made for them before the measuring.
     int width = Chart->width();
     int height = Chart->height();
+    {
+        TMetafile scratch(width, height);
+        render(&scratch, width, height);
+    }
+    Chart->axisRect()->setMinimumMargins(LimitLabelRoom(Chart->xAxis, OutputLabelRoom));
+    // The room for axes, labels and legend is measured at the chart's size, twice, since it
+    // changes with the size.
     for (int pass = 0; pass < 2; ++pass) {
         TMetafile scratch(width, height);
         render(&scratch, width, height);

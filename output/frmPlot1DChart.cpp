@@ -1,5 +1,6 @@
 #include "output/frmPlot1DChart.h"
 
+#include "output/AxisLabelRoom.h"
 #include "output/ExecutionLog.h"
 #include "output/Plot1DChartDrawing.h"
 #include "output/Plot1DOutputChart.h"
@@ -1110,14 +1111,11 @@ void TPlot1DChartFrame::afterScreenReplot() {
     QCustomPlot* chart = ui->ScreenChart;
     if (!std::exchange(LabelRelayoutQueued, false))
         LabelRelayouts = 0;
-    const auto [left, right] = LimitLabelOverhang(chart->xAxis);
-    const QMargins room(
-        std::max(LabelRoom.left(), static_cast<int>(std::ceil(left)) + 2), LabelRoom.top(),
-        std::max(LabelRoom.right(), static_cast<int>(std::ceil(right)) + 2), LabelRoom.bottom());
+    const QMargins room = LimitLabelRoom(chart->xAxis, LabelRoom);
     const bool roomChanged = chart->axisRect()->minimumMargins() != room;
     if (roomChanged)
         chart->axisRect()->setMinimumMargins(room);
-    if ((roomChanged || LabelStepsOutOfDate(chart->xAxis) || LabelStepsOutOfDate(chart->yAxis)) &&
+    if ((roomChanged || TicksOutOfDate(chart->xAxis) || TicksOutOfDate(chart->yAxis)) &&
         LabelRelayouts < MaximumLabelRelayouts) {
         ++LabelRelayouts;
         LabelRelayoutQueued = true;

@@ -29,8 +29,10 @@ namespace {
 
 // A drag shorter than this in either direction is a click, not a zoom.
 constexpr int MinimumZoomPixels = 8;
-// Margin changes in a row without a resize after which the margins are left as they are: a
-// plot area too small to settle must not keep the chart redrawing.
+// Redrawings in a row without a resize after which margins and ticks are left as they are: new
+// margins change the axes' lengths, which may re-space the ticks, whose labels may change the
+// room they take and so the axes' lengths again; a plot area too small to settle must not keep
+// the chart redrawing.
 constexpr int MaximumMarginSteps = 20;
 
 std::int32_t RoundToCell(double value) {
@@ -41,20 +43,17 @@ std::int32_t RoundToCell(double value) {
 // Only cell indexes are labelled: ticks at whole numbers, at least one cell apart, and on a short
 // axis so far apart that their labels do not run together. Each axis has its own ticker, which
 // measures its axis and the axis's label font.
-class TCellTicker final : public QCPAxisTicker {
+class TCellTicker final : public QCPAxisTicker, public TAxisSpacedTicks {
 public:
     explicit TCellTicker(const QCPAxis* axis) : Axis(axis) {}
 
-    // The pixels the last ticks were chosen for.
-    double ChosenForPixels() const { return ChosenFor; }
-
 protected:
     double getTickStep(const QCPRange& range) override {
-        ChosenFor = AxisPixelsAhead(Axis);
+        SpaceFor(AxisPixelsAhead(Axis));
         // The longest numbers stand at the ends.
         const double room = std::max(TickLabelRoom(Axis, CellTickLabel(std::ceil(range.lower))),
                                      TickLabelRoom(Axis, CellTickLabel(std::floor(range.upper))));
-        return CellTickStep(range.lower, range.upper, ChosenFor, room,
+        return CellTickStep(range.lower, range.upper, SpacedForPixels(), room,
                             std::round(QCPAxisTicker::getTickStep(range)));
     }
     QString getTickLabel(double tick, const QLocale&, QChar, int) override {
@@ -63,15 +62,7 @@ protected:
 
 private:
     const QCPAxis* Axis;
-    double ChosenFor = 0.0;
 };
-
-// True when the ticks of the axis were chosen for another length than the plot area has now (a
-// layout that changed the room the labels take).
-bool TicksOutOfDate(const QCPAxis* axis) {
-    const auto* ticker = dynamic_cast<const TCellTicker*>(axis->ticker().data());
-    return ticker != nullptr && ticker->ChosenForPixels() != AxisPixelsLaidOut(axis);
-}
 
 void SetUpChart(QCustomPlot* chart) {
     chart->setInteractions({});
@@ -388,9 +379,7 @@ void TPlot2DChartFrame::UpdateCurve() {
         fillColorGrid(*ScreenSeries);
         showLegend();
     }
-    replotScreen();
-    if (AssociatedPlotSettingsFrame != nullptr)
-        AssociatedPlotSettingsFrame->UpdateInfo();
+    replotScreen(); // the drawing brings the settings' info up to date
     emit ForwardUpdateCurveEvent();
 }
 
@@ -642,7 +631,8 @@ QPointF TPlot2DChartFrame::ScreenChartValueAt(const QPointF& APixel) const {
 }
 
 int TPlot2DChartFrame::ScreenChartPlotWidth() const {
-    return ui->ScreenChart->axisRect()->width();
+    // A chart not yet laid out has no plot area: no width below 0.
+    return std::max(0, ui->ScreenChart->axisRect()->width());
 }
 
 QCustomPlot* TPlot2DChartFrame::ScreenChartPlot() const {

@@ -202,9 +202,7 @@ void TPlot2DSettingsFrame::UpdateInfo() {
     }
     ui->InfoLabel->setText(info);
     const double cells = bottom.Max - bottom.Min;
-    // A chart not yet laid out has no plot area: no width below 0 is shown.
-    const double resolution =
-        cells > 0.0 ? std::max(0, chart->ScreenChartPlotWidth()) / cells : 0.0;
+    const double resolution = cells > 0.0 ? chart->ScreenChartPlotWidth() / cells : 0.0;
     QString text = ResolutionText;
     FillFirst(text, u"%3.1f"_s, FormatFloat("%3.1f", resolution));
     ui->ResolutionLabel->setText(text);

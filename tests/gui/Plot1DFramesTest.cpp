@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
@@ -956,6 +957,16 @@ TEST_F(Plot1DFrames, AxisLabelsNeverRunTogether) {
                              GraphOrientationPortrait, false);
     checkApart(output->xAxis, 5, "output, x");
     checkApart(output->yAxis, 5, "output, y");
+    // Without a legend beside it, the printed chart makes room for a long label at its maximum.
+    setXAxis(AxisLinear, u"-0.012505"_s, u"-0.012295"_s);
+    Chart->GetOutputMetafile(metafile, OutputDestinationPrint, GraphFormatWMF,
+                             GraphOrientationPortrait, false);
+    ASSERT_EQ(output->xAxis->tickVectorLabels().last(), u"-0.012295"_s);
+    const std::vector<TMetafileRecord> drawn = metafile.Records();
+    EXPECT_TRUE(std::ranges::any_of(drawn, [](const TMetafileRecord& record) {
+        const auto* text = std::get_if<TMetafileText>(&record);
+        return text != nullptr && text->Text == u"-0.012295"_s;
+    }));
 
     Chart->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     for (int turn = 0; turn < 5; ++turn)
