@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -413,6 +414,16 @@ void RemeasureComboBoxes(QWidget* window) {
         QEvent styleChange(QEvent::StyleChange);
         QApplication::sendEvent(box, &styleChange);
     }
+}
+
+void RemeasureLayouts(QWidget* window) {
+    // Layouts inside layouts, and the layout items that hold a widget, keep what they measured
+    // until they are told: all of them are. They measure again when the window asks them, as it
+    // is shown; hidden pages of tab widgets are not laid out before they are shown.
+    for (QLayout* layout : window->findChildren<QLayout*>())
+        layout->invalidate();
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        widget->updateGeometry();
 }
 
 namespace {

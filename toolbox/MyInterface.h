@@ -122,6 +122,11 @@ void CopyControlWidth(QWidget* target, const QWidget* source);
 // out its first tab page while the lists are still empty. Called once the window has filled its
 // lists, the combo boxes in it take their smallest size from their items again.
 void RemeasureComboBoxes(QWidget* window);
+// A hidden window's layouts keep the sizes they last measured: controls hidden or recaptioned
+// since then are measured again only as each one appears, after the window has opened at the
+// older size, which it keeps when that is larger. Called before a hidden window is shown, every
+// layout in it measures its controls afresh as the window opens.
+void RemeasureLayouts(QWidget* window);
 
 // While the returned object lives, every window (not a popup) that is shown in its normal state
 // opens within the available area of its screen, frame and title bar included: one larger than
