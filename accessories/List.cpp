@@ -627,8 +627,9 @@ void TListForm::ListPageControlOnChange(int AIndex) {
 
 void TListForm::AutomaticTimerOnTimer() {
     StopTimer(*AutomaticTimer);
-    // A tick never runs inside Start or another tick; it waits for the next one.
-    if (TOperationGuard::OperationRunning()) {
+    // A tick never runs inside Start, another tick or a modal dialog (the grid's output dialog
+    // among them); it waits for the next one.
+    if (TimerTickMustWait()) {
         std::ignore = StartTimer(*AutomaticTimer, GlobalSettings.ListTimeUnit);
         return;
     }
