@@ -158,6 +158,10 @@ TListForm::TListForm(QWidget* parent)
     grid.Properties.OutputColWidthMode = ColWidthModeAutomatic;
     grid.Properties.OutputCharSize = 10;
     grid.Properties.OutputOrientation = TextOrientationPortrait;
+    // As every other window's: the output dialog's caption and the messages of a failed
+    // output begin with the program's name, and so does the print job.
+    grid.Properties.OutputWindowTitle = TitlePrefix;
+    grid.Properties.OutputPrinterQueueTitle = u"Tolvane"_s;
 
     TPlot1DChartFrame& chart = *ui->ListPlot1DChartFrame;
     chart.DesignFrameWithExternalSettings(ui->ListPlot1DSettingsFrame, ui->XAxisPlot1DContentFrame,
@@ -172,6 +176,7 @@ TListForm::TListForm(QWidget* parent)
     chart.Properties.OutputOrientation = GraphOrientationPortrait;
     chart.Properties.OutputLegend = true;
     chart.Properties.OutputWindowTitle = TitlePrefix;
+    chart.Properties.OutputPrinterQueueTitle = u"Tolvane"_s;
     chart.InitFrame();
 
     const QStyle* appearance = style();

@@ -663,11 +663,13 @@ TEST_F(ProgramRunsTest, TheListWindowsAutomaticUpdateWaitsForAnOpenDialog) {
 
     int rowsWhileOpen = -1;
     bool progressWhileOpen = true;
+    QString caption;
     OpenDialog(Find<QAbstractButton>(Find(ListForm, u"OutputTextGridFrame"_s), u"SaveBitBtn"_s),
                TextOutForm, [&] {
                    // Two ticks fall due while the dialog is open.
                    QTest::qWait(2300);
                    rowsWhileOpen = GridRows(ListForm);
+                   caption = TextOutForm->windowTitle();
                    progressWhileOpen = MessageProgressForm->isVisible();
                    Click(QApplication::activeModalWidget(), u"CancelBitBtn"_s);
                });
@@ -676,6 +678,7 @@ TEST_F(ProgramRunsTest, TheListWindowsAutomaticUpdateWaitsForAnOpenDialog) {
     EXPECT_EQ(GridRows(ListForm), rowsListed + 1);
     EXPECT_EQ(rowsWhileOpen, rowsListed);
     EXPECT_FALSE(progressWhileOpen);
+    EXPECT_EQ(caption, u" Tolvane - Output text"_s);
     // Back on the input page the update ends and says how it went.
     Find<QTabWidget>(ListForm, u"ListPageControl"_s)
         ->setCurrentWidget(Find(ListForm, u"InputTabSheet"_s));
