@@ -686,9 +686,10 @@ TEST_F(ProgramRunsTest, TheListWindowsAutomaticUpdateWaitsForAnOpenDialog) {
     ExpectListWindowsOpen();
 }
 
-// The output buttons of a results grid are refused while the window's run goes on: their modal
-// dialog would hold the run and block "Abort after this file", which still ends the run.
-TEST_F(ProgramRunsTest, AGridsOutputButtonsWaitForTheRunWhoseAbortStillWorks) {
+// The buttons that open a modal dialog outside the running window (the results grid's output
+// buttons, the data manager's search) are refused while a run goes on: the dialog would hold the
+// run and block "Abort after this file", which still ends the run.
+TEST_F(ProgramRunsTest, DialogsWaitForTheRunWhoseAbortStillWorks) {
     WriteRuns(1, 30, u"water"_s);
     OpenByButton(u"ListBitBtn"_s, ListForm);
     auto* item = Find<QCheckBox>(Find(ListForm, u"ListItemPanelFrame"_s),
@@ -700,36 +701,43 @@ TEST_F(ProgramRunsTest, AGridsOutputButtonsWaitForTheRunWhoseAbortStillWorks) {
         all << u"%1 / 1"_s.arg(run);
     ApplyFromDataManager(ListWindow, {NoReduction, UndefinedInteger, UndefinedInteger}, all);
 
-    auto* save = Find<QAbstractButton>(Find(ListForm, u"OutputTextGridFrame"_s), u"SaveBitBtn"_s);
+    const QList<QAbstractButton*> openers = {
+        Find<QAbstractButton>(Find(ListForm, u"OutputTextGridFrame"_s), u"PrintBitBtn"_s),
+        Find<QAbstractButton>(Find(ListForm, u"OutputTextGridFrame"_s), u"SaveBitBtn"_s),
+        Find<QAbstractButton>(DataManForm, u"Clip1SearchRightBitBtn"_s),
+        Find<QAbstractButton>(DataManForm, u"Clip2SearchRightBitBtn"_s),
+    };
     // A dialog that opens all the same is closed by a timer of its own: the one that pressed
     // its button waits for it to close.
-    bool dialogOpened = false;
+    QStringList opened;
     auto* closer = new QTimer(&TestScope());
-    QObject::connect(closer, &QTimer::timeout, [&dialogOpened] {
-        if (TextOutForm->isVisible()) {
-            dialogOpened = true;
-            qobject_cast<QDialog*>(TextOutForm)->reject();
-        }
+    QObject::connect(closer, &QTimer::timeout, [&opened] {
+        for (QWidget* window : {TextOutForm, SearchDataForm})
+            if (window->isVisible()) {
+                opened << window->objectName();
+                qobject_cast<QDialog*>(window)->reject();
+            }
     });
     closer->start(5);
-    int pressed = 0;
+    qsizetype pressed = 0;
     auto* user = new QTimer(&TestScope());
     QObject::connect(user, &QTimer::timeout, [&] {
         QPushButton* abort = ProgressButton("AbortBitBtn");
         if (abort == nullptr)
             return;
-        // Save on the first chance, Abort on the next.
-        if (pressed++ == 0)
-            QTest::mouseClick(save, Qt::LeftButton);
+        // One opener at each chance the run gives, then Abort.
+        if (pressed < openers.size())
+            QTest::mouseClick(openers[pressed], Qt::LeftButton);
         else
             PressInItsWindow(abort);
+        ++pressed;
     });
     user->start(0);
     Click(ListForm, u"StartBitBtn"_s);
     user->stop();
     closer->stop();
-    EXPECT_FALSE(dialogOpened);
-    EXPECT_EQ(pressed, 2);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+    EXPECT_EQ(pressed, openers.size() + 1);
     EXPECT_LT(GridRows(ListForm), 30);
     EXPECT_FALSE(MessageProgressForm->isVisible());
     ExpectListWindowsOpen();
