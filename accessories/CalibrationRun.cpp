@@ -24,6 +24,12 @@ QString EnglishResultText(TResultCode code, const QString& name) {
     return FormatText(ResultCodeToText(code, English), {name});
 }
 
+// A source that is missing or cannot be read; any other failure is one of the file written.
+bool ReadFailure(TResultCode code) {
+    return code == ResultFileNotFound || code == ResultCantOpenReadFile ||
+           code == ResultCantReadFile;
+}
+
 QString LineWithoutEnd(const QByteArray& bytes) {
     QByteArray line = bytes;
     while (line.endsWith('\n') || line.endsWith('\r'))
@@ -104,8 +110,10 @@ void MergeHeaderWithListmodeFiles(const QString& AFirstRun, const QString& ALast
         const QString destination = MergeDestinationName(run);
         const TResultCode result =
             ConcatenateFiles({header, WorkPath(source)}, WorkPath(destination));
-        ALog(result == ResultOK ? u"=> Written: "_s + destination
-                                : EnglishResultText(result, source));
+        if (result == ResultOK)
+            ALog(u"=> Written: "_s + destination);
+        else
+            ALog(EnglishResultText(result, ReadFailure(result) ? source : destination));
         if (ProgressAborted())
             break;
     }

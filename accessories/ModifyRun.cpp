@@ -360,7 +360,7 @@ private:
 TResultCode TModifyRun::readFile(const TDataFileName& source) {
     if (!Options.Calculations)
         // Every block is kept as read, so that the data lines can be copied unchanged.
-        return LoadDataFileHeader(source.FullName, Data, ReadFull);
+        return LoadDataFileHeader(source.FullName, Data, ReadFull, Options.Detector);
     if (Options.Source == ModifyIso) {
         const TResultCode result = LoadIsotropicDataFile(source, Header, IsoPoints);
         if (result == ResultOK && Options.Operand.IsFile &&

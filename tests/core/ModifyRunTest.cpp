@@ -307,6 +307,42 @@ TEST_F(ModifyRunTest, AFullDiskWhileOverwritingLeavesTheSourceAlone) {
     EXPECT_EQ(Messages.Shown[0].Details, QStringList{message});
 }
 
+// The main window's settings may change while a run lets events through: every file is still
+// read for the detector and in the read mode the run started with, with or without calculations.
+TEST_F(ModifyRunTest, SettingsChangedDuringTheRunDoNotReachIt) {
+    for (const std::int32_t run : {1, 2})
+        RunFiles::WriteRaw(
+            run, 1, [](int x, int y) { return 6 * y + x; }, 4, u"water"_s);
+    Options.Items = {{SampleBlock, SampleName, u"changed"_s}};
+    Progress.OnStep = [](int) {
+        GlobalSettings.DetectorSizeX = 8;
+        GlobalSettings.DetectorSizeY = 5;
+        GlobalSettings.Normalizer = NormalizerMoni1; // the files have none
+        GlobalSettings.ReadMode = GlobalSettings.ReadMode == ReadFast ? ReadFull : ReadFast;
+    };
+    for (const bool calculations : {false, true}) {
+        SCOPED_TRACE(calculations ? "calculations" : "header only");
+        GlobalSettings.DetectorSizeX = RunFiles::SizeX;
+        GlobalSettings.DetectorSizeY = RunFiles::SizeY;
+        Options.Source = ModifyRaw;
+        Options.Calculations = calculations;
+        Options.Operation = CalculationsOperationMultiplication;
+        Options.Operand.IsFile = false;
+        Options.Operand.Scalar = 2;
+        Options.Operand.ScalarText = u"2"_s;
+        EXPECT_EQ(Run(Names({{1, 1}, {2, 1}})), 2) << Log.ScreenLines().join(u'\n').toStdString();
+        EXPECT_TRUE(Messages.Shown.empty());
+    }
+    // The written files hold the counts whole.
+    TBlockFileHeader header;
+    TAniPoints points;
+    ASSERT_EQ(LoadDataFileContent(Name(2, 3), header, points, NoNormalizer,
+                                  {RunFiles::SizeX, RunFiles::SizeY}),
+              ResultOK);
+    EXPECT_EQ(points.CellsCounts[3][5], 46);
+    EXPECT_EQ(ReadHeaderItem(SampleBlock, SampleName), u"changed"_s);
+}
+
 TEST_F(ModifyRunTest, TimeSeriesItems) {
     WriteWork(11, 1, RawFile(u"23:59:00"_s, u"100"_s));
     WriteWork(12, 1, RawFile(u"00:01:00"_s, QString()));
