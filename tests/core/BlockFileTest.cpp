@@ -4,6 +4,7 @@
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
 #include "datafiles/ValueFormat.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyTime.h"
 
 #include <QDateTime>

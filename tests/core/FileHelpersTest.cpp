@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MySystem.h"
 
 #include <QCoreApplication>
