@@ -45,8 +45,9 @@ constexpr TFileErrorResults CreateResults{
     ResultCantCreateFile, ResultDiskFull, ResultWriteProtected, ResultCantCreateFile};
 constexpr TFileErrorResults OpenReadResults{
     ResultFileNotFound, ResultCantOpenReadFile, ResultCantOpenReadFile, ResultCantOpenReadFile};
+// An append writes the file's old content anew, so the disk can fill up while it opens.
 constexpr TFileErrorResults OpenAppendResults{
-    ResultFileNotFound, ResultCantOpenAppendFile, ResultWriteProtected, ResultCantOpenAppendFile};
+    ResultFileNotFound, ResultDiskFull, ResultWriteProtected, ResultCantOpenAppendFile};
 constexpr TFileErrorResults CloseResults{
     ResultCantCloseFile, ResultDiskFull, ResultWriteProtected, ResultCantCloseFile};
 constexpr TFileErrorResults WriteResults{

@@ -180,7 +180,8 @@ TResultCode OpenTextFileForWrite(TTextFile& file, const QString& name);
 // ResultCantOpenReadFile at once. The same holds for the byte files below. No open waits.
 TResultCode OpenTextFileForRead(TTextFile& file, const QString& name);
 // Opens an existing text file for writing at its end (its whole new content replaces it at the
-// close): ResultFileNotFound, ResultWriteProtected or ResultCantOpenAppendFile on failure.
+// close): ResultFileNotFound, ResultWriteProtected, ResultDiskFull (the old content is written
+// anew into the new one, which may not fit) or ResultCantOpenAppendFile on failure.
 TResultCode OpenTextFileForAppend(TTextFile& file, const QString& name);
 // Writes what is buffered and closes; a file opened for writing or appending now takes its new
 // content. ResultDiskFull, ResultWriteProtected or ResultCantCloseFile on failure, and the file

@@ -502,6 +502,37 @@ TEST_F(FullDisk, CopyOrJoinThatRunsOutOfSpaceLeavesNoDestination) {
     EXPECT_EQ(FileBytes(OnDisk(u"copy.bin"_s)), BinaryBytes(1000));
 }
 
+// An append writes the old content anew before the new lines, so the disk may fill up while the
+// file is opened as well as while it is written; either way the disk is full, and the file
+// keeps what it held.
+TEST_F(FullDisk, AnAppendThatDoesNotFitSaysTheDiskIsFull) {
+    const struct {
+        const char* Case;
+        qsizetype OldSize;
+        int NewLines;
+        TResultCode Opened;
+    } rows[] = {
+        {"old content does not fit twice", 40 * 1024, 1, ResultDiskFull},
+        {"new lines do not fit", 20 * 1024, 1000, ResultOK},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Case);
+        const QByteArray old(row.OldSize, 'x');
+        const QString path = WriteFile(u"small/log.sca"_s, old);
+        const QStringList before = FolderEntries(Disk->Folder);
+        TTextFile file;
+        ASSERT_EQ(OpenTextFileForAppend(file, path), row.Opened);
+        if (row.Opened == ResultOK) {
+            TResultCode written = ResultOK;
+            for (int i = 0; i < row.NewLines && written == ResultOK; ++i)
+                written = file.WriteLine(u"* Execution finished: a line of the log"_s);
+            EXPECT_EQ(CloseWrittenFile(file, written), ResultDiskFull);
+        }
+        EXPECT_EQ(FileBytes(path), old);
+        EXPECT_EQ(FolderEntries(Disk->Folder), before);
+    }
+}
+
 TEST_F(FullDisk, MoveOntoAnotherFileSystemCopiesAndRemovesTheSource) {
     const QString small = WriteFile(u"small.bin"_s, BinaryBytes(1000));
     EXPECT_EQ(MoveFileChecked(small, OnDisk(u"moved.bin"_s), CopyModeKeep), ResultOK);
