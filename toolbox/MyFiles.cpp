@@ -148,6 +148,14 @@ QByteArray ReplacedPath(const QByteArray& path) {
     return resolved;
 }
 
+// The new content of a file takes the place of the old file with its mode and, where the
+// system allows the user to set them, its owner and group.
+void TakeRightsOf(int handle, const struct stat& old) {
+    (void)::fchmod(handle, old.st_mode & 07777);
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+        (void)::fchown(handle, old.st_uid, old.st_gid);
+}
+
 // Where the new content of a file goes until it is whole.
 struct TReplacement {
     // A device or a named pipe cannot be replaced; its bytes go straight to it.
@@ -179,13 +187,8 @@ int BeginReplacement(const QByteArray& path, bool mustExist, TReplacement& repla
         CreateTemporaryFileBeside(replacement.FinalPath, replacement.TemporaryPath);
     if (replacement.Handle < 0)
         return errno;
-    if (replacement.Existed) {
-        // The new content takes the place of the old file with its rights and, where the
-        // system allows, its owner.
-        (void)::fchmod(replacement.Handle, info.st_mode & 07777);
-        if (info.st_uid != ::geteuid() || info.st_gid != ::getegid())
-            (void)::fchown(replacement.Handle, info.st_uid, info.st_gid);
-    }
+    if (replacement.Existed)
+        TakeRightsOf(replacement.Handle, info);
     return 0;
 }
 
@@ -862,6 +865,38 @@ TResultCode LinkFileChecked(const QString& source, const QString& destination) {
         return ResultCantRenameFile;
     }
     return ResultOK;
+}
+
+TResultCode ReplaceFileWithBackup(const QString& name, const QString& newFile,
+                                  const QString& backup) {
+    const QByteArray target = ReplacedPath(NativeName(name));
+    const QString targetName = QFile::decodeName(target);
+    struct stat old;
+    if (::stat(target.constData(), &old) != 0)
+        return ResultFileNotFound;
+    // A link under the backup's name would show whatever its target holds, not the old content.
+    const QByteArray backupPath = NativeName(backup);
+    struct stat entry;
+    if (::lstat(backupPath.constData(), &entry) == 0 && S_ISLNK(entry.st_mode) &&
+        ::unlink(backupPath.constData()) != 0)
+        return ResultCantDeleteFile;
+    // The backup as a second name of the old file, so that the name holds the old or the new
+    // file at every moment; a copy where the file system has no second names or the backup lies
+    // on another one.
+    if (LinkFileChecked(targetName, backup) != ResultOK) {
+        const TResultCode copied = CopyFileChecked(targetName, backup, CopyModeReplace);
+        if (copied != ResultOK)
+            return copied;
+    }
+    int handle;
+    do
+        handle = ::open(NativeName(newFile).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    while (handle < 0 && errno == EINTR);
+    if (handle >= 0) {
+        TakeRightsOf(handle, old);
+        ::close(handle);
+    }
+    return MoveFileChecked(newFile, targetName, CopyModeReplace);
 }
 
 TResultCode DeleteFileChecked(const QString& name) {

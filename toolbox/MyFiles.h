@@ -58,6 +58,13 @@ class TUntypedFile;
 // failed write or close, AbandonFile, reopening the handle or destroying it unclosed remove the
 // temporary file, and the name keeps what it held before (nothing, or the old file). Only a
 // name that is no regular file (a device, a named pipe) is written in place.
+//
+// What the new content keeps of the file it replaces: its mode (the permission bits); its owner
+// and group only where the system lets the user set them (as root, or a group of the user's own
+// on a file of the user's), else those of any new file of the user; and a symbolic link, which
+// is written through: the file it points at takes the new content and the link stays as it was.
+// Other hard-link names of the old file are not kept: they go on naming the old content, so a
+// file with a second name loses that sharing.
 class TFileHandle {
 public:
     TFileHandle() = default;
@@ -245,6 +252,15 @@ TResultCode MoveFileChecked(const QString& source, const QString& destination, T
 // destination holds what it held or the source, never nothing. ResultCantRenameFile where the
 // file system has no second names, or the destination cannot be replaced; nothing changed then.
 TResultCode LinkFileChecked(const QString& source, const QString& destination);
+// Puts a file written under another name (newFile) in the place of the file of the name and
+// keeps the old content under backup. The new content keeps what a file written through
+// TFileHandle keeps (its mode; its owner where permitted; a symbolic link, whose target takes
+// the new content), and backup becomes the old content as a regular file, replacing a file or a
+// link of that name. The name holds the old or the new file at every moment. No file of the
+// name: ResultFileNotFound. Else the first failure of making the backup (then nothing else is
+// done) or of the move, which leaves newFile where it was.
+TResultCode ReplaceFileWithBackup(const QString& name, const QString& newFile,
+                                  const QString& backup);
 // ResultOK, or ResultCantDeleteFile when the file is not there or cannot be deleted.
 TResultCode DeleteFileChecked(const QString& name);
 // Writes the sources one after the other into the destination, which is created anew. A missing

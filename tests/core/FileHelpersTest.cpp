@@ -238,6 +238,32 @@ TEST_F(FileHelpers, AReplacedFileKeepsItsRightsItsLinksAndItsProtection) {
     EXPECT_EQ(FolderEntries(TempDir.path()), before);
 }
 
+// A link onto another file system: the backup cannot be a second name of the old file there, so
+// it is a copy, and the new content crosses over to the link's target, which keeps its mode.
+TEST_F(FileHelpers, ReplaceFileWithBackupThroughALinkOntoAnotherFileSystem) {
+    TScratchFileSystem disk(PathOf(u"other"_s), "size=1m");
+    if (!disk.Mounted)
+        GTEST_SKIP() << "mounting a tmpfs needs root and the right to mount";
+    const QString target = WriteFile(u"other/D0000001.001"_s, "old\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    const QString name = PathOf(u"D0000001.001"_s);
+    ASSERT_TRUE(QFile::link(target, name));
+    const QString written = WriteFile(u"D0000001.001_temp"_s, "new\r\n");
+    const QString backup = PathOf(u"D0000001.001_bak"_s);
+
+    EXPECT_EQ(ReplaceFileWithBackup(name, written, backup), ResultOK);
+    EXPECT_EQ(QFileInfo(name).symLinkTarget(), target);
+    EXPECT_EQ(FileBytes(target), "new\r\n");
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_FALSE(QFileInfo(backup).isSymLink());
+    EXPECT_EQ(FileBytes(backup), "old\r\n");
+    EXPECT_EQ(FolderEntries(TempDir.path()),
+              (QStringList{u"D0000001.001"_s, u"D0000001.001_bak"_s, u"other"_s}));
+    EXPECT_EQ(FolderEntries(disk.Folder), QStringList{u"D0000001.001"_s});
+}
+
 TEST_F(FileHelpers, TextFileReadsCrLfAndLfLines) {
     struct Row {
         QByteArray Content;
