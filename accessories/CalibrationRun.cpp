@@ -3,6 +3,7 @@
 #include "datafiles/Common.h"
 #include "datafiles/ValueFormat.h"
 #include "formats/ListmodeMesydaq2.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyFormat.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MyStrings.h"

@@ -14,6 +14,7 @@
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
 #include "shell/frmItemPanel.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/MyTime.h"

@@ -1,6 +1,7 @@
 #include "datafiles/BlockFile.h"
 
 #include "datafiles/ValueFormat.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/MyTime.h"
 

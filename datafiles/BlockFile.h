@@ -10,6 +10,7 @@
 
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MySystem.h"
 
 #include <QString>

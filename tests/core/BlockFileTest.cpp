@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyTime.h"
 
 #include <QDateTime>
