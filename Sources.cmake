@@ -5,6 +5,7 @@
 set(TOOLBOX_CORE
     toolbox/MyMath.h toolbox/MyMath.cpp
     toolbox/MySystem.h toolbox/MySystem.cpp
+    toolbox/MyFiles.h toolbox/MyFiles.cpp
     toolbox/MyStrings.h toolbox/MyStrings.cpp
     toolbox/MyTime.h toolbox/MyTime.cpp
     toolbox/MyFormat.h toolbox/MyFormat.cpp

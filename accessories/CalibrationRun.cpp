@@ -3,6 +3,7 @@
 #include "datafiles/Common.h"
 #include "datafiles/ValueFormat.h"
 #include "formats/ListmodeMesydaq2.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyFormat.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MyStrings.h"
@@ -22,6 +23,12 @@ constexpr qint64 MostPreHeaderLineBytes = 65536;
 // The merge log is English whatever the user's language.
 QString EnglishResultText(TResultCode code, const QString& name) {
     return FormatText(ResultCodeToText(code, English), {name});
+}
+
+// A source that is missing or cannot be read; any other failure is one of the file written.
+bool ReadFailure(TResultCode code) {
+    return code == ResultFileNotFound || code == ResultCantOpenReadFile ||
+           code == ResultCantReadFile;
 }
 
 QString LineWithoutEnd(const QByteArray& bytes) {
@@ -104,8 +111,10 @@ void MergeHeaderWithListmodeFiles(const QString& AFirstRun, const QString& ALast
         const QString destination = MergeDestinationName(run);
         const TResultCode result =
             ConcatenateFiles({header, WorkPath(source)}, WorkPath(destination));
-        ALog(result == ResultOK ? u"=> Written: "_s + destination
-                                : EnglishResultText(result, source));
+        if (result == ResultOK)
+            ALog(u"=> Written: "_s + destination);
+        else
+            ALog(EnglishResultText(result, ReadFailure(result) ? source : destination));
         if (ProgressAborted())
             break;
     }

@@ -40,7 +40,8 @@ TResultCode CheckPreHeaderFile(const QString& APath);
 // Every line of the merge is English and goes to ALog as it happens: "Error in run numbers" for
 // run texts that are no integers or break MergeRunsValid, one line for a pre-header name that is
 // no plain file name, is missing or is no pre-header (nothing is merged then), then per run
-// "=> Written: " and the destination, or the message of the failure with the source's name.
+// "=> Written: " and the destination, or the message of the failure: with the source's name
+// when the source is missing or cannot be read, else with the destination's.
 // The runs are merged under the progress window; "Abort after this file" stops the merge after
 // the run in work.
 void MergeHeaderWithListmodeFiles(const QString& AFirstRun, const QString& ALastRun,

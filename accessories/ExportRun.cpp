@@ -7,6 +7,7 @@
 #include "formats/ExportFormats.h"
 #include "formats/ILLZFiles.h"
 #include "output/ExecutionLog.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/Reporting.h"
 
 #include <array>

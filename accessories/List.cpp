@@ -14,6 +14,7 @@
 #include "shell/WindowTexts.h"
 #include "shell/frmFileNamesList.h"
 #include "shell/frmItemPanel.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/MyTime.h"
@@ -158,6 +159,10 @@ TListForm::TListForm(QWidget* parent)
     grid.Properties.OutputColWidthMode = ColWidthModeAutomatic;
     grid.Properties.OutputCharSize = 10;
     grid.Properties.OutputOrientation = TextOrientationPortrait;
+    // As every other window's: the output dialog's caption and the messages of a failed
+    // output begin with the program's name, and so does the print job.
+    grid.Properties.OutputWindowTitle = TitlePrefix;
+    grid.Properties.OutputPrinterQueueTitle = u"Tolvane"_s;
 
     TPlot1DChartFrame& chart = *ui->ListPlot1DChartFrame;
     chart.DesignFrameWithExternalSettings(ui->ListPlot1DSettingsFrame, ui->XAxisPlot1DContentFrame,
@@ -172,6 +177,7 @@ TListForm::TListForm(QWidget* parent)
     chart.Properties.OutputOrientation = GraphOrientationPortrait;
     chart.Properties.OutputLegend = true;
     chart.Properties.OutputWindowTitle = TitlePrefix;
+    chart.Properties.OutputPrinterQueueTitle = u"Tolvane"_s;
     chart.InitFrame();
 
     const QStyle* appearance = style();
@@ -627,8 +633,9 @@ void TListForm::ListPageControlOnChange(int AIndex) {
 
 void TListForm::AutomaticTimerOnTimer() {
     StopTimer(*AutomaticTimer);
-    // A tick never runs inside Start or another tick; it waits for the next one.
-    if (TOperationGuard::OperationRunning()) {
+    // A tick never runs inside Start, another tick or a modal dialog (the grid's output dialog
+    // among them); it waits for the next one.
+    if (TimerTickMustWait()) {
         std::ignore = StartTimer(*AutomaticTimer, GlobalSettings.ListTimeUnit);
         return;
     }

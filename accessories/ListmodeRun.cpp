@@ -5,6 +5,7 @@
 #include "datafiles/CommonTexts.h"
 #include "datafiles/ValueFormat.h"
 #include "output/ExecutionLog.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/Reporting.h"
 

@@ -4,6 +4,7 @@
 #include "datafiles/CommonTexts.h"
 #include "datafiles/ValueFormat.h"
 #include "output/ExecutionLog.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/Reporting.h"
 
@@ -245,19 +246,14 @@ TResultCode ModifyOutputName(const TDataFileName& source, bool overwrite, std::i
 
 TResultCode ReplaceSourceByTemporaryFile(const TDataFileName& source) {
     const QString path = WorkPath(source.FullName);
-    const QString backup = path + u"_bak"_s;
     const QString temporary = path + u"_temp"_s;
     if (!QFileInfo::exists(path))
         return MoveFileChecked(temporary, path, CopyModeKeep);
-    // The backup as a second name of the source, so that the source's name holds the old or the
-    // new file at every moment.
-    if (LinkFileChecked(path, backup) == ResultOK)
-        return MoveFileChecked(temporary, path, CopyModeReplace);
-    // A file system without second names: the source's name is empty between the two renames.
-    const TResultCode kept = MoveFileChecked(path, backup, CopyModeReplace);
-    if (kept != ResultOK)
-        return kept;
-    return MoveFileChecked(temporary, path, CopyModeKeep);
+    // The "_bak" file goes beside the source's name also where that name is a link into another
+    // folder: the user looks for it there, under the name of the file chosen, and the next
+    // overwrite of the same source replaces it; the folder and name of the link's target need be
+    // neither the work directory nor a data file's.
+    return ReplaceFileWithBackup(path, temporary, path + u"_bak"_s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -360,7 +356,7 @@ private:
 TResultCode TModifyRun::readFile(const TDataFileName& source) {
     if (!Options.Calculations)
         // Every block is kept as read, so that the data lines can be copied unchanged.
-        return LoadDataFileHeader(source.FullName, Data, ReadFull);
+        return LoadDataFileHeader(source.FullName, Data, ReadFull, Options.Detector);
     if (Options.Source == ModifyIso) {
         const TResultCode result = LoadIsotropicDataFile(source, Header, IsoPoints);
         if (result == ResultOK && Options.Operand.IsFile &&

@@ -115,7 +115,9 @@ TResultCode ModifyOutputName(const TDataFileName& source, bool overwrite, std::i
 
 // After a "_temp" file was written in the work directory: the source there (a source of the
 // read directory is left alone) becomes its "_bak" file, replacing an older one, and the
-// "_temp" file takes the source's name. The first failure.
+// "_temp" file takes the source's name with the source's mode and, where permitted, owner; a
+// source that is a link stays that link, and the file it points at takes the new content. The
+// first failure.
 TResultCode ReplaceSourceByTemporaryFile(const TDataFileName& source);
 
 // ---------------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "shell/LoadSaveFile.h"
 #include "shell/SaveRunExt.h"
 #include "shell/SearchData.h"
+#include "shell/ToolWindowFramework.h"
 
 namespace {
 
@@ -33,10 +34,15 @@ void ShowStandIn(QWidget* dialog) {
     dialog->activateWindow();
 }
 
+// The output dialogs are modal. Opened from a log, a grid or a chart while a run goes on
+// (its window messages run between files), one would hold the run inside its own loop and
+// block the progress window's abort button: the buttons are refused until the run ends.
 class TProductOutputRequests final : public TOutputRequests {
 public:
     void OpenTextOutput(TTextOutputSource& source, TTextOutFormOption option,
                         TOutputDestination destination) override {
+        if (RefuseWhileOperationRuns())
+            return;
         auto* form = qobject_cast<TTextOutForm*>(TextOutForm);
         if (form == nullptr) {
             ShowStandIn(TextOutForm);
@@ -48,6 +54,8 @@ public:
     }
     void OpenChart1DOutput(TPlot1DChartFrame& chart, TPlot1DContentFrame* contentY,
                            TOutputDestination destination) override {
+        if (RefuseWhileOperationRuns())
+            return;
         auto* form = qobject_cast<TPlotOutForm*>(PlotOutForm);
         if (form == nullptr) {
             ShowStandIn(PlotOutForm);
@@ -57,6 +65,8 @@ public:
         form->exec();
     }
     void OpenChart2DOutput(TPlot2DChartFrame& chart, TOutputDestination destination) override {
+        if (RefuseWhileOperationRuns())
+            return;
         auto* form = qobject_cast<TPlotOutForm*>(PlotOutForm);
         if (form == nullptr) {
             ShowStandIn(PlotOutForm);

@@ -1,13 +1,12 @@
 #include "datafiles/BlockFile.h"
 
 #include "datafiles/ValueFormat.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/MyTime.h"
 
 #include <QByteArray>
-#include <QFileInfo>
 #include <QStringDecoder>
-#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
@@ -866,56 +865,12 @@ TResultCode TInitializationFile::LoadFromFile(const QString& fileName, QString& 
         fileName, FileLocationFullPath, [&bytes](TTextFile& file) { return file.ReadAll(bytes); });
     if (result != ResultOK)
         return result;
-    TextEncoding = IsValidUtf8(bytes) ? TextUtf8 : TextLatin1;
-    result = ReadTextFileByLocation(fileName, FileLocationFullPath, [this](TTextFile& file) {
-        return ReadBlockLines(file, ReadFull, Buffer, nullptr, TextEncoding);
-    });
+    const TTextEncoding encoding = IsValidUtf8(bytes) ? TextUtf8 : TextLatin1;
+    result =
+        ReadTextFileByLocation(fileName, FileLocationFullPath, [this, encoding](TTextFile& file) {
+            return ReadBlockLines(file, ReadFull, Buffer, nullptr, encoding);
+        });
     return result == ResultOK ? ConvertBufferToSettings(badItems) : result;
-}
-
-TResultCode TInitializationFile::SaveToFile(const QString& fileName) {
-    NameOfFile = fileName;
-    const TLocation location = GlobalSettings.Location;
-    QString detector;
-    if (location == LocOther) {
-        // The free detector the file set: what is typed in the main window is not kept.
-        const TDetectorProperties& other = DetectorTable[DetOther];
-        detector = QStringList{QString::number(other.SizeX), QString::number(other.SizeY),
-                               FormatFloatByMode(FloatModeScientific15, other.CellSize),
-                               FormatFloatByMode(FloatModeScientific15, other.Deadtime)}
-                       .join(u' ');
-    } else if (GlobalSettings.DetectorNumber >= 0 &&
-               GlobalSettings.DetectorNumber < DetectorWords[location].size()) {
-        detector = DetectorWords[location][GlobalSettings.DetectorNumber];
-    }
-    QStringList lines = {
-        BlockTable[FileBlock].BlockName,
-        MakeItemLine(FileBlock, FileName, QFileInfo(fileName).fileName()),
-        MakeItemLine(FileBlock, FileDate, CurrentDateText()),
-        MakeItemLine(FileBlock, FileTime, CurrentTimeText()),
-        MakeItemLine(FileBlock, FileType, FileTypeTable[MainInitialization].Code),
-        BlockTable[InitializationBlock].BlockName,
-        MakeItemLine(InitializationBlock, InitializationLanguage,
-                     LanguageWords[GlobalSettings.Language]),
-        MakeItemLine(InitializationBlock, InitializationLocation, LocationWords[location]),
-        MakeItemLine(InitializationBlock, InitializationDetector, detector),
-        MakeItemLine(InitializationBlock, InitializationDirectoryWork,
-                     GlobalSettings.DataDirectoryWork),
-    };
-    lines.removeAll(QString());
-    const QString text = lines.join(u"\r\n"_s) + u"\r\n"_s;
-    const bool latin1Suffices =
-        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
-    const QByteArray bytes =
-        TextEncoding == TextLatin1 && latin1Suffices ? text.toLatin1() : text.toUtf8();
-
-    TTextFile file;
-    const TResultCode opened = OpenTextFileForWrite(file, fileName);
-    if (opened != ResultOK)
-        return opened;
-    const TResultCode written =
-        file.WriteText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    return CloseWrittenFile(file, written);
 }
 
 void TInitializationFile::AddBadItem(QString& badItems, TItem item) {

@@ -10,6 +10,7 @@
 
 #include "datafiles/BlockFileDefs.h"
 #include "datafiles/CommonDefs.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MySystem.h"
 
 #include <QString>
@@ -337,18 +338,10 @@ public:
     // badItems ("Language, Detector") and give ResultFileErrorInContent; the valid ones stay
     // applied. The file is read as UTF-8 when its bytes are UTF-8 throughout, else as Latin-1.
     TResultCode LoadFromFile(const QString& fileName, QString& badItems);
-    // Writes the settings the file holds (language, location, detector, work directory) into the
-    // file of this full path, in the encoding it was read in (Latin-1 when it was not read), and
-    // in UTF-8 whenever a value has a character that Latin-1 lacks.
-    TResultCode SaveToFile(const QString& fileName);
-
-    TTextEncoding Encoding() const { return TextEncoding; }
 
 private:
     TResultCode ConvertBufferToSettings(QString& badItems);
     static void AddBadItem(QString& badItems, TItem item);
-
-    TTextEncoding TextEncoding = TextLatin1;
 };
 
 // The lines of a foreign text file.

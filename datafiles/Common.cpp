@@ -2,6 +2,7 @@
 
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/Reporting.h"
 

@@ -4,6 +4,7 @@
 #include "datafiles/CommonTexts.h"
 #include "datafiles/ValueFormat.h"
 #include "output/ExecutionLog.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyFormat.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/Reporting.h"

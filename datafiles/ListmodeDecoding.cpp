@@ -1,6 +1,7 @@
 #include "datafiles/ListmodeDecoding.h"
 
 #include "datafiles/BlockFile.h"
+#include "toolbox/MyFiles.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -15,6 +15,7 @@
 
 #include "datafiles/CommonDefs.h"
 #include "datafiles/DataFile.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MySystem.h"
 

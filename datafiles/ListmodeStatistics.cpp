@@ -3,6 +3,7 @@
 #include "datafiles/ListmodeDecoding.h"
 #include "datafiles/ValueFormat.h"
 #include "output/ExecutionLog.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyFormat.h"
 
 using namespace Qt::StringLiterals;

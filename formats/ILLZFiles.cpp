@@ -4,6 +4,7 @@
 #include "datafiles/CommonDefs.h"
 #include "datafiles/DataFiles.h"
 #include "datafiles/ValueFormat.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyFormat.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MyStrings.h"

@@ -3,6 +3,7 @@
 #include "datafiles/BlockFile.h"
 #include "datafiles/Common.h"
 #include "datafiles/DataFile.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyStrings.h"
 
 #include <QElapsedTimer>

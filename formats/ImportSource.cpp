@@ -2,6 +2,7 @@
 
 #include "datafiles/Common.h"
 #include "datafiles/ValueFormat.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyFormat.h"
 
 #include <tuple>

@@ -3,6 +3,7 @@
 #include "datafiles/BlockFile.h"
 #include "datafiles/Common.h"
 #include "datafiles/ValueFormat.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MyStrings.h"
 

@@ -2,6 +2,7 @@
 
 #include "datafiles/BlockFile.h"
 #include "datafiles/Common.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyStrings.h"
 
 #include <algorithm>

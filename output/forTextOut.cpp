@@ -3,6 +3,7 @@
 #include "output/OutputDialogs.h"
 #include "output/OutputPages.h"
 #include "output/frmTextGrid.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/MySystemGraphics.h"

@@ -929,8 +929,7 @@ void TAniplotForm::StopSpeedButtonOnClick() {
 }
 
 bool TAniplotForm::TickRefused() const {
-    return ModalDepth > 0 || TNumericEdit::ExitCheckRunning() ||
-           TOperationGuard::OperationRunning() || QApplication::activeModalWidget() != nullptr;
+    return ModalDepth > 0 || TimerTickMustWait();
 }
 
 void TAniplotForm::PlayTimerOnTimer() {

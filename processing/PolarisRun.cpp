@@ -9,6 +9,7 @@
 #include "processing/PolarisModel.h"
 #include "processing/RunReport.h"
 #include "processing/Transmission.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/Reporting.h"
 

@@ -1,5 +1,7 @@
 #include "shell/BlockFileNames.h"
 
+#include "toolbox/MyFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>

@@ -454,6 +454,11 @@ void TDataManForm::EntriesAdded(TFileNamesManagerFrame& target) {
 
 bool TDataManForm::SearchInto(const TFileNamesManagerFrame& source,
                               TFileNamesManagerFrame& target) {
+    // The search is a modal dialog with a progress of its own: opened while a run lets window
+    // messages through, it would hold the run, block its "Abort after this file" and take over
+    // its progress window.
+    if (RefuseWhileOperationRuns())
+        return false;
     TDataSearchService* search = DataSearch();
     if (search == nullptr)
         return false;

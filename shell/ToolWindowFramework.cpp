@@ -3,6 +3,7 @@
 #include "datafiles/CommonDefs.h"
 #include "shell/Forms.h"
 #include "toolbox/MyInterface.h"
+#include "toolbox/NumericEdit.h"
 #include "toolbox/Reporting.h"
 
 #include <QAbstractButton>
@@ -42,6 +43,11 @@ bool RefuseWhileOperationRuns() {
         return false;
     QApplication::beep();
     return true;
+}
+
+bool TimerTickMustWait() {
+    return TOperationGuard::OperationRunning() || TNumericEdit::ExitCheckRunning() ||
+           QApplication::activeModalWidget() != nullptr;
 }
 
 bool RefuseCloseWhileOperationRuns(QCloseEvent* event) {

@@ -45,6 +45,11 @@ bool RefuseCloseWhileOperationRuns(QCloseEvent* event);
 // The other handlers of a tool window while an operation runs and lets window messages through:
 // true, with a beep, when one runs; the control then does nothing.
 bool RefuseWhileOperationRuns();
+// Whether a timer's tick that would load, list or draw must wait for a later tick: while an
+// operation runs, a numeric edit checks its value (its message may be open), or a modal dialog
+// is open. A tick inside a modal dialog would change the windows behind it, and its progress
+// window would appear over the dialog.
+bool TimerTickMustWait();
 
 // The main window's locks of the directory and detector controls recomputed from the open
 // flags; called whenever a tool window or the data manager opens or closes. Nothing before the

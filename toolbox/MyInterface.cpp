@@ -1,6 +1,7 @@
 #include "toolbox/MyInterface.h"
 
 #include "toolbox/Metafile.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyStrings.h"
 #include "toolbox/MyTime.h"
 

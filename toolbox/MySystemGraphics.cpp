@@ -1,6 +1,7 @@
 #include "toolbox/MySystemGraphics.h"
 
 #include "toolbox/EmfWriter.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/Reporting.h"

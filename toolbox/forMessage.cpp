@@ -299,6 +299,25 @@ void TMessageForm::centreOnScreen() {
         move(shownOn->availableGeometry().center() - rect().center());
 }
 
+// A modal dialog open when the progress starts (the header search runs inside its dialog)
+// blocks every window that is not its own, and would block this one's abort and OK buttons
+// with them. Over such a dialog the window is therefore modal itself, above it, until it
+// closes; without one it stays non-modal, so that the program's other windows can be looked at
+// while a run goes on.
+void TMessageForm::showAboveModalWindows() {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal != this) {
+        const Qt::WindowModality modality = modal != nullptr ? Qt::ApplicationModal : Qt::NonModal;
+        // The modality of a window counts from its next show.
+        if (windowModality() != modality) {
+            hide();
+            setWindowModality(modality);
+        }
+    }
+    show();
+    raise();
+}
+
 int TMessageForm::showModalMessage() {
     if (!MessageTestHook)
         return exec();
@@ -355,8 +374,7 @@ public:
         form.settleProgressValue();
         form.ProgressStep = step;
         form.Aborted = false;
-        form.show();
-        form.raise();
+        form.showAboveModalWindows();
         form.repaint();
     }
 
@@ -380,8 +398,7 @@ public:
         TMessageForm& form = *MessageProgressForm;
         form.settleProgressValue();
         form.DesignForm(&form, QString(), UseOldWindowTitle, OK, Done, 400);
-        form.show();
-        form.raise();
+        form.showAboveModalWindows();
         form.activateWindow();
         form.ui->ActionProgressBar->hide();
         form.ui->MessageLabel->setText(text);

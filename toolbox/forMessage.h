@@ -2,7 +2,8 @@
 
 // The program's own message, question and progress window. Three instances live for the whole
 // run: MessageForm (plain modal message), MessageDetailsForm (modal message with a list of
-// detail lines) and MessageProgressForm (non-modal progress of long operations). GUI-free code
+// detail lines) and MessageProgressForm (progress of long operations: non-modal, but modal above
+// a modal dialog that is open when it shows, so that its buttons take clicks). GUI-free code
 // reaches them through the routines of toolbox/Reporting.h once InstallMessageSinks has run.
 
 #include "toolbox/MySystem.h"
@@ -52,6 +53,7 @@ private:
     void showProgressValue();
     void settleProgressValue(); // the bar shows where the run is, with no hold
     void centreOnScreen();
+    void showAboveModalWindows();
     int showModalMessage();
     const QString& imageText(TMessageImage image) const;
 

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "datafiles/Common.h"
 #include "datafiles/CommonDefs.h"
-#include "datafiles/ValueFormat.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyTime.h"
 
 #include <QDateTime>
@@ -589,8 +589,6 @@ TEST_F(BlockFileTest, CommandFileNormalizer) {
 }
 
 TEST_F(BlockFileTest, NumbersAreWrittenInTheFormatOfTheirItem) {
-    if (FormatItemValue(SampleTemperature, 12.345).isEmpty())
-        GTEST_SKIP() << "value formatting not built yet";
     TBlockFile file;
     file.WriteItemNumber(SampleBlock, SampleTemperature, 12.345);
     file.WriteItemNumber(FileBlock, FileDataSizeX, 128);

@@ -99,6 +99,27 @@ TEST_F(CalibrationRunTest, MergeJoinsPreHeaderAndSourcesAndGoesOnAfterAMissingSo
     EXPECT_FALSE(QFile::exists(PathOf(u"M0000042.md2"_s)));
 }
 
+// A merged file that cannot be saved is the one its line names; a missing source is named
+// above.
+TEST_F(CalibrationRunTest, MergeNamesTheMergedFileThatCannotBeSaved) {
+    WriteFile(u"preheader.txt"_s, "Type=OKR-R9-Listmode\r\nEndOfPreHeader\r\n");
+    WriteFile(u"vks_listmode_r00001_s000.mdat"_s, QByteArray(4000, 'e'));
+    WriteFile(u"vks_listmode_r00002_s000.mdat"_s, QByteArray(4000, 'e'));
+    // A disk that takes nothing.
+    if (QFile::exists(u"/dev/full"_s)) {
+        ASSERT_TRUE(QFile::link(u"/dev/full"_s, PathOf(u"M0000001.md2"_s)));
+        EXPECT_EQ(Merge(u"1"_s, u"1"_s),
+                  QStringList{u"\"M0000001.md2\": Not saved - disk is full."_s});
+    }
+    QStringList log;
+    {
+        const TFileSizeLimit limit(1000);
+        log = Merge(u"2"_s, u"2"_s);
+    }
+    EXPECT_EQ(log, QStringList{u"\"M0000002.md2\": Can't write file."_s});
+    EXPECT_FALSE(QFile::exists(PathOf(u"M0000002.md2"_s)));
+}
+
 TEST_F(CalibrationRunTest, MergeRefusesBeforeWritingAnything) {
     WriteFile(u"preheader.txt"_s, "Type=OKR-R9-Listmode\r\nEndOfPreHeader\r\n");
     WriteFile(u"noend.txt"_s, "Type=OKR-R9-Listmode\r\nSizeY=112\r\n");

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MySystem.h"
 
 #include <QCoreApplication>
@@ -235,6 +236,32 @@ TEST_F(FileHelpers, AReplacedFileKeepsItsRightsItsLinksAndItsProtection) {
     }
     EXPECT_EQ(FileBytes(locked), "old\r\n");
     EXPECT_EQ(FolderEntries(TempDir.path()), before);
+}
+
+// A link onto another file system: the backup cannot be a second name of the old file there, so
+// it is a copy, and the new content crosses over to the link's target, which keeps its mode.
+TEST_F(FileHelpers, ReplaceFileWithBackupThroughALinkOntoAnotherFileSystem) {
+    TScratchFileSystem disk(PathOf(u"other"_s), "size=1m");
+    if (!disk.Mounted)
+        GTEST_SKIP() << "mounting a tmpfs needs root and the right to mount";
+    const QString target = WriteFile(u"other/D0000001.001"_s, "old\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    const QString name = PathOf(u"D0000001.001"_s);
+    ASSERT_TRUE(QFile::link(target, name));
+    const QString written = WriteFile(u"D0000001.001_temp"_s, "new\r\n");
+    const QString backup = PathOf(u"D0000001.001_bak"_s);
+
+    EXPECT_EQ(ReplaceFileWithBackup(name, written, backup), ResultOK);
+    EXPECT_EQ(QFileInfo(name).symLinkTarget(), target);
+    EXPECT_EQ(FileBytes(target), "new\r\n");
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_FALSE(QFileInfo(backup).isSymLink());
+    EXPECT_EQ(FileBytes(backup), "old\r\n");
+    EXPECT_EQ(FolderEntries(TempDir.path()),
+              (QStringList{u"D0000001.001"_s, u"D0000001.001_bak"_s, u"other"_s}));
+    EXPECT_EQ(FolderEntries(disk.Folder), QStringList{u"D0000001.001"_s});
 }
 
 TEST_F(FileHelpers, TextFileReadsCrLfAndLfLines) {
@@ -499,6 +526,37 @@ TEST_F(FullDisk, CopyOrJoinThatRunsOutOfSpaceLeavesNoDestination) {
     const QString small = WriteFile(u"small.bin"_s, BinaryBytes(1000));
     EXPECT_EQ(CopyFileChecked(small, OnDisk(u"copy.bin"_s), CopyModeKeep), ResultOK);
     EXPECT_EQ(FileBytes(OnDisk(u"copy.bin"_s)), BinaryBytes(1000));
+}
+
+// An append writes the old content anew before the new lines, so the disk may fill up while the
+// file is opened as well as while it is written; either way the disk is full, and the file
+// keeps what it held.
+TEST_F(FullDisk, AnAppendThatDoesNotFitSaysTheDiskIsFull) {
+    const struct {
+        const char* Case;
+        qsizetype OldSize;
+        int NewLines;
+        TResultCode Opened;
+    } rows[] = {
+        {"old content does not fit twice", 40 * 1024, 1, ResultDiskFull},
+        {"new lines do not fit", 20 * 1024, 1000, ResultOK},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Case);
+        const QByteArray old(row.OldSize, 'x');
+        const QString path = WriteFile(u"small/log.sca"_s, old);
+        const QStringList before = FolderEntries(Disk->Folder);
+        TTextFile file;
+        ASSERT_EQ(OpenTextFileForAppend(file, path), row.Opened);
+        if (row.Opened == ResultOK) {
+            TResultCode written = ResultOK;
+            for (int i = 0; i < row.NewLines && written == ResultOK; ++i)
+                written = file.WriteLine(u"* Execution finished: a line of the log"_s);
+            EXPECT_EQ(CloseWrittenFile(file, written), ResultDiskFull);
+        }
+        EXPECT_EQ(FileBytes(path), old);
+        EXPECT_EQ(FolderEntries(Disk->Folder), before);
+    }
 }
 
 TEST_F(FullDisk, MoveOntoAnotherFileSystemCopiesAndRemovesTheSource) {

@@ -5,6 +5,7 @@
 #include "datafiles/Common.h"
 #include "datafiles/DataFiles.h"
 #include "formats/ImportSource.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyFormat.h"
 
 #include <QFile>

@@ -2,7 +2,6 @@
 #include "datafiles/BlockFile.h"
 #include "datafiles/CommonDefs.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -181,91 +180,32 @@ TEST_F(InitializationFileTest, ItemRules) {
 }
 
 TEST_F(InitializationFileTest, AFolderWithAccentsIsReadFromUtf8AndFromLatin1) {
-    const QString folder = u"/data/Proben März ñ"_s;
+    const QString accents = u"/data/Proben März ñ"_s;
+    const QString polish = u"/data/Łódź"_s; // letters that Latin-1 lacks
     const QByteArray items = "%File\r\nType=SANSInitialization\r\n%Initialization\r\n"
                              "Language=GERMAN\r\nLocation=ILL\r\nDetector=D22\r\nWorkDirectory=";
     const struct {
         const char* Name;
         QByteArray Bytes;
-        TTextEncoding Encoding;
+        QString Folder;
     } cases[] = {
-        {"UTF-8", items + folder.toUtf8() + "\r\n", TextUtf8},
+        {"UTF-8", items + accents.toUtf8() + "\r\n", accents},
+        {"UTF-8 beyond Latin-1", items + polish.toUtf8() + "\r\n", polish},
         {"UTF-8 with a byte-order mark and LF line ends",
-         QByteArray("\xEF\xBB\xBF") + QByteArray(items + folder.toUtf8()).replace("\r\n", "\n"),
-         TextUtf8},
+         QByteArray("\xEF\xBB\xBF") + QByteArray(items + accents.toUtf8()).replace("\r\n", "\n"),
+         accents},
         // Its last byte, "ñ", would begin a UTF-8 sequence that the file cuts off.
-        {"Latin-1 without a last line end", items + folder.toLatin1(), TextLatin1},
+        {"Latin-1 without a last line end", items + accents.toLatin1(), accents},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         ResetProgramState();
         const QString path = WriteFile(u"setup.ini"_s, c.Bytes);
-        TInitializationFile file;
-        EXPECT_EQ(file.LoadFromFile(path, BadItems), ResultOK);
-        EXPECT_EQ(file.Encoding(), c.Encoding);
-        EXPECT_EQ(GlobalSettings.DataDirectoryWork, folder);
+        EXPECT_EQ(TInitializationFile().LoadFromFile(path, BadItems), ResultOK);
+        EXPECT_EQ(GlobalSettings.DataDirectoryWork, c.Folder);
         EXPECT_EQ(GlobalSettings.Language, German);
         EXPECT_EQ(CurrentDetector(), DetILLD22);
     }
-}
-
-TEST_F(InitializationFileTest, SavedInTheEncodingItWasReadInAndInUtf8WhenLatin1LacksALetter) {
-    const QByteArray items = "%File\r\nType=SANSInitialization\r\n%Initialization\r\n"
-                             "Language=SPANISH\r\nLocation=PSI\r\nDetector=SANS2\r\n"
-                             "WorkDirectory=/data/M\xE4rz\r\n";
-    const QString accents = u"/data/Proben März ñ"_s;
-    const QString polish = u"/data/Łódź"_s;
-    const struct {
-        QByteArray Read; // empty: a file that was not read
-        QString Chosen;
-        QByteArray Line;
-    } cases[] = {
-        {items, accents, "WorkDirectory=" + accents.toLatin1()},
-        {items, polish, "WorkDirectory=" + polish.toUtf8()},
-        {QString::fromLatin1(items).toUtf8(), accents, "WorkDirectory=" + accents.toUtf8()},
-        {{}, accents, "WorkDirectory=" + accents.toLatin1()},
-        {{}, polish, "WorkDirectory=" + polish.toUtf8()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Line.toStdString());
-        ResetProgramState();
-        TInitializationFile file;
-        if (!c.Read.isEmpty()) {
-            ASSERT_EQ(file.LoadFromFile(WriteFile(u"read.ini"_s, c.Read), BadItems), ResultOK);
-        } else {
-            GlobalSettings.Language = Spanish;
-            GlobalSettings.Location = LocPSI;
-            GlobalSettings.DetectorNumber = 1;
-        }
-        // As the main window's folder list sets it.
-        GlobalSettings.DataDirectoryWork = c.Chosen;
-        const QString saved = PathOf(u"saved.ini"_s);
-        ASSERT_EQ(file.SaveToFile(saved), ResultOK);
-        QFile written(saved);
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        const QByteArray bytes = written.readAll();
-        EXPECT_TRUE(bytes.contains("\r\n" + c.Line + "\r\n")) << bytes.toStdString();
-        EXPECT_TRUE(bytes.startsWith("%File\r\nFileName=saved.ini\r\n")) << bytes.toStdString();
-
-        ResetProgramState();
-        EXPECT_EQ(TInitializationFile().LoadFromFile(saved, BadItems), ResultOK);
-        EXPECT_EQ(GlobalSettings.DataDirectoryWork, c.Chosen);
-        EXPECT_EQ(GlobalSettings.Language, Spanish);
-        EXPECT_EQ(CurrentDetector(), DetPSISANS2);
-    }
-
-    // The free detector goes back as the file set it, to the last digit.
-    ResetProgramState();
-    TInitializationFile free;
-    ASSERT_EQ(free.LoadFromFile(FixturePath(u"other_free_detector.ini"_s), BadItems), ResultOK);
-    ASSERT_EQ(free.SaveToFile(PathOf(u"free.ini"_s)), ResultOK);
-    ResetProgramState();
-    ASSERT_EQ(TInitializationFile().LoadFromFile(PathOf(u"free.ini"_s), BadItems), ResultOK);
-    EXPECT_EQ(GlobalSettings.Location, LocOther);
-    EXPECT_EQ(DetectorTable[DetOther].SizeX, 100);
-    EXPECT_EQ(DetectorTable[DetOther].SizeY, 100);
-    EXPECT_EQ(DetectorTable[DetOther].CellSize, 5.0);
-    EXPECT_EQ(DetectorTable[DetOther].Deadtime, 1e-6);
 }
 
 TEST_F(InitializationFileTest, FilesThatAreNoInitializationFilesChangeNothing) {

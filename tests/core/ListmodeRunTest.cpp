@@ -901,20 +901,31 @@ TEST_F(ListmodeRunTest, SettingsChangedDuringTheRunDoNotReachItsImports) {
     Input.OutputRunLines = {u"100"_s, u"200"_s};
     for (const QString& name : Input.FileNames)
         WriteFile(name, md2);
+    // Their static files, of the detector chosen as the run starts.
+    GlobalSettings.DetectorSizeX = SizeX;
+    GlobalSettings.DetectorSizeY = SizeY;
+    for (const QString& name : {u"D0000011.001"_s, u"D0000012.001"_s})
+        WriteFile(name, "%File\r\nType=SANSDRaw\r\nDataSizeX=6\r\nDataSizeY=4\r\n"
+                        "%Sample\r\nSampleName=static\r\n");
     Input.Options.Trigger = ListmodeTriggerNone;
     ASSERT_TRUE(Channels.SetNumberOfChannels(1));
     Channels.SetWidth(0, 1.0);
-    // Before each file: a threshold above every amplitude, and a trigger the files do not have.
+    // Before each file: a threshold above every amplitude, a trigger the files do not have and
+    // another detector.
     Progress.OnStep = [](int) {
         GlobalSettings.ListmodeWTLMesydaq2Threshold = true;
         GlobalSettings.ListmodeWTLMesydaq2ThresholdValue = 1000;
         GlobalSettings.ListmodeTrigger = ListmodeTriggerCh1;
+        GlobalSettings.DetectorSizeX = 8;
+        GlobalSettings.DetectorSizeY = 5;
     };
     TDataFileListmodeImporter importer;
     const TListmodeRunResult result = Run(importer);
     EXPECT_EQ(result.Outputs, 2) << Log.ScreenLines().join(u'\n').toStdString();
-    for (const int run : {100, 200})
+    for (const int run : {100, 200}) {
         EXPECT_EQ(WrittenItem(run, CounterBlock, CounterSum), u"2"_s) << run;
+        EXPECT_EQ(WrittenItem(run, SampleBlock, SampleName), u"static"_s) << run;
+    }
     EXPECT_EQ(Progress.Steps, 2);
 }
 

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "datafiles/ListmodeDecoding.h"
 #include "output/ExecutionLog.h"
+#include "toolbox/MyFiles.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -13,6 +13,9 @@
 #include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -260,6 +263,64 @@ TEST_F(ModifyRunTest, TheSourceKeepsItsNameUntilTheNewFileTakesIt) {
     }
 }
 
+// Overwriting keeps who may read a file: the new content has the source's mode (and, where the
+// test may set it, its owner). A source that is a link stays that link and reaches the new
+// content; its "_bak" file holds the old content itself, also where an older "_bak" was a link.
+TEST_F(ModifyRunTest, OverwritingKeepsTheSourcesRightsAndLinks) {
+    const struct {
+        const char* Case;
+        bool Link;
+        bool LinkedBak;
+    } cases[] = {
+        {"regular file", false, false},
+        {"link into another folder", true, false},
+        {"link whose _bak is a link too", true, true},
+    };
+    ASSERT_TRUE(QDir(TempDir.path()).mkpath(u"store"_s));
+    const bool root = ::geteuid() == 0;
+    const QByteArray original = RawFile(u"10:00:00"_s, u"100"_s);
+    Options.Overwrite = true;
+    Options.Items = {{SampleBlock, SampleName, u"new"_s}};
+    std::int32_t run = 30;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Case);
+        const QString name = Name(++run, 1).FullName;
+        const QByteArray source = QFile::encodeName(PathOf(name));
+        const QByteArray backup = source + "_bak";
+        const QString stored = row.Link ? u"store/"_s + name : name;
+        const QByteArray storedPath = QFile::encodeName(WriteFile(stored, original));
+        ASSERT_EQ(::chmod(storedPath.constData(), 0640), 0);
+        if (root) {
+            ASSERT_EQ(::chown(storedPath.constData(), 4321, 4322), 0);
+        }
+        for (const QByteArray& link :
+             {row.Link ? source : QByteArray(), row.LinkedBak ? backup : QByteArray()}) {
+            if (!link.isEmpty()) {
+                ASSERT_EQ(::symlink(QFile::encodeName(stored).constData(), link.constData()), 0);
+            }
+        }
+
+        EXPECT_EQ(Run(Names({{run, 1}})), 1);
+        EXPECT_EQ(Item(name, SampleBlock, SampleName), u"new"_s);
+        struct stat info {};
+        ASSERT_EQ(::lstat(source.constData(), &info), 0);
+        EXPECT_EQ(S_ISLNK(info.st_mode), row.Link);
+        ASSERT_EQ(::stat(source.constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        if (root) {
+            EXPECT_EQ(std::pair(info.st_uid, info.st_gid), std::pair(4321u, 4322u));
+        }
+        ASSERT_EQ(::lstat(backup.constData(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(FileBytes(QFile::decodeName(backup)), original);
+        EXPECT_FALSE(QFile::exists(PathOf(name + u"_temp"_s)));
+    }
+    // The links still reach their files, which took the new content in their own folder.
+    EXPECT_EQ(FolderEntries(PathOf(u"store"_s)),
+              (QStringList{u"D0000032.001"_s, u"D0000033.001"_s}));
+    EXPECT_EQ(QFile::symLinkTarget(PathOf(u"D0000032.001"_s)), PathOf(u"store/D0000032.001"_s));
+}
+
 // The closing message says what failed: files that could not be read (one missing), files read
 // but not saved (a folder in the way of the output), or both.
 TEST_F(ModifyRunTest, TheClosingMessageSaysWhetherFilesWereNotReadOrNotSaved) {
@@ -305,6 +366,42 @@ TEST_F(ModifyRunTest, AFullDiskWhileOverwritingLeavesTheSourceAlone) {
     const QString message = ResultCodeMessage(ResultCantWriteFile, English, u"D0000004.001"_s);
     ASSERT_EQ(Messages.Shown.size(), 1u);
     EXPECT_EQ(Messages.Shown[0].Details, QStringList{message});
+}
+
+// The main window's settings may change while a run lets events through: every file is still
+// read for the detector and in the read mode the run started with, with or without calculations.
+TEST_F(ModifyRunTest, SettingsChangedDuringTheRunDoNotReachIt) {
+    for (const std::int32_t run : {1, 2})
+        RunFiles::WriteRaw(
+            run, 1, [](int x, int y) { return 6 * y + x; }, 4, u"water"_s);
+    Options.Items = {{SampleBlock, SampleName, u"changed"_s}};
+    Progress.OnStep = [](int) {
+        GlobalSettings.DetectorSizeX = 8;
+        GlobalSettings.DetectorSizeY = 5;
+        GlobalSettings.Normalizer = NormalizerMoni1; // the files have none
+        GlobalSettings.ReadMode = GlobalSettings.ReadMode == ReadFast ? ReadFull : ReadFast;
+    };
+    for (const bool calculations : {false, true}) {
+        SCOPED_TRACE(calculations ? "calculations" : "header only");
+        GlobalSettings.DetectorSizeX = RunFiles::SizeX;
+        GlobalSettings.DetectorSizeY = RunFiles::SizeY;
+        Options.Source = ModifyRaw;
+        Options.Calculations = calculations;
+        Options.Operation = CalculationsOperationMultiplication;
+        Options.Operand.IsFile = false;
+        Options.Operand.Scalar = 2;
+        Options.Operand.ScalarText = u"2"_s;
+        EXPECT_EQ(Run(Names({{1, 1}, {2, 1}})), 2) << Log.ScreenLines().join(u'\n').toStdString();
+        EXPECT_TRUE(Messages.Shown.empty());
+    }
+    // The written files hold the counts whole.
+    TBlockFileHeader header;
+    TAniPoints points;
+    ASSERT_EQ(LoadDataFileContent(Name(2, 3), header, points, NoNormalizer,
+                                  {RunFiles::SizeX, RunFiles::SizeY}),
+              ResultOK);
+    EXPECT_EQ(points.CellsCounts[3][5], 46);
+    EXPECT_EQ(ReadHeaderItem(SampleBlock, SampleName), u"changed"_s);
 }
 
 TEST_F(ModifyRunTest, TimeSeriesItems) {

@@ -7,6 +7,7 @@
 #include "datafiles/BlockFile.h"
 #include "datafiles/DataFiles.h"
 #include "datafiles/MaskFiles.h"
+#include "toolbox/MyFiles.h"
 #include "toolbox/MyMath.h"
 #include "toolbox/MySystem.h"
 

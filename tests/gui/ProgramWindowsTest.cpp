@@ -12,22 +12,27 @@
 #include "shell/Start.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/frmFileNamesList.h"
+#include "toolbox/forMessage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -555,4 +560,251 @@ TEST_F(ProgramWindowsTest, ExitAsksEachWindowAboutItsUnsavedMaskAndCancelKeepsTh
     EXPECT_TRUE(QFile::exists(WorkPath(u"atexit.smi"_s)));
     EXPECT_FALSE(Find(IsoplotForm, u"MaskSaveBitBtn"_s)->isEnabled());
     EXPECT_TRUE(Find(AniplotForm, u"MaskSaveBitBtn"_s)->isEnabled());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Runs under the real message and progress windows
+
+namespace {
+
+// The program as above, with the message windows of the program itself. A message window does
+// not wait in its own loop: its text is kept and it is left by its OK, Yes or No.
+class ProgramRunsTest : public ProgramWindowsTest {
+protected:
+    void SetUp() override {
+        ProgramWindowsTest::SetUp();
+        Messages.reset();
+        PreviousHook = SetMessageTestHook([this](TMessageForm& form) {
+            Shown << Find<QLabel>(&form, u"MessageLabel"_s)->text();
+            for (const char* name : {"OKBitBtn", "NoBitBtn"})
+                if (auto* button = Find<QPushButton>(&form, QString::fromLatin1(name));
+                    button->isVisible())
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+    }
+    void TearDown() override {
+        SetMessageTestHook(PreviousHook);
+        ProgramWindowsTest::TearDown();
+    }
+
+    // Raw files of the runs, with the sample name.
+    static void WriteRuns(int first, int last, const QString& sampleName) {
+        for (int run = first; run <= last; ++run)
+            RunFiles::WriteRaw(
+                run, 1, [](int x, int y) { return 10.0 + 6 * y + x; }, 100.0, sampleName);
+    }
+
+    // The data manager's search for files of the sample name among the files of clipboard 1;
+    // whileSearching runs inside the search dialog as soon as "Search and accept" is pressed
+    // (the search itself then runs), and must leave the dialog closed.
+    static void SearchSampleName(const QString& sampleName,
+                                 const std::function<void(QDialog*)>& whileSearching) {
+        auto* search = qobject_cast<QDialog*>(SearchDataForm);
+        ASSERT_NE(search, nullptr);
+        WhenShownModally(search, [search, sampleName, whileSearching] {
+            auto* searchBox = Find<QCheckBox>(search, u"SearchCheckBox"_s);
+            if (!searchBox->isChecked())
+                QTest::mouseClick(searchBox, Qt::LeftButton, {}, {6, searchBox->height() / 2});
+            auto* item = Find<QCheckBox>(search, u"ScreenCheckBoxSampleSampleName"_s);
+            if (!item->isChecked())
+                QTest::mouseClick(item, Qt::LeftButton, {}, {6, 8});
+            Find<QLineEdit>(search, u"ScreenMinEditSampleSampleName"_s)->setText(sampleName);
+            whileSearching(search);
+        });
+        Click(DataManForm, u"Clip1SearchRightBitBtn"_s);
+    }
+
+    // A click through the window system, which, as for the user's mouse, drops it where a modal
+    // dialog blocks the button's window. (A click sent to the widget itself would reach it.)
+    static void PressInItsWindow(QAbstractButton* button) {
+        QWidget* window = button->window();
+        ASSERT_NE(window->windowHandle(), nullptr);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(window, button->rect().center()));
+    }
+
+    // The progress window's button of the name, when it shows.
+    static QPushButton* ProgressButton(const char* name) {
+        auto* button = Find<QPushButton>(MessageProgressForm, QString::fromLatin1(name));
+        return MessageProgressForm->isVisible() && button->isVisible() ? button : nullptr;
+    }
+
+    // The windows the tests open stay open whatever happened inside their runs.
+    static void ExpectListWindowsOpen() {
+        for (const QWidget* window : QList<QWidget*>{MainForm, ListForm, DataManForm})
+            EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+    }
+
+    static int GridRows(const QWidget* window) {
+        return Find<QTableWidget>(window, u"TextStringGrid"_s)->rowCount();
+    }
+
+    QStringList Shown;
+    TMessageTestHook PreviousHook;
+};
+
+} // namespace
+
+// The search runs inside its modal dialog; its box "No matching data files have been found."
+// comes over the dialog and its OK closes it, leaving the dialog open for another search.
+TEST_F(ProgramRunsTest, ASearchThatFindsNothingSaysSoInABoxThatTakesItsOKOverTheSearchDialog) {
+    WriteRuns(1, 3, u"water"_s);
+    OpenByButton(u"ListBitBtn"_s, ListForm);
+    Click(ListForm->findChild<TFileNamesListFrame*>(), u"DataManagerBitBtn"_s);
+    ASSERT_TRUE(DataManForm->isVisible());
+    QString boxText;
+    bool closedByOK = false;
+    bool searchOpenAfterwards = false;
+    SearchSampleName(u"ice"_s, [&](QDialog* search) {
+        Click(search, u"SearchBitBtn"_s);
+        QPushButton* ok = ProgressButton("OKBitBtn");
+        ASSERT_NE(ok, nullptr);
+        boxText = Find<QLabel>(MessageProgressForm, u"MessageLabel"_s)->text();
+        PressInItsWindow(ok);
+        closedByOK = !MessageProgressForm->isVisible();
+        searchOpenAfterwards = search->isVisible();
+        Click(search, u"CancelBitBtn"_s);
+    });
+    EXPECT_EQ(boxText, u"No matching data files have been found."_s);
+    EXPECT_TRUE(closedByOK);
+    EXPECT_TRUE(searchOpenAfterwards);
+    EXPECT_EQ(EntriesOf(u"Clip2FileNamesManagerFrame"_s)->count(), 0);
+    ExpectListWindowsOpen();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u' ').toStdString();
+}
+
+// "Abort after this file", pressed while the first of many files is searched, ends the search
+// with that file; the dialog closes and the data manager takes the one file found.
+TEST_F(ProgramRunsTest, AbortStopsASearchOfManyFilesAfterTheCurrentFile) {
+    WriteRuns(1, 40, u"water"_s);
+    OpenByButton(u"ListBitBtn"_s, ListForm);
+    Click(ListForm->findChild<TFileNamesListFrame*>(), u"DataManagerBitBtn"_s);
+    ASSERT_TRUE(DataManForm->isVisible());
+    int abortClicks = 0;
+    QString boxText;
+    SearchSampleName(u"water"_s, [&](QDialog* search) {
+        // Pressed at the first chance the search gives, between its first steps.
+        auto* user = new QTimer(&TestScope());
+        QObject::connect(user, &QTimer::timeout, [&abortClicks, user] {
+            if (QPushButton* abort = ProgressButton("AbortBitBtn")) {
+                user->stop();
+                ++abortClicks;
+                PressInItsWindow(abort);
+            }
+        });
+        user->start(0);
+        Click(search, u"SearchBitBtn"_s);
+        user->stop();
+        if (QPushButton* ok = ProgressButton("OKBitBtn")) {
+            boxText = Find<QLabel>(MessageProgressForm, u"MessageLabel"_s)->text();
+            PressInItsWindow(ok);
+        }
+    });
+    EXPECT_EQ(abortClicks, 1);
+    EXPECT_EQ(boxText, u"1 matching data files have been added to the clipboard."_s);
+    EXPECT_FALSE(MessageProgressForm->isVisible());
+    EXPECT_EQ(EntriesOf(u"Clip2FileNamesManagerFrame"_s)->count(), 1);
+    ExpectListWindowsOpen();
+}
+
+// With "Automatic update" on, a tick that falls due while the grid's output dialog is open
+// lists nothing behind the dialog; the new file is listed once the dialog has closed.
+TEST_F(ProgramRunsTest, TheListWindowsAutomaticUpdateWaitsForAnOpenDialog) {
+    WriteRuns(1, 2, u"water"_s);
+    GlobalSettings.ListTimeUnit = 1;
+    OpenByButton(u"ListBitBtn"_s, ListForm);
+    auto* automatic = Find<QCheckBox>(ListForm, u"AutomaticCheckBox"_s);
+    if (!automatic->isChecked())
+        QTest::mouseClick(automatic, Qt::LeftButton, {}, {6, automatic->height() / 2});
+    auto* item = Find<QCheckBox>(Find(ListForm, u"ListItemPanelFrame"_s),
+                                 u"ScreenCheckBoxSampleSampleName"_s);
+    if (!item->isChecked())
+        QTest::mouseClick(item, Qt::LeftButton, {}, {6, 8});
+    ApplyFromDataManager(ListWindow, {NoReduction, UndefinedInteger, UndefinedInteger},
+                         {u"1 / 1"_s, u"2 / 1"_s});
+    Click(ListForm, u"StartBitBtn"_s);
+    const int rowsListed = GridRows(ListForm);
+    ASSERT_GE(rowsListed, 2);
+    WriteRuns(3, 3, u"water"_s);
+
+    int rowsWhileOpen = -1;
+    bool progressWhileOpen = true;
+    QString caption;
+    OpenDialog(Find<QAbstractButton>(Find(ListForm, u"OutputTextGridFrame"_s), u"SaveBitBtn"_s),
+               TextOutForm, [&] {
+                   // Two ticks fall due while the dialog is open.
+                   QTest::qWait(2300);
+                   rowsWhileOpen = GridRows(ListForm);
+                   caption = TextOutForm->windowTitle();
+                   progressWhileOpen = MessageProgressForm->isVisible();
+                   Click(QApplication::activeModalWidget(), u"CancelBitBtn"_s);
+               });
+    for (int wait = 0; wait < 300 && GridRows(ListForm) == rowsListed; ++wait)
+        QTest::qWait(10);
+    EXPECT_EQ(GridRows(ListForm), rowsListed + 1);
+    EXPECT_EQ(rowsWhileOpen, rowsListed);
+    EXPECT_FALSE(progressWhileOpen);
+    EXPECT_EQ(caption, u" Tolvane - Output text"_s);
+    // Back on the input page the update ends and says how it went.
+    Find<QTabWidget>(ListForm, u"ListPageControl"_s)
+        ->setCurrentWidget(Find(ListForm, u"InputTabSheet"_s));
+    EXPECT_EQ(Shown, QStringList({u"The calculation has been executed."_s}));
+    ExpectListWindowsOpen();
+}
+
+// The buttons that open a modal dialog outside the running window (the results grid's output
+// buttons, the data manager's search) are refused while a run goes on: the dialog would hold the
+// run and block "Abort after this file", which still ends the run.
+TEST_F(ProgramRunsTest, DialogsWaitForTheRunWhoseAbortStillWorks) {
+    WriteRuns(1, 30, u"water"_s);
+    OpenByButton(u"ListBitBtn"_s, ListForm);
+    auto* item = Find<QCheckBox>(Find(ListForm, u"ListItemPanelFrame"_s),
+                                 u"ScreenCheckBoxSampleSampleName"_s);
+    if (!item->isChecked())
+        QTest::mouseClick(item, Qt::LeftButton, {}, {6, 8});
+    QStringList all;
+    for (int run = 1; run <= 30; ++run)
+        all << u"%1 / 1"_s.arg(run);
+    ApplyFromDataManager(ListWindow, {NoReduction, UndefinedInteger, UndefinedInteger}, all);
+
+    const QList<QAbstractButton*> openers = {
+        Find<QAbstractButton>(Find(ListForm, u"OutputTextGridFrame"_s), u"PrintBitBtn"_s),
+        Find<QAbstractButton>(Find(ListForm, u"OutputTextGridFrame"_s), u"SaveBitBtn"_s),
+        Find<QAbstractButton>(DataManForm, u"Clip1SearchRightBitBtn"_s),
+        Find<QAbstractButton>(DataManForm, u"Clip2SearchRightBitBtn"_s),
+    };
+    // A dialog that opens all the same is closed by a timer of its own: the one that pressed
+    // its button waits for it to close.
+    QStringList opened;
+    auto* closer = new QTimer(&TestScope());
+    QObject::connect(closer, &QTimer::timeout, [&opened] {
+        for (QWidget* window : {TextOutForm, SearchDataForm})
+            if (window->isVisible()) {
+                opened << window->objectName();
+                qobject_cast<QDialog*>(window)->reject();
+            }
+    });
+    closer->start(5);
+    qsizetype pressed = 0;
+    auto* user = new QTimer(&TestScope());
+    QObject::connect(user, &QTimer::timeout, [&] {
+        QPushButton* abort = ProgressButton("AbortBitBtn");
+        if (abort == nullptr)
+            return;
+        // One opener at each chance the run gives, then Abort.
+        if (pressed < openers.size())
+            QTest::mouseClick(openers[pressed], Qt::LeftButton);
+        else
+            PressInItsWindow(abort);
+        ++pressed;
+    });
+    user->start(0);
+    Click(ListForm, u"StartBitBtn"_s);
+    user->stop();
+    closer->stop();
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+    EXPECT_EQ(pressed, openers.size() + 1);
+    EXPECT_LT(GridRows(ListForm), 30);
+    EXPECT_FALSE(MessageProgressForm->isVisible());
+    ExpectListWindowsOpen();
 }
