@@ -230,6 +230,10 @@ TListmodeForm::TListmodeForm(QWidget* parent)
     ConnectControls();
     TListmodeForm::UpdateLanguage();
     RemeasureComboBoxes(this);
+    // The window is laid out when it is first shown, before its show handler runs: with the
+    // controls of every source and option still visible it would open far larger than the ones
+    // the settings show need, and keep that size.
+    ShowSettings();
 }
 
 TListmodeForm::~TListmodeForm() = default;
@@ -308,10 +312,11 @@ void TListmodeForm::DesignChannelControls() {
     // The arrows alone change the number; it is typed in the edit beside them.
     ChannelsNumberUpDown->findChild<QLineEdit*>()->setReadOnly(true);
     QTableWidget* grid = ChannelsStringGrid;
-    grid->setColumnWidth(0, 50);
-    grid->setColumnWidth(1, 110);
-    grid->setColumnWidth(2, 110);
-    grid->setFixedWidth(270 + 2 * grid->frameWidth() +
+    // The first column holds its heading in every language.
+    const int widths[] = {60, 110, 110};
+    for (int column = 0; column < 3; ++column)
+        grid->setColumnWidth(column, widths[column]);
+    grid->setFixedWidth(widths[0] + widths[1] + widths[2] + 2 * grid->frameWidth() +
                         grid->verticalScrollBar()->sizeHint().width());
     new TGridCellDrawer(grid, [this, grid](QPainter& painter, int column, int row) {
         if (column == 2 && row >= 1)
@@ -513,6 +518,10 @@ void TListmodeForm::ToolWindowOnShow() {
     SkipStringGridOnSelectCellEvent = false;
     PageControl->setCurrentIndex(0);
     StartBitBtn->setEnabled(SourceFileNamesListFrame->AnyEntries());
+    ShowSettings();
+}
+
+void TListmodeForm::ShowSettings() {
     const TSetGlb& s = GlobalSettings;
     SourceComboBoxOnChange(s.ListmodeSource);
     {

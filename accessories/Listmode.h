@@ -129,6 +129,8 @@ private:
     void DesignChannelControls();
     void ConnectControls();
     void FillComboBoxes();
+    // Every control set from its setting, with the controls the settings show.
+    void ShowSettings();
 
     void SourceComboBoxOnChange(int AIndex);
     void ChannelsNumberEditOnExit();

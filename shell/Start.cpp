@@ -41,6 +41,7 @@ namespace {
 std::unique_ptr<TStartForm> OwnedStartForm;
 TOutputRequests* OutputRequestsBeforeStartUp = nullptr;
 bool QuitOnLastWindowClosedBeforeStartUp = true;
+std::unique_ptr<QObject> ScreenKeeper;
 
 TResultCode InitializationResult = ResultOK;
 
@@ -173,6 +174,7 @@ void StartUp(const TStartUpOptions& options) {
     InitializeNumberFormat();
     InitializeColorTables();
     UpdateCommonTexts();
+    ScreenKeeper = KeepWindowsOnTheirScreens();
 
     OwnedStartForm = std::make_unique<TStartForm>(options);
     StartForm = OwnedStartForm.get();
@@ -199,4 +201,5 @@ void ShutDown() {
     QApplication::setQuitOnLastWindowClosed(QuitOnLastWindowClosedBeforeStartUp);
     OwnedStartForm.reset();
     StartForm = nullptr;
+    ScreenKeeper.reset();
 }

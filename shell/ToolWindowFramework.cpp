@@ -2,6 +2,7 @@
 
 #include "datafiles/CommonDefs.h"
 #include "shell/Forms.h"
+#include "toolbox/MyInterface.h"
 #include "toolbox/NumericEdit.h"
 #include "toolbox/Reporting.h"
 
@@ -146,6 +147,10 @@ void TSubWindow1Form::closeEvent(QCloseEvent* event) {
 }
 
 void TSubWindow1Form::showAsToolWindow() {
+    // The show handler of the last opening, or the window's creation, may have hidden controls
+    // the window was measured with.
+    if (!isVisible())
+        RemeasureLayouts(this);
     ShowPending = true;
     show();
     // A window that was visible already gets no show event.

@@ -14,11 +14,13 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinterInfo>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStorageInfo>
@@ -413,6 +415,78 @@ void RemeasureComboBoxes(QWidget* window) {
         QEvent styleChange(QEvent::StyleChange);
         QApplication::sendEvent(box, &styleChange);
     }
+}
+
+void RemeasureLayouts(QWidget* window) {
+    // Layouts inside layouts, and the layout items that hold a widget, keep what they measured
+    // until they are told: all of them are. They measure again when the window asks them, as it
+    // is shown; hidden pages of tab widgets are not laid out before they are shown.
+    for (QLayout* layout : window->findChildren<QLayout*>())
+        layout->invalidate();
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        widget->updateGeometry();
+}
+
+namespace {
+
+// The room the window system's frame takes around a window: known once the window has been
+// shown in its frame; before that the style's title bar and borders stand in for it.
+QMargins WindowFrameMargins(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect inside = window->geometry();
+    if (frame != inside)
+        return {inside.left() - frame.left(), inside.top() - frame.top(),
+                frame.right() - inside.right(), frame.bottom() - inside.bottom()};
+    const QStyle* style = window->style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    const int titleBar = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return {border, titleBar, border, border};
+}
+
+void FitWindowIntoScreen(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = WindowFrameMargins(window);
+    const QSize room = area.size().shrunkBy(frame);
+    const QSize size = window->size().boundedTo(room).expandedTo(window->minimumSize());
+    if (size != window->size())
+        window->resize(size);
+    const bool fits = size.width() <= room.width() && size.height() <= room.height();
+    if (fits && !window->testAttribute(Qt::WA_Moved))
+        return;
+    // The position of a window is that of its frame.
+    const QSize outer = size.grownBy(frame);
+    const QPoint place(std::clamp(window->x(), area.left(),
+                                  std::max(area.left(), area.right() + 1 - outer.width())),
+                       std::clamp(window->y(), area.top(),
+                                  std::max(area.top(), area.bottom() + 1 - outer.height())));
+    if (place != window->pos())
+        window->move(place);
+}
+
+class TScreenKeeper final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A window's show event comes before the window system shows it.
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            const Qt::WindowType type = widget->windowType();
+            if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog) &&
+                widget->windowState() == Qt::WindowNoState)
+                FitWindowIntoScreen(widget);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QObject> KeepWindowsOnTheirScreens() {
+    auto keeper = std::make_unique<TScreenKeeper>();
+    QCoreApplication::instance()->installEventFilter(keeper.get());
+    return keeper;
 }
 
 void CopyControlWidth(QWidget* target, const QWidget* source) {

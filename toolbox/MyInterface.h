@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -121,6 +122,20 @@ void CopyControlWidth(QWidget* target, const QWidget* source);
 // out its first tab page while the lists are still empty. Called once the window has filled its
 // lists, the combo boxes in it take their smallest size from their items again.
 void RemeasureComboBoxes(QWidget* window);
+// A hidden window's layouts keep the sizes they last measured: controls hidden or recaptioned
+// since then are measured again only as each one appears, after the window has opened at the
+// older size, which it keeps when that is larger. Called before a hidden window is shown, every
+// layout in it measures its controls afresh as the window opens.
+void RemeasureLayouts(QWidget* window);
+
+// While the returned object lives, every window (not a popup) that is shown in its normal state
+// opens within the available area of its screen, frame and title bar included: one larger than
+// that area is made smaller, down to its minimum size; one that was given a place is moved onto
+// the area. A window whose minimum size is larger than the area is placed at the area's top left,
+// where its title bar and the controls at its top left can be reached. Windows without a place
+// of their own are placed by the window system.
+std::unique_ptr<QObject> KeepWindowsOnTheirScreens();
+
 // Value 0 in -32768 .. 32767, wrapping: a box used only for the direction of its arrow clicks.
 void InitUpDown(QSpinBox* upDown);
 // Such a box as a pair of arrows beside an edit: each click calls step with +1 (up) or -1 (down)

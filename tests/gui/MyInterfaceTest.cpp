@@ -6,14 +6,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -24,6 +27,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -73,6 +78,58 @@ TEST(LayoutTest, ComboBoxesFilledAfterTheirFirstLayoutTakeTheirSizeFromTheirItem
     box->addItems(items);
     RemeasureComboBoxes(&window);
     EXPECT_EQ(box->minimumSizeHint(), filledFirst.minimumSizeHint());
+}
+
+// Whatever size and place a window was given, it opens on the available area of its screen, frame
+// and title bar included; one that cannot fit keeps its minimum size at the area's top left.
+TEST(LayoutTest, WindowsOpenWithinTheAvailableAreaOfTheirScreen) {
+    const std::unique_ptr<QObject> keeper = KeepWindowsOnTheirScreens();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize larger = area.size() + QSize(200, 150);
+    const struct {
+        const char* Name;
+        bool Dialog;
+        QSize Size;
+        QSize Minimum;
+        std::optional<QPoint> Place;
+        std::optional<QRect> Expected; // else: its frame lies within the area
+    } cases[] = {
+        {"larger than the area", false, larger, {100, 100}, {}, {}},
+        {"a dialog larger than the area", true, larger, {100, 100}, {}, {}},
+        {"placed partly beyond the area",
+         false,
+         {300, 200},
+         {100, 100},
+         area.bottomRight() - QPoint(100, 50),
+         {}},
+        {"minimum larger than the area",
+         false,
+         {300, 200},
+         larger,
+         area.center(),
+         QRect(area.topLeft(), larger)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<QWidget> window =
+            c.Dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
+        window->setMinimumSize(c.Minimum);
+        window->resize(c.Size);
+        if (c.Place)
+            window->move(*c.Place);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        const QRect frame = window->frameGeometry();
+        const std::string shown = std::to_string(frame.x()) + ", " + std::to_string(frame.y()) +
+                                  ", " + std::to_string(frame.width()) + " x " +
+                                  std::to_string(frame.height());
+        if (c.Expected) {
+            EXPECT_EQ(frame.topLeft(), c.Expected->topLeft()) << shown;
+            EXPECT_EQ(window->size(), c.Expected->size()) << shown;
+        } else {
+            EXPECT_TRUE(area.contains(frame)) << shown;
+        }
+    }
 }
 
 TEST(LayoutTest, AGraphicIsFittedCentredWithItsAspectRatio) {

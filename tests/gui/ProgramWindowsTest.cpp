@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -348,6 +349,71 @@ TEST_F(ProgramWindowsTest, ListAndModifyShowBothChooserTabsInEveryLanguage) {
             EXPECT_FALSE(scroll->isVisible());
         Click(c.Window, u"CloseBitBtn"_s);
         EXPECT_TRUE(MainForm->isVisible());
+    }
+}
+
+// Every window the program makes opens within the smaller of two common screens, 1280 x 1024
+// and 1366 x 768, less room for its frame and a panel of the desktop, in every language: the tool
+// windows as the program opens them, the others as they are shown, and the listmode window also
+// with every control of each of its sources shown.
+TEST_F(ProgramWindowsTest, EveryWindowOpensWithinCommonScreensInEveryLanguage) {
+    // Borders of 5 on either side; a title bar of 30 and a panel of 48.
+    const QSize room(1280 - 2 * 5, 768 - 30 - 48);
+    const char* const languageNames[] = {"English", "German", "Spanish"};
+    const auto toolWindowNumber = [](const QWidget* window) -> std::optional<TSubWindow> {
+        for (int number = 0; number < ToolWindowCount; ++number)
+            if (ToolWindowOf(static_cast<TSubWindow>(number)) == window)
+                return static_cast<TSubWindow>(number);
+        return std::nullopt;
+    };
+    const auto everyListmodeOption = [](TListmodeSource source) {
+        return [source] {
+            TSetGlb& s = GlobalSettings;
+            s.ListmodeSource = source;
+            s.ListmodeTrigger = ListmodeTriggerFrequency;
+            s.ListmodeTriggerWTLMesydaq1 = ListmodeTriggerWTLMesydaq1Fast;
+            s.ListmodeMonitor1 = ListmodeMonitorStatic;
+            s.ListmodeMonitor2 = ListmodeMonitorFixed;
+            s.ListmodeStatisticsHistogram = true;
+            s.ListmodeStatisticsCell = true;
+            s.ListmodeWTLMesydaq2Threshold = true;
+            s.ListmodeChannelsWidth = ListmodeChannelsWidthExponential;
+        };
+    };
+    struct TCase {
+        QWidget* Window;
+        const char* Showing;
+        std::function<void()> Prepare;
+    };
+    std::vector<TCase> cases;
+    for (QWidget* window : CreatedForms())
+        cases.push_back({window, "", {}});
+    cases.push_back({ListmodeForm, " with every option of WTL - Mesydaq 1",
+                     everyListmodeOption(ListmodeSourceWTLMesydaq1)});
+    cases.push_back({ListmodeForm, " with every option of WTL - Mesydaq 2",
+                     everyListmodeOption(ListmodeSourceWTLMesydaq2)});
+
+    auto* languages = Find<QComboBox>(MainForm, u"LanguageComboBoxEx"_s);
+    for (const TLanguage language : {English, German, Spanish}) {
+        languages->setCurrentIndex(language);
+        emit languages->activated(language);
+        for (const TCase& c : cases) {
+            if (c.Prepare)
+                c.Prepare();
+            if (const std::optional<TSubWindow> number = toolWindowNumber(c.Window))
+                OpenToolWindow(ToolWindowOf(*number), *number, SubWindowOptionNone);
+            else
+                c.Window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(c.Window));
+            // What the show handler hid or showed is laid out.
+            QCoreApplication::processEvents();
+            const QSize size = c.Window->size();
+            EXPECT_TRUE(size.width() <= room.width() && size.height() <= room.height())
+                << c.Window->objectName().toStdString() << c.Showing << " in "
+                << languageNames[language] << ": " << size.width() << " x " << size.height();
+            if (c.Window != MainForm)
+                c.Window->close();
+        }
     }
 }
 
