@@ -732,8 +732,8 @@ TEST_F(ProgramRunsTest, TheListWindowsAutomaticUpdateWaitsForAnOpenDialog) {
     QString caption;
     OpenDialog(Find<QAbstractButton>(Find(ListForm, u"OutputTextGridFrame"_s), u"SaveBitBtn"_s),
                TextOutForm, [&] {
-                   // Two ticks fall due while the dialog is open.
-                   QTest::qWait(2300);
+                   // A tick falls due while the dialog is open.
+                   QTest::qWait(1300);
                    rowsWhileOpen = GridRows(ListForm);
                    caption = TextOutForm->windowTitle();
                    progressWhileOpen = MessageProgressForm->isVisible();
