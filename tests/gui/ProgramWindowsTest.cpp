@@ -171,6 +171,10 @@ protected:
     std::optional<TRecordingMessages> Messages;
 };
 
+// The room a window has on the smaller of two common screens, 1280 x 1024 and 1366 x 768:
+// borders of 5 on either side, a title bar of 30 and a panel of the desktop of 48.
+const QSize CommonScreenRoom(1280 - 2 * 5, 768 - 30 - 48);
+
 // Presses the opener; when the dialog comes up modally, the steps close it.
 void OpenDialog(QAbstractButton* opener, QWidget* dialogWindow,
                 const std::function<void()>& steps) {
@@ -357,8 +361,7 @@ TEST_F(ProgramWindowsTest, ListAndModifyShowBothChooserTabsInEveryLanguage) {
 // windows as the program opens them, the others as they are shown, and the listmode window also
 // with every control of each of its sources shown.
 TEST_F(ProgramWindowsTest, EveryWindowOpensWithinCommonScreensInEveryLanguage) {
-    // Borders of 5 on either side; a title bar of 30 and a panel of 48.
-    const QSize room(1280 - 2 * 5, 768 - 30 - 48);
+    const QSize room = CommonScreenRoom;
     const char* const languageNames[] = {"English", "German", "Spanish"};
     const auto toolWindowNumber = [](const QWidget* window) -> std::optional<TSubWindow> {
         for (int number = 0; number < ToolWindowCount; ++number)
@@ -484,6 +487,10 @@ TEST_F(ProgramWindowsTest, EveryWindowTakesTheDataManagersFinalSelection) {
             EXPECT_TRUE(Find(window, c.Ready)->isEnabled()) << c.Ready.toStdString();
         }
         EXPECT_TRUE(window->isVisible());
+        // Shown with its files, the window still fits the screen it opened on. (The test
+        // screen is narrower than the common ones; its height tells.)
+        QCoreApplication::processEvents();
+        EXPECT_LE(window->height(), CommonScreenRoom.height());
         EXPECT_TRUE(WindowOpen[c.Window]);
         EXPECT_TRUE(WindowOpen[DataManWindow]);
         EXPECT_FALSE(TOperationGuard::OperationRunning());
