@@ -253,7 +253,12 @@ TResultCode ReplaceSourceByTemporaryFile(const TDataFileName& source) {
     // folder: the user looks for it there, under the name of the file chosen, and the next
     // overwrite of the same source replaces it; the folder and name of the link's target need be
     // neither the work directory nor a data file's.
-    return ReplaceFileWithBackup(path, temporary, path + u"_bak"_s);
+    const TResultCode replaced = ReplaceFileWithBackup(path, temporary, path + u"_bak"_s);
+    // A source the user may not write is refused as any write-protected file is: nothing of the
+    // run is left beside it.
+    if (replaced == ResultWriteProtected)
+        std::ignore = DeleteFileChecked(temporary);
+    return replaced;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -117,7 +117,8 @@ TResultCode ModifyOutputName(const TDataFileName& source, bool overwrite, std::i
 // read directory is left alone) becomes its "_bak" file, replacing an older one, and the
 // "_temp" file takes the source's name with the source's mode and, where permitted, owner; a
 // source that is a link stays that link, and the file it points at takes the new content. The
-// first failure.
+// source's name holds the old or the new file at every moment. The first failure; a source the
+// user may not write is refused (ResultWriteProtected) and its "_temp" file removed.
 TResultCode ReplaceSourceByTemporaryFile(const TDataFileName& source);
 
 // ---------------------------------------------------------------------------------------------

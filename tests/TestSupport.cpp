@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -64,6 +65,23 @@ TOrdinaryUserScope::~TOrdinaryUserScope() {
     if (Switched) {
         EXPECT_EQ(::seteuid(0), 0);
     }
+}
+
+TScratchFileSystem::TScratchFileSystem(const QString& folder, const char* options)
+    : Folder(folder) {
+    QDir().mkpath(folder);
+    Mounted = ::geteuid() == 0 && ::mount("tolvane-test", QFile::encodeName(folder).constData(),
+                                          "tmpfs", 0, options) == 0;
+}
+
+TScratchFileSystem::~TScratchFileSystem() {
+    if (Mounted)
+        ::umount2(QFile::encodeName(Folder).constData(), MNT_DETACH);
+}
+
+bool TScratchFileSystem::MakeReadOnly() {
+    return ::mount(nullptr, QFile::encodeName(Folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                   nullptr) == 0;
 }
 
 TFileSizeLimit::TFileSizeLimit(long long bytes) {

@@ -51,6 +51,22 @@ private:
     bool Switched = false;
 };
 
+// A tmpfs of its own over a folder (made when missing), so that a test sees a real full or
+// read-only disk, or another file system. Only root may mount; elsewhere Mounted stays false and
+// the test is skipped. The options are mount's, such as "size=64k".
+class TScratchFileSystem {
+public:
+    TScratchFileSystem(const QString& folder, const char* options);
+    ~TScratchFileSystem();
+    TScratchFileSystem(const TScratchFileSystem&) = delete;
+    TScratchFileSystem& operator=(const TScratchFileSystem&) = delete;
+
+    bool MakeReadOnly();
+
+    QString Folder;
+    bool Mounted = false;
+};
+
 // Limits the size of every file the process writes to a number of bytes for its lifetime, so
 // that a write beyond it fails (EFBIG) instead of ending the process. Keep its scope to the one
 // call under test: the test program and the sanitizers write files too.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -90,11 +92,6 @@ void AppendLatin1(std::string& bytes, const QString& text) {
     char* out = bytes.data() + start;
     for (const QChar c : text)
         *out++ = c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
-}
-
-// The copy of a move whose source cannot be removed: the file must not exist twice.
-void RemoveCopiedFile(const QString& name) {
-    ::unlink(NativeName(name).constData());
 }
 
 // A new entry beside the given file under a temporary name, made by create (which fails with
@@ -758,49 +755,122 @@ TResultCode CopyBytes(TUntypedFile& from, TUntypedFile& to, TResultCode readFail
     }
 }
 
-// Copies a file to a destination that does not exist (any more); a failed copy leaves none.
-TResultCode CopyToNewFile(const QString& source, const QString& destination) {
-    TUntypedFile from;
-    TUntypedFile to;
-    TResultCode result = OpenUntypedFileForRead(from, source);
-    if (result != ResultOK)
-        return result;
-    result = OpenUntypedFileForWrite(to, destination);
-    if (result != ResultOK)
-        return result;
-    result = CopyBytes(from, to, ResultCantCopyFile, CopyResults);
-    const TResultCode sourceClosed = CloseUntypedFile(from);
-    if (result == ResultOK)
-        result = sourceClosed;
-    if (result != ResultOK) {
-        AbandonFile(to);
-        return result;
+// Writes all bytes to the descriptor: 0, or the system's error number. A write that makes no
+// progress counts as a full disk.
+int WriteAll(int handle, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(handle, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return ENOSPC;
+        data += written;
+        size -= static_cast<std::size_t>(written);
     }
-    return CloseUntypedFile(to);
+    return 0;
 }
 
-// Makes room for a copy or move: nothing to do when the destination does not exist; otherwise
-// it is kept (ResultFileExists) or replaced by the mode. A destination that is the source itself
-// gives sameFileResult and is left alone. A file that may be written is replaced by the rename
-// that ends the copy or move, so that a failure keeps it; anything else is deleted first.
+// A copy of the regular file at source in a new hidden file beside destination, written whole;
+// the rename that puts it in the destination's place is the caller's. With rights the copy takes
+// the mode and, where the user may set it, the owner of the file it stands in for (it is never
+// more open than that file on its way), else those of any new file of the user. The result is
+// that of the step that failed: opening the source (ResultFileNotFound, ResultCantOpenReadFile),
+// creating the copy (ResultDiskFull, ResultWriteProtected, ResultCantCreateFile) or copying
+// (ResultDiskFull, ResultCantCopyFile); a failed copy leaves nothing.
+TResultCode CopyBeside(const QByteArray& source, const QByteArray& destination,
+                       const struct stat* rights, QByteArray& temporaryPath) {
+    int from;
+    do
+        from = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    while (from < 0 && errno == EINTR);
+    if (from < 0)
+        return ResultOfError(errno, OpenReadResults);
+    struct stat info;
+    if (::fstat(from, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(from);
+        return ResultCantOpenReadFile;
+    }
+    const mode_t mode = rights != nullptr ? 0600 : 0666;
+    const int to = CreateBeside(destination, temporaryPath, [mode](const char* name) {
+        return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    });
+    if (to < 0) {
+        const int error = errno;
+        ::close(from);
+        return ResultOfError(error, CreateResults);
+    }
+    if (rights != nullptr)
+        TakeRightsOf(to, *rights);
+    std::vector<char> chunk(FileChunkSize);
+    TResultCode result = ResultOK;
+    for (;;) {
+        const ssize_t got = ::read(from, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            result = ResultCantCopyFile;
+        else if (got > 0)
+            if (const int error = WriteAll(to, chunk.data(), static_cast<std::size_t>(got)))
+                result = ResultOfError(error, CopyResults);
+        if (got <= 0 || result != ResultOK)
+            break;
+    }
+    ::close(from);
+    // After EINTR the descriptor is closed all the same on this system.
+    if (::close(to) != 0 && errno != EINTR && result == ResultOK)
+        result = ResultOfError(errno, CopyResults);
+    if (result != ResultOK)
+        ::unlink(temporaryPath.constData());
+    return result;
+}
+
+// The copy of CopyBeside, then in the destination's place in one step: the name holds what it
+// held or the whole copy. A link of that name is replaced, not written through.
+TResultCode CopyOver(const QByteArray& source, const QByteArray& destination,
+                     const struct stat* rights) {
+    QByteArray temporaryPath;
+    const TResultCode copied = CopyBeside(source, destination, rights, temporaryPath);
+    if (copied != ResultOK)
+        return copied;
+    if (::rename(temporaryPath.constData(), destination.constData()) != 0) {
+        ::unlink(temporaryPath.constData());
+        return ResultCantCopyFile;
+    }
+    return ResultOK;
+}
+
+// Checks whether a copy or move may go to the destination: ResultOK when nothing is there or it
+// may be replaced by the mode (replaced holds what lstat says of it, or is cleared when nothing
+// is there), ResultFileExists when it is kept. A destination that is the source itself gives
+// sameFileResult, a folder ResultCantDeleteFile. Nothing is deleted: the rename that ends the
+// copy or move replaces the destination, so that it holds the old or the new file at every
+// moment, also when it is write-protected.
 TResultCode PrepareDestination(const struct stat& sourceInfo, const QString& destination,
-                               TCopyMode mode, TResultCode sameFileResult) {
+                               TCopyMode mode, TResultCode sameFileResult,
+                               std::optional<struct stat>& replaced) {
+    replaced.reset();
     if (mode != CopyModeReplace && mode != CopyModeKeep)
         return ResultNotAllowed;
-    const QByteArray path = NativeName(destination);
     struct stat entry;
-    if (::lstat(path.constData(), &entry) != 0)
+    if (::lstat(NativeName(destination).constData(), &entry) != 0)
         return ResultOK;
     struct stat info;
     if (StatPath(destination, info) && SameFile(info, sourceInfo))
         return sameFileResult;
     if (mode == CopyModeKeep)
         return ResultFileExists;
-    if (S_ISREG(entry.st_mode) && ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0)
-        return ResultOK;
-    if (::unlink(path.constData()) != 0)
+    if (S_ISDIR(entry.st_mode))
         return ResultCantDeleteFile;
+    replaced = entry;
     return ResultOK;
+}
+
+// Whether the file may be removed from its folder, as a move must do with its source.
+bool FolderAllowsRemoval(const QString& name) {
+    const QByteArray folder = NativeName(QFileInfo(name).absolutePath());
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 } // namespace
@@ -810,11 +880,14 @@ TResultCode CopyFileChecked(const QString& source, const QString& destination, T
     struct stat sourceInfo;
     if (!StatFile(source, sourceInfo))
         return ResultFileNotFound;
+    std::optional<struct stat> replaced;
     const TResultCode result =
-        PrepareDestination(sourceInfo, destination, mode, ResultCantCopyFile);
+        PrepareDestination(sourceInfo, destination, mode, ResultCantCopyFile, replaced);
     if (result != ResultOK)
         return result;
-    return CopyToNewFile(source, destination);
+    // A regular file replaced keeps its rights, as a file written anew does.
+    const bool keepRights = replaced && S_ISREG(replaced->st_mode);
+    return CopyOver(NativeName(source), NativeName(destination), keepRights ? &*replaced : nullptr);
 }
 
 TResultCode CopyFiles(const QStringList& sources, const QString& destination, TCopyMode mode) {
@@ -826,22 +899,24 @@ TResultCode MoveFileChecked(const QString& source, const QString& destination, T
     struct stat sourceInfo;
     if (!StatFile(source, sourceInfo))
         return ResultFileNotFound;
-    TResultCode result = PrepareDestination(sourceInfo, destination, mode, ResultCantRenameFile);
+    std::optional<struct stat> replaced;
+    const TResultCode result =
+        PrepareDestination(sourceInfo, destination, mode, ResultCantRenameFile, replaced);
     if (result != ResultOK)
         return result;
-    if (::rename(NativeName(source).constData(), NativeName(destination).constData()) == 0)
+    const QByteArray from = NativeName(source);
+    const QByteArray to = NativeName(destination);
+    if (::rename(from.constData(), to.constData()) == 0)
         return ResultOK;
-    if (errno != EXDEV)
+    // Onto another file system a file cannot be renamed: it is copied with its rights, and the
+    // source removed once the copy has taken the destination's place. A source its folder does
+    // not let go is not copied: the file would then be under both names.
+    if (errno != EXDEV || !FolderAllowsRemoval(source))
         return ResultCantRenameFile;
-    // Onto another file system a file cannot be renamed: copy it, then remove the source.
-    result = CopyToNewFile(source, destination);
-    if (result != ResultOK)
-        return result == ResultDiskFull ? ResultDiskFull : ResultCantRenameFile;
-    if (::unlink(NativeName(source).constData()) != 0) {
-        RemoveCopiedFile(destination);
-        return ResultCantRenameFile;
-    }
-    return ResultOK;
+    const TResultCode copied = CopyOver(from, to, &sourceInfo);
+    if (copied != ResultOK)
+        return copied == ResultDiskFull ? ResultDiskFull : ResultCantRenameFile;
+    return ::unlink(from.constData()) == 0 ? ResultOK : ResultCantRenameFile;
 }
 
 TResultCode LinkFileChecked(const QString& source, const QString& destination) {
@@ -870,33 +945,65 @@ TResultCode LinkFileChecked(const QString& source, const QString& destination) {
 TResultCode ReplaceFileWithBackup(const QString& name, const QString& newFile,
                                   const QString& backup) {
     const QByteArray target = ReplacedPath(NativeName(name));
-    const QString targetName = QFile::decodeName(target);
     struct stat old;
     if (::stat(target.constData(), &old) != 0)
         return ResultFileNotFound;
-    // A link under the backup's name would show whatever its target holds, not the old content.
+    // A file the user may not write stays as it is, as for any write.
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return ResultOfError(errno, CreateResults);
+    const QByteArray written = NativeName(newFile);
+    struct stat writtenInfo;
+    if (::stat(written.constData(), &writtenInfo) != 0 || !S_ISREG(writtenInfo.st_mode))
+        return ResultFileNotFound;
+    // Onto another file system the new content is copied beside the target before anything
+    // changes, so that a disk too full for it leaves the target and the backup as they were.
+    QByteArray copied;
+    if (writtenInfo.st_dev != old.st_dev) {
+        const TResultCode result = CopyBeside(written, target, &old, copied);
+        if (result != ResultOK)
+            return result;
+    } else {
+        int handle;
+        do
+            handle = ::open(written.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        while (handle < 0 && errno == EINTR);
+        if (handle >= 0) {
+            TakeRightsOf(handle, old);
+            ::close(handle);
+        }
+    }
+    const auto fail = [&copied](TResultCode result) {
+        if (!copied.isEmpty())
+            ::unlink(copied.constData());
+        return result;
+    };
+    // A link under the backup's name would show whatever its target holds, not the old content;
+    // a folder there cannot be replaced.
     const QByteArray backupPath = NativeName(backup);
     struct stat entry;
-    if (::lstat(backupPath.constData(), &entry) == 0 && S_ISLNK(entry.st_mode) &&
-        ::unlink(backupPath.constData()) != 0)
-        return ResultCantDeleteFile;
-    // The backup as a second name of the old file, so that the name holds the old or the new
-    // file at every moment; a copy where the file system has no second names or the backup lies
-    // on another one.
-    if (LinkFileChecked(targetName, backup) != ResultOK) {
-        const TResultCode copied = CopyFileChecked(targetName, backup, CopyModeReplace);
-        if (copied != ResultOK)
-            return copied;
+    if (::lstat(backupPath.constData(), &entry) == 0 &&
+        (S_ISDIR(entry.st_mode) ||
+         (S_ISLNK(entry.st_mode) && ::unlink(backupPath.constData()) != 0)))
+        return fail(ResultCantDeleteFile);
+    // The backup as a second name of the old file; a copy with the old file's rights where the
+    // file system has no second names or the backup lies on another one.
+    if (LinkFileChecked(QFile::decodeName(target), backup) != ResultOK)
+        if (const TResultCode result = CopyOver(target, backupPath, &old); result != ResultOK)
+            return fail(result);
+    // The one step in which the name changes from the old to the new file.
+    const QByteArray replacement = copied.isEmpty() ? written : copied;
+    if (::rename(replacement.constData(), target.constData()) == 0) {
+        if (!copied.isEmpty())
+            ::unlink(written.constData());
+        return ResultOK;
     }
-    int handle;
-    do
-        handle = ::open(NativeName(newFile).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    while (handle < 0 && errno == EINTR);
-    if (handle >= 0) {
-        TakeRightsOf(handle, old);
-        ::close(handle);
-    }
-    return MoveFileChecked(newFile, targetName, CopyModeReplace);
+    if (errno != EXDEV || !copied.isEmpty())
+        return fail(ResultCantRenameFile);
+    // One file system under two mounts: the name can only take a copy.
+    if (const TResultCode result = CopyOver(written, target, &old); result != ResultOK)
+        return result;
+    ::unlink(written.constData());
+    return ResultOK;
 }
 
 TResultCode DeleteFileChecked(const QString& name) {

@@ -235,30 +235,47 @@ TResultCode SaveStringsToFile(const QStringList& strings, const QString& name);
 enum TCopyMode : std::uint8_t { CopyModeReplace, CopyModeKeep };
 
 // Copies a file byte for byte. No source: ResultFileNotFound. An existing destination is
-// deleted first (CopyModeReplace; ResultCantDeleteFile when it cannot be) or kept
-// (CopyModeKeep: ResultFileExists, nothing copied). A disk that fills up gives ResultDiskFull,
-// any other failure while copying ResultCantCopyFile (also a copy of a file onto itself);
-// failures to open give the open routines' results. A failed copy leaves no destination. A mode
-// outside the enumeration gives ResultNotAllowed and does nothing.
+// replaced (CopyModeReplace; a folder there gives ResultCantDeleteFile) or kept (CopyModeKeep:
+// ResultFileExists, nothing copied). The copy is written beside the destination and renamed over
+// it, so the destination's name holds its old file or the whole copy at every moment, and a
+// failed copy leaves it as it was; a link there is replaced by the copy, not written through, and
+// a regular file replaced lends the copy its rights (mode, and owner where the user may set it),
+// as a file written anew keeps them. A disk that fills up gives ResultDiskFull, any other failure
+// while copying ResultCantCopyFile (also a copy of a file onto itself); failures to open the
+// source or create the copy give the open routines' results. A mode outside the enumeration gives
+// ResultNotAllowed and does nothing.
 TResultCode CopyFileChecked(const QString& source, const QString& destination, TCopyMode mode);
 // Tries CopyFileChecked with each source in turn until one succeeds; the result is that of the
 // last attempt.
 TResultCode CopyFiles(const QStringList& sources, const QString& destination, TCopyMode mode);
 // Moves a file to a new name, also into another folder or onto another file system. No
-// source: ResultFileNotFound; an existing destination as for CopyFileChecked; a failed move
-// ResultCantRenameFile (ResultDiskFull when a move across file systems runs out of space).
+// source: ResultFileNotFound; an existing destination as for CopyFileChecked, replaced in one
+// step; a failed move ResultCantRenameFile (ResultDiskFull when a move across file systems runs
+// out of space), and nothing changed. Across file systems the file is copied with its rights
+// beside the destination, renamed over it, and the source removed; a source whose folder does
+// not let it be removed is not moved.
 TResultCode MoveFileChecked(const QString& source, const QString& destination, TCopyMode mode);
 // Gives a file a second name in its file system, replacing a file of that name in one step: the
 // destination holds what it held or the source, never nothing. ResultCantRenameFile where the
 // file system has no second names, or the destination cannot be replaced; nothing changed then.
 TResultCode LinkFileChecked(const QString& source, const QString& destination);
 // Puts a file written under another name (newFile) in the place of the file of the name and
-// keeps the old content under backup. The new content keeps what a file written through
-// TFileHandle keeps (its mode; its owner where permitted; a symbolic link, whose target takes
-// the new content), and backup becomes the old content as a regular file, replacing a file or a
-// link of that name. The name holds the old or the new file at every moment. No file of the
-// name: ResultFileNotFound. Else the first failure of making the backup (then nothing else is
-// done) or of the move, which leaves newFile where it was.
+// keeps the old content under backup. What holds:
+// - The name holds the whole old or the whole new content at every moment, also where it is a
+//   symbolic link, where the file it names lies on another file system, and when a disk fills up.
+// - A symbolic link stays that link; the file it points at takes the new content.
+// - The new content keeps the old file's mode and, where the user may set them, its owner and
+//   group.
+// - backup becomes the old content as a regular file, beside the name and replacing a file or a
+//   link of that name: a second name of the old file, or, where the file system has no second
+//   names or backup lies on another one, a copy with the old file's mode and owner.
+// - Onto another file system the new content is copied beside the file first and renamed over
+//   it; newFile is removed once it has taken its place.
+// On failure the name keeps the old file and newFile stays where it was. Before anything is done:
+// no file of the name, or no newFile, ResultFileNotFound; a file the user may not write (as for
+// any write, even where its folder may be written) ResultWriteProtected; a disk too full for the
+// copy onto another file system ResultDiskFull. Afterwards: the failure of making the backup, or
+// ResultCantRenameFile when the new file cannot take the name (the backup is made by then).
 TResultCode ReplaceFileWithBackup(const QString& name, const QString& newFile,
                                   const QString& backup);
 // ResultOK, or ResultCantDeleteFile when the file is not there or cannot be deleted.

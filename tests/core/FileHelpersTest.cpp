@@ -10,7 +10,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -35,31 +34,6 @@ QStringList Sorted(QStringList names) {
     names.sort();
     return names;
 }
-
-// A tmpfs of its own over a folder, so that a test sees a real full or read-only disk. Only
-// root may mount; elsewhere Mounted stays false and the test is skipped.
-class TScratchFileSystem {
-public:
-    TScratchFileSystem(const QString& folder, const char* options) : Folder(folder) {
-        QDir().mkpath(folder);
-        Mounted = ::geteuid() == 0 && ::mount("tolvane-test", QFile::encodeName(folder).constData(),
-                                              "tmpfs", 0, options) == 0;
-    }
-    ~TScratchFileSystem() {
-        if (Mounted)
-            ::umount2(QFile::encodeName(Folder).constData(), MNT_DETACH);
-    }
-    TScratchFileSystem(const TScratchFileSystem&) = delete;
-    TScratchFileSystem& operator=(const TScratchFileSystem&) = delete;
-
-    bool MakeReadOnly() {
-        return ::mount(nullptr, QFile::encodeName(Folder).constData(), nullptr,
-                       MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-    QString Folder;
-    bool Mounted = false;
-};
 
 class FileHelpers : public TempDirTest {
 protected:
@@ -238,30 +212,89 @@ TEST_F(FileHelpers, AReplacedFileKeepsItsRightsItsLinksAndItsProtection) {
     EXPECT_EQ(FolderEntries(TempDir.path()), before);
 }
 
-// A link onto another file system: the backup cannot be a second name of the old file there, so
-// it is a copy, and the new content crosses over to the link's target, which keeps its mode.
+// The name holds the whole old or the whole new file whatever lies behind it. Through a link onto
+// another file system the backup cannot be a second name of the old file, so it is a copy, and
+// the new content crosses over to the link's target; both keep the old file's mode. A file the
+// user may not write is refused, and a disk too full for the copy is found before anything
+// changes: the target, the older backup and the new file stay as they were.
 TEST_F(FileHelpers, ReplaceFileWithBackupThroughALinkOntoAnotherFileSystem) {
-    TScratchFileSystem disk(PathOf(u"other"_s), "size=1m");
-    if (!disk.Mounted)
+    TScratchFileSystem other(PathOf(u"other"_s), "size=1m");
+    TScratchFileSystem small(PathOf(u"small"_s), "size=64k");
+    if (!other.Mounted || !small.Mounted)
         GTEST_SKIP() << "mounting a tmpfs needs root and the right to mount";
-    const QString target = WriteFile(u"other/D0000001.001"_s, "old\r\n");
-    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
-    const QString name = PathOf(u"D0000001.001"_s);
-    ASSERT_TRUE(QFile::link(target, name));
-    const QString written = WriteFile(u"D0000001.001_temp"_s, "new\r\n");
-    const QString backup = PathOf(u"D0000001.001_bak"_s);
+    constexpr uid_t Nobody = 65534;
+    for (const QString& folder : {TempDir.path(), other.Folder, small.Folder})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const struct {
+        const char* Case;
+        const char* Folder; // of the file behind a link; none for a file under the name itself
+        mode_t Mode;
+        bool OwnFile; // the file belongs to the ordinary user who replaces it
+        qsizetype NewSize;
+        TResultCode Result;
+    } cases[] = {
+        {"a 0640 file on another file system", "other", 0640, false, 5, ResultOK},
+        {"a 0440 file on another file system, which root may write", "other", 0440, false, 5,
+         ResultOK},
+        {"a write-protected file", nullptr, 0444, true, 5, ResultWriteProtected},
+        {"a write-protected file on another file system", "other", 0444, true, 5,
+         ResultWriteProtected},
+        {"a file on a disk too full for the new content", "small", 0640, false, 200 * 1024,
+         ResultDiskFull},
+    };
+    int run = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Case);
+        const QString fileName = u"D%1.001"_s.arg(++run, 7, 10, QChar(u'0'));
+        const QString stored =
+            row.Folder != nullptr ? QString::fromLatin1(row.Folder) + u'/' + fileName : fileName;
+        const QString target = WriteFile(stored, "old\r\n");
+        const QByteArray targetPath = QFile::encodeName(target);
+        ASSERT_EQ(::chmod(targetPath.constData(), row.Mode), 0);
+        if (row.OwnFile) {
+            ASSERT_EQ(::chown(targetPath.constData(), Nobody, Nobody), 0);
+        }
+        const QString name = PathOf(fileName);
+        if (row.Folder != nullptr) {
+            ASSERT_TRUE(QFile::link(target, name));
+        }
+        const QByteArray newBytes = BinaryBytes(row.NewSize);
+        const QString written = WriteFile(fileName + u"_temp"_s, newBytes);
+        const QString backup = WriteFile(fileName + u"_bak"_s, "older\r\n");
+        const QStringList before = FolderEntries(TempDir.path());
+        const QStringList beforeOther = FolderEntries(other.Folder);
+        const QStringList beforeSmall = FolderEntries(small.Folder);
 
-    EXPECT_EQ(ReplaceFileWithBackup(name, written, backup), ResultOK);
-    EXPECT_EQ(QFileInfo(name).symLinkTarget(), target);
-    EXPECT_EQ(FileBytes(target), "new\r\n");
-    struct stat info;
-    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_FALSE(QFileInfo(backup).isSymLink());
-    EXPECT_EQ(FileBytes(backup), "old\r\n");
-    EXPECT_EQ(FolderEntries(TempDir.path()),
-              (QStringList{u"D0000001.001"_s, u"D0000001.001_bak"_s, u"other"_s}));
-    EXPECT_EQ(FolderEntries(disk.Folder), QStringList{u"D0000001.001"_s});
+        TResultCode result;
+        {
+            std::optional<TOrdinaryUserScope> user;
+            if (row.OwnFile)
+                user.emplace();
+            result = ReplaceFileWithBackup(name, written, backup);
+        }
+        EXPECT_EQ(result, row.Result);
+        const bool replaced = row.Result == ResultOK;
+        EXPECT_EQ(FileBytes(target), replaced ? newBytes : QByteArray("old\r\n"));
+        if (row.Folder != nullptr) {
+            EXPECT_EQ(QFileInfo(name).symLinkTarget(), target);
+        }
+        struct stat info;
+        ASSERT_EQ(::stat(targetPath.constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, row.Mode);
+        ASSERT_EQ(::lstat(QFile::encodeName(backup).constData(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(FileBytes(backup), replaced ? QByteArray("old\r\n") : QByteArray("older\r\n"));
+        if (replaced) {
+            EXPECT_EQ(info.st_mode & 07777, row.Mode);
+        }
+        // Nothing is left behind: no hidden file, and no new file once it has taken the name.
+        QStringList after = before;
+        if (replaced)
+            after.removeOne(fileName + u"_temp"_s);
+        EXPECT_EQ(FolderEntries(TempDir.path()), after);
+        EXPECT_EQ(FolderEntries(other.Folder), beforeOther);
+        EXPECT_EQ(FolderEntries(small.Folder), beforeSmall);
+    }
 }
 
 TEST_F(FileHelpers, TextFileReadsCrLfAndLfLines) {

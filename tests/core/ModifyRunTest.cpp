@@ -13,6 +13,7 @@
 #include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -249,71 +250,110 @@ TEST_F(ModifyRunTest, AFailedRenamingLeavesTheSourceAndTheTemporaryFile) {
     EXPECT_TRUE(Log.ScreenLines().contains(message));
 }
 
-// The source's name is never empty while the "_temp" file takes its place: when that last step
-// fails (here the "_temp" file has gone), the source is still there beside its "_bak" file.
+// The source keeps its name until the "_temp" file takes it: when the "_temp" file cannot (here
+// it has gone), the source and an older "_bak" file stay as they were.
 TEST_F(ModifyRunTest, TheSourceKeepsItsNameUntilTheNewFileTakesIt) {
     const QByteArray original = RawFile(u"10:00:00"_s, u"100"_s);
     WriteWork(5, 1, original);
-    // Twice: the second time the source and its "_bak" file are one file already.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_NE(ReplaceSourceByTemporaryFile(Names({{5, 1}})[0]), ResultOK);
-        EXPECT_EQ(FileBytes(PathOf(u"D0000005.001"_s)), original);
-        EXPECT_EQ(FileBytes(PathOf(u"D0000005.001_bak"_s)), original);
-        EXPECT_EQ(FolderEntries(TempDir.path()).filter(u".tmp"_s), QStringList());
-    }
+    WriteFile(u"D0000005.001_bak"_s, "older\r\n");
+    EXPECT_NE(ReplaceSourceByTemporaryFile(Names({{5, 1}})[0]), ResultOK);
+    EXPECT_EQ(FileBytes(PathOf(u"D0000005.001"_s)), original);
+    EXPECT_EQ(FileBytes(PathOf(u"D0000005.001_bak"_s)), "older\r\n");
+    EXPECT_EQ(FolderEntries(TempDir.path()).filter(u".tmp"_s), QStringList());
 }
 
-// Overwriting keeps who may read a file: the new content has the source's mode (and, where the
-// test may set it, its owner). A source that is a link stays that link and reaches the new
-// content; its "_bak" file holds the old content itself, also where an older "_bak" was a link.
+// Overwriting keeps who may read a file: the new content and the "_bak" file have the source's
+// mode (and, where the test may set it, its owner). A source that is a link stays that link and
+// reaches the new content, also on another file system; its "_bak" file holds the old content
+// itself, also where an older "_bak" was a link. A source the user may not write is refused as
+// any write-protected file is, and nothing of the run is left beside it.
 TEST_F(ModifyRunTest, OverwritingKeepsTheSourcesRightsAndLinks) {
+    enum TPlace : std::uint8_t { Here, OtherFolder, OtherFileSystem };
     const struct {
         const char* Case;
-        bool Link;
+        TPlace Place;
         bool LinkedBak;
+        mode_t Mode;
+        bool WriteProtected; // the ordinary user's own file, which the user may not write
     } cases[] = {
-        {"regular file", false, false},
-        {"link into another folder", true, false},
-        {"link whose _bak is a link too", true, true},
+        {"regular file", Here, false, 0640, false},
+        {"link into another folder", OtherFolder, false, 0640, false},
+        {"link whose _bak is a link too", OtherFolder, true, 0640, false},
+        {"link onto another file system", OtherFileSystem, false, 0640, false},
+        {"link onto a 0440 file of another file system", OtherFileSystem, true, 0440, false},
+        {"write-protected file", Here, false, 0444, true},
+        {"link onto a write-protected file of another file system", OtherFileSystem, false, 0444,
+         true},
     };
     ASSERT_TRUE(QDir(TempDir.path()).mkpath(u"store"_s));
+    const TScratchFileSystem other(PathOf(u"other"_s), "size=1m");
     const bool root = ::geteuid() == 0;
+    constexpr uid_t Nobody = 65534;
+    for (const QString& folder : {TempDir.path(), PathOf(u"store"_s), other.Folder})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
     const QByteArray original = RawFile(u"10:00:00"_s, u"100"_s);
     Options.Overwrite = true;
     Options.Items = {{SampleBlock, SampleName, u"new"_s}};
     std::int32_t run = 30;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Case);
+        if ((row.Place == OtherFileSystem && !other.Mounted) || (row.WriteProtected && !root))
+            continue; // needs root: to mount, and to act as another user
         const QString name = Name(++run, 1).FullName;
         const QByteArray source = QFile::encodeName(PathOf(name));
         const QByteArray backup = source + "_bak";
-        const QString stored = row.Link ? u"store/"_s + name : name;
+        const QString stored = row.Place == OtherFolder       ? u"store/"_s + name
+                               : row.Place == OtherFileSystem ? u"other/"_s + name
+                                                              : name;
         const QByteArray storedPath = QFile::encodeName(WriteFile(stored, original));
-        ASSERT_EQ(::chmod(storedPath.constData(), 0640), 0);
+        ASSERT_EQ(::chmod(storedPath.constData(), row.Mode), 0);
+        const std::pair<uid_t, gid_t> owner =
+            row.WriteProtected ? std::pair(Nobody, Nobody) : std::pair(4321u, 4322u);
         if (root) {
-            ASSERT_EQ(::chown(storedPath.constData(), 4321, 4322), 0);
+            ASSERT_EQ(::chown(storedPath.constData(), owner.first, owner.second), 0);
         }
+        const QByteArray linkTarget = QFile::encodeName(PathOf(stored));
         for (const QByteArray& link :
-             {row.Link ? source : QByteArray(), row.LinkedBak ? backup : QByteArray()}) {
+             {row.Place != Here ? source : QByteArray(), row.LinkedBak ? backup : QByteArray()}) {
             if (!link.isEmpty()) {
-                ASSERT_EQ(::symlink(QFile::encodeName(stored).constData(), link.constData()), 0);
+                ASSERT_EQ(::symlink(linkTarget.constData(), link.constData()), 0);
             }
         }
+        const QStringList before = FolderEntries(TempDir.path());
 
-        EXPECT_EQ(Run(Names({{run, 1}})), 1);
-        EXPECT_EQ(Item(name, SampleBlock, SampleName), u"new"_s);
+        Messages.Shown.clear();
+        {
+            std::optional<TOrdinaryUserScope> user;
+            if (row.WriteProtected)
+                user.emplace();
+            EXPECT_EQ(Run(Names({{run, 1}})), row.WriteProtected ? 0 : 1);
+        }
         struct stat info {};
         ASSERT_EQ(::lstat(source.constData(), &info), 0);
-        EXPECT_EQ(S_ISLNK(info.st_mode), row.Link);
+        EXPECT_EQ(S_ISLNK(info.st_mode), row.Place != Here);
         ASSERT_EQ(::stat(source.constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(info.st_mode & 07777, row.Mode);
         if (root) {
-            EXPECT_EQ(std::pair(info.st_uid, info.st_gid), std::pair(4321u, 4322u));
+            EXPECT_EQ(std::pair(info.st_uid, info.st_gid), owner);
         }
+        EXPECT_FALSE(QFile::exists(PathOf(name + u"_temp"_s)));
+        if (row.WriteProtected) {
+            EXPECT_EQ(FileBytes(QFile::decodeName(storedPath)), original);
+            EXPECT_EQ(FolderEntries(TempDir.path()), before);
+            ASSERT_EQ(Messages.Shown.size(), 1u);
+            EXPECT_EQ(Messages.Shown[0].Details,
+                      QStringList{u"\""_s + name +
+                                  u"\": Not saved - disk or file is write protected."_s});
+            continue;
+        }
+        EXPECT_EQ(Item(name, SampleBlock, SampleName), u"new"_s);
         ASSERT_EQ(::lstat(backup.constData(), &info), 0);
         EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, row.Mode);
+        if (root) {
+            EXPECT_EQ(std::pair(info.st_uid, info.st_gid), owner);
+        }
         EXPECT_EQ(FileBytes(QFile::decodeName(backup)), original);
-        EXPECT_FALSE(QFile::exists(PathOf(name + u"_temp"_s)));
     }
     // The links still reach their files, which took the new content in their own folder.
     EXPECT_EQ(FolderEntries(PathOf(u"store"_s)),
