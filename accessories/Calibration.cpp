@@ -373,9 +373,8 @@ void TCalibrationForm::StartBitBtnOnClick() {
         for (const TWaterEdit& value : edits)
             if (value.Setting == fault)
                 MarkControlInvalid(value.Label, errors);
-        memo->appendPlainText(
-            FormatText(ResultCodeToText(converted, language),
-                       {FormatFloatByMode(FloatModeByMagnitude, conversion.*fault)}));
+        memo->appendPlainText(ResultCodeMessage(
+            converted, language, FormatFloatByMode(FloatModeByMagnitude, conversion.*fault)));
         return;
     }
     if (converted != ResultOK) {
@@ -385,7 +384,7 @@ void TCalibrationForm::StartBitBtnOnClick() {
     const TResultCode written =
         WriteAnisotropicDataFile(output, WaterOutputHeader(SourceDestHeader, conversion), DestData);
     if (written != ResultOK) {
-        memo->appendPlainText(FormatText(ResultCodeToText(written, language), {output.FullName}));
+        memo->appendPlainText(ResultCodeMessage(written, language, output.FullName));
         return;
     }
     memo->appendPlainText(FormatText(CommonTexts().FileWritten, {output.FullName}) +

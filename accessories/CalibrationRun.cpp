@@ -20,11 +20,6 @@ namespace {
 constexpr int MostPreHeaderLines = 16384;
 constexpr qint64 MostPreHeaderLineBytes = 65536;
 
-// The merge log is English whatever the user's language.
-QString EnglishResultText(TResultCode code, const QString& name) {
-    return FormatText(ResultCodeToText(code, English), {name});
-}
-
 // A source that is missing or cannot be read; any other failure is one of the file written.
 bool ReadFailure(TResultCode code) {
     return code == ResultFileNotFound || code == ResultCantOpenReadFile ||
@@ -83,18 +78,18 @@ void MergeHeaderWithListmodeFiles(const QString& AFirstRun, const QString& ALast
     }
     // The name comes from an edit: it names a file of the work directory, never a path.
     if (!IsPlainFileName(AHeaderName)) {
-        ALog(EnglishResultText(ResultCantCreateFileName, AHeaderName));
+        ALog(ResultCodeMessage(ResultCantCreateFileName, English, AHeaderName));
         return;
     }
     const QString header = WorkPath(AHeaderName);
     if (!RegularFileExists(header)) {
-        ALog(EnglishResultText(ResultFileNotFound, AHeaderName));
+        ALog(ResultCodeMessage(ResultFileNotFound, English, AHeaderName));
         return;
     }
     // The importer refuses an .md2 file without a pre-header; none is written then.
     const TResultCode checked = CheckPreHeaderFile(header);
     if (checked != ResultOK && checked != ResultFileErrorInContent) {
-        ALog(EnglishResultText(checked, AHeaderName));
+        ALog(ResultCodeMessage(checked, English, AHeaderName));
         return;
     }
     if (checked != ResultOK) {
@@ -114,7 +109,7 @@ void MergeHeaderWithListmodeFiles(const QString& AFirstRun, const QString& ALast
         if (result == ResultOK)
             ALog(u"=> Written: "_s + destination);
         else
-            ALog(EnglishResultText(result, ReadFailure(result) ? source : destination));
+            ALog(ResultCodeMessage(result, English, ReadFailure(result) ? source : destination));
         if (ProgressAborted())
             break;
     }

@@ -454,6 +454,7 @@ void FitWindowIntoScreen(QWidget* window) {
     if (size != window->size())
         window->resize(size);
     const bool fits = size.width() <= room.width() && size.height() <= room.height();
+    // A window the program never placed is the window system's to place.
     if (fits && !window->testAttribute(Qt::WA_Moved))
         return;
     // The position of a window is that of its frame.

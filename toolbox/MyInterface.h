@@ -129,11 +129,12 @@ void RemeasureComboBoxes(QWidget* window);
 void RemeasureLayouts(QWidget* window);
 
 // While the returned object lives, every window (not a popup) that is shown in its normal state
-// opens within the available area of its screen, frame and title bar included: one larger than
-// that area is made smaller, down to its minimum size; one that was given a place is moved onto
-// the area. A window whose minimum size is larger than the area is placed at the area's top left,
-// where its title bar and the controls at its top left can be reached. Windows without a place
-// of their own are placed by the window system.
+// is sized to fit the available area of its screen, frame and title bar included: one larger than
+// that area is made smaller, down to its minimum size. Only a window the program placed itself
+// (by move or setGeometry) is moved: partly off the area, it is moved onto it; a window the
+// program never placed is left where the window system puts it. A window whose minimum size is
+// larger than the area, placed or not, is moved to the area's top left, where its title bar and
+// the controls at its top left can be reached.
 std::unique_ptr<QObject> KeepWindowsOnTheirScreens();
 
 // Value 0 in -32768 .. 32767, wrapping: a box used only for the direction of its arrow clicks.
