@@ -20,6 +20,9 @@ void DesignForeignWindowFrame(TSubWindow1Form* window, const TForeignWindowFrame
 }
 
 std::optional<QStringList> ChooseForeignFiles(const QStringList& listed, TFileType kind) {
+    // A modal dialog inside a run would hold the run and block its abort.
+    if (RefuseWhileOperationRuns())
+        return std::nullopt;
     auto* dialog = qobject_cast<TLoadExtDataForm*>(LoadExtDataForm);
     if (dialog == nullptr || dialog->ConnectToCallingWindow(listed, kind) != ResultOK ||
         dialog->exec() != QDialog::Accepted)

@@ -26,7 +26,8 @@ struct TForeignWindowFrame {
 void DesignForeignWindowFrame(TSubWindow1Form* window, const TForeignWindowFrame& frame);
 
 // The foreign-file selection dialog for the kind, the listed names in its final list: the names
-// chosen, or no value when no file of the kind is there or the user cancels.
+// chosen, or no value when no file of the kind is there or the user cancels, and while a run goes
+// on (refused with a beep).
 std::optional<QStringList> ChooseForeignFiles(const QStringList& listed, TFileType kind);
 
 // The key filter of an output-run memo that keeps one run per line for lines lines: digits,

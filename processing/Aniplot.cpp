@@ -221,21 +221,11 @@ void SetCell(QTableWidget* grid, int row, int column, const QString& text) {
         item->setText(text);
 }
 
-// The two calls of the block-file load and save dialog of masks. Until that dialog is part of
-// the program, nothing is loaded and nothing is saved.
+// The two calls of the block-file load and save dialog of masks.
 // The loaded blocks are handed back unconverted, so the viewer can check them against the size
 // of the image it shows rather than the detector's.
 std::optional<TLoadedBlockFile> LoadAniMaskViaDialog() {
-    auto* dialog = qobject_cast<TLoadSaveFileForm*>(LoadSaveFileForm);
-    if (dialog == nullptr || dialog->ConnectToCallingWindow(LoadAction, {AniMask}))
-        return std::nullopt;
-    if (dialog->exec() != QDialog::Accepted) {
-        dialog->ReleaseInputFile();
-        return std::nullopt;
-    }
-    TLoadedBlockFile loaded{dialog->GetBuffer(), dialog->GetLoadedFileName()};
-    dialog->ReleaseInputFile();
-    return loaded;
+    return LoadBlockFileBufferViaDialog({AniMask});
 }
 
 TResultCode SaveAniMaskViaDialog(TAniMaskFile& AMaskFile, QPlainTextEdit* ACommentMemo) {

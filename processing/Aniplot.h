@@ -12,6 +12,7 @@
 #include "datafiles/BlockFile.h"
 #include "datafiles/MaskFiles.h"
 #include "processing/AniplotCore.h"
+#include "shell/LoadSaveFile.h"
 #include "shell/ToolWindowFramework.h"
 #include "shell/ToolWindowServices.h"
 #include "toolbox/MySystem.h"
@@ -38,12 +39,6 @@ class TPlot2DChartFrame;
 namespace Ui {
 class TAniplotForm;
 }
-
-// A block file as the load dialog read it: its blocks and its name.
-struct TLoadedBlockFile {
-    TBufferBlocks Buffer;
-    QString FileName;
-};
 
 class TAniplotForm final : public TSubWindow1Form,
                            public TDetectorSizeService,

@@ -194,6 +194,11 @@ TDataManForm::~TDataManForm() = default;
 void TDataManForm::ConnectToCallingWindow(TSubWindow AWindow, TReductionType AReductionType,
                                           std::int32_t ASampleSetNumber,
                                           std::int32_t ASampleNumber) {
+    // Not while a run lets window messages through: the rescan would go on under the run, and
+    // a directory without files of the kind is said in a modal box, which would hold the run
+    // and block its "Abort after this file".
+    if (RefuseWhileOperationRuns())
+        return;
     CallingWindow = AWindow;
     ReductionType = AReductionType;
     SampleSetNumber = ASampleSetNumber;

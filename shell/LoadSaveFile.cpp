@@ -3,6 +3,7 @@
 #include "datafiles/CommonDefs.h"
 #include "shell/BlockFileNames.h"
 #include "shell/Forms.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/WidgetHelpers.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/MyStrings.h"
@@ -282,26 +283,57 @@ void TLoadSaveFileForm::FileNameEditOnChange() {
 
 // ---------------------------------------------------------------------------------------------
 
-bool LoadBlockFileViaDialog(TBlockFileTarget ATarget, const TBlockFileArea& AArea,
-                            const std::vector<TFileType>& AFileTypes) {
+namespace {
+
+// The one road into the load dialog. noFiles tells whether the work directory held no file of
+// the kinds (the message has been shown).
+std::optional<TLoadedBlockFile> LoadThroughDialog(const std::vector<TFileType>& kinds,
+                                                  bool& noFiles) {
+    noFiles = false;
+    // Before the dialog lists the files: even its message about finding none would be modal.
+    if (RefuseWhileOperationRuns())
+        return std::nullopt;
     TLoadSaveFileForm* dialog = Dialog();
     if (dialog == nullptr)
-        return false;
-    if (dialog->ConnectToCallingWindow(LoadAction, AFileTypes))
-        return true;
-    if (dialog->exec() != QDialog::Accepted) {
-        dialog->ReleaseInputFile();
-        return false;
+        return std::nullopt;
+    if (dialog->ConnectToCallingWindow(LoadAction, kinds)) {
+        noFiles = true;
+        return std::nullopt;
     }
-    const TBusyScope busy;
-    TBufferBlocks buffer = dialog->GetBuffer();
-    const QString fileName = dialog->GetLoadedFileName();
-    const TFileType fileType = dialog->GetLoadedFileType();
+    std::optional<TLoadedBlockFile> loaded;
+    if (dialog->exec() == QDialog::Accepted)
+        loaded = TLoadedBlockFile{dialog->GetBuffer(), dialog->GetLoadedFileName(),
+                                  dialog->GetLoadedFileType()};
     dialog->ReleaseInputFile();
+    return loaded;
+}
+
+} // namespace
+
+std::optional<TLoadedBlockFile>
+LoadBlockFileBufferViaDialog(const std::vector<TFileType>& AFileTypes) {
+    bool noFiles = false;
+    return LoadThroughDialog(AFileTypes, noFiles);
+}
+
+bool LoadBlockFileViaDialog(TBlockFileTarget ATarget, const TBlockFileArea& AArea,
+                            const std::vector<TFileType>& AFileTypes) {
+    bool noFiles = false;
+    std::optional<TLoadedBlockFile> loaded = LoadThroughDialog(AFileTypes, noFiles);
+    if (!loaded)
+        return noFiles;
+    const TBusyScope busy;
     std::visit(TOverloaded{
-                   [&](TAniMaskFile* mask) { mask->CopyFromBuffer(std::move(buffer), fileName); },
-                   [&](TIsoMaskFile* mask) { mask->CopyFromBuffer(std::move(buffer), fileName); },
-                   [&](auto* file) { file->CopyFromBuffer(std::move(buffer), fileName, fileType); },
+                   [&](TAniMaskFile* mask) {
+                       mask->CopyFromBuffer(std::move(loaded->Buffer), loaded->FileName);
+                   },
+                   [&](TIsoMaskFile* mask) {
+                       mask->CopyFromBuffer(std::move(loaded->Buffer), loaded->FileName);
+                   },
+                   [&](auto* file) {
+                       file->CopyFromBuffer(std::move(loaded->Buffer), loaded->FileName,
+                                            loaded->FileType);
+                   },
                },
                ATarget);
 
@@ -310,12 +342,12 @@ bool LoadBlockFileViaDialog(TBlockFileTarget ATarget, const TBlockFileArea& AAre
         ShowMemoLines(AArea.CommentMemo, target.CommentLines());
     if (AArea.SettingsMemo != nullptr) {
         QStringList settings;
-        const TFileType loaded = target.TypeOfFile;
-        if (loaded == IsoMask)
+        const TFileType kind = target.TypeOfFile;
+        if (kind == IsoMask)
             settings << target.DefaultLines() << QString() << target.MaskLines();
-        else if (loaded >= AniCommand && loaded <= MergeCommand)
+        else if (kind >= AniCommand && kind <= MergeCommand)
             settings << target.DefaultLines() << QString() << target.CommandLines();
-        else if (loaded >= SearchPreset && loaded <= GroupPreset)
+        else if (kind >= SearchPreset && kind <= GroupPreset)
             settings << target.PresetLines();
         ShowMemoLines(AArea.SettingsMemo, settings);
     }
@@ -328,19 +360,16 @@ bool LoadBlockFileViaDialog(TBlockFileTarget ATarget, const TBlockFileArea& AAre
 }
 
 QString SelectFileViaDialog(const QString& ADefaultName) {
-    QString name = ADefaultName;
-    TLoadSaveFileForm* dialog = Dialog();
-    if (dialog == nullptr || dialog->ConnectToCallingWindow(LoadAction, {AniMask}))
-        return name;
-    if (dialog->exec() == QDialog::Accepted)
-        name = dialog->GetLoadedFileName();
-    dialog->ReleaseInputFile();
-    return name;
+    bool noFiles = false;
+    const std::optional<TLoadedBlockFile> loaded = LoadThroughDialog({AniMask}, noFiles);
+    return loaded ? loaded->FileName : ADefaultName;
 }
 
 TResultCode SaveBlockFileViaDialog(TBlockFileTarget ASource, QPlainTextEdit* ACommentMemo,
                                    const QString& ATopComment, const QString& ABottomComment,
                                    QWidget* ASaveButton, TFileType AFileType) {
+    if (RefuseWhileOperationRuns())
+        return ResultNotOK;
     TLoadSaveFileForm* dialog = Dialog();
     if (dialog == nullptr)
         return ResultNotOK;

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -109,6 +110,24 @@ struct TBlockFileArea {
     QWidget* EnabledControl = nullptr;
     QWidget* SecondEnabledControl = nullptr;
 };
+
+// The routines below refuse, with a beep and nothing shown, while a run goes on: its window
+// messages run between files, and a modal dialog opened by one of them would hold the run in
+// the dialog's own loop and block the progress window's "Abort after this file".
+
+// A block file as the user loaded it in the dialog: its blocks, unconverted, its name with
+// extension and the kind its check accepted.
+struct TLoadedBlockFile {
+    TBufferBlocks Buffer;
+    QString FileName;
+    TFileType FileType = UndefinedType;
+};
+
+// Lets the user load a file of one of the kinds (tried in order) and hands it back as loaded;
+// none when nothing was loaded (no file of the kinds, whose message has been shown, or
+// cancelled).
+std::optional<TLoadedBlockFile>
+LoadBlockFileBufferViaDialog(const std::vector<TFileType>& AFileTypes);
 
 // Lets the user load a file of one of the kinds (tried in order) into the target. On Load the
 // target takes the blocks, its name and the kind accepted; the comment memo shows its comment

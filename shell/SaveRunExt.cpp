@@ -4,6 +4,7 @@
 #include "datafiles/CommonDefs.h"
 #include "shell/Forms.h"
 #include "shell/RunExtensionNames.h"
+#include "shell/ToolWindowFramework.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/NumericEdit.h"
 #include "toolbox/Reporting.h"
@@ -180,6 +181,9 @@ void TSaveRunExtForm::SaveBitBtnOnClick() {
 }
 
 std::optional<TDataFileName> SelectDataFileNameViaDialog(const TDataFileName& ASourceFileName) {
+    // A modal dialog inside a run would hold the run and block its abort.
+    if (RefuseWhileOperationRuns())
+        return std::nullopt;
     auto* dialog = qobject_cast<TSaveRunExtForm*>(SaveRunExtForm);
     Q_ASSERT_X(dialog != nullptr, "SaveRunExtForm", "the run/extension dialog is not created");
     if (dialog == nullptr || dialog->ConnectToCallingWindow(ASourceFileName) != ResultOK)

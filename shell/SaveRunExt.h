@@ -60,7 +60,8 @@ private:
 };
 
 // The name under which to save a curve taken from the source file, chosen by the user; none when
-// the user cancelled or no free name exists (then the message has been shown).
+// the user cancelled or no free name exists (then the message has been shown), and while a run
+// goes on (refused with a beep).
 std::optional<TDataFileName> SelectDataFileNameViaDialog(const TDataFileName& ASourceFileName);
 
 // The texts of the save dialog for runs and extensions.

@@ -1,6 +1,7 @@
 #include "shell/SearchData.h"
 
 #include "datafiles/CommonDefs.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/WindowTexts.h"
 #include "shell/frmItemPanel.h"
 #include "toolbox/MyInterface.h"
@@ -463,12 +464,24 @@ void TSearchDataForm::SearchItemPanelFrame_ForwardScreenCheckBoxEventBitBtnOnCli
 // ---------------------------------------------------------------------------------------------
 // Accepting
 
+void TSearchDataForm::reject() {
+    if (!RefuseWhileOperationRuns())
+        QDialog::reject();
+}
+
 void TSearchDataForm::AllBitBtnOnClick() {
+    if (RefuseWhileOperationRuns())
+        return;
     FileNamesFound = FileNamesSelected;
     done(SearchModalResultOK);
 }
 
 void TSearchDataForm::SearchBitBtnOnClick() {
+    // "Abort after this file" hides the progress window at once, and the dialog takes clicks
+    // again while the current file is still searched: a second search would start inside the
+    // first.
+    if (RefuseWhileOperationRuns())
+        return;
     TItemPanelFrame* panel = ui->SearchItemPanelFrame;
     if (panel->CheckAndUseItems() != ResultOK)
         return;
@@ -480,6 +493,7 @@ void TSearchDataForm::SearchBitBtnOnClick() {
         }
     int found = 0;
     {
+        const TOperationGuard searching;
         const TBusyScope busy;
         ShowProgress(0, static_cast<int>(FileNamesSelected.size()), 1, TitlePrefix);
         found = FindMatchingDataFiles(FileNamesSelected, panel->UsedItems,

@@ -47,6 +47,11 @@ public:
     int SelectFilesInCurrentRange();
     void EnableDisablePatternScreenElements(bool AEnabled);
 
+public slots:
+    // Cancel, Escape and the window's close button; refused while the search runs, which goes
+    // on for the current file after "Abort after this file".
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -160,7 +160,8 @@ public:
 class TDataManagerService {
 public:
     virtual ~TDataManagerService() = default;
-    // Opens the data manager for the window's role, or retargets it when it is open.
+    // Opens the data manager for the window's role, or retargets it when it is open; refused with
+    // a beep while a run goes on.
     virtual void ConnectToCallingWindow(TSubWindow AWindow, TReductionType AReductionType,
                                         std::int32_t ASampleSetNumber,
                                         std::int32_t ASampleNumber) = 0;

@@ -3,6 +3,7 @@
 #include "datafiles/CommonDefs.h"
 #include "datafiles/CommonTexts.h"
 #include "shell/LoadSaveFile.h"
+#include "shell/ToolWindowFramework.h"
 #include "shell/WidgetHelpers.h"
 #include "toolbox/MyInterface.h"
 #include "toolbox/Reporting.h"
@@ -125,6 +126,10 @@ TItemPanelFrame::TItemPanelFrame(QWidget* parent)
         emit presetApplied();
     });
     connect(ui->UpdateBitBtn, &QPushButton::clicked, this, [this] {
+        // Not while a run goes on: the used items it rebuilds may be what the run reads (the
+        // header search, the grouping), and a value it refuses is said in a modal box.
+        if (RefuseWhileOperationRuns())
+            return;
         UpdateBitBtnOnClick();
         emit presetUpdated();
     });
