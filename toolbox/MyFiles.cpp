@@ -955,23 +955,22 @@ TResultCode ReplaceFileWithBackup(const QString& name, const QString& newFile,
     struct stat writtenInfo;
     if (::stat(written.constData(), &writtenInfo) != 0 || !S_ISREG(writtenInfo.st_mode))
         return ResultFileNotFound;
+    // The new file is no more open than the old one, also when it is left behind by a failure.
+    int handle;
+    do
+        handle = ::open(written.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    while (handle < 0 && errno == EINTR);
+    if (handle >= 0) {
+        TakeRightsOf(handle, old);
+        ::close(handle);
+    }
     // Onto another file system the new content is copied beside the target before anything
     // changes, so that a disk too full for it leaves the target and the backup as they were.
     QByteArray copied;
-    if (writtenInfo.st_dev != old.st_dev) {
-        const TResultCode result = CopyBeside(written, target, &old, copied);
-        if (result != ResultOK)
+    if (writtenInfo.st_dev != old.st_dev)
+        if (const TResultCode result = CopyBeside(written, target, &old, copied);
+            result != ResultOK)
             return result;
-    } else {
-        int handle;
-        do
-            handle = ::open(written.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        while (handle < 0 && errno == EINTR);
-        if (handle >= 0) {
-            TakeRightsOf(handle, old);
-            ::close(handle);
-        }
-    }
     const auto fail = [&copied](TResultCode result) {
         if (!copied.isEmpty())
             ::unlink(copied.constData());

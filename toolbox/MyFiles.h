@@ -265,7 +265,8 @@ TResultCode LinkFileChecked(const QString& source, const QString& destination);
 //   symbolic link, where the file it names lies on another file system, and when a disk fills up.
 // - A symbolic link stays that link; the file it points at takes the new content.
 // - The new content keeps the old file's mode and, where the user may set them, its owner and
-//   group.
+//   group; newFile takes them first, so that it is no more open than the old file also where a
+//   failure leaves it behind.
 // - backup becomes the old content as a regular file, beside the name and replacing a file or a
 //   link of that name: a second name of the old file, or, where the file system has no second
 //   names or backup lies on another one, a copy with the old file's mode and owner.

@@ -287,6 +287,11 @@ TEST_F(FileHelpers, ReplaceFileWithBackupThroughALinkOntoAnotherFileSystem) {
         if (replaced) {
             EXPECT_EQ(info.st_mode & 07777, row.Mode);
         }
+        // A new file left by a failure is no more open than the file it was for.
+        if (!replaced && row.Result != ResultWriteProtected) {
+            ASSERT_EQ(::stat(QFile::encodeName(written).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, row.Mode);
+        }
         // Nothing is left behind: no hidden file, and no new file once it has taken the name.
         QStringList after = before;
         if (replaced)
