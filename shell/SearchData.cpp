@@ -491,13 +491,17 @@ void TSearchDataForm::SearchBitBtnOnClick() {
                            Error);
             return;
         }
+    // The search reads copies: while it lets window messages through, the range, the pattern,
+    // "All available" and the item chooser still take clicks and change the selection.
+    const TDataFileNames selected = FileNamesSelected;
+    const TUsedItems items = panel->UsedItems;
     int found = 0;
     {
         const TOperationGuard searching;
         const TBusyScope busy;
-        ShowProgress(0, static_cast<int>(FileNamesSelected.size()), 1, TitlePrefix);
-        found = FindMatchingDataFiles(FileNamesSelected, panel->UsedItems,
-                                      GlobalSettings.RegularExpressions, FileNamesFound);
+        ShowProgress(0, static_cast<int>(selected.size()), 1, TitlePrefix);
+        found = FindMatchingDataFiles(selected, items, GlobalSettings.RegularExpressions,
+                                      FileNamesFound);
     }
     if (found >= 1) {
         FinishProgress(FormatText(MatchingFilesFoundText, {Number(found)}));
