@@ -924,6 +924,8 @@ void TComFileForm::AniCopyAboveBelowBitBtnsOnClick(bool ABelow) {
 }
 
 void TComFileForm::AniScalingWaterBitBtnOnClick() {
+    if (RefuseWhileOperationRuns())
+        return;
     double scaling = UndefinedFloat;
     if (WaterScaling(TableContents.CorrectionValue(Water, TransmissionColumn),
                      TableContents.CorrectionValue(WaterBG, TransmissionColumn),
