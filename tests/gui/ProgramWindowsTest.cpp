@@ -2,11 +2,16 @@
 // buttons, data handed on through the data manager, dialogs opened and closed by their own
 // buttons, and the program ended by the main window's Exit.
 
+#include "ForeignFixtures.h"
+#include "ListmodeFixtures.h"
 #include "ModalDialogs.h"
 #include "TestSupport.h"
+#include "accessories/CalibrationRun.h"
 #include "core/IsoFiles.h"
+#include "core/PolarisFiles.h"
 #include "core/RunFiles.h"
 #include "datafiles/CommonDefs.h"
+#include "output/frmTextMemo.h"
 #include "shell/Forms.h"
 #include "shell/Main.h"
 #include "shell/Start.h"
@@ -19,13 +24,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -33,11 +41,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -95,17 +105,22 @@ QStringList ShortNames(const TDataFileNames& names) {
     return shortNames;
 }
 
-// The window's data-manager button for the role, then the files marked in Clipboard 1 and
-// moved on to the final selection, which Apply hands to the window.
-void ApplyFromDataManager(TSubWindow window, const TDataSetRole& role, const QStringList& lines) {
-    DataManager()->ConnectToCallingWindow(window, role.ReductionType, role.SampleSetNumber,
-                                          role.SampleNumber);
+// The files marked in Clipboard 1 of the open data manager, moved on to the final selection,
+// which Apply hands to the window it serves.
+void ApplyLines(const QStringList& lines) {
     ASSERT_TRUE(DataManForm->isVisible());
     Click(Find<QWidget>(DataManForm, u"Clip2FileNamesManagerFrame"_s), u"ClearAllBitBtn"_s);
     MarkLines(u"Clip1FileNamesManagerFrame"_s, lines);
     Click(DataManForm, u"Clip1SelectedRightBitBtn"_s);
     Click(DataManForm, u"Clip2AllRightBitBtn"_s);
     Click(DataManForm, u"ApplyBitBtn"_s);
+}
+
+// The window's data-manager button for the role, then the files applied.
+void ApplyFromDataManager(TSubWindow window, const TDataSetRole& role, const QStringList& lines) {
+    DataManager()->ConnectToCallingWindow(window, role.ReductionType, role.SampleSetNumber,
+                                          role.SampleNumber);
+    ApplyLines(lines);
 }
 
 // The program started as a whole, the detector confirmed, in a work directory of its own with
@@ -814,4 +829,595 @@ TEST_F(ProgramRunsTest, DialogsWaitForTheRunWhoseAbortStillWorks) {
     EXPECT_LT(GridRows(ListForm), 30);
     EXPECT_FALSE(MessageProgressForm->isVisible());
     ExpectListWindowsOpen();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every button of a running window
+
+namespace {
+
+// The tab pages that hold the control inside the window, outermost first.
+std::vector<std::pair<QTabWidget*, QWidget*>> PagesHolding(const QWidget* control,
+                                                           const QWidget* window) {
+    std::vector<std::pair<QTabWidget*, QWidget*>> pages;
+    for (QWidget* widget = control->parentWidget(); widget != nullptr && widget != window;
+         widget = widget->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(widget->parentWidget());
+        if (auto* tabs =
+                stack != nullptr ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr)
+            pages.insert(pages.begin(), {tabs, widget});
+    }
+    return pages;
+}
+
+// Makes the pages that hold the control current by a click on their tabs, as the user does;
+// false when a tab is hidden, disabled or does not take the click.
+bool TurnToPagesOf(const QWidget* control, const QWidget* window) {
+    for (const auto& [tabs, page] : PagesHolding(control, window)) {
+        const int index = tabs->indexOf(page);
+        if (!tabs->isTabVisible(index) || !tabs->isTabEnabled(index))
+            return false;
+        if (tabs->currentIndex() != index) {
+            QTabBar* bar = tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        }
+        if (tabs->currentIndex() != index)
+            return false;
+    }
+    return true;
+}
+
+// A button by its name and the frame it sits in, if any.
+QString ButtonName(const QAbstractButton* button, const QWidget* window) {
+    for (const QWidget* widget = button->parentWidget(); widget != nullptr && widget != window;
+         widget = widget->parentWidget())
+        if (widget->objectName().endsWith(u"Frame"_s))
+            return widget->objectName() + u'/' + button->objectName();
+    return button->objectName();
+}
+
+// The push and tool buttons of the window and its frames (not those of a tab bar or of another
+// window). Those on no page come first, as a page turned to may hide them; the ones that close
+// the window last, so that the others are still there to be pressed.
+QList<QPointer<QAbstractButton>> ButtonsOf(QWidget* window) {
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        const bool pushOrTool =
+            qobject_cast<QPushButton*>(button) != nullptr || qobject_cast<QToolButton*>(button);
+        if (pushOrTool && !button->objectName().isEmpty() &&
+            !button->objectName().startsWith(u"qt_"_s) && button->window() == window &&
+            qobject_cast<QTabBar*>(button->parentWidget()) == nullptr)
+            buttons << button;
+    }
+    const auto order = [window](const QAbstractButton* button) {
+        const bool closes =
+            button->objectName() == u"CloseBitBtn"_s || button->objectName() == u"CancelBitBtn"_s;
+        return std::pair(closes, PagesHolding(button, window).size());
+    };
+    std::stable_sort(buttons.begin(), buttons.end(),
+                     [&order](const auto* a, const auto* b) { return order(a) < order(b); });
+    return {buttons.begin(), buttons.end()};
+}
+
+QStringList RunLines(int first, int last) {
+    QStringList lines;
+    for (int run = first; run <= last; ++run)
+        lines << u"%1 / 1"_s.arg(run);
+    return lines;
+}
+
+// The data manager opened by the button, and the files applied.
+void ApplyThroughDataManager(QAbstractButton* opener, const QStringList& lines) {
+    ASSERT_NE(opener, nullptr);
+    QTest::mouseClick(opener, Qt::LeftButton);
+    ApplyLines(lines);
+}
+
+// The data-manager button of a window's file-name list.
+QAbstractButton* ListButton(const QWidget* window, const QString& frame) {
+    return Find<QAbstractButton>(Find(window, frame), u"DataManagerBitBtn"_s);
+}
+
+// Ticks the sample name in the item chooser, with the value when it takes one.
+void TickSampleName(const QWidget* chooser, const QString& value = {}) {
+    auto* item = Find<QCheckBox>(chooser, u"ScreenCheckBoxSampleSampleName"_s);
+    if (!item->isChecked())
+        QTest::mouseClick(item, Qt::LeftButton, {}, {6, 8});
+    if (!value.isEmpty())
+        Find<QLineEdit>(chooser, u"ScreenMinEditSampleSampleName"_s)->setText(value);
+}
+
+// Types into the edit and leaves it with Return, which runs its exit check.
+void Type(QWidget* window, const QString& edit, const QString& text) {
+    auto* control = Find<QLineEdit>(window, edit);
+    control->setFocus();
+    control->setText(text);
+    QTest::keyClick(control, Qt::Key_Return);
+}
+
+// The command file of the work directory through the command page's Load button and the
+// block-file dialog.
+void LoadCommandFile(QWidget* window, const QString& name) {
+    auto* dialog = qobject_cast<QDialog*>(LoadSaveFileForm);
+    ASSERT_NE(dialog, nullptr);
+    WhenShownModally(dialog, [dialog, name] {
+        auto* list = Find<QListWidget>(dialog, u"FileNameListBox"_s);
+        const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        list->setCurrentItem(found.front());
+        Click(dialog, u"LoadBitBtn"_s);
+    });
+    Click(Find(window, u"ThisCommandFileFrame"_s), u"LoadFileBitBtn"_s);
+}
+
+// Every file of the foreign-file dialog that the button opens is taken.
+void ChooseAllForeignFiles(QAbstractButton* opener) {
+    auto* dialog = qobject_cast<QDialog*>(LoadExtDataForm);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(opener, nullptr);
+    WhenShownModally(dialog, [dialog] {
+        Click(dialog, u"AvailableAllBitBtn"_s);
+        Click(dialog, u"OKBitBtn"_s);
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+}
+
+// The files of a data-group window's results: the rows that are not a group's.
+int GroupedFiles(const QWidget* window) {
+    const auto* grid = Find<QTableWidget>(window, u"ResultsStringGrid"_s);
+    int files = 0;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        if (const QTableWidgetItem* item = grid->item(row, 0);
+            item != nullptr && !item->text().startsWith(u"Group #"_s))
+            ++files;
+    return files;
+}
+
+int LogLinesWith(const QWidget* window, const QString& text) {
+    return static_cast<int>(
+        Find<TTextMemoFrame>(window, u"LogTextMemoFrame"_s)->ScreenLines().filter(text).size());
+}
+
+} // namespace
+
+// A run lets window messages through between its files, so the user can press "Abort after this
+// file". A button of the running window that opened a modal dialog or message box meanwhile
+// would hold the run in the dialog's loop and block that abort: at the first chance the run
+// gives, every enabled button of the window, on each of its pages, is pressed (and at the next
+// chances each one enabled since), and none may open one. Abort then still ends the run early,
+// and the windows stay open.
+TEST_F(ProgramRunsTest, NoButtonOfARunningWindowOpensADialogAndAbortStillEndsTheRun) {
+    using namespace RunFiles;
+    const auto newFiles = [](int count) { return count; };
+    const auto writeRaw = [](int first, int last, const QString& sampleName) {
+        for (int run = first; run <= last; ++run)
+            WriteRaw(
+                run, 1, [](int x, int y) { return 10.0 + 6 * y + x; }, 100.0,
+                sampleName.isEmpty() ? u"s%1"_s.arg(run) : sampleName,
+                u"%Setup\nLambda=0.6\nSD=2.0\n%History\nBeamcenterX=2.5\nBeamcenterY=1.5\n"_s);
+    };
+    const auto writeIso = [](int first, int last) {
+        for (int run = first; run <= last; ++run)
+            IsoFiles::WriteIso(run, IsoFiles::Points(0.01, 0.01, 5, [](double) { return 10.0; }),
+                               u"%Sample\nSampleName=s%1\n"_s.arg(run));
+    };
+    const auto execute = [](QWidget* window) {
+        return [window] { Click(Find(window, u"ThisCommandFileFrame"_s), u"ExecuteBitBtn"_s); };
+    };
+    const auto press = [](QWidget* window, const QString& button) {
+        return [window, button] { Click(window, button); };
+    };
+    // The progress window's closing words, left by its OK as the user does.
+    const auto acknowledge = [] {
+        if (QPushButton* ok = ProgressButton("OKBitBtn"))
+            PressInItsWindow(ok);
+    };
+
+    struct TRow {
+        const char* Name;
+        std::function<void()> Prepare; // the files and the window, set up through its controls
+        QWidget* Window;               // whose buttons are pressed
+        std::function<void()> Start;
+        int Files;
+        // What the run made of the files, given the files it wrote; none without an abort.
+        std::function<int(int newFiles)> Results;
+        QStringList MustPress; // buttons known to open a dialog or a message box outside a run
+        QList<QWidget*> StayOpen;
+        QStringList Says = {}; // the run's own message at its end
+    };
+    const TRow rows[] = {
+        {"data reduction",
+         [&] {
+             writeRaw(101, 112, {});
+             QString text = u"%File\nType=SANSCAni2\nReduction=Standard\nLogging=NO\n%Default\n"
+                            u"Normalizer=Moni2\n%Commands\n"_s;
+             for (int run = 101; run <= 112; ++run)
+                 text +=
+                     u"$DATASET\nDataType=Sample\nTransmission=0.5\nScaling=1\n"
+                     u"Attenuation=1\nProbability=0\nExtensionOut=2\nStandard\n%1 1 - s\nEnd\n"_s
+                         .arg(run);
+             Write(u"reduce.sca"_s, text);
+             OpenByButton(u"AniBitBtn"_s, AniComFileForm);
+             LoadCommandFile(AniComFileForm, u"reduce"_s);
+             Click(AniComFileForm, u"AniCorrectionBitBtn1"_s);
+         },
+         AniComFileForm,
+         execute(AniComFileForm),
+         12,
+         newFiles,
+         {u"ThisCommandFileFrame/LoadFileBitBtn"_s},
+         {AniComFileForm}},
+        {"transmission",
+         [&] {
+             WriteRaw(
+                 60, 1, [](int x, int) { return 1.0 + x; }, 100.0, u"cadmium"_s);
+             WriteRaw(
+                 61, 1, [](int x, int y) { return 100.0 + 10 * x + y; }, 100.0, u"empty"_s);
+             writeRaw(62, 73, {});
+             QString text = u"%File\nType=SANSCTrans\nLogging=NO\n%Default\nAreaLimits=0,5,0,3\n"
+                            u"%Commands\nCadmium 60 1\nEnd\nEmptyHole 61 1\nEnd\n"_s;
+             for (int sample = 1; sample <= 12; ++sample)
+                 text += u"Sample%1 %2 1\nEnd\n"_s.arg(sample).arg(61 + sample);
+             Write(u"trans.sct"_s, text);
+             OpenByButton(u"TransBitBtn"_s, TransComFileForm);
+             LoadCommandFile(TransComFileForm, u"trans"_s);
+             Click(TransComFileForm, u"TransCorrectionBitBtn1"_s);
+         },
+         TransComFileForm,
+         execute(TransComFileForm),
+         12,
+         [](int) { return LogLinesWith(TransComFileForm, u"=> Transmission: "_s); },
+         {u"ThisCommandFileFrame/LoadFileBitBtn"_s, u"TransLoadMaskFileBitBtn"_s},
+         {TransComFileForm}},
+        // A merge file only frames its run: it has no files and no abort, but its log lines
+        // let window messages through. The main window's button of the merge window is
+        // disabled; the window is opened as that button would open it.
+        {"merge",
+         [] {
+             Write(u"merge.scm"_s, u"%File\nType=SANSCMerge\nLogging=NO\n%Commands\nanything\n"_s);
+             OpenToolWindow(MergeComFileForm, MergeWindow, SubWindowOptionNone);
+             LoadCommandFile(MergeComFileForm, u"merge"_s);
+         },
+         MergeComFileForm,
+         execute(MergeComFileForm),
+         0,
+         {},
+         {u"ThisCommandFileFrame/LoadFileBitBtn"_s},
+         {MergeComFileForm}},
+        {"radial averaging",
+         [&] {
+             writeRaw(70, 81, {});
+             QString text = u"%File\nType=SANSCRad\nLogging=NO\n%Default\nLambda=0.6\nSD=4\n"
+                            u"BeamcenterX=2.5\nBeamcenterY=1.5\nUseDefault=NO\nRadialSteps=1\n"
+                            u"Sectors=1\nSectorStart=0\nSectorWidth=180\nSectorInc=0\n"
+                            u"SectorOpposite=YES\nCalcMode=INT(Q)\nMagFit=NO\n"
+                            u"ResolutionLambda=0.1\nResolutionBeam=0\n%Commands\n"_s;
+             for (int run = 70; run <= 81; ++run)
+                 text += u" %1 1 2 * * * * - s\n"_s.arg(run);
+             Write(u"radial.scr"_s, text + u"End\n"_s);
+             OpenByButton(u"RadialBitBtn"_s, RadialForm);
+             LoadCommandFile(RadialForm, u"radial"_s);
+             Click(RadialForm->findChild<TFileNamesListFrame*>(), u"DataManagerBitBtn"_s);
+         },
+         RadialForm,
+         execute(RadialForm),
+         12,
+         newFiles,
+         {u"ThisCommandFileFrame/LoadFileBitBtn"_s, u"LoadMaskFileBitBtn"_s},
+         {RadialForm}},
+        {"polarisation analysis",
+         [] {
+             WritePolaris({.Run = 11,
+                           .Counts = [](int x, int y) { return 101.0 + x + 100 * y; },
+                           .Moni2 = 1});
+             QStringList sorted;
+             for (int channel = 0; channel < 4; ++channel)
+                 for (int file = 0; file < 4; ++file) {
+                     // The first file of a channel measures its transmission.
+                     const int run = 20 + 10 * channel + file;
+                     WritePolaris(
+                         {.Run = run,
+                          .Counts = [channel](int x,
+                                              int y) { return 20.0 + 10 * channel + x + 3 * y; },
+                          .From = u"10:%1:00"_s.arg(10 * channel + file, 2, 10, QChar(u'0')),
+                          .To = u"10:%1:30"_s.arg(10 * channel + file, 2, 10, QChar(u'0')),
+                          .Flipper = channel < 2 ? u"1"_s : u"0"_s,
+                          .Analyzer = channel % 2 == 0 ? u"1"_s : u"0"_s,
+                          .BeamstopY = file == 0 ? u"45"_s : u"0"_s,
+                          .SampleName = file == 0 ? u"trans"_s : u"sample"_s,
+                          .Moni2 = 1});
+                     sorted << u"%1 / 1"_s.arg(run);
+                 }
+             OpenByButton(u"PolarisBitBtn"_s, PolarisForm);
+             ApplyThroughDataManager(ListButton(PolarisForm, u"AvailableFileNamesListFrame"_s),
+                                     sorted);
+             Click(PolarisForm, u"SortBitBtn"_s);
+             ApplyThroughDataManager(Find<QAbstractButton>(PolarisForm, u"TransEmptyBitBtn"_s),
+                                     {u"11 / 1"_s});
+             ASSERT_TRUE(Find(PolarisForm, u"StartBitBtn"_s)->isEnabled());
+         },
+         PolarisForm,
+         press(PolarisForm, u"StartBitBtn"_s),
+         17,
+         newFiles,
+         {u"TransLoadMaskFileBitBtn"_s, u"StartBatchBitBtn"_s},
+         {PolarisForm},
+         // The abort comes while the channels' transmissions are calculated, which stop with it.
+         {u"***** Execution aborted due to severe error. *****"_s}},
+        {"list",
+         [&] {
+             writeRaw(1, 12, u"water"_s);
+             OpenByButton(u"ListBitBtn"_s, ListForm);
+             TickSampleName(Find(ListForm, u"ListItemPanelFrame"_s));
+             Click(Find(ListForm, u"ListItemPanelFrame"_s), u"UpdateBitBtn"_s);
+             ApplyThroughDataManager(ListButton(ListForm, u"SourceFileNamesListFrame"_s),
+                                     RunLines(1, 12));
+         },
+         ListForm,
+         press(ListForm, u"StartBitBtn"_s),
+         12,
+         [](int) { return GridRows(ListForm); },
+         {u"ListItemPanelFrame/LoadFileBitBtn"_s, u"ListItemPanelFrame/SaveFileBitBtn"_s,
+          u"OutputTextGridFrame/SaveBitBtn"_s},
+         {ListForm}},
+        {"modify",
+         [&] {
+             writeRaw(1, 12, u"water"_s);
+             OpenByButton(u"ModifyBitBtn"_s, ModifyForm);
+             ApplyThroughDataManager(ListButton(ModifyForm, u"SourceFileNamesListFrame"_s),
+                                     RunLines(1, 12));
+             TickSampleName(Find(ModifyForm, u"ModifyItemPanelFrame"_s), u"buffer"_s);
+             Click(Find(ModifyForm, u"ModifyItemPanelFrame"_s), u"UpdateBitBtn"_s);
+             auto* extension =
+                 Find<QAbstractButton>(ModifyForm, u"MinOutputExtensionRadioButton"_s);
+             QTest::mouseClick(extension, Qt::LeftButton, {}, {6, extension->height() / 2});
+         },
+         ModifyForm,
+         press(ModifyForm, u"StartBitBtn"_s),
+         12,
+         newFiles,
+         {u"ModifyItemPanelFrame/LoadFileBitBtn"_s, u"ModifyItemPanelFrame/SaveFileBitBtn"_s},
+         {ModifyForm}},
+        {"export",
+         [&] {
+             writeIso(1, 12);
+             GlobalSettings.ExportSource = ExportIsoData;
+             OpenByButton(u"ExportBitBtn"_s, ExportForm);
+             ApplyThroughDataManager(ListButton(ExportForm, u"SourceFileNamesListFrame"_s),
+                                     RunLines(1, 12));
+         },
+         ExportForm,
+         press(ExportForm, u"StartBitBtn"_s),
+         12,
+         newFiles,
+         {u"SourceFileNamesListFrame/DataManagerBitBtn"_s},
+         {ExportForm}},
+        {"import",
+         [this] {
+             for (int run = 20001; run <= 20012; ++run) {
+                 ForeignFixtures::TDrimFile file;
+                 file.Channels = 1;
+                 WriteFile(u"%1DRIM.out"_s.arg(run), ForeignFixtures::TextFileBytes(file.Lines()));
+             }
+             GlobalSettings.ImportSource = ImportAniWTLDrim;
+             OpenByButton(u"ImportBitBtn"_s, ImportForm);
+             ChooseAllForeignFiles(Find<QAbstractButton>(ImportForm, u"SourceFilesBitBtn"_s));
+         },
+         ImportForm,
+         press(ImportForm, u"StartBitBtn"_s),
+         12,
+         newFiles,
+         {u"SourceFilesBitBtn"_s},
+         {ImportForm}},
+        {"listmode import",
+         [this] {
+             using namespace ListmodeFixtures;
+             const QByteArray md2 = Md2(MesytecData({MesytecBuffer(
+                 0, 0, 0,
+                 {MesytecNeutron(0, 3, 80, 100, 10), MesytecNeutron(0, 3, 80, 100, 20)})}));
+             for (int run = 31; run <= 42; ++run)
+                 WriteFile(u"M%1.md2"_s.arg(run, 7, 10, QChar(u'0')), md2);
+             OpenByButton(u"ListmodeBitBtn"_s, ListmodeForm);
+             auto* source = Find<QComboBox>(ListmodeForm, u"SourceComboBox"_s);
+             source->setCurrentIndex(ListmodeSourceWTLMesydaq2);
+             emit source->activated(ListmodeSourceWTLMesydaq2);
+             Type(ListmodeForm, u"ChannelsNumberEdit"_s, u"1"_s);
+             Type(ListmodeForm, u"ChannelsAEdit"_s, u"1"_s);
+             ChooseAllForeignFiles(ListButton(ListmodeForm, u"SourceFileNamesListFrame"_s));
+         },
+         ListmodeForm,
+         press(ListmodeForm, u"StartBitBtn"_s),
+         12,
+         newFiles,
+         {u"SourceFileNamesListFrame/DataManagerBitBtn"_s},
+         {ListmodeForm}},
+        {"calibration merge",
+         [] {
+             OpenByButton(u"CalibrationBitBtn"_s, CalibrationForm);
+             Click(CalibrationForm, u"TubesGeometrySaveBitBtn"_s);
+             for (int run = 1; run <= 12; ++run)
+                 Write(MergeSourceName(run), u"mesytec psd listmode data\n"_s);
+             Find<QLineEdit>(CalibrationForm, u"HeaderEdit"_s)
+                 ->setText(u"PreHeaderFromGeometry.txt"_s);
+             Find<QLineEdit>(CalibrationForm, u"FirstRunEdit"_s)->setText(u"1"_s);
+             Find<QLineEdit>(CalibrationForm, u"LastRunEdit"_s)->setText(u"12"_s);
+         },
+         CalibrationForm,
+         press(CalibrationForm, u"MergeBitBtn"_s),
+         12,
+         newFiles,
+         {u"TubesGeometrySaveBitBtn"_s, u"TubesSlitSaveBitBtn"_s},
+         {CalibrationForm}},
+        {"data groups of the 1-D viewer",
+         [&] {
+             writeIso(1, 12);
+             OpenByButton(u"IsoplotBitBtn"_s, IsoplotForm);
+             Click(IsoplotForm, u"DefineBitBtn"_s);
+             ASSERT_TRUE(IsoplotDataGroupForm->isVisible());
+             ApplyThroughDataManager(
+                 ListButton(IsoplotDataGroupForm, u"SourceFileNamesListFrame"_s), RunLines(1, 12));
+             TickSampleName(Find(IsoplotDataGroupForm, u"GroupItemPanelFrame"_s));
+         },
+         IsoplotDataGroupForm,
+         press(IsoplotDataGroupForm, u"StartBitBtn"_s),
+         12,
+         [](int) { return GroupedFiles(IsoplotDataGroupForm); },
+         {},
+         {IsoplotDataGroupForm, IsoplotForm}},
+        {"data groups of the data reduction",
+         [&] {
+             writeRaw(1, 12, {});
+             OpenByButton(u"AniBitBtn"_s, AniComFileForm);
+             Click(AniComFileForm, u"AniAddSampleSetBitBtn"_s);
+             ASSERT_TRUE(AniDataGroupForm->isVisible());
+             ApplyThroughDataManager(ListButton(AniDataGroupForm, u"SourceFileNamesListFrame"_s),
+                                     RunLines(1, 12));
+             TickSampleName(Find(AniDataGroupForm, u"GroupItemPanelFrame"_s));
+         },
+         AniDataGroupForm,
+         press(AniDataGroupForm, u"StartBitBtn"_s),
+         12,
+         [](int) { return GroupedFiles(AniDataGroupForm); },
+         {},
+         {AniDataGroupForm, AniComFileForm}},
+        {"data groups of the transmission",
+         [&] {
+             writeRaw(1, 12, {});
+             OpenByButton(u"TransBitBtn"_s, TransComFileForm);
+             Click(TransComFileForm, u"TransAddSampleSetBitBtn"_s);
+             ASSERT_TRUE(TransDataGroupForm->isVisible());
+             ApplyThroughDataManager(ListButton(TransDataGroupForm, u"SourceFileNamesListFrame"_s),
+                                     RunLines(1, 12));
+             TickSampleName(Find(TransDataGroupForm, u"GroupItemPanelFrame"_s));
+         },
+         TransDataGroupForm,
+         press(TransDataGroupForm, u"StartBitBtn"_s),
+         12,
+         [](int) { return GroupedFiles(TransDataGroupForm); },
+         {},
+         {TransDataGroupForm, TransComFileForm}},
+        // The header search runs inside its modal dialog, reached through the data manager.
+        {"header search",
+         [&] {
+             writeRaw(1, 12, u"water"_s);
+             OpenByButton(u"ListBitBtn"_s, ListForm);
+             Click(ListForm->findChild<TFileNamesListFrame*>(), u"DataManagerBitBtn"_s);
+             ASSERT_TRUE(DataManForm->isVisible());
+         },
+         SearchDataForm,
+         [acknowledge] {
+             SearchSampleName(u"water"_s, [acknowledge](QDialog* search) {
+                 Click(Find(search, u"SearchItemPanelFrame"_s), u"UpdateBitBtn"_s);
+                 Click(search, u"SearchBitBtn"_s);
+                 acknowledge();
+             });
+         },
+         12,
+         [](int) { return EntriesOf(u"Clip2FileNamesManagerFrame"_s)->count(); },
+         {u"SearchBitBtn"_s, u"CancelBitBtn"_s, u"SearchItemPanelFrame/LoadFileBitBtn"_s,
+          u"SearchItemPanelFrame/SaveFileBitBtn"_s},
+         {ListForm}},
+    };
+
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Shown.clear();
+        row.Prepare();
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(Shown.isEmpty()) << "while setting up: " << Shown.join(u' ').toStdString();
+        // The data manager stays open where the window's set-up used it.
+        const bool dataManagerUsed = DataManForm->isVisible();
+        Shown.clear();
+        const qsizetype filesBefore = QDir(TempDir.path()).entryList(QDir::Files).size();
+
+        QString pressing; // the button being pressed, while one is
+        QStringList pressed;
+        QStringList faults;
+        QStringList shownByPresses;
+        int chances = 0;
+        int abortChances = 0;
+        bool inRound = false;
+        bool aborted = false;
+        // A modal dialog that opens all the same is recorded and closed, so that the button
+        // that opened it returns.
+        auto* closer = new QTimer(&TestScope());
+        QObject::connect(closer, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QDialog*>(window);
+                if (dialog == nullptr || !dialog->isVisible() ||
+                    dialog->windowModality() == Qt::NonModal || dialog == MessageProgressForm ||
+                    (dialog == SearchDataForm && row.Window == SearchDataForm))
+                    continue;
+                faults << (pressing.isEmpty() ? u"between the presses"_s : pressing) +
+                              u" opened "_s + dialog->objectName();
+                dialog->reject();
+            }
+        });
+        closer->start(5);
+        // At each chance the run gives, every enabled button not pressed yet (output frames
+        // enable theirs once they hold something); Abort at the third chance it shows.
+        auto* user = new QTimer(&TestScope());
+        QObject::connect(user, &QTimer::timeout, [&] {
+            QPushButton* abort = ProgressButton("AbortBitBtn");
+            if (inRound || aborted || (!TOperationGuard::OperationRunning() && abort == nullptr))
+                return;
+            inRound = true;
+            ++chances;
+            for (const QPointer<QAbstractButton>& button : ButtonsOf(row.Window)) {
+                if (button.isNull() || pressed.contains(ButtonName(button, row.Window)) ||
+                    !TurnToPagesOf(button, row.Window) || !button->isVisible() ||
+                    !button->isEnabled())
+                    continue;
+                pressing = ButtonName(button, row.Window);
+                const qsizetype shownBefore = Shown.size();
+                QTest::mouseClick(button, Qt::LeftButton);
+                for (const QString& text : Shown.mid(shownBefore)) {
+                    faults << pressing + u" showed \""_s + text + u'"';
+                    shownByPresses << text;
+                }
+                pressed << pressing;
+                pressing.clear();
+            }
+            inRound = false;
+            abort = ProgressButton("AbortBitBtn");
+            if (abort != nullptr && ++abortChances == 3) {
+                aborted = true;
+                PressInItsWindow(abort);
+            }
+        });
+        user->start(0);
+        const qsizetype shownBeforeRun = Shown.size();
+        row.Start();
+        user->stop();
+        closer->stop();
+        acknowledge();
+
+        EXPECT_GT(chances, 0) << "the run gave no chance";
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u"\n"_s).toStdString();
+        for (const QString& button : row.MustPress)
+            EXPECT_TRUE(pressed.contains(button)) << "not pressed: " << button.toStdString();
+        if (row.Results) {
+            EXPECT_TRUE(aborted);
+            const int results = row.Results(
+                static_cast<int>(QDir(TempDir.path()).entryList(QDir::Files).size() - filesBefore));
+            EXPECT_LT(results, row.Files);
+        }
+        QStringList said = Shown.mid(shownBeforeRun);
+        for (const QString& text : shownByPresses)
+            said.removeOne(text);
+        EXPECT_EQ(said, row.Says);
+        EXPECT_FALSE(MessageProgressForm->isVisible());
+        EXPECT_FALSE(TOperationGuard::OperationRunning());
+        for (const QWidget* window : row.StayOpen + QList<QWidget*>{MainForm})
+            EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+        EXPECT_EQ(DataManForm->isVisible(), dataManagerUsed);
+
+        // The next row starts without this row's windows and files.
+        for (int window = 0; window < ToolWindowCount; ++window)
+            if (WindowOpen[window])
+                ToolWindowOf(static_cast<TSubWindow>(window))->close();
+        for (const QString& name : QDir(TempDir.path()).entryList(QDir::Files))
+            QFile::remove(TempDir.filePath(name));
+    }
 }
