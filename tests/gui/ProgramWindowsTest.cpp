@@ -696,7 +696,9 @@ TEST_F(ProgramRunsTest, ASearchThatFindsNothingSaysSoInABoxThatTakesItsOKOverThe
 }
 
 // "Abort after this file", pressed while the first of many files is searched, ends the search
-// with that file; the dialog closes and the data manager takes the one file found.
+// with that file; the dialog closes and the data manager takes the one file found. The abort
+// hides the progress window at once, so the dialog takes clicks again while the file is still
+// searched: neither a second search nor Cancel starts there.
 TEST_F(ProgramRunsTest, AbortStopsASearchOfManyFilesAfterTheCurrentFile) {
     WriteRuns(1, 40, u"water"_s);
     OpenByButton(u"ListBitBtn"_s, ListForm);
@@ -707,11 +709,13 @@ TEST_F(ProgramRunsTest, AbortStopsASearchOfManyFilesAfterTheCurrentFile) {
     SearchSampleName(u"water"_s, [&](QDialog* search) {
         // Pressed at the first chance the search gives, between its first steps.
         auto* user = new QTimer(&TestScope());
-        QObject::connect(user, &QTimer::timeout, [&abortClicks, user] {
+        QObject::connect(user, &QTimer::timeout, [&abortClicks, user, search] {
             if (QPushButton* abort = ProgressButton("AbortBitBtn")) {
                 user->stop();
                 ++abortClicks;
                 PressInItsWindow(abort);
+                for (const char* name : {"SearchBitBtn", "CancelBitBtn"})
+                    PressInItsWindow(Find<QPushButton>(search, QString::fromLatin1(name)));
             }
         });
         user->start(0);
@@ -775,10 +779,14 @@ TEST_F(ProgramRunsTest, TheListWindowsAutomaticUpdateWaitsForAnOpenDialog) {
 }
 
 // The buttons that open a modal dialog outside the running window (the results grid's output
-// buttons, the data manager's search) are refused while a run goes on: the dialog would hold the
-// run and block "Abort after this file", which still ends the run.
+// buttons, the data manager's search, the dialogs and the data manager of other open windows)
+// are refused while a run goes on: the dialog would hold the run and block "Abort after this
+// file", which still ends the run.
 TEST_F(ProgramRunsTest, DialogsWaitForTheRunWhoseAbortStillWorks) {
     WriteRuns(1, 30, u"water"_s);
+    OpenByButton(u"ModifyBitBtn"_s, ModifyForm);
+    OpenByButton(u"AniplotBitBtn"_s, AniplotForm);
+    OpenByButton(u"IsoplotBitBtn"_s, IsoplotForm);
     OpenByButton(u"ListBitBtn"_s, ListForm);
     auto* item = Find<QCheckBox>(Find(ListForm, u"ListItemPanelFrame"_s),
                                  u"ScreenCheckBoxSampleSampleName"_s);
@@ -794,13 +802,19 @@ TEST_F(ProgramRunsTest, DialogsWaitForTheRunWhoseAbortStillWorks) {
         Find<QAbstractButton>(Find(ListForm, u"OutputTextGridFrame"_s), u"SaveBitBtn"_s),
         Find<QAbstractButton>(DataManForm, u"Clip1SearchRightBitBtn"_s),
         Find<QAbstractButton>(DataManForm, u"Clip2SearchRightBitBtn"_s),
+        Find<QAbstractButton>(Find(ModifyForm, u"ModifyItemPanelFrame"_s), u"LoadFileBitBtn"_s),
+        Find<QAbstractButton>(AniplotForm, u"MaskLoadBitBtn"_s),
+        Find<QAbstractButton>(IsoplotForm, u"MaskLoadBitBtn"_s),
+        Find<QAbstractButton>(IsoplotForm, u"DataManagerBitBtn"_s),
     };
+    for (const QAbstractButton* opener : openers)
+        ASSERT_TRUE(opener->isEnabled()) << opener->objectName().toStdString();
     // A dialog that opens all the same is closed by a timer of its own: the one that pressed
     // its button waits for it to close.
     QStringList opened;
     auto* closer = new QTimer(&TestScope());
     QObject::connect(closer, &QTimer::timeout, [&opened] {
-        for (QWidget* window : {TextOutForm, SearchDataForm})
+        for (QWidget* window : {TextOutForm, SearchDataForm, LoadSaveFileForm})
             if (window->isVisible()) {
                 opened << window->objectName();
                 qobject_cast<QDialog*>(window)->reject();
@@ -825,8 +839,12 @@ TEST_F(ProgramRunsTest, DialogsWaitForTheRunWhoseAbortStillWorks) {
     user->stop();
     closer->stop();
     EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join(u' ').toStdString();
     EXPECT_EQ(pressed, openers.size() + 1);
     EXPECT_LT(GridRows(ListForm), 30);
+    // The data manager still serves the list window.
+    EXPECT_TRUE(DataManForm->windowTitle().endsWith(u"\"List\""_s))
+        << DataManForm->windowTitle().toStdString();
     EXPECT_FALSE(MessageProgressForm->isVisible());
     ExpectListWindowsOpen();
 }
