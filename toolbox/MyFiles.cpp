@@ -94,6 +94,22 @@ void AppendLatin1(std::string& bytes, const QString& text) {
         *out++ = c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
 }
 
+// Reads the descriptor to its end, handing each chunk to take, which returns false to stop:
+// 0, or the error number of a failed read.
+template <typename Take>
+int ReadChunks(int source, Take take) {
+    std::vector<char> chunk(FileChunkSize);
+    for (;;) {
+        const ssize_t got = ::read(source, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0 || !take(chunk.data(), static_cast<std::size_t>(got)))
+            return 0;
+    }
+}
+
 // A new entry beside the given file under a temporary name, made by create (which fails with
 // EEXIST where the name is taken). The name is hidden and named after the file, so that no
 // listing takes it for a data, mask or command file while it is written (or after a crash), and
@@ -378,23 +394,14 @@ bool TFileHandle::CopyExistingBytes(const QByteArray& path) {
         LastError = errno;
         return false;
     }
-    std::vector<char> chunk(FileChunkSize);
-    bool copied = true;
-    for (;;) {
-        const ssize_t got = ::read(source, chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            LastError = errno;
-            copied = false;
-        } else if (got > 0) {
-            copied = WriteBytes(chunk.data(), static_cast<std::size_t>(got));
-        }
-        if (got <= 0 || !copied)
-            break;
-    }
+    bool written = true;
+    const int error = ReadChunks(source, [this, &written](const char* data, std::size_t size) {
+        return written = WriteBytes(data, size);
+    });
     ::close(source);
-    return copied;
+    if (error != 0)
+        LastError = error;
+    return error == 0 && written;
 }
 
 void TFileHandle::Abandon() {
@@ -803,20 +810,13 @@ TResultCode CopyBeside(const QByteArray& source, const QByteArray& destination,
     }
     if (rights != nullptr)
         TakeRightsOf(to, *rights);
-    std::vector<char> chunk(FileChunkSize);
     TResultCode result = ResultOK;
-    for (;;) {
-        const ssize_t got = ::read(from, chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            result = ResultCantCopyFile;
-        else if (got > 0)
-            if (const int error = WriteAll(to, chunk.data(), static_cast<std::size_t>(got)))
+    if (ReadChunks(from, [to, &result](const char* data, std::size_t size) {
+            if (const int error = WriteAll(to, data, size))
                 result = ResultOfError(error, CopyResults);
-        if (got <= 0 || result != ResultOK)
-            break;
-    }
+            return result == ResultOK;
+        }) != 0)
+        result = ResultCantCopyFile;
     ::close(from);
     // After EINTR the descriptor is closed all the same on this system.
     if (::close(to) != 0 && errno != EINTR && result == ResultOK)
